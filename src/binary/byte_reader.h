@@ -1,0 +1,60 @@
+// Bounds-checked reading of packed little-endian data.
+//
+// A read either takes the whole value or nothing: a read that does not fit
+// returns 0 (or an empty span), leaves the offset where it was and marks the
+// reader failed. The failure sticks, so a caller can read a whole structure
+// and test ok() once at the end.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace ustconv {
+
+class ByteReader {
+ public:
+  ByteReader() = default;
+  explicit ByteReader(std::span<const std::uint8_t> data) : data_(data) {}
+
+  std::uint8_t ReadU8();
+  std::uint16_t ReadU16LittleEndian();
+  std::int16_t ReadI16LittleEndian();
+  std::uint32_t ReadU32LittleEndian();
+  std::int32_t ReadI32LittleEndian();
+
+  // The next `count` bytes, or an empty span when fewer are left.
+  std::span<const std::uint8_t> ReadBytes(std::size_t count);
+  // Copies exactly out.size() bytes, or fails and leaves `out` untouched.
+  bool ReadInto(std::span<std::uint8_t> out);
+  // A reader over the next `count` bytes; this reader moves past them.
+  ByteReader ReadSubReader(std::size_t count);
+
+  bool Skip(std::size_t count);
+  // Moves to an absolute offset (at most size()).
+  bool Seek(std::size_t offset);
+
+  // Looks at a value at an absolute offset without moving or failing.
+  bool PeekU16LittleEndianAt(std::size_t offset, std::uint16_t& value) const;
+
+  std::size_t offset() const { return offset_; }
+  std::size_t size() const { return data_.size(); }
+  std::size_t remaining() const { return failed_ ? 0 : data_.size() - offset_; }
+  bool AtEnd() const { return offset_ >= data_.size(); }
+  bool ok() const { return !failed_; }
+  std::span<const std::uint8_t> data() const { return data_; }
+
+ private:
+  // True when `count` more bytes can be read; marks the failure otherwise.
+  bool Has(std::size_t count);
+
+  std::span<const std::uint8_t> data_;
+  std::size_t offset_ = 0;
+  bool failed_ = false;
+};
+
+// Little-endian loads from a span at an offset; 0 when out of bounds.
+std::uint16_t LoadU16LittleEndian(std::span<const std::uint8_t> data, std::size_t offset);
+std::uint32_t LoadU32LittleEndian(std::span<const std::uint8_t> data, std::size_t offset);
+
+}  // namespace ustconv

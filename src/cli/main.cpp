@@ -1,0 +1,27 @@
+// ustconv: converts lighting show files to show text and back.
+#include <CLI/CLI.hpp>
+
+#include "cli/conversion_subcommands.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{"ustconv converts theatre lighting shows between Quill or R8 show files and USITT ASCII show text."};
+  app.set_version_flag("--version", std::string("ustconv ") + USTCONV_VERSION);
+  app.require_subcommand(1);
+  app.fallthrough(false);
+
+  int exit_status = 0;
+  ustconv::AddConversionSubcommands(app, &exit_status);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);
+    return 2;
+  }
+  return exit_status;
+}

@@ -1,0 +1,11 @@
+// Placeholder until this conversion is built.
+#include "r8/r8_import.h"
+
+namespace ustconv {
+
+ConversionStatus ImportR8Show(const std::string&, const std::string&, MessageSink& messages) {
+  messages.Show(MessageKind::kError, "\nERROR - this conversion is not available yet !!!\n");
+  return -1;
+}
+
+}  // namespace ustconv
