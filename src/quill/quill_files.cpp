@@ -1,0 +1,1 @@
+#include "quill/quill_files.h"

@@ -1,0 +1,1 @@
+#include "r8/r8_levels.h"
