@@ -1,0 +1,203 @@
+#include "showtext/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "showtext/text_file.h"
+#include "support/temp_dir.h"
+
+namespace ustconv {
+namespace {
+
+std::vector<std::string> TokensOf(TextScanner& scanner) {
+  std::vector<std::string> tokens;
+  for (std::size_t i = 0; i < scanner.token_count(); ++i) tokens.emplace_back(scanner.token_text(i));
+  return tokens;
+}
+
+std::vector<std::string> SplitLine(const std::string& line) {
+  TextScanner scanner;
+  scanner.LoadForTest(line);
+  scanner.ReadLine();
+  scanner.SplitTokens();
+  scanner.UpperCaseTokens();
+  return TokensOf(scanner);
+}
+
+using Tokens = std::vector<std::string>;
+
+TEST(SplitTokens, CutsAtSeparatorsAndKeepsTenCharacters) {
+  EXPECT_EQ(SplitLine("MANUFACTURER QUILL"), (Tokens{"MANUFACTUR", "QUILL"}));
+  EXPECT_EQ(SplitLine("cue 12.5"), (Tokens{"CUE", "12.5"}));
+  EXPECT_EQ(SplitLine("CHAN 1<2@3"), (Tokens{"CHAN", "1", "2", "3"}));
+  EXPECT_EQ(SplitLine("CHAN 1,2/3"), (Tokens{"CHAN", "1", "2", "3"}));
+  EXPECT_EQ(SplitLine("\t a=b>c\b"), (Tokens{"A", "B", "C"}));
+  EXPECT_EQ(SplitLine("$$SPOT 1:2.5 !x"), (Tokens{"$$SPOT", "1:2.5", "!X"}));
+}
+
+TEST(SplitTokens, EveryLineHasAtLeastOneToken) {
+  EXPECT_EQ(SplitLine(""), (Tokens{""}));
+  EXPECT_EQ(SplitLine("  , / "), (Tokens{""}));
+}
+
+TEST(SplitTokens, ClearsTheTokensOfThePreviousLine) {
+  TextScanner scanner;
+  scanner.LoadForTest("CHANNELS 1 2 3\nX\n");
+  scanner.ReadLine();
+  scanner.SplitTokens();
+  scanner.ReadLine();
+  scanner.SplitTokens();
+  EXPECT_EQ(scanner.token_count(), 1u);
+  EXPECT_EQ(scanner.token_text(1), "");
+}
+
+TEST(ReadLine, KeepsTwoHundredCharactersAndDropsTheRest) {
+  std::string long_line(250, 'a');
+  TextScanner scanner;
+  scanner.LoadForTest(long_line + "\nNEXT\n");
+  scanner.ReadLine();
+  EXPECT_EQ(scanner.line(), std::string(200, 'a'));
+  scanner.ReadLine();
+  EXPECT_EQ(scanner.line(), "NEXT");
+}
+
+TEST(ReadLine, ALoneCarriageReturnEndsALine) {
+  TextScanner scanner;
+  scanner.LoadForTest("A\rB\r\nC");
+  std::vector<std::string> lines;
+  for (int i = 0; i < 4; ++i) {
+    scanner.ReadLine();
+    lines.emplace_back(scanner.line());
+  }
+  EXPECT_EQ(lines, (std::vector<std::string>{"A", "B", "", "C"}));
+}
+
+TEST(ParseNumber, ReadsDecimalAndHexadecimalTokens) {
+  const std::pair<const char*, std::uint16_t> cases[] = {
+      {"0", 0},        {"255", 255},     {"12.5", 125},   {"H80", 128},   {"H", 0},
+      {"HFFFF", 0xFFFF}, {"65536", 0},   {"H8G", 0xFFFF}, {"12A", 0xFFFF}, {"", 0xFFFF},
+      {"X1", 0xFFFF},  {"h80", 0xFFFF},  {".5", 5},       {"1.2.3", 0xFFFF},
+  };
+  for (auto [text, value] : cases) {
+    Token token = MakeToken(text);
+    EXPECT_EQ(ParseNumber(token), value) << text;
+  }
+}
+
+TEST(ParseNumber, RemovesThePointInPlace) {
+  Token token = MakeToken("12.5");
+  ParseNumber(token);
+  EXPECT_EQ(TokenText(token), "125");
+}
+
+TEST(ParseNumber, LowerCaseHexadecimalWorksAfterUpperCasing) {
+  Token token = MakeToken("h80");
+  UpperCaseToken(token);
+  EXPECT_EQ(ParseNumber(token), 128);
+}
+
+TEST(ParseCueNumber, PacksDigitsAsBcd) {
+  const std::pair<const char*, std::uint16_t> cases[] = {
+      {"12.5", 0x0125}, {"12", 0x0120}, {".5", 0x0005}, {"1234", 0x2340}, {"999.9", 0x9999},
+      {"0", 0x0000},    {"1.A", 0xFFFF}, {"1A", 0xFFFF}, {"12.", 0xFFFF},
+  };
+  for (auto [text, value] : cases) EXPECT_EQ(ParseCueNumber(MakeToken(text)), value) << text;
+}
+
+TEST(ParseTime, PacksTenthsOfASecondAsBcd) {
+  const std::pair<const char*, std::uint16_t> cases[] = {
+      {"2.5", 0x0025},     {"5", 0x0050},      {"0", 0x0000},      {"1:30", 0x0900},  {"1:30.5", 0x0905},
+      {"1:00:00", 0x6000}, {"100.0", 0x1000},  {"100", 0x1000},    {"999.9", 0x9999}, {"0:5", 0x0050},
+      {"12.5", 0x0125},    {".5", 0x0005},     {"", 0x0000},
+  };
+  for (auto [text, value] : cases) EXPECT_EQ(ParseTime(MakeToken(text)), value) << text;
+}
+
+TEST(PercentToLevel, RoundsTheSinglePrecisionProductHalfUp) {
+  const std::pair<std::uint16_t, std::uint32_t> cases[] = {
+      {0, 0}, {1, 1}, {2, 5}, {10, 26}, {50, 128}, {90, 230}, {100, 255}, {200, 510},
+  };
+  for (auto [percent, level] : cases) EXPECT_EQ(PercentToLevel(percent), level) << percent;
+}
+
+class FeedLoopTest : public ::testing::Test {
+ protected:
+  // Feeds the file through the scanner and records every line it parses.
+  std::vector<std::string> FeedLines(const std::string& bytes, const std::string& stop_at = "") {
+    std::string path = dir_.File("show.ust");
+    testing::WriteFile(path, bytes);
+    ShowTextReader reader;
+    EXPECT_TRUE(reader.Open(path));
+    TextScanner scanner;
+    bool stop = false;
+    std::vector<std::string> lines;
+    std::int16_t status = scanner.Feed(reader, stop, [&]() -> std::int16_t {
+      scanner.ReadLine();
+      lines.emplace_back(scanner.line());
+      if (!stop_at.empty() && scanner.line() == stop_at) stop = true;
+      return 0;
+    });
+    EXPECT_EQ(status, 0);
+    return lines;
+  }
+
+  testing::TempDir dir_;
+};
+
+TEST_F(FeedLoopTest, CrLfAndLfTextsGiveTheSameLines) {
+  std::vector<std::string> expected = {"CUE 1", "", "CHAN 1/50", "ENDDATA"};
+  EXPECT_EQ(FeedLines("CUE 1\n\nCHAN 1/50\nENDDATA\n"), expected);
+  EXPECT_EQ(FeedLines("CUE 1\r\n\r\nCHAN 1/50\r\nENDDATA\r\n"), expected);
+}
+
+TEST_F(FeedLoopTest, ParsesALastLineWithoutLineEnd) {
+  EXPECT_EQ(FeedLines("A\nB"), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(FeedLoopTest, CtrlZEndsTheInput) {
+  EXPECT_EQ(FeedLines("A\r\nB\r\n\x1A" "C\r\n"), (std::vector<std::string>{"A", "B"}));
+}
+
+TEST_F(FeedLoopTest, StopFlagEndsFeeding) {
+  EXPECT_EQ(FeedLines("A\nENDDATA\nB\n", "ENDDATA"), (std::vector<std::string>{"A", "ENDDATA"}));
+}
+
+TEST_F(FeedLoopTest, LinesAcrossManyBufferFillsArriveWhole) {
+  std::string text;
+  std::vector<std::string> expected;
+  for (int i = 0; i < 3000; ++i) {
+    std::string line = "CHAN " + std::to_string(i) + "/" + std::string(static_cast<std::size_t>(i % 190), 'x');
+    expected.push_back(line.substr(0, 200));
+    text += line + "\r\n";
+  }
+  EXPECT_EQ(FeedLines(text), expected);
+}
+
+TEST_F(FeedLoopTest, AStatusFromTheLineOperationEndsTheLoop) {
+  std::string path = dir_.File("show.ust");
+  testing::WriteFile(path, "A\nB\nC\n");
+  ShowTextReader reader;
+  ASSERT_TRUE(reader.Open(path));
+  TextScanner scanner;
+  bool stop = false;
+  int calls = 0;
+  EXPECT_EQ(scanner.Feed(reader, stop, [&]() -> std::int16_t {
+    scanner.ReadLine();
+    return ++calls == 2 ? -25 : 0;
+  }),
+            -25);
+  EXPECT_EQ(calls, 2);
+}
+
+TEST_F(FeedLoopTest, AnOverlongLineNeverReadsOutsideTheBuffer) {
+  // One line far longer than the buffer, with no line end at all.
+  std::vector<std::string> lines = FeedLines(std::string(20000, 'q'));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front(), std::string(200, 'q'));
+  for (const auto& line : lines) EXPECT_LE(line.size(), 200u);
+}
+
+}  // namespace
+}  // namespace ustconv
