@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test:
+#   1. a Release build with the desktop window, the benchmarks and all tests;
+#   2. the same tests (without the window) under AddressSanitizer and UBSan;
+#   3. a short run of every fuzz target.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+fuzz_seconds=${USTCONV_FUZZ_SECONDS:-30}
+
+scripts/install-deps.sh
+
+echo "== Release build and tests"
+cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Release -DUSTCONV_BUILD_BENCHMARKS=ON >/dev/null
+cmake --build build-test
+QT_QPA_PLATFORM=offscreen ctest --test-dir build-test --output-on-failure -j "$jobs"
+
+echo "== Sanitizer build and tests"
+cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DUSTCONV_SANITIZE=ON -DUSTCONV_BUILD_GUI=OFF >/dev/null
+cmake --build build-sanitize
+ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+
+echo "== Fuzz targets, ${fuzz_seconds}s each"
+cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+  -DUSTCONV_BUILD_FUZZERS=ON -DUSTCONV_BUILD_GUI=OFF -DUSTCONV_BUILD_TESTS=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
+cmake --build build-fuzz
+for fuzzer in build-fuzz/fuzz/*_fuzz; do
+  [ -x "$fuzzer" ] || continue
+  name=$(basename "$fuzzer")
+  corpus="build-fuzz/corpus/$name"
+  mkdir -p "$corpus"
+  seeds=()
+  [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
+  echo "-- $name"
+  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
+done
+
+echo "All tests passed."

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Checks the command line's contract: usage, exit codes, where messages go.
+set -u
+ustconv=$(realpath "$1")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+check() {  # description, expected exit status, command...
+  local description=$1 expected=$2
+  shift 2
+  "$@" >"$work/stdout" 2>"$work/stderr"
+  local status=$?
+  if [ "$status" -ne "$expected" ]; then
+    echo "FAIL: $description: exit $status, expected $expected"
+    sed 's/^/  stderr: /' "$work/stderr"
+    failures=$((failures + 1))
+  fi
+}
+
+expect_in() {  # description, file, text
+  if ! grep -qF -- "$3" "$2"; then
+    echo "FAIL: $1: '$3' not in $(basename "$2")"
+    sed 's/^/  /' "$2"
+    failures=$((failures + 1))
+  fi
+}
+
+check "help" 0 "$ustconv" --help
+for sub in quill-to-text r8-to-text text-to-quill text-to-r8; do expect_in "help lists $sub" "$work/stdout" "$sub"; done
+check "version" 0 "$ustconv" --version
+expect_in "version" "$work/stdout" "ustconv "
+check "unknown subcommand" 2 "$ustconv" frobnicate
+check "no subcommand" 2 "$ustconv"
+check "missing source argument" 2 "$ustconv" quill-to-text
+check "too many arguments" 2 "$ustconv" quill-to-text a b c
+
+check "missing Quill source" 1 "$ustconv" quill-to-text "$work/c0011.cue"
+expect_in "missing Quill source" "$work/stderr" "ERROR - can't open source file !!!"
+expect_in "missing Quill source" "$work/stderr" "ustconv: conversion failed (status"
+[ -s "$work/stdout" ] && { echo "FAIL: an error reached stdout"; failures=$((failures + 1)); }
+
+printf 'MANUFACTURER QUILL\r\nCONSOLE QUILL\r\nENDDATA\r\n' >"$work/show.ust"
+check "R8 destination for a Quill show" 1 "$ustconv" text-to-quill "$work/show.ust" "$work/v0011.cue"
+expect_in "R8 destination for a Quill show" "$work/stderr" "ERROR - Bad destination name !!!"
+# The message box's leading and trailing line breaks are trimmed.
+head -c1 "$work/stderr" | grep -q '^$' && { echo "FAIL: message starts with a line break"; failures=$((failures + 1)); }
+
+check "proposed blank destination is refused" 1 "$ustconv" text-to-quill "$work/show.ust"
+expect_in "proposed blank destination is refused" "$work/stderr" "ERROR - Bad destination name !!!"
+
+check "text to Quill show" 0 env -u TEMP "$ustconv" text-to-quill "$work/show.ust" "$work/c0011.cue"
+expect_in "completion message on stdout" "$work/stdout" "Convert Done."
+expect_in "completion message on stdout" "$work/stdout" "to Quill show 001.1)"
+
+if [ "$failures" -ne 0 ]; then
+  echo "$failures command-line check(s) failed"
+  exit 1
+fi
+echo "command-line checks passed"
