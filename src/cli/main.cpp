@@ -1,5 +1,6 @@
 // ustconv: converts lighting show files to show text and back.
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
 #include "cli/conversion_subcommands.h"
 
@@ -20,6 +21,12 @@ int main(int argc, char** argv) {
   } catch (const CLI::CallForVersion& e) {
     return app.exit(e);
   } catch (const CLI::ParseError& e) {
+    // A mistyped conversion name reads better as such than as a missing one.
+    if (argc > 1 && argv[1][0] != '-' &&
+        app.get_subcommands([&](CLI::App* sub) { return sub->get_name() == argv[1]; }).empty()) {
+      std::fprintf(stderr, "ustconv: unknown subcommand '%s'\nRun with --help for the list of conversions.\n", argv[1]);
+      return 2;
+    }
     app.exit(e);
     return 2;
   }

@@ -24,8 +24,8 @@ void TerminalProgress::Finish() {
   drawn_ = false;
 }
 
-TerminalUserInterface::TerminalUserInterface(std::string source, std::optional<std::string> destination,
-                                             std::FILE* out, std::FILE* err, bool show_progress)
+TerminalUserInterface::TerminalUserInterface(std::string source, std::optional<std::string> destination, std::FILE* out,
+                                             std::FILE* err, bool show_progress)
     : source_(std::move(source)),
       destination_(std::move(destination)),
       out_(out),
