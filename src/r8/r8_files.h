@@ -1,1 +1,271 @@
+// The R8 show files: the 128-byte sheader at the head of every file, the
+// 16-byte record head, the cue, part, text and spot-data records, and the
+// patch and play-text file layouts. Everything is packed little-endian and is
+// read and written field by field.
+//
+// Files of one show (base name vXXXY): ".cue" (sheader, records), ".pat"
+// (sheader, patch blocks), ".txt" (sheader, play text), ".lib" (sheader,
+// library records) and ".MIX" (read only by the export, which owns its
+// layout).
 #pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "binary/byte_reader.h"
+#include "binary/byte_writer.h"
+
+namespace ustconv::r8 {
+
+inline constexpr std::string_view kCueExtension = ".cue";
+inline constexpr std::string_view kPatchExtension = ".pat";
+inline constexpr std::string_view kPlayTextExtension = ".txt";
+inline constexpr std::string_view kLibraryExtension = ".lib";
+inline constexpr std::string_view kMixExtension = ".MIX";
+
+// ---------------------------------------------------------------------------
+// sheader
+
+inline constexpr std::size_t kShowHeaderSize = 128;
+// The head size word of a show file saved compressed by the console.
+inline constexpr std::int16_t kCompressedHeadSize = 0x72E0;
+
+// Content flags of the patch file (its sheader file word).
+inline constexpr std::uint16_t kPatchHasXyTable = 0x01;
+inline constexpr std::uint16_t kPatchHasDimmerTables = 0x02;
+inline constexpr std::uint16_t kPatchHasLeadBlock = 0x04;
+inline constexpr std::uint16_t kPatchHasScrollerTable = 0x08;
+
+inline constexpr std::uint16_t kPlayTextLength = 41;
+
+// The sheader. Defaults are the values a freshly made show carries; offsets
+// 31 to 127 are always 0 and not kept.
+struct ShowHeader {
+  std::int16_t head_size = kShowHeaderSize;       // 0
+  std::uint16_t file_word = 0;                    // 2: differs from file to file
+  std::uint16_t record_head_and_fixed_size = 151; // 4
+  std::uint16_t fixed_part_size = 135;            // 6
+  std::uint8_t table_set_code = 8;                // 8 (13 or 21 in mix files)
+  std::uint8_t medium_spots = 0;                  // 9: M, a single byte
+  std::uint16_t level_buffer_size = 0;            // 10
+  std::uint8_t part_count = 8;                    // 12
+  std::uint16_t channels = 1024;                  // 13: C
+  std::uint16_t scrollers = 0;                    // 15: R
+  std::uint8_t frames_per_scroller = 0;           // 17
+  std::uint16_t dimmers = 1024;                   // 18
+  std::uint16_t inputs = 0;                       // 20
+  std::uint16_t spots = 0;                        // 22: all classes, N
+  std::uint16_t large_spots = 0;                  // 24: L
+  std::uint16_t small_spots = 0;                  // 26: S
+  std::uint8_t byte_28 = 3;                       // 28
+  std::uint16_t extended_spots = 0;               // 29: E
+};
+
+// Reads the 128 bytes of a sheader; the reader fails when fewer are left.
+ShowHeader ReadShowHeader(ByteReader& reader);
+// Writes the 128 bytes of a sheader.
+void WriteShowHeader(ByteWriter& writer, const ShowHeader& header);
+
+// Patch file content flags for a show with these counts.
+std::uint16_t PatchContentFlags(const ShowHeader& header);
+
+// ---------------------------------------------------------------------------
+// Records
+
+inline constexpr std::size_t kRecordHeadSize = 16;
+inline constexpr std::size_t kFixedPartSize = 135;
+// Record offset of the packed data of a cue or library record.
+inline constexpr std::size_t kPackedDataOffset = kRecordHeadSize + kFixedPartSize;  // 151
+
+// Record types.
+inline constexpr std::uint8_t kCueRecord = 0x00;
+inline constexpr std::uint8_t kPartRecord = 0x30;
+inline constexpr std::uint8_t kCueTextRecord = 0xF0;
+inline constexpr std::uint8_t kPositionRecord = 0xA8;
+inline constexpr std::uint8_t kGoboRecord = 0xA9;
+inline constexpr std::uint8_t kColourRecord = 0xAA;
+inline constexpr std::uint8_t kPositionLibraryRecord = 0xF8;
+inline constexpr std::uint8_t kGoboLibraryRecord = 0xF9;
+inline constexpr std::uint8_t kColourLibraryRecord = 0xFA;
+
+// Flags of a cue record (record offset 49): the records that belong to it.
+inline constexpr std::uint16_t kCueHasText = 0x0002;
+inline constexpr std::uint16_t kCueHasPart = 0x0004;
+inline constexpr std::uint16_t kCueHasPosition = 0x0020;
+inline constexpr std::uint16_t kCueHasGobo = 0x0040;
+inline constexpr std::uint16_t kCueHasColour = 0x0080;
+
+// Record offsets of the fixed-part fields, counted from the record head.
+inline constexpr std::size_t kPackedSizeOffset = 16;
+inline constexpr std::size_t kLibraryTextOffset = 20;
+inline constexpr std::size_t kFlagsOffset = 49;
+inline constexpr std::size_t kExtensionOffsetOffset = 53;
+inline constexpr std::size_t kDescriptorsOffset = 55;
+
+// The 16-byte head in front of every record. Offsets 6 to 15 are constants
+// (0xFFFFFFFF, 0xFFFFFFFF, 0xA8, 0) that no reader uses.
+struct RecordHead {
+  std::uint8_t type = kCueRecord;  // 0
+  std::uint16_t number = 0;        // 1: cue or entry number, BCD
+  std::uint8_t cue_list = 1;       // 3
+  std::uint16_t length = 0;        // 4: bytes that follow the head
+};
+
+RecordHead ReadRecordHead(ByteReader& reader);
+void WriteRecordHead(ByteWriter& writer, const RecordHead& head);
+
+// Where a section's stored data lies: the stored count (0: nothing stored)
+// and the offset from the start of the packed data.
+struct SectionDescriptor {
+  std::uint16_t count = 0;
+  std::uint16_t offset = 0;
+};
+
+inline constexpr int kSectionCount = 32;
+// Descriptor slots 0 to 23 lie in the fixed part, 24 to 31 after the packed data.
+inline constexpr int kFixedDescriptorCount = 24;
+inline constexpr int kExtensionDescriptorCount = 8;
+
+// Record offsets 16 to 150 of a cue or library record.
+struct FixedPart {
+  std::uint16_t packed_size = 0;                 // 16: P
+  std::array<std::uint8_t, 16> reserved{};       // 18: library entry text at 20
+  std::uint16_t up_time = 0x0040;                // 34, BCD tenths
+  std::uint16_t down_time = 0;                   // 36
+  std::uint16_t up_delay = 0;                    // 38
+  std::uint16_t down_delay = 0;                  // 40
+  std::uint8_t loop_count = 0;                   // 42
+  std::uint16_t loop_cue = 0;                    // 43, BCD
+  std::uint16_t link_cue = 0;                    // 45, BCD
+  std::uint16_t unused_47 = 0;                   // 47
+  std::uint16_t flags = 0;                       // 49
+  std::uint16_t cue_delay = 0;                   // 51, BCD tenths
+  std::uint16_t extension_offset = 0;            // 53: P when extended spots exist
+  std::array<SectionDescriptor, kFixedDescriptorCount> descriptors{};  // 55 to 150
+};
+
+// Reads the 135 bytes of a fixed part.
+FixedPart ReadFixedPart(ByteReader& reader);
+void WriteFixedPart(ByteWriter& writer, const FixedPart& fixed);
+
+// A cue record (type 0x00) or library record (0xF8, 0xF9, 0xFA) in memory.
+// PackR8Levels (r8_levels.h) fills the length, packed size, extension
+// offset, descriptors and packed data.
+struct LevelRecord {
+  RecordHead head;
+  FixedPart fixed;
+  std::vector<std::uint8_t> packed_data;
+  bool has_extension = false;  // extended spots: eight descriptors follow the data
+  std::array<SectionDescriptor, kExtensionDescriptorCount> extension_descriptors{};
+};
+
+// Writes head, fixed part, packed data and (when present) the extension
+// descriptors: 16 + head.length bytes for a record PackR8Levels filled.
+void WriteLevelRecord(ByteWriter& writer, const LevelRecord& record);
+
+// The library entry text of a raw library record: the NUL-terminated string
+// at record offset 20, at most `limit` characters, cut at the record's end.
+std::string LibraryEntryText(std::span<const std::uint8_t> record, std::size_t limit);
+
+// --- Part record (type 0x30) ---
+
+inline constexpr int kPartTimeCount = 9;  // parts 0 to 8
+inline constexpr int kHighestPart = 8;
+
+// The 43 meaningful bytes of a part record's 135-byte data block.
+struct PartHead {
+  std::uint16_t part_data_len = 0;  // size of the part table that follows the block
+  std::uint32_t part_mask = 0;      // bit p - 1 for part p
+  std::uint8_t byte_6 = 0x24;
+  // First and second time of parts 0 to 8, BCD tenths.
+  std::array<std::array<std::uint16_t, 2>, kPartTimeCount> times = [] {
+    std::array<std::array<std::uint16_t, 2>, kPartTimeCount> initial{};
+    for (auto& pair : initial) pair = {0x0040, 0};
+    return initial;
+  }();
+};
+
+// Reads a 135-byte part head block (43 fields, 92 zero bytes skipped).
+PartHead ReadPartHead(ByteReader& reader);
+// Writes a part record: head (type 0x30, length 135 + table size), the part
+// head block and the part table. `cue_head` is the owning record's head.
+void WritePartRecord(ByteWriter& writer, const RecordHead& cue_head, const PartHead& part,
+                     std::span<const std::uint8_t> part_table);
+
+// --- Cue text record (type 0xF0) ---
+
+inline constexpr std::size_t kCueTextFieldSize = 131;
+inline constexpr std::size_t kCueTextLimit = kCueTextFieldSize - 1;
+
+// Writes a cue text record: head (type 0xF0, length 135), 00 00 0B 00 and the
+// 131-byte text field holding at most 130 characters and a NUL.
+void WriteCueTextRecord(ByteWriter& writer, const RecordHead& cue_head, std::string_view text);
+// The text of a cue text record's data block: the string in its text field,
+// ended by a NUL or by the end of the field.
+std::string CueTextOf(std::span<const std::uint8_t> data);
+
+// --- Spot-data record (types 0xA8, 0xA9, 0xAA) ---
+
+// Writes a spot-data record of `type` from one palette number per spot (the
+// table's size is N): dense when more than N / 3 are set, else entries of
+// spot index (u16) and palette number (u8).
+void WriteSpotDataRecord(ByteWriter& writer, const RecordHead& cue_head, std::uint8_t type,
+                         std::span<const std::uint8_t> palettes);
+// The size of the data such a record carries.
+std::size_t SpotDataSize(std::span<const std::uint8_t> palettes);
+// Fills `table` from a spot-data record's data, `spot_count` being N. Entries
+// outside the table and bytes beyond the data are ignored.
+void ReadSpotData(std::span<const std::uint8_t> data, std::uint16_t spot_count, std::span<std::uint8_t> table);
+
+// ---------------------------------------------------------------------------
+// Patch file
+
+inline constexpr std::array<std::uint8_t, 10> kLeadBlockPattern = {0x00, 0x1C, 0x38, 0x54, 0x70,
+                                                                   0x8C, 0xA8, 0xC4, 0xE0, 0xFF};
+inline constexpr std::uint16_t kLeadBlockLength = 40;
+inline constexpr std::size_t kScrollerRecordSize = 70;
+inline constexpr std::uint16_t kScrollerRecordMark = 0x0B19;
+// A scroller record holds its mark and at most this many frame values.
+inline constexpr std::size_t kMaxFrameValues = kScrollerRecordSize - 2;
+
+// Dimmer patch word kinds (bits 12 to 15) and the patch value (bits 0 to 11).
+inline constexpr std::uint16_t kPatchKindChannel = 0x1000;
+inline constexpr std::uint16_t kPatchKindScroller = 0x9000;
+inline constexpr std::uint16_t kPatchValueMask = 0x0FFF;
+inline constexpr std::uint16_t kNoScrollerChannel = 0xFFFF;
+
+// The tables of a patch file, as the import builds them.
+struct PatchTables {
+  // Per spot, the XY value minus 1. Written only when not empty.
+  std::vector<std::uint8_t> xy;
+  // Per dimmer, the patch word; dimmers beyond the vector are patched one to
+  // one (0x1000 + dimmer number).
+  std::vector<std::uint16_t> dimmer_patch;
+  // Per scroller, the 0-based channel index; scrollers beyond: 0xFFFF.
+  std::vector<std::uint16_t> scroller_channels;
+};
+
+// The 70-byte record of one scroller with `frames` frames: the mark, then
+// frame k = low 8 bits of 1 + k * (255 / (frames - 1)), then zeros. One frame
+// gives the single value 1; more than 68 frames keep the first 68 values.
+std::array<std::uint8_t, kScrollerRecordSize> ScrollerFrameRecord(std::uint8_t frames);
+
+// Writes a whole patch file: the sheader (file word = content flags), the
+// lead block, the XY table (when `tables.xy` is not empty), the dimmer patch
+// and dimmer levels (header.dimmers entries, levels 0xFF) and, when
+// header.scrollers is not 0, the scroller table and scroller frames.
+void WritePatchFile(ByteWriter& writer, const ShowHeader& header, const PatchTables& tables);
+
+// ---------------------------------------------------------------------------
+// Play-text file
+
+// Writes a play-text file: sheader (file word 41), u16 41 and the 41-byte
+// field holding at most 40 characters and a NUL.
+void WritePlayTextFile(ByteWriter& writer, const ShowHeader& header, std::string_view play_text);
+
+}  // namespace ustconv::r8

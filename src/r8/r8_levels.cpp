@@ -1,1 +1,354 @@
 #include "r8/r8_levels.h"
+
+#include <algorithm>
+
+namespace ustconv::r8 {
+
+namespace {
+
+constexpr std::uint32_t kThresholdMask = 0x7FFF;
+constexpr std::uint32_t kNarrowIndexLimit = 0xFF;
+
+bool IsWide(std::uint32_t threshold) { return (threshold & kWideIndex) != 0; }
+
+std::uint8_t ByteAt(std::span<const std::uint8_t> bytes, std::size_t index) {
+  return index < bytes.size() ? bytes[index] : 0;
+}
+
+// Set entries of 8-bit section a, and the highest index among them.
+struct SetEntries {
+  std::uint32_t count = 0;
+  std::uint32_t highest_index = 0;
+};
+
+SetEntries CountSetBytes(const R8Layout& layout, std::span<const std::uint8_t> levels, int a) {
+  SetEntries set;
+  for (std::uint32_t i = 0; i < layout.entries[a]; ++i) {
+    if (ByteAt(levels, layout.start[a] + i) == 0) continue;
+    ++set.count;
+    set.highest_index = i;
+  }
+  return set;
+}
+
+std::uint32_t CountSetWords(const R8Layout& layout, std::span<const std::uint8_t> levels, int a) {
+  std::uint32_t count = 0;
+  for (std::uint32_t i = 0; i < layout.spot_count; ++i) {
+    if (LoadLevelWord(levels, layout.WordLevelIndex(a, i)) != 0) ++count;
+  }
+  return count;
+}
+
+// Channel levels of 1 count as unset; scroller levels count from 1.
+bool LevelItemIsSet(const R8Layout& layout, std::uint32_t item, std::uint8_t value) {
+  return item < layout.counts.channels ? value > 1 : value > 0;
+}
+
+std::uint32_t LevelItemCount(const R8Layout& layout) {
+  return std::uint32_t{layout.counts.channels} + layout.counts.scrollers;
+}
+
+}  // namespace
+
+R8Counts CountsOf(const ShowHeader& header) {
+  R8Counts counts;
+  counts.channels = header.channels;
+  counts.scrollers = header.scrollers;
+  counts.small_spots = header.small_spots;
+  counts.medium_spots = header.medium_spots;
+  counts.large_spots = header.large_spots;
+  counts.extended_spots = header.extended_spots;
+  return counts;
+}
+
+R8Layout ComputeR8Layout(const R8Counts& counts) {
+  R8Layout layout;
+  layout.counts = counts;
+  const std::uint32_t small = counts.small_spots;
+  const std::uint32_t medium = counts.medium_spots;
+  const std::uint32_t large = counts.large_spots;
+  const std::uint32_t extended = counts.extended_spots;
+  const std::uint32_t spots = small + medium + large + extended;
+  layout.spot_count = spots;
+
+  if (spots > 0) {
+    const std::uint32_t all_spots_threshold = spots < 256 ? spots / 2 : (spots / 3) | kWideIndex;
+    const std::uint32_t word_threshold = spots < 256 ? (2 * spots) / 3 : (spots / 2) | kWideIndex;
+
+    int k = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t n = spots;
+    std::uint32_t first_spot = 0;
+    auto add_section = [&](std::uint32_t threshold) {
+      layout.entries[k] = n;
+      layout.threshold[k] = threshold;
+      layout.start[k] = offset;
+      layout.first_spot[k] = first_spot;
+      offset += n;
+      ++k;
+    };
+
+    while (k <= 4) add_section(all_spots_threshold);
+    n -= small;
+    first_spot = small;
+    if (medium > 0) {
+      while (k <= 10) add_section(n / 2);
+    }
+    n -= medium;
+    first_spot += medium;
+    if (large > 0) {
+      while (k <= 20) add_section(n / 2);
+    }
+    n -= large;
+    first_spot += large;
+    if (extended > 0) {
+      while (k < kSectionCount) {
+        if (k >= kFirstWordSection && k <= kLevelSlot) {
+          layout.entries[k++] = kMarkerEntries;
+        } else {
+          add_section(n / 2);
+        }
+      }
+      layout.extension_count = kExtensionDescriptorCount;
+    }
+
+    layout.byte_sections_size = offset;
+    layout.start[kFirstWordSection] = offset;
+    layout.start[kSecondWordSection] = offset + 2 * spots;
+    layout.threshold[kFirstWordSection] = word_threshold;
+    layout.threshold[kSecondWordSection] = word_threshold;
+    layout.spot_data_size = offset + 4 * spots;
+  }
+
+  layout.level_buffer_size = layout.spot_data_size + counts.channels + counts.scrollers;
+  layout.part_table_size = layout.level_buffer_size - 2 * spots;
+  layout.level_threshold = (std::uint32_t{counts.channels} + counts.scrollers) / 3;
+  return layout;
+}
+
+std::uint16_t LoadLevelWord(std::span<const std::uint8_t> levels, std::size_t offset) {
+  return LoadU16LittleEndian(levels, offset);
+}
+
+void StoreLevelWord(std::span<std::uint8_t> levels, std::size_t offset, std::uint16_t value) {
+  if (offset > levels.size() || levels.size() - offset < 2) return;
+  levels[offset] = static_cast<std::uint8_t>(value & 0xFF);
+  levels[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uint8_t> levels, R8RecordKind kind) {
+  R8SectionCounts result;
+  const std::uint32_t spots = layout.spot_count;
+  if (spots > 0) {
+    for (int a = 0; a < kSectionCount && layout.entries[a] != 0; ++a) {
+      if (layout.entries[a] == kMarkerEntries) continue;
+      if (a == 0 && kind == R8RecordKind::kLibrary) continue;
+      const SetEntries set = CountSetBytes(layout, levels, a);
+      const std::uint32_t threshold = layout.threshold[a];
+      const bool wide = IsWide(threshold);
+      const bool unreachable = !wide && set.count > 0 && set.highest_index > kNarrowIndexLimit;
+      if (set.count >= (threshold & kThresholdMask) || unreachable) {
+        result.dense[a] = true;
+        result.stored[a] = static_cast<std::uint16_t>(layout.entries[a]);
+        result.packed_size += layout.entries[a];
+      } else {
+        result.stored[a] = static_cast<std::uint16_t>(set.count);
+        result.packed_size += (wide ? 3 : 2) * set.count;
+      }
+    }
+    for (int a : {kFirstWordSection, kSecondWordSection}) {
+      const std::uint32_t set = CountSetWords(layout, levels, a);
+      const std::uint32_t threshold = layout.threshold[a];
+      if (set >= (threshold & kThresholdMask)) {
+        result.dense[a] = true;
+        result.stored[a] = static_cast<std::uint16_t>(spots);
+        result.packed_size += 2 * spots;
+      } else {
+        result.stored[a] = static_cast<std::uint16_t>(set);
+        result.packed_size += (IsWide(threshold) ? 4 : 3) * set;
+      }
+    }
+  }
+  if (layout.counts.channels > 0) {
+    const std::uint32_t items = LevelItemCount(layout);
+    std::uint32_t set = 0;
+    for (std::uint32_t i = 0; i < items; ++i) {
+      if (LevelItemIsSet(layout, i, ByteAt(levels, layout.ChannelLevelIndex(i)))) ++set;
+    }
+    if (set >= layout.level_threshold) {
+      result.dense[kLevelSlot] = true;
+      result.stored[kLevelSlot] = static_cast<std::uint16_t>(items);
+      result.packed_size += items;
+    } else {
+      result.stored[kLevelSlot] = static_cast<std::uint16_t>(set);
+      result.packed_size += 3 * set;
+    }
+  }
+  return result;
+}
+
+SectionDescriptor& FindSectionDescriptor(LevelRecord& record, int slot) {
+  if (slot < kFixedDescriptorCount) return record.fixed.descriptors[static_cast<std::size_t>(slot)];
+  return record.extension_descriptors[static_cast<std::size_t>(slot - kFixedDescriptorCount)];
+}
+
+std::size_t FindSectionDescriptor(std::span<const std::uint8_t> record, int slot) {
+  const auto index = static_cast<std::size_t>(slot);
+  if (slot < kFixedDescriptorCount) return kDescriptorsOffset + 4 * index;
+  return kPackedDataOffset + LoadU16LittleEndian(record, kExtensionOffsetOffset) +
+         4 * (index - kFixedDescriptorCount);
+}
+
+void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> levels, LevelRecord& record,
+                  R8RecordKind kind) {
+  const R8SectionCounts counts = CountR8Sections(layout, levels, kind);
+  const auto packed_size = static_cast<std::uint16_t>(counts.packed_size);
+  record.fixed.packed_size = packed_size;
+  record.fixed.extension_offset = layout.extension_count > 0 ? packed_size : 0;
+  record.head.length = static_cast<std::uint16_t>(kFixedPartSize + packed_size + 4 * layout.extension_count);
+  record.has_extension = layout.extension_count > 0;
+  record.fixed.descriptors = {};
+  record.extension_descriptors = {};
+  record.packed_data.clear();
+  record.packed_data.reserve(counts.packed_size);
+
+  ByteWriter out(record.packed_data);
+  auto begin_section = [&](int slot) {
+    if (counts.stored[slot] == 0) return false;
+    FindSectionDescriptor(record, slot) = {counts.stored[slot], static_cast<std::uint16_t>(out.size())};
+    return true;
+  };
+
+  const std::uint32_t spots = layout.spot_count;
+  if (spots > 0) {
+    for (int a = 0; a < kSectionCount && layout.entries[a] != 0; ++a) {
+      if (layout.entries[a] == kMarkerEntries || !begin_section(a)) continue;
+      const bool wide = IsWide(layout.threshold[a]);
+      for (std::uint32_t i = 0; i < layout.entries[a]; ++i) {
+        const std::uint8_t value = ByteAt(levels, layout.start[a] + i);
+        if (counts.dense[a]) {
+          out.WriteU8(value);
+        } else if (value != 0) {
+          out.WriteU8(value);
+          if (wide) {
+            out.WriteU16LittleEndian(static_cast<std::uint16_t>(i));
+          } else {
+            out.WriteU8(static_cast<std::uint8_t>(i));
+          }
+        }
+      }
+    }
+    for (int a : {kFirstWordSection, kSecondWordSection}) {
+      if (!begin_section(a)) continue;
+      const bool wide = IsWide(layout.threshold[a]);
+      for (std::uint32_t i = 0; i < spots; ++i) {
+        const std::uint16_t value = LoadLevelWord(levels, layout.WordLevelIndex(a, i));
+        if (counts.dense[a]) {
+          out.WriteU16LittleEndian(value);
+        } else if (value != 0) {
+          out.WriteU16LittleEndian(value);
+          if (wide) {
+            out.WriteU16LittleEndian(static_cast<std::uint16_t>(i));
+          } else {
+            out.WriteU8(static_cast<std::uint8_t>(i));
+          }
+        }
+      }
+    }
+  }
+  if (layout.counts.channels > 0 && begin_section(kLevelSlot)) {
+    const std::uint32_t items = LevelItemCount(layout);
+    for (std::uint32_t i = 0; i < items; ++i) {
+      const std::uint8_t value = ByteAt(levels, layout.ChannelLevelIndex(i));
+      const bool set = LevelItemIsSet(layout, i, value);
+      if (counts.dense[kLevelSlot]) {
+        out.WriteU8(set ? value : 0);
+      } else if (set) {
+        out.WriteU8(value);
+        out.WriteU16LittleEndian(static_cast<std::uint16_t>(i));
+      }
+    }
+  }
+}
+
+namespace {
+
+void SetByte(std::span<std::uint8_t> levels, std::size_t index, std::uint8_t value) {
+  if (index < levels.size()) levels[index] = value;
+}
+
+}  // namespace
+
+void UnpackR8Record(const R8Layout& layout, std::span<const std::uint8_t> record, std::span<std::uint8_t> levels) {
+  ByteReader src(record.subspan(std::min(record.size(), kPackedDataOffset)));
+  auto stored_count = [&](int slot) {
+    return static_cast<std::int16_t>(LoadU16LittleEndian(record, FindSectionDescriptor(record, slot)));
+  };
+  const std::uint32_t spots = layout.spot_count;
+
+  if (spots > 0) {
+    for (int a = 0; a < kSectionCount && layout.entries[a] != 0; ++a) {
+      if (layout.entries[a] == kMarkerEntries) continue;
+      const int n = stored_count(a);
+      if (n == 0) continue;
+      const std::uint32_t entries = layout.entries[a];
+      const std::uint32_t threshold = layout.threshold[a];
+      if (n >= static_cast<int>(threshold & kThresholdMask)) {
+        for (int i = 0; i < n; ++i) {
+          const std::uint8_t value = src.ReadU8();
+          if (!src.ok()) return;
+          if (value != 0 && static_cast<std::uint32_t>(i) < entries) SetByte(levels, layout.start[a] + i, value);
+        }
+        continue;
+      }
+      const bool wide = IsWide(threshold);
+      for (int i = 0; i < n; ++i) {
+        const std::uint8_t value = src.ReadU8();
+        const std::uint32_t index = wide ? src.ReadU16LittleEndian() : src.ReadU8();
+        if (!src.ok()) return;
+        if (index < entries) SetByte(levels, layout.start[a] + index, value);
+      }
+    }
+    for (int a : {kFirstWordSection, kSecondWordSection}) {
+      const int n = stored_count(a);
+      if (n == 0) continue;
+      const std::uint32_t threshold = layout.threshold[a];
+      if (n >= static_cast<int>(threshold & kThresholdMask)) {
+        for (std::uint32_t i = 0; i < spots; ++i) {
+          const std::uint16_t value = src.ReadU16LittleEndian();
+          if (!src.ok()) return;
+          if (value != 0) StoreLevelWord(levels, layout.WordLevelIndex(a, i), value);
+        }
+        continue;
+      }
+      const bool wide = IsWide(threshold);
+      for (int i = 0; i < n; ++i) {
+        const std::uint16_t value = src.ReadU16LittleEndian();
+        const std::uint32_t index = wide ? src.ReadU16LittleEndian() : src.ReadU8();
+        if (!src.ok()) return;
+        if (index < spots) StoreLevelWord(levels, layout.WordLevelIndex(a, index), value);
+      }
+    }
+  }
+
+  if (layout.counts.channels == 0) return;
+  const int n = stored_count(kLevelSlot);
+  if (n == 0) return;
+  const std::uint32_t items = LevelItemCount(layout);
+  if (n < static_cast<int>(layout.level_threshold)) {
+    for (int i = 0; i < n; ++i) {
+      const std::uint8_t value = src.ReadU8();
+      const std::uint16_t index = src.ReadU16LittleEndian();
+      if (!src.ok()) return;
+      if (index < items) SetByte(levels, layout.ChannelLevelIndex(index), value);
+    }
+    return;
+  }
+  for (std::uint32_t i = 0; i < items; ++i) {
+    const std::uint8_t value = src.ReadU8();
+    if (!src.ok()) return;
+    if (value != 0) SetByte(levels, layout.ChannelLevelIndex(i), value);
+  }
+}
+
+}  // namespace ustconv::r8
