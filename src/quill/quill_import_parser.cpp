@@ -1,0 +1,411 @@
+#include "quill/quill_import_parser.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace ustconv::quill {
+
+namespace {
+
+bool IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+
+bool IsSeparator(char c) {
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\b':
+    case ',':
+    case '/':
+    case '<':
+    case '>':
+    case '=':
+    case '@':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::uint8_t LowByte(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+std::uint16_t LowWord(std::uint32_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
+
+// Index from a 1-based number, or `limit` when it lies outside 1 to limit.
+std::size_t ZeroBased(std::uint16_t number, std::size_t limit) {
+  return number >= 1 && number <= limit ? number - 1u : limit;
+}
+
+// The text after the line's first word and the separators that follow it.
+std::string_view TextAfterFirstWord(std::string_view line, bool skip_leading_separators) {
+  std::size_t i = 0;
+  if (skip_leading_separators) {
+    while (i < line.size() && IsSeparator(line[i])) ++i;
+  }
+  while (i < line.size() && !IsSeparator(line[i]) && !IsLineEnd(line[i])) ++i;
+  while (i < line.size() && IsSeparator(line[i])) ++i;
+  std::size_t end = i;
+  while (end < line.size() && !IsLineEnd(line[end])) ++end;
+  return line.substr(i, end - i);
+}
+
+// The tokens of the current line, read as the show text's values.
+class LineTokens {
+ public:
+  explicit LineTokens(TextScanner& scanner) : scanner_(scanner) {}
+
+  std::size_t count() const { return scanner_.token_count(); }
+  bool Present(std::size_t i) const { return i < count() && !scanner_.token_text(i).empty(); }
+  std::string_view Text(std::size_t i) const { return i < count() ? scanner_.token_text(i) : std::string_view(); }
+
+  std::uint16_t Number(std::size_t i) {
+    if (i >= count()) return kInvalidNumber;
+    return ParseNumber(scanner_.token(i));
+  }
+  std::uint16_t CueNumber(std::size_t i) const {
+    return i < count() ? ParseCueNumber(scanner_.token(i)) : ParseCueNumber(Token{});
+  }
+  std::uint16_t Time(std::size_t i) const { return ParseTime(scanner_.token(i)); }
+
+  // H and hexadecimal digits give the value itself, anything else is a
+  // percentage.
+  std::uint32_t Level(std::size_t i) {
+    bool raw = Text(i).starts_with('H');
+    std::uint16_t value = Number(i);
+    return raw ? value : PercentToLevel(value);
+  }
+
+ private:
+  TextScanner& scanner_;
+};
+
+class LineParser {
+ public:
+  LineParser(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer)
+      : scanner_(scanner), tokens_(scanner), model_(model), header_(model.header), writer_(writer) {}
+
+  void Parse() {
+    std::string_view keyword = tokens_.Text(0);
+    switch (ClassifyKeyword(keyword)) {
+      case KeywordClass::kHeader:
+        // Leaving the record section drops the open record; ENDDATA writes it.
+        if (keyword != "ENDDATA") model_.record.pending = false;
+        model_.section = SectionState::kHeader;
+        model_.last_section_keyword = keyword;
+        HeaderLine(keyword);
+        break;
+      case KeywordClass::kRecord:
+        if (model_.section != SectionState::kRecord) {
+          EnterRecordSection();
+        } else {
+          writer_.WriteOpenRecord(model_);
+        }
+        model_.last_section_keyword = keyword;
+        RecordLine(keyword);
+        break;
+      case KeywordClass::kContent:
+        if (model_.section == SectionState::kRecord && model_.record.pending) ContentLine(keyword);
+        break;
+      case KeywordClass::kNone:
+        break;
+    }
+  }
+
+ private:
+  // Header-class lines.
+
+  void HeaderLine(std::string_view keyword) {
+    if (keyword == "CONSOLE") {
+      model_.console_extension_entries = tokens_.Text(1) == "QUILL" ? kQuillExtensionEntries : kMeridianExtensionEntries;
+    } else if (keyword == "SET") {
+      SetLine();
+    } else if (keyword == "PATCH") {
+      PatchLine(false);
+    } else if (keyword == "$PATCHSCRL") {
+      PatchLine(true);
+    } else if (keyword == "$SCRL2CHAN") {
+      PairsToTable(model_.scroller_to_channel);
+    } else if (keyword == "$INP2CHAN") {
+      PairsToTable(model_.input_to_channel);
+    } else if (keyword == "$PATCHXY") {
+      for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
+        std::size_t spot = ZeroBased(tokens_.Number(i), kMaxSpots);
+        std::uint16_t value = tokens_.Number(i + 1);
+        if (spot < kMaxSpots) model_.xy_settings[spot] = LowByte(value - 1u);
+      }
+    } else if (keyword == "$PATCHSPOT") {
+      PatchSpotLine();
+    } else if (keyword == "$DEVICEDEF") {
+      DeviceDefinitionLine();
+    } else if (keyword == "$PLAYTEXT") {
+      std::string_view text = TextAfterFirstWord(scanner_.line(), false);
+      model_.play_text.assign(text.substr(0, kMaxPlayTextLength));
+    } else if (keyword == "$DISKVER") {
+      header_.disk_version = LowByte(tokens_.Number(1));
+    } else if (keyword == "ENDDATA") {
+      writer_.WriteOpenRecord(model_);
+      model_.stop = true;
+    }
+    // MANUFACTURER: the maker's name is not examined.
+  }
+
+  // Counts beyond the layout's limits are limited to them.
+  void SetLine() {
+    std::string_view name = tokens_.Text(1);
+    std::uint16_t value = tokens_.Number(2);
+    auto limited = [value](std::size_t limit) { return static_cast<std::uint16_t>(std::min<std::size_t>(value, limit)); };
+    if (name == "CHANNELS") {
+      header_.channels = limited(kMaxChannelIndices - header_.scrollers);
+    } else if (name == "DIMMERS") {
+      header_.dimmers = limited(kMaxDimmers);
+    } else if (name == "$SPOTS") {
+      header_.spots = LowByte(limited(kMaxSpots));
+      header_.declared_spots = header_.spots;
+      CreateDeviceTables(header_.spots);
+    } else if (name == "$SPOTS_L") {
+      header_.spots = LowByte(limited(kMaxSpots));
+    } else if (name == "$SCROLLERS") {
+      header_.scrollers = limited(std::min(kMaxScrollers, kMaxChannelIndices - header_.channels));
+    } else if (name == "$FRAMES") {
+      header_.frames_per_scroller = LowByte(limited(kMaxFrames));
+    } else if (name == "$INPUT") {
+      header_.inputs = limited(kMaxInputs);
+    }
+  }
+
+  void CreateDeviceTables(std::size_t spots) {
+    model_.device_tables = true;
+    model_.device_spots = spots;
+    for (auto& definition : model_.devices) definition.fill(0);
+    for (auto& info : model_.spot_device_info) info.fill(0);
+    model_.current_device = 0;
+    model_.any_device_definition = false;
+  }
+
+  // Page 1 only: triples of channel (or scroller), dimmer and an unread level.
+  void PatchLine(bool scrollers) {
+    if (tokens_.Number(1) != 1) return;
+    for (std::size_t i = 2; i + 2 < tokens_.count(); i += 3) {
+      std::uint16_t target = tokens_.Number(i);
+      std::size_t dimmer = ZeroBased(tokens_.Number(i + 1), kMaxDimmers);
+      if (dimmer == kMaxDimmers) continue;
+      if (!scrollers) {
+        if (target > kMaxChannelIndices) continue;
+        model_.patch_words[dimmer] |= LowWord(0x1000u | target);
+        continue;
+      }
+      std::size_t scroller = ZeroBased(target, kScrollerTableSize);
+      if (scroller == kScrollerTableSize) continue;
+      std::uint16_t& word = model_.patch_words[dimmer];
+      word |= LowWord(0x1000u | (header_.channels + target));
+      word |= 0x9000;
+      model_.scroller_patch[scroller] = LowWord(header_.spots * (kSlotsPerSpot + 2) + header_.channels + scroller);
+    }
+  }
+
+  // Pairs of a 1-based index and a 1-based channel: entry index - 1 = channel - 1.
+  void PairsToTable(std::array<std::uint16_t, kScrollerTableSize>& table) {
+    for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
+      std::size_t entry = ZeroBased(tokens_.Number(i), table.size());
+      std::uint16_t channel = tokens_.Number(i + 1);
+      if (entry < table.size()) table[entry] = LowWord(channel - 1u);
+    }
+  }
+
+  // Groups of spot, device type and two more numbers.
+  void PatchSpotLine() {
+    if (!model_.device_tables) return;
+    for (std::size_t i = 1; i + 3 < tokens_.count(); i += 4) {
+      std::size_t spot = ZeroBased(tokens_.Number(i), model_.device_spots);
+      std::array<std::uint8_t, 3> info = {LowByte(tokens_.Number(i + 1)), LowByte(tokens_.Number(i + 2)),
+                                          LowByte(tokens_.Number(i + 3))};
+      if (spot < model_.device_spots) model_.spot_device_info[spot] = info;
+    }
+  }
+
+  // A device type and pairs of attribute slot x and device attribute y:
+  // entry y of the type's definition = x. A new type moves to the next
+  // definition; a seventeenth type has nowhere to go and is ignored.
+  void DeviceDefinitionLine() {
+    if (!model_.device_tables) return;
+    std::uint8_t type = LowByte(tokens_.Number(1));
+    if (model_.current_device < kDeviceDefinitions && model_.any_device_definition &&
+        model_.devices[model_.current_device][0] != type) {
+      ++model_.current_device;
+    }
+    if (model_.current_device >= kDeviceDefinitions) return;
+    auto& definition = model_.devices[model_.current_device];
+    definition[0] = type;
+    for (std::size_t i = 2; i + 1 < tokens_.count(); i += 2) {
+      std::uint16_t slot = tokens_.Number(i);
+      std::uint16_t attribute = tokens_.Number(i + 1);
+      if (attribute < kDeviceDefinitionEntries) definition[attribute] = LowByte(slot);
+    }
+    model_.any_device_definition = true;
+  }
+
+  // Record-class lines.
+
+  // The record tables are made afresh for the spots the header holds now;
+  // the records' extension table size is fixed by the first record section.
+  void EnterRecordSection() {
+    model_.section = SectionState::kRecord;
+    if (model_.extension_entries == 0) {
+      model_.extension_entries =
+          model_.console_extension_entries != 0 ? model_.console_extension_entries : kMeridianExtensionEntries;
+    }
+    model_.record_spots = header_.spots;
+    model_.record = OpenRecord{};
+  }
+
+  void RecordLine(std::string_view keyword) {
+    if (keyword == "$QLIST") {
+      model_.cue_list = LowByte(tokens_.Number(1));
+      return;
+    }
+    std::uint8_t type = keyword == "CUE"      ? kCueRecord
+                        : keyword == "$LIB_P" ? kPositionLibraryEntry
+                        : keyword == "$LIB_G" ? kGoboLibraryEntry
+                                              : kColourLibraryEntry;
+    OpenRecord& record = model_.record;
+    record = OpenRecord{};
+    record.pending = true;
+    record.header.type = type;
+    record.header.number = tokens_.CueNumber(1);
+    record.header.cue_list = model_.cue_list;
+  }
+
+  // Content-class lines, for the pending record.
+
+  void ContentLine(std::string_view keyword) {
+    OpenRecord& record = model_.record;
+    if (keyword == "TEXT") {
+      std::string_view text = TextAfterFirstWord(scanner_.line(), true);
+      if (model_.last_section_keyword == "CUE") {
+        writer_.WriteTextRecord(model_, text);
+      } else {
+        record.body.SetLabel(text);
+      }
+    } else if (keyword == "CHAN") {
+      LevelPairs(0);
+    } else if (keyword == "$$SCROLLER") {
+      LevelPairs(header_.channels);
+    } else if (keyword == "PART") {
+      PartLine();
+    } else if (keyword == "$$PTIME") {
+      if (record.has_part_record && record.current_part < kPartTimingEntries) {
+        TimeAndDelay(record.part_body.timing[record.current_part].time,
+                     record.part_body.timing[record.current_part].delay);
+      }
+    } else if (keyword == "UP") {
+      TimeAndDelay(record.body.up_time, record.body.up_delay);
+    } else if (keyword == "DOWN") {
+      TimeAndDelay(record.body.down_time, record.body.down_delay);
+    } else if (keyword == "$$DELAY") {
+      if (tokens_.Present(1)) record.body.extra_delay = tokens_.Time(1);
+    } else if (keyword == "$$SPOT") {
+      SpotLine();
+    }
+  }
+
+  void TimeAndDelay(std::uint16_t& time, std::uint16_t& delay) {
+    if (tokens_.Present(1)) time = tokens_.Time(1);
+    if (tokens_.Present(2)) delay = tokens_.Time(2);
+  }
+
+  // Pairs of a 1-based number and a level, at channel index first + number - 1.
+  void LevelPairs(std::size_t first) {
+    OpenRecord& record = model_.record;
+    for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
+      std::uint16_t number = tokens_.Number(i);
+      std::uint8_t level = LowByte(tokens_.Level(i + 1));
+      if (number == 0 || first + number > kMaxChannelIndices) continue;
+      std::size_t index = first + number - 1;
+      record.channel_levels[index] = level;
+      if (record.current_part != 0) record.part_data[model_.record_spots * kSlotsPerSpot + index] = record.current_part;
+    }
+  }
+
+  void PartLine() {
+    OpenRecord& record = model_.record;
+    std::uint16_t part = tokens_.Number(1);
+    if (!record.has_part_record) {
+      record.has_part_record = true;
+      record.body.companion_flags |= kHasPart;
+      record.part_body = PartBody{};
+      record.part_data.fill(0);
+    }
+    record.current_part = LowByte(part);
+    record.part_body.part_mask |= 1u << ((part - 1u) & 31u);
+  }
+
+  void SpotLine() {
+    OpenRecord& record = model_.record;
+    std::size_t spot = ZeroBased(tokens_.Number(1), std::min(model_.record_spots, model_.device_spots));
+    if (!model_.device_tables || spot >= std::min(model_.record_spots, model_.device_spots)) return;
+    std::uint8_t type = model_.spot_device_info[spot][0];
+    auto definition = std::find_if(model_.devices.begin(), model_.devices.end(),
+                                   [type](const auto& candidate) { return candidate[0] == type; });
+    if (definition == model_.devices.end()) return;
+
+    for (std::size_t i = 2; i + 1 < tokens_.count(); i += 2) {
+      bool raw = tokens_.Text(i + 1).starts_with('H');
+      std::uint16_t number = tokens_.Number(i + 1);
+      std::uint16_t attribute = tokens_.Number(i);
+      if (attribute == kInvalidNumber) {
+        // Not a number: a palette reference, whose value is the palette number.
+        std::string_view name = tokens_.Text(i);
+        if (name == "POS") record.references[kPosition][spot] = LowByte(number);
+        if (name == "GOB") record.references[kGobo][spot] = LowByte(number);
+        if (name == "COL") record.references[kColour][spot] = LowByte(number);
+        continue;
+      }
+      std::uint32_t value = raw ? number : PercentToLevel(number);
+      if (attribute >= kDeviceDefinitionEntries) continue;
+      std::uint8_t slot = (*definition)[attribute];
+      if (slot >= kSlotsPerSpot) continue;
+      if (slot >= kEightBitSlots) {
+        record.sixteen_bit[spot * kSixteenBitSlots + slot - kEightBitSlots] = LowWord(value * 128u);
+      } else {
+        record.eight_bit[spot * kEightBitSlots + slot] = LowByte(value);
+      }
+      if (record.current_part != 0) record.part_data[slot * model_.record_spots + spot] = record.current_part;
+    }
+  }
+
+  TextScanner& scanner_;
+  LineTokens tokens_;
+  QuillShowModel& model_;
+  QuillFileHeader& header_;
+  QuillRecordWriter& writer_;
+};
+
+}  // namespace
+
+KeywordClass ClassifyKeyword(std::string_view keyword) {
+  static constexpr std::array<std::string_view, 13> kHeaderKeywords = {
+      "MANUFACTUR", "CONSOLE",  "SET",       "PATCH",    "$PATCHSCRL", "$SCRL2CHAN", "$PATCHSPOT",
+      "$PATCHXY",   "$DEVICEDEF", "$INP2CHAN", "$PLAYTEXT", "$DISKVER",   "ENDDATA"};
+  static constexpr std::array<std::string_view, 5> kRecordKeywords = {"CUE", "$LIB_P", "$LIB_C", "$LIB_G", "$QLIST"};
+  static constexpr std::array<std::string_view, 9> kContentKeywords = {
+      "TEXT", "CHAN", "PART", "$$SPOT", "$$SCROLLER", "UP", "DOWN", "$$PTIME", "$$DELAY"};
+  auto in = [keyword](const auto& list) { return std::find(list.begin(), list.end(), keyword) != list.end(); };
+  if (in(kHeaderKeywords)) return KeywordClass::kHeader;
+  if (in(kRecordKeywords)) return KeywordClass::kRecord;
+  if (in(kContentKeywords)) return KeywordClass::kContent;
+  return KeywordClass::kNone;
+}
+
+ConversionStatus ParseLine(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer) {
+  scanner.ReadLine();
+  scanner.SplitTokens();
+  scanner.UpperCaseTokens();
+  LineParser(scanner, model, writer).Parse();
+  return 0;
+}
+
+void FinishShowText(QuillShowModel& model, QuillRecordWriter& writer) {
+  if (!model.stop) writer.WriteOpenRecord(model);
+}
+
+}  // namespace ustconv::quill

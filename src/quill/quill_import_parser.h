@@ -1,0 +1,27 @@
+// Reads the Quill dialect of the show text line by line into the import
+// model, handing every finished record to the record writer. No line
+// produces a message: what is not understood is skipped.
+#pragma once
+
+#include <string_view>
+
+#include "frontend/conversion.h"
+#include "quill/quill_import_model.h"
+#include "quill/quill_record_writer.h"
+#include "showtext/scanner.h"
+
+namespace ustconv::quill {
+
+enum class KeywordClass { kHeader, kRecord, kContent, kNone };
+
+// By exact comparison of the upper-cased keyword (at most 10 characters).
+KeywordClass ClassifyKeyword(std::string_view keyword);
+
+// The feed loop's line operation: reads the next line of the scanner and
+// applies it to the model. Always 0: the model's tables are fixed.
+ConversionStatus ParseLine(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer);
+
+// At the end of a text without ENDDATA the open record is still written.
+void FinishShowText(QuillShowModel& model, QuillRecordWriter& writer);
+
+}  // namespace ustconv::quill

@@ -1,0 +1,111 @@
+#include "quill/quill_record_writer.h"
+
+#include <algorithm>
+#include <span>
+
+#include "binary/byte_writer.h"
+
+namespace ustconv::quill {
+
+namespace {
+
+WorkFile DataRecordFile(std::uint8_t type) {
+  switch (type) {
+    case kPositionLibraryEntry:
+      return WorkFile::kPositionLibrary;
+    case kGoboLibraryEntry:
+      return WorkFile::kGoboLibrary;
+    case kColourLibraryEntry:
+      return WorkFile::kColourLibrary;
+    default:
+      return WorkFile::kCue;
+  }
+}
+
+WorkFile ReferenceFile(ReferenceKind kind) {
+  return static_cast<WorkFile>(static_cast<std::size_t>(WorkFile::kPositionReferences) + kind);
+}
+
+}  // namespace
+
+QuillRecordWriter::QuillRecordWriter(RecordOutput& output) : output_(output) {
+  // The largest record: header, body, 22 bytes per spot, every channel
+  // index, the extension table and the word block.
+  record_.reserve(kRecordHeaderSize + kBodySize + 22 * kMaxSpots + kMaxChannelIndices + 4 * kQuillExtensionEntries +
+                  4 + 4 * kMaxSpots);
+}
+
+void QuillRecordWriter::Flush(WorkFile file) {
+  output_.Append(file, record_);
+  record_.clear();
+}
+
+void QuillRecordWriter::WriteOpenRecord(QuillShowModel& model) {
+  OpenRecord& record = model.record;
+  if (!record.pending) return;
+  record.pending = false;
+
+  const std::size_t spots = model.record_spots;
+  const std::size_t channel_indices = std::min<std::size_t>(model.header.channels + model.header.scrollers,
+                                                            kMaxChannelIndices);
+  std::span<std::uint8_t> eight_bit = std::span(record.eight_bit).first(spots * kEightBitSlots);
+  std::span<std::uint16_t> sixteen_bit = std::span(record.sixteen_bit).first(spots * kSixteenBitSlots);
+  SetPresenceCounts(spots, eight_bit, sixteen_bit);
+  EncodeDataArea(RecordValueTables{spots, eight_bit, sixteen_bit, std::span(record.channel_levels).first(channel_indices)},
+                 model.extension_entries, area_);
+
+  // The references first: their flags go into the body written after them.
+  for (ReferenceKind kind : {kPosition, kGobo, kColour}) WritePaletteReferences(model, kind);
+
+  ByteWriter writer(record_);
+  AppendDataRecord(writer, record.header, record.body, area_);
+  Flush(DataRecordFile(record.header.type));
+  if (record.header.type == kCueRecord) {
+    ++model.cue_file_records;
+  } else {
+    ++model.library_entries;
+  }
+
+  if (record.has_part_record) WritePartRecord(model);
+
+  std::fill_n(record.eight_bit.begin(), eight_bit.size(), 0);
+  std::fill_n(record.sixteen_bit.begin(), sixteen_bit.size(), 0);
+  for (auto& table : record.references) std::fill_n(table.begin(), spots, 0);
+}
+
+void QuillRecordWriter::WritePaletteReferences(QuillShowModel& model, ReferenceKind kind) {
+  OpenRecord& record = model.record;
+  std::span<const std::uint8_t> references = std::span(record.references[kind]).first(model.record_spots);
+  if (std::all_of(references.begin(), references.end(), [](std::uint8_t reference) { return reference == 0; })) {
+    return;
+  }
+  record.body.companion_flags |= static_cast<std::uint16_t>(kHasPositionReferences << kind);
+  ByteWriter writer(record_);
+  AppendReferenceRecord(writer, record.header, static_cast<std::uint8_t>(kPositionReferenceRecord + kind), references);
+  Flush(ReferenceFile(kind));
+  ++model.cue_file_records;
+}
+
+// Written whenever the record had a PART line, so that the companion flag
+// and the cue file's record count always find it.
+void QuillRecordWriter::WritePartRecord(QuillShowModel& model) {
+  OpenRecord& record = model.record;
+  std::size_t size = model.record_spots * kSlotsPerSpot +
+                     std::min<std::size_t>(model.header.channels + model.header.scrollers, kMaxChannelIndices);
+  record.part_body.data_size = static_cast<std::uint16_t>(size);
+  ByteWriter writer(record_);
+  AppendPartRecord(writer, record.header, record.part_body, std::span(record.part_data).first(size));
+  Flush(WorkFile::kPart);
+  ++model.cue_file_records;
+}
+
+void QuillRecordWriter::WriteTextRecord(QuillShowModel& model, std::string_view text) {
+  OpenRecord& record = model.record;
+  record.body.companion_flags |= kHasText;
+  ByteWriter writer(record_);
+  AppendTextRecord(writer, record.header, text.substr(0, kCueTextFieldSize));
+  Flush(WorkFile::kText);
+  ++model.cue_file_records;
+}
+
+}  // namespace ustconv::quill
