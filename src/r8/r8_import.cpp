@@ -1,11 +1,282 @@
-// Placeholder until this conversion is built.
+// Show text to R8 show. The parser stages each finished record in one of
+// nine work files, kept in a private directory inside TEMP; at the end the
+// cue and library files are a sheader followed by the joined work files, and
+// the patch and play-text files come from the model's tables.
 #include "r8/r8_import.h"
+
+#include <array>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "binary/binary_file.h"
+#include "binary/byte_writer.h"
+#include "binary/work_directory.h"
+#include "frontend/show_names.h"
+#include "r8/r8_files.h"
+#include "r8/r8_import_model.h"
+#include "r8/r8_import_parser.h"
+#include "r8/r8_record_writer.h"
+#include "showtext/scanner.h"
+#include "showtext/text_file.h"
 
 namespace ustconv {
 
-ConversionStatus ImportR8Show(const std::string&, const std::string&, MessageSink& messages) {
-  messages.Show(MessageKind::kError, "\nERROR - this conversion is not available yet !!!\n");
-  return -1;
+namespace {
+
+using r8::R8WorkFile;
+
+constexpr ConversionStatus kSuccess = 0;
+constexpr ConversionStatus kBadInput = -1;
+constexpr ConversionStatus kOutOfMemory = -25;
+constexpr ConversionStatus kFileFailure = -30;
+constexpr ConversionStatus kCannotOpenForParsing = -35;
+
+struct WorkFileSpec {
+  std::string_view extension;
+  std::string_view open_failure;
+};
+
+// In the order of R8WorkFile, which is also the order they are created in.
+constexpr std::array<WorkFileSpec, r8::kR8WorkFileCount> kWorkFileSpecs = {{
+    {".cue", "\nERROR - can't open *.CUE file !!!\n"},
+    {".txt", "\nERROR - can't open *.txt file !!!\n"},
+    {".PRT", "\nERROR - can't open *.PRT file !!!\n"},
+    {".POS", "\nERROR - can't open *.POS file !!!\n"},
+    {".GOB", "\nERROR - can't open *.GOB file !!!\n"},
+    {".COL", "\nERROR - can't open *.COL file !!!\n"},
+    {".NPO", "\nERROR - can't open *.NPOS file !!!\n"},
+    {".NGO", "\nERROR - can't open *.NGOB file !!!\n"},
+    {".NCO", "\nERROR - can't open *.NCOL file !!!\n"},
+}};
+
+constexpr std::array kCueFileGroups = {R8WorkFile::kCue, R8WorkFile::kPart, R8WorkFile::kPosition,
+                                       R8WorkFile::kGobo, R8WorkFile::kColour, R8WorkFile::kText};
+constexpr std::array kLibraryFileGroups = {R8WorkFile::kPositionLibrary, R8WorkFile::kGoboLibrary,
+                                           R8WorkFile::kColourLibrary};
+
+constexpr std::size_t kCopyBlockSize = 4096;
+
+std::string_view CountProblemMessage(r8::R8CountProblem problem) {
+  using r8::R8CountProblem;
+  switch (problem) {
+    case R8CountProblem::kMediumSpots:
+      return "\nERROR - more than 255 medium spots !!!\n";
+    case R8CountProblem::kIndexedSpots:
+      return "\nERROR - more than 256 medium, large and extended spots !!!\n";
+    case R8CountProblem::kRecordSize:
+      return "\nERROR - too many channels, scrollers and spots for one record !!!\n";
+    case R8CountProblem::kFramesPerScroller:
+      return "\nERROR - more than 68 frames per scroller !!!\n";
+    case R8CountProblem::kDimmers:
+      return "\nERROR - more than 2100 dimmers !!!\n";
+    case R8CountProblem::kScrollers:
+      return "\nERROR - more than 468 scrollers !!!\n";
+    case R8CountProblem::kRecordCount:
+      return "\nERROR - more than 65535 records in one file !!!\n";
+    case R8CountProblem::kNone:
+      break;
+  }
+  return {};
+}
+
+std::string FileMessage(std::string_view what, const std::string& path) {
+  return std::string(what) + " " + path + " file !!\n";
+}
+
+// The nine work files, open for writing while the text is parsed.
+class WorkFiles final : public r8::R8RecordOutput {
+ public:
+  WorkFiles(const WorkDirectory& directory, const std::string& base_name) {
+    for (std::size_t i = 0; i < kWorkFileSpecs.size(); ++i) {
+      paths_[i] = directory.FileFor(base_name + std::string(kWorkFileSpecs[i].extension));
+    }
+  }
+
+  // Creates them in order; the index of the first that fails.
+  std::optional<std::size_t> Create() {
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (!files_[i].Open(paths_[i])) return i;
+    }
+    return std::nullopt;
+  }
+
+  void Append(R8WorkFile file, std::span<const std::uint8_t> bytes) override {
+    files_[static_cast<std::size_t>(file)].Write(bytes);
+  }
+
+  // Closes them all; the path of the first whose writes or close failed.
+  std::optional<std::string> Close() {
+    std::optional<std::string> failed;
+    for (std::size_t i = 0; i < files_.size(); ++i) {
+      if (!files_[i].Close() && !failed) failed = paths_[i];
+    }
+    return failed;
+  }
+
+  const std::string& path(R8WorkFile file) const { return paths_[static_cast<std::size_t>(file)]; }
+
+ private:
+  std::array<BinaryFileWriter, r8::kR8WorkFileCount> files_;
+  std::array<std::string, r8::kR8WorkFileCount> paths_;
+};
+
+class R8Import {
+ public:
+  R8Import(const std::string& source, const std::string& destination, MessageSink& messages)
+      : source_(source), destination_(destination), messages_(messages) {}
+
+  ConversionStatus Run() {
+    const std::optional<std::string> temp = TempDirectoryFromEnvironment();
+    if (!temp) return Fail("\n MUST HAVE 'TEMP' DIRECTORY !!!\n", kFileFailure);
+
+    const std::string base_name = BaseNameOf(destination_);
+    if (!IsShowBaseName(kR8ShowLetters, base_name)) return Fail("\nERROR - Bad destination name !!!\n", kBadInput);
+    destination_base_ = destination_.substr(0, ExtensionStart(destination_));
+
+    if (!reader_.Open(source_)) return Fail("\nERROR - can't open source file !!!\n", kCannotOpenForParsing);
+
+    std::optional<WorkDirectory> directory = WorkDirectory::Create(*temp);
+    if (!directory) return Fail("\nERROR - can't create work directory in TEMP !!!\n", kCannotOpenForParsing);
+    WorkFiles work_files(*directory, base_name);
+    if (std::optional<std::size_t> failed = work_files.Create()) {
+      return Fail(kWorkFileSpecs[*failed].open_failure, kCannotOpenForParsing);
+    }
+
+    // A failure leaves the work files where they are.
+    const std::int16_t status =
+        scanner_.Feed(reader_, model_.stop, [&] { return r8::ParseR8Line(scanner_, model_, work_files); });
+    reader_.Close();
+    const std::optional<std::string> unwritten = work_files.Close();
+    if (status != 0) {
+      if (model_.count_problem != r8::R8CountProblem::kNone) {
+        return Fail(CountProblemMessage(model_.count_problem), status);
+      }
+      return status;
+    }
+    if (unwritten) return Fail(FileMessage("Error writing", *unwritten), kFileFailure);
+    if (r8::R8CountProblem problem = r8::ShowCountProblem(model_); problem != r8::R8CountProblem::kNone) {
+      return Fail(CountProblemMessage(problem), kBadInput);
+    }
+
+    if (ConversionStatus written = WriteShowFiles(work_files); written != kSuccess) return written;
+    directory->RemoveAll();
+    return kSuccess;
+  }
+
+ private:
+  ConversionStatus Fail(std::string_view message, ConversionStatus status) {
+    messages_.Show(MessageKind::kError, message);
+    return status;
+  }
+
+  r8::ShowHeader HeaderWithFileWord(std::uint32_t file_word) const {
+    r8::ShowHeader header = model_.header;
+    header.file_word = static_cast<std::uint16_t>(file_word);
+    header.level_buffer_size = static_cast<std::uint16_t>(model_.layout_computed ? model_.layout.level_buffer_size : 0);
+    return header;
+  }
+
+  ConversionStatus WriteShowFiles(const WorkFiles& work_files) {
+    if (ConversionStatus status =
+            WriteJoinedFile(r8::kCueExtension, HeaderWithFileWord(model_.cue_file_record_count), kCueFileGroups,
+                            work_files);
+        status != kSuccess) {
+      return status;
+    }
+    if (ConversionStatus status = WritePatchFile(); status != kSuccess) return status;
+    if (ConversionStatus status = WritePlayTextFile(); status != kSuccess) return status;
+    return WriteJoinedFile(r8::kLibraryExtension, HeaderWithFileWord(model_.library_record_count),
+                           kLibraryFileGroups, work_files);
+  }
+
+  // The sheader, then the work files in `groups` order, each deleted once joined.
+  template <std::size_t kGroups>
+  ConversionStatus WriteJoinedFile(std::string_view extension, const r8::ShowHeader& header,
+                                   const std::array<R8WorkFile, kGroups>& groups, const WorkFiles& work_files) {
+    const std::string path = destination_base_ + std::string(extension);
+    BinaryFileWriter out;
+    if (!out.Open(path)) return Fail(FileMessage("Error opening", path), kFileFailure);
+    bytes_.clear();
+    ByteWriter writer(bytes_);
+    r8::WriteShowHeader(writer, header);
+    out.Write(bytes_);
+    for (R8WorkFile group : groups) {
+      if (ConversionStatus status = AppendWorkFile(out, work_files.path(group)); status != kSuccess) return status;
+    }
+    if (!out.Close()) return Fail(FileMessage("Error writing", path), kFileFailure);
+    return kSuccess;
+  }
+
+  ConversionStatus AppendWorkFile(BinaryFileWriter& out, const std::string& work_path) {
+    std::FILE* in = std::fopen(work_path.c_str(), "rb");
+    if (in == nullptr) return Fail(FileMessage("Error opening", work_path), kFileFailure);
+    std::array<std::uint8_t, kCopyBlockSize> block;
+    std::size_t got;
+    while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) out.Write(std::span(block.data(), got));
+    const bool read_failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (read_failed) return Fail(FileMessage("Error reading", work_path), kFileFailure);
+    std::remove(work_path.c_str());
+    return kSuccess;
+  }
+
+  ConversionStatus WriteWholeFile(std::string_view extension, const std::vector<std::uint8_t>& bytes) {
+    const std::string path = destination_base_ + std::string(extension);
+    BinaryFileWriter out;
+    if (!out.Open(path)) return Fail(FileMessage("Error opening", path), kFileFailure);
+    out.Write(bytes);
+    if (!out.Close()) return Fail(FileMessage("Error writing", path), kFileFailure);
+    return kSuccess;
+  }
+
+  ConversionStatus WritePatchFile() {
+    r8::PatchTables tables;
+    // One XY byte per spot that SET $SPOTS named, so that the XY block is
+    // there exactly when the content flags say so.
+    tables.xy = model_.xy;
+    tables.dimmer_patch = model_.dimmer_patch;
+    tables.scroller_channels = model_.scroller_channels;
+    const r8::ShowHeader header = HeaderWithFileWord(0);
+    bytes_.clear();
+    ByteWriter writer(bytes_);
+    r8::WritePatchFile(writer, header, tables);
+    // The dimmer patch and levels are always written, channels or not, and
+    // the flags must say so or a reader takes them for the scroller table.
+    writer.PatchU16LittleEndian(2, r8::PatchContentFlags(header) | r8::kPatchHasDimmerTables);
+    return WriteWholeFile(r8::kPatchExtension, bytes_);
+  }
+
+  ConversionStatus WritePlayTextFile() {
+    bytes_.clear();
+    ByteWriter writer(bytes_);
+    r8::WritePlayTextFile(writer, HeaderWithFileWord(0), model_.play_text);
+    return WriteWholeFile(r8::kPlayTextExtension, bytes_);
+  }
+
+  const std::string& source_;
+  const std::string& destination_;
+  MessageSink& messages_;
+  std::string destination_base_;
+  r8::R8ShowModel model_;
+  TextScanner scanner_;
+  ShowTextReader reader_;
+  std::vector<std::uint8_t> bytes_;
+};
+
+}  // namespace
+
+ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages) {
+  try {
+    auto conversion = std::make_unique<R8Import>(source, destination, messages);
+    return conversion->Run();
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemory;
+  }
 }
 
 }  // namespace ustconv

@@ -1,0 +1,49 @@
+#include "r8/r8_import_model.h"
+
+namespace ustconv::r8 {
+
+namespace {
+
+// Sparse entries of sections 5 to 31 carry an 8-bit index.
+constexpr std::uint32_t kMaxIndexedSpots = 256;
+constexpr std::uint32_t kMaxMediumSpots = 0xFF;
+constexpr std::uint32_t kMaxFieldValue = 0xFFFF;
+constexpr std::uint32_t kMaxFramesPerScroller = kMaxFrameValues;
+// The scroller frame block (70 bytes per scroller) stays within 32767 bytes.
+constexpr std::uint32_t kMaxScrollers = 0x7FFF / kScrollerRecordSize;
+
+}  // namespace
+
+R8ShowModel::R8ShowModel()
+    : dimmer_patch(kR8PatchTableSize), scroller_channels(kR8PatchTableSize, kNoScrollerChannel) {
+  // One to one until a PATCH line says otherwise.
+  for (std::size_t d = 0; d < dimmer_patch.size(); ++d) {
+    dimmer_patch[d] = static_cast<std::uint16_t>(kPatchKindChannel + d + 1);
+  }
+}
+
+R8CountProblem LayoutCountProblem(const R8Layout& layout) {
+  const R8Counts& counts = layout.counts;
+  if (counts.medium_spots > kMaxMediumSpots) return R8CountProblem::kMediumSpots;
+  const std::uint32_t indexed = std::uint32_t{counts.medium_spots} + counts.large_spots + counts.extended_spots;
+  if (indexed > kMaxIndexedSpots) return R8CountProblem::kIndexedSpots;
+  // The longest record: fixed part, every section dense, extension descriptors.
+  const std::uint32_t longest_record =
+      kFixedPartSize + layout.level_buffer_size + 4 * layout.extension_count;
+  if (longest_record > kMaxFieldValue) return R8CountProblem::kRecordSize;
+  if (counts.scrollers > kMaxScrollers) return R8CountProblem::kScrollers;
+  return R8CountProblem::kNone;
+}
+
+R8CountProblem ShowCountProblem(const R8ShowModel& model) {
+  const R8Layout layout = model.layout_computed ? model.layout : ComputeR8Layout(model.counts);
+  if (R8CountProblem problem = LayoutCountProblem(layout); problem != R8CountProblem::kNone) return problem;
+  if (model.frames_given > kMaxFramesPerScroller) return R8CountProblem::kFramesPerScroller;
+  if (model.header.dimmers > kR8PatchTableSize) return R8CountProblem::kDimmers;
+  if (model.cue_file_record_count > kMaxFieldValue || model.library_record_count > kMaxFieldValue) {
+    return R8CountProblem::kRecordCount;
+  }
+  return R8CountProblem::kNone;
+}
+
+}  // namespace ustconv::r8

@@ -1,0 +1,152 @@
+// The in-memory show of one text-to-R8 conversion: what the show text has
+// said so far (sheader values, patch tables, device definitions) and the
+// record being assembled with its unpacked levels. One instance per
+// conversion, owned by ImportR8Show from the first line to the last file.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "r8/r8_files.h"
+#include "r8/r8_levels.h"
+
+namespace ustconv::r8 {
+
+// Keywords of the R8 dialect as the parser tells them apart.
+enum class R8Keyword {
+  kNone,
+  // header class
+  kManufacturer,
+  kConsole,
+  kSet,
+  kPatch,
+  kPatchScroller,
+  kScrollerToChannel,
+  kPlayText,
+  kEndData,
+  kDeviceDefinition,
+  kPatchXy,
+  kPatchSpot,
+  // record class
+  kCue,
+  kPositionLibrary,
+  kColourLibrary,
+  kGoboLibrary,
+  kCueList,
+  // content class
+  kText,
+  kChannel,
+  kPart,
+  kScroller,
+  kLink,
+  kUp,
+  kDown,
+  kPartTime,
+  kDelay,
+  kLoop,
+  kSpot,
+};
+
+enum class KeywordClass { kNone, kHeader, kRecord, kContent };
+
+enum class R8SectionState { kNone, kHeader, kRecord };
+
+// Tables sized by the console: one entry per dimmer and per scroller.
+inline constexpr std::size_t kR8PatchTableSize = 2100;
+inline constexpr std::size_t kR8DeviceCount = 16;
+inline constexpr std::size_t kSectionMapSize = 35;    // type, then sections 0 to 33
+inline constexpr std::size_t kParameterMapSize = 36;  // type, then parameters 0 to 34
+inline constexpr std::size_t kPlayTextLimit = kPlayTextLength - 1;
+
+// One device definition: entry a + 1 of the section map holds the parameter
+// number shown for section a, entry v + 1 of the parameter map the section
+// of parameter v. Byte 0 of both is the device type.
+struct R8DeviceDefinition {
+  std::array<std::uint8_t, kSectionMapSize> section_to_parameter{};
+  std::array<std::uint8_t, kParameterMapSize> parameter_to_section{};
+
+  std::uint8_t type() const { return parameter_to_section[0]; }
+};
+
+// Why a show cannot be written: its counts do not fit the fields and tables
+// of the R8 show files.
+enum class R8CountProblem {
+  kNone,
+  kMediumSpots,      // the sheader holds M in one byte
+  kIndexedSpots,     // M + L + E above 256: 8-bit sparse indexes
+  kRecordSize,       // a record's length field cannot hold the level data
+  kFramesPerScroller,
+  kDimmers,
+  kScrollers,
+  kRecordCount,      // a file word cannot count the records
+};
+
+struct R8ShowModel {
+  R8ShowModel();
+
+  // --- show-wide values ---
+  ShowHeader header;  // file_word and level_buffer_size are set per file at the end
+  R8Counts counts;    // C, R, S, M, L, E as the layout input (M in full)
+  std::uint16_t frames_given = 0;  // SET $FRAMES in full, before it is cut to a byte
+  std::string play_text;
+
+  std::vector<std::uint16_t> dimmer_patch;       // kR8PatchTableSize entries
+  std::vector<std::uint16_t> scroller_channels;  // kR8PatchTableSize entries
+
+  std::array<R8DeviceDefinition, kR8DeviceCount> devices{};
+  std::size_t current_device = 0;
+  bool device_line_read = false;
+  // Created by SET $SPOTS, one entry per spot it names.
+  bool spot_tables_created = false;
+  std::vector<std::uint8_t> spot_device_types;
+  std::vector<std::uint8_t> xy;
+
+  // The section numbers that hold the two 16-bit attributes in device definitions.
+  int first_word_section = kFirstWordSection;
+  int second_word_section = kSecondWordSection;
+
+  // --- parsing state ---
+  R8SectionState section_state = R8SectionState::kNone;
+  R8Keyword last_section_keyword = R8Keyword::kNone;
+  bool stop = false;  // set by ENDDATA
+  bool record_line_seen = false;
+  std::uint8_t cue_list = 1;
+  R8CountProblem count_problem = R8CountProblem::kNone;
+
+  // Records in the work files, counted as they are written.
+  std::uint32_t cue_file_record_count = 0;
+  std::uint32_t library_record_count = 0;
+
+  // --- record section: created at the first record-class line ---
+  bool layout_computed = false;
+  R8Layout layout;
+  std::vector<std::uint8_t> levels;      // layout.level_buffer_size bytes
+  std::vector<std::uint8_t> part_table;  // layout.part_table_size bytes
+  std::vector<std::uint8_t> positions;   // one palette number per spot, N each
+  std::vector<std::uint8_t> gobos;
+  std::vector<std::uint8_t> colours;
+
+  // The open record: begun by a record line, written at the next one.
+  LevelRecord open_record;
+  bool record_open = false;
+  std::uint16_t pending_up_time = 0x0040;
+  std::uint16_t pending_down_time = 0;
+  std::uint16_t pending_up_delay = 0;
+  std::uint16_t pending_down_delay = 0;
+  std::uint8_t current_part = 0;
+  bool part_record_started = false;
+  PartHead part_head;
+
+  // Reused for every record written, so that records cost no allocation.
+  std::vector<std::uint8_t> scratch;
+};
+
+// The first problem of the layout's counts, or kNone.
+R8CountProblem LayoutCountProblem(const R8Layout& layout);
+// The first problem of the whole show as it stands, or kNone.
+R8CountProblem ShowCountProblem(const R8ShowModel& model);
+
+}  // namespace ustconv::r8

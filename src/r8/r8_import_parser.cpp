@@ -1,0 +1,522 @@
+#include "r8/r8_import_parser.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+
+namespace ustconv::r8 {
+
+namespace {
+
+struct KeywordEntry {
+  std::string_view text;
+  R8Keyword keyword;
+  KeywordClass keyword_class;
+};
+
+// Tokens keep ten characters: MANUFACTURER arrives as MANUFACTUR and
+// $PATCHSCRLR as $PATCHSCRL.
+constexpr std::array<KeywordEntry, 27> kKeywords = {{
+    {"MANUFACTUR", R8Keyword::kManufacturer, KeywordClass::kHeader},
+    {"CONSOLE", R8Keyword::kConsole, KeywordClass::kHeader},
+    {"SET", R8Keyword::kSet, KeywordClass::kHeader},
+    {"PATCH", R8Keyword::kPatch, KeywordClass::kHeader},
+    {"$PATCHSCRL", R8Keyword::kPatchScroller, KeywordClass::kHeader},
+    {"$SCRL2CHAN", R8Keyword::kScrollerToChannel, KeywordClass::kHeader},
+    {"$PLAYTEXT", R8Keyword::kPlayText, KeywordClass::kHeader},
+    {"ENDDATA", R8Keyword::kEndData, KeywordClass::kHeader},
+    {"$DEVICEDEF", R8Keyword::kDeviceDefinition, KeywordClass::kHeader},
+    {"$PATCHXY", R8Keyword::kPatchXy, KeywordClass::kHeader},
+    {"$PATCHSPOT", R8Keyword::kPatchSpot, KeywordClass::kHeader},
+    {"CUE", R8Keyword::kCue, KeywordClass::kRecord},
+    {"$LIB_P", R8Keyword::kPositionLibrary, KeywordClass::kRecord},
+    {"$LIB_C", R8Keyword::kColourLibrary, KeywordClass::kRecord},
+    {"$LIB_G", R8Keyword::kGoboLibrary, KeywordClass::kRecord},
+    {"$QLIST", R8Keyword::kCueList, KeywordClass::kRecord},
+    {"TEXT", R8Keyword::kText, KeywordClass::kContent},
+    {"CHAN", R8Keyword::kChannel, KeywordClass::kContent},
+    {"PART", R8Keyword::kPart, KeywordClass::kContent},
+    {"$$SCROLLER", R8Keyword::kScroller, KeywordClass::kContent},
+    {"LINK", R8Keyword::kLink, KeywordClass::kContent},
+    {"UP", R8Keyword::kUp, KeywordClass::kContent},
+    {"DOWN", R8Keyword::kDown, KeywordClass::kContent},
+    {"$$PTIME", R8Keyword::kPartTime, KeywordClass::kContent},
+    {"$$DELAY", R8Keyword::kDelay, KeywordClass::kContent},
+    {"$$LOOP", R8Keyword::kLoop, KeywordClass::kContent},
+    {"$$SPOT", R8Keyword::kSpot, KeywordClass::kContent},
+}};
+
+// The scanner's separators: what ends the first word of a raw line.
+bool IsSeparator(char c) {
+  switch (c) {
+    case ' ':
+    case '\t':
+    case '\b':
+    case ',':
+    case '/':
+    case '<':
+    case '>':
+    case '=':
+    case '@':
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string_view SkipSeparators(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && IsSeparator(text[i])) ++i;
+  return text.substr(i);
+}
+
+// The raw line's first word, as written (not cut, not upper-cased).
+std::string_view FirstWord(std::string_view line) {
+  line = SkipSeparators(line);
+  std::size_t end = 0;
+  while (end < line.size() && !IsSeparator(line[end])) ++end;
+  return line.substr(0, end);
+}
+
+// The raw line after its first word and the separators that follow it.
+std::string_view RestAfterFirstWord(std::string_view line) {
+  line = SkipSeparators(line);
+  return SkipSeparators(line.substr(FirstWord(line).size()));
+}
+
+bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
+  return std::equal(text.begin(), text.end(), upper.begin(), upper.end(), [](char a, char b) {
+    return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
+  });
+}
+
+constexpr std::uint8_t Low8(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
+
+constexpr std::uint32_t kMaxPatchValue = kPatchValueMask;
+constexpr std::uint32_t kHighestDefinedSection = kSectionMapSize - 2;      // 33
+constexpr std::uint32_t kHighestDefinedParameter = kParameterMapSize - 2;  // 34
+constexpr std::uint32_t kHighestSpotSection = kSectionCount - 1;           // 31
+
+// One line being applied to the model.
+class LineParser {
+ public:
+  LineParser(TextScanner& scanner, R8ShowModel& model, R8RecordOutput& output)
+      : scanner_(scanner), model_(model), output_(output) {}
+
+  std::int16_t Run() {
+    const R8Keyword keyword = ClassifyR8Keyword(scanner_.token_text(0));
+    switch (KeywordClassOf(keyword)) {
+      case KeywordClass::kNone:
+        return 0;
+      case KeywordClass::kHeader:
+        model_.section_state = R8SectionState::kHeader;
+        model_.last_section_keyword = keyword;
+        HandleHeaderLine(keyword);
+        return 0;
+      case KeywordClass::kRecord:
+        if (model_.section_state != R8SectionState::kRecord) {
+          model_.section_state = R8SectionState::kRecord;
+          if (std::int16_t status = CreateRecordTables(); status != 0) return status;
+        } else {
+          WriteOpenR8Record(model_, output_);
+        }
+        model_.last_section_keyword = keyword;
+        model_.record_line_seen = true;
+        HandleRecordLine(keyword);
+        return 0;
+      case KeywordClass::kContent:
+        if (model_.section_state != R8SectionState::kRecord) return 0;
+        return HandleContentLine(keyword);
+    }
+    return 0;
+  }
+
+ private:
+  std::size_t count() const { return scanner_.token_count(); }
+  bool Empty(std::size_t i) const { return i >= count() || scanner_.token_text(i).empty(); }
+  std::string_view Text(std::size_t i) const { return i < count() ? scanner_.token_text(i) : std::string_view(); }
+
+  Token& TokenAt(std::size_t i) {
+    if (i < count()) return scanner_.token(i);
+    absent_ = Token{};
+    return absent_;
+  }
+  std::uint16_t Number(std::size_t i) { return ParseNumber(TokenAt(i)); }
+  std::uint16_t CueNumber(std::size_t i) { return ParseCueNumber(TokenAt(i)); }
+  std::uint16_t Time(std::size_t i) { return ParseTime(TokenAt(i)); }
+  // H and hexadecimal digits give the level itself, anything else is a percentage.
+  std::uint32_t Level(std::size_t i) {
+    Token& token = TokenAt(i);
+    return token[0] == 'H' ? ParseNumber(token) : PercentToLevel(ParseNumber(token));
+  }
+
+  // Calls visit(i) for each group of `size` tokens from `first` whose first
+  // `needed` tokens are present; an incomplete last group is ignored.
+  template <typename Visit>
+  void ForEachGroup(std::size_t first, std::size_t size, std::size_t needed, Visit visit) {
+    for (std::size_t i = first; i + needed <= count(); i += size) visit(i);
+  }
+
+  // --- header class ---
+
+  void HandleHeaderLine(R8Keyword keyword) {
+    switch (keyword) {
+      case R8Keyword::kConsole:
+        HandleConsole();
+        break;
+      case R8Keyword::kSet:
+        HandleSet();
+        break;
+      case R8Keyword::kPatch:
+        HandlePatch();
+        break;
+      case R8Keyword::kPatchScroller:
+        HandleScrollerPatch();
+        break;
+      case R8Keyword::kScrollerToChannel:
+        ForEachGroup(1, 2, 2, [&](std::size_t i) {
+          const std::uint16_t scroller = Number(i);
+          const std::uint16_t channel = Number(i + 1);
+          if (scroller == 0 || scroller > model_.scroller_channels.size()) return;
+          model_.scroller_channels[scroller - 1u] = static_cast<std::uint16_t>(channel - 1u);
+        });
+        break;
+      case R8Keyword::kPlayText:
+        model_.play_text = std::string(RestAfterFirstWord(scanner_.line()).substr(0, kPlayTextLimit));
+        break;
+      case R8Keyword::kDeviceDefinition:
+        HandleDeviceDefinition();
+        break;
+      case R8Keyword::kPatchSpot:
+        ForEachGroup(1, 4, 4, [&](std::size_t i) {
+          const std::uint16_t spot = Number(i);
+          const std::uint16_t type = Number(i + 1);
+          if (spot == 0 || spot > model_.spot_device_types.size()) return;
+          model_.spot_device_types[spot - 1u] = Low8(type);
+        });
+        break;
+      case R8Keyword::kPatchXy:
+        ForEachGroup(1, 2, 2, [&](std::size_t i) {
+          const std::uint16_t spot = Number(i);
+          const std::uint16_t value = Number(i + 1);
+          if (spot == 0 || spot > model_.xy.size()) return;
+          model_.xy[spot - 1u] = Low8(value - 1u);
+        });
+        break;
+      case R8Keyword::kEndData:
+        WriteOpenR8Record(model_, output_);
+        model_.stop = true;
+        break;
+      default:  // MANUFACTURER: the maker's name is not examined
+        break;
+    }
+  }
+
+  void HandleConsole() {
+    const std::string_view model_name = Text(1);
+    if (model_name == "MERIDIAN" || model_name == "QUILL") {
+      model_.first_word_section = 18;
+      model_.second_word_section = 19;
+    } else if (model_name == "HALCYON") {
+      model_.first_word_section = kFirstWordSection;
+      model_.second_word_section = kSecondWordSection;
+    }
+  }
+
+  void HandleSet() {
+    const std::string_view name = Text(1);
+    const std::uint16_t value = Number(2);
+    ShowHeader& header = model_.header;
+    R8Counts& counts = model_.counts;
+    if (name == "DIMMERS") {
+      header.dimmers = value;
+    } else if (name == "$FRAMES") {
+      model_.frames_given = value;
+      header.frames_per_scroller = Low8(value);
+    } else if (model_.layout_computed) {
+      // The records already follow the layout: a count that changed it now
+      // would leave the sheader disagreeing with them.
+      return;
+    } else if (name == "CHANNELS") {
+      counts.channels = header.channels = value;
+    } else if (name == "$SCROLLERS") {
+      counts.scrollers = header.scrollers = value;
+    } else if (name == "$SPOTS") {
+      header.spots = value;
+      CreateSpotTables(value);
+    } else if (name == "$SPOTS_S") {
+      counts.small_spots = header.small_spots = value;
+    } else if (name == "$SPOTS_M") {
+      counts.medium_spots = value;
+      header.medium_spots = Low8(value);
+    } else if (name == "$SPOTS_L") {
+      counts.large_spots = header.large_spots = value;
+    } else if (name == "$SPOTS_E") {
+      counts.extended_spots = header.extended_spots = value;
+    }
+  }
+
+  void CreateSpotTables(std::uint16_t spots) {
+    model_.devices = {};
+    model_.current_device = 0;
+    model_.device_line_read = false;
+    model_.spot_device_types.assign(spots, 0);
+    model_.xy.assign(spots, 0);
+    model_.spot_tables_created = true;
+  }
+
+  void SetDimmerPatch(std::uint16_t dimmer, std::uint16_t kind, std::uint32_t value) {
+    if (dimmer == 0 || dimmer > model_.dimmer_patch.size() || value > kMaxPatchValue) return;
+    model_.dimmer_patch[dimmer - 1u] = static_cast<std::uint16_t>(kind | value);
+  }
+
+  void HandlePatch() {
+    if (Number(1) != 1) return;  // only page 1
+    // Triples of channel, dimmer and a level that is not read.
+    ForEachGroup(2, 3, 2, [&](std::size_t i) {
+      const std::uint16_t channel = Number(i);
+      SetDimmerPatch(Number(i + 1), kPatchKindChannel, channel);
+    });
+  }
+
+  // $PATCHSCRLR, as the R8 export writes it, lists pairs of scroller and
+  // dimmer; $PATCHSCRL, as the Quill export writes it, triples with a level.
+  void HandleScrollerPatch() {
+    if (Number(1) != 1) return;
+    const std::size_t group = EqualsIgnoringCase(FirstWord(scanner_.line()), "$PATCHSCRLR") ? 2 : 3;
+    ForEachGroup(2, group, 2, [&](std::size_t i) {
+      const std::uint16_t scroller = Number(i);
+      SetDimmerPatch(Number(i + 1), kPatchKindScroller, std::uint32_t{model_.header.channels} + scroller);
+    });
+  }
+
+  void HandleDeviceDefinition() {
+    if (!model_.spot_tables_created) return;
+    const std::uint8_t type = Low8(Number(1));
+    if (model_.device_line_read && model_.devices[model_.current_device].type() != type) {
+      if (model_.current_device + 1 >= model_.devices.size()) return;  // all 16 are taken
+      ++model_.current_device;
+    }
+    R8DeviceDefinition& device = model_.devices[model_.current_device];
+    device.section_to_parameter[0] = type;
+    device.parameter_to_section[0] = type;
+    ForEachGroup(2, 2, 2, [&](std::size_t i) {
+      const std::uint16_t section = Number(i);
+      const std::uint16_t parameter = Number(i + 1);
+      if (section > kHighestDefinedSection || parameter > kHighestDefinedParameter) return;
+      device.section_to_parameter[section + 1u] = static_cast<std::uint8_t>(parameter);
+      device.parameter_to_section[parameter + 1u] = static_cast<std::uint8_t>(section);
+    });
+    model_.device_line_read = true;
+  }
+
+  // --- record class ---
+
+  // At the first record-class line after header lines: the layout from the
+  // counts as they stand, and cleared record tables. A record left open by
+  // header lines in between is dropped.
+  std::int16_t CreateRecordTables() {
+    if (!model_.layout_computed) {
+      model_.layout = ComputeR8Layout(model_.counts);
+      model_.count_problem = LayoutCountProblem(model_.layout);
+      if (model_.count_problem != R8CountProblem::kNone) return kR8CountsRefused;
+      model_.layout_computed = true;
+    }
+    const R8Layout& layout = model_.layout;
+    model_.levels.assign(layout.level_buffer_size, 0);
+    model_.part_table.assign(layout.part_table_size, 0);
+    model_.positions.assign(layout.spot_count, 0);
+    model_.gobos.assign(layout.spot_count, 0);
+    model_.colours.assign(layout.spot_count, 0);
+    model_.record_open = false;
+    return 0;
+  }
+
+  void HandleRecordLine(R8Keyword keyword) {
+    switch (keyword) {
+      case R8Keyword::kCue:
+        BeginR8Record(model_, kCueRecord, CueNumber(1));
+        break;
+      case R8Keyword::kPositionLibrary:
+        BeginR8Record(model_, kPositionLibraryRecord, CueNumber(1));
+        break;
+      case R8Keyword::kGoboLibrary:
+        BeginR8Record(model_, kGoboLibraryRecord, CueNumber(1));
+        break;
+      case R8Keyword::kColourLibrary:
+        BeginR8Record(model_, kColourLibraryRecord, CueNumber(1));
+        break;
+      case R8Keyword::kCueList:
+        model_.cue_list = Low8(Number(1));
+        break;
+      default:
+        break;
+    }
+  }
+
+  // --- content class ---
+
+  std::int16_t HandleContentLine(R8Keyword keyword) {
+    // Content before the first CUE or $LIB_ line of the section has no record.
+    if (!model_.record_open) return 0;
+    FixedPart& fixed = model_.open_record.fixed;
+    switch (keyword) {
+      case R8Keyword::kText:
+        // Library entries keep no text.
+        if (model_.last_section_keyword == R8Keyword::kCue) {
+          WriteR8TextRecord(model_, output_, RestAfterFirstWord(scanner_.line()));
+        }
+        break;
+      case R8Keyword::kChannel:
+        SetLevels(model_.layout.counts.channels, [&](std::uint16_t c) {
+          return std::pair{model_.layout.ChannelLevelIndex(c), model_.layout.ChannelPartIndex(c)};
+        });
+        break;
+      case R8Keyword::kScroller:
+        SetLevels(model_.layout.counts.scrollers, [&](std::uint16_t s) {
+          return std::pair{model_.layout.ScrollerLevelIndex(s), model_.layout.ScrollerPartIndex(s)};
+        });
+        break;
+      case R8Keyword::kLink:
+        fixed.link_cue = CueNumber(1);
+        break;
+      case R8Keyword::kUp:
+        if (!Empty(1)) model_.pending_up_time = Time(1);
+        if (!Empty(2)) model_.pending_up_delay = Time(2);
+        break;
+      case R8Keyword::kDown:
+        if (!Empty(1)) model_.pending_down_time = Time(1);
+        if (!Empty(2)) model_.pending_down_delay = Time(2);
+        break;
+      case R8Keyword::kLoop:
+        fixed.loop_cue = CueNumber(1);
+        // An absent count leaves 0 rather than the low byte of "invalid".
+        if (!Empty(2)) fixed.loop_count = Low8(Number(2));
+        break;
+      case R8Keyword::kDelay:
+        if (!Empty(1)) fixed.cue_delay = Time(1);
+        break;
+      case R8Keyword::kPart:
+        HandlePart();
+        break;
+      case R8Keyword::kPartTime:
+        if (model_.current_part < model_.part_head.times.size()) {
+          auto& times = model_.part_head.times[model_.current_part];
+          if (!Empty(1)) times[0] = Time(1);
+          if (!Empty(2)) times[1] = Time(2);
+        }
+        break;
+      case R8Keyword::kSpot:
+        return HandleSpot();
+      default:
+        break;
+    }
+    return 0;
+  }
+
+  // Pairs of item number (1 to `items`) and level; `indexes` gives the
+  // level-buffer and part-table index of a 0-based item.
+  template <typename Indexes>
+  void SetLevels(std::uint16_t items, Indexes indexes) {
+    ForEachGroup(1, 2, 2, [&](std::size_t i) {
+      const std::uint16_t item = Number(i);
+      const std::uint32_t level = Level(i + 1);
+      if (item == 0 || item > items) return;
+      const auto [level_index, part_index] = indexes(static_cast<std::uint16_t>(item - 1u));
+      model_.levels[level_index] = Low8(level);
+      MarkPart(part_index);
+    });
+  }
+
+  // Once a record has parts, every item set belongs to the current one.
+  void MarkPart(std::size_t part_index) {
+    if (model_.part_record_started) model_.part_table[part_index] = model_.current_part;
+  }
+
+  void HandlePart() {
+    if (!model_.part_record_started) StartR8PartRecord(model_);
+    const std::uint8_t part = Low8(Number(1));
+    model_.current_part = part;
+    if (part >= 1) model_.part_head.part_mask |= std::uint32_t{1} << ((part - 1u) % 32u);
+  }
+
+  std::int16_t HandleSpot() {
+    const R8Layout& layout = model_.layout;
+    const std::uint16_t number = Number(1);
+    if (number == 0 || number > layout.spot_count || number > model_.spot_device_types.size()) return 0;
+    const std::uint32_t spot = number - 1u;
+
+    const std::uint8_t type = model_.spot_device_types[spot];
+    const auto device = std::find_if(model_.devices.begin(), model_.devices.end(),
+                                     [type](const R8DeviceDefinition& d) { return d.type() == type; });
+    if (device == model_.devices.end()) return kR8SpotWithoutDevice;
+
+    ForEachGroup(2, 2, 2, [&](std::size_t i) {
+      const std::string_view first = Text(i);
+      if (first == "POS" || first == "GOB" || first == "COL") {
+        std::vector<std::uint8_t>& palettes =
+            first == "POS" ? model_.positions : first == "GOB" ? model_.gobos : model_.colours;
+        palettes[spot] = Low8(Number(i + 1));
+        return;
+      }
+      const std::uint16_t parameter = Number(i);
+      if (parameter > kHighestDefinedParameter) return;
+      const int section = device->parameter_to_section[parameter + 1u];
+      if (section == model_.second_word_section + 1) return;
+
+      std::size_t part_index;
+      if (section == model_.first_word_section || section == model_.second_word_section) {
+        const int word_section = section == model_.first_word_section ? kFirstWordSection : kSecondWordSection;
+        // The whole level is kept: up to 510 for 200 percent.
+        const auto value = static_cast<std::uint16_t>(Level(i + 1) << 7);
+        StoreLevelWord(model_.levels, layout.WordLevelIndex(word_section, spot), value);
+        part_index = layout.WordPartIndex(word_section, spot);
+      } else {
+        if (section > static_cast<int>(kHighestSpotSection) || !layout.SpotHasByteSection(section, spot)) return;
+        part_index = layout.ByteSectionIndex(section, spot);
+        model_.levels[part_index] = Low8(Level(i + 1));
+      }
+      // The presence byte counts the values the record gives the spot, and
+      // never wraps back to "absent".
+      std::uint8_t& presence = model_.levels[layout.ByteSectionIndex(0, spot)];
+      if (presence == 0) presence = 1;
+      if (presence < 0xFF) ++presence;
+      MarkPart(part_index);
+    });
+    return 0;
+  }
+
+  TextScanner& scanner_;
+  R8ShowModel& model_;
+  R8RecordOutput& output_;
+  Token absent_{};
+};
+
+}  // namespace
+
+R8Keyword ClassifyR8Keyword(std::string_view token) {
+  for (const KeywordEntry& entry : kKeywords) {
+    if (entry.text == token) return entry.keyword;
+  }
+  return R8Keyword::kNone;
+}
+
+KeywordClass KeywordClassOf(R8Keyword keyword) {
+  for (const KeywordEntry& entry : kKeywords) {
+    if (entry.keyword == keyword) return entry.keyword_class;
+  }
+  return KeywordClass::kNone;
+}
+
+std::int16_t ParseR8Line(TextScanner& scanner, R8ShowModel& model, R8RecordOutput& output) {
+  scanner.ReadLine();
+  scanner.SplitTokens();
+  scanner.UpperCaseTokens();
+  try {
+    return LineParser(scanner, model, output).Run();
+  } catch (const std::bad_alloc&) {
+    return kR8OutOfMemory;
+  }
+}
+
+}  // namespace ustconv::r8

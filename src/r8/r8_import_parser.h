@@ -1,0 +1,35 @@
+// Reads the R8 dialect of the show text line by line into the R8ShowModel.
+//
+// Token 0 of each line is its keyword. Header-class lines (SET, PATCH,
+// $DEVICEDEF, ...) describe the show; record-class lines (CUE, $LIB_P,
+// $QLIST, ...) begin records; content-class lines (CHAN, $$SPOT, PART, ...)
+// fill the open record and count only inside the record section. Lines it
+// does not understand, and entries beyond the model's tables, are skipped
+// without a message.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "r8/r8_import_model.h"
+#include "r8/r8_record_writer.h"
+#include "showtext/scanner.h"
+
+namespace ustconv::r8 {
+
+// Statuses of ParseR8Line besides 0.
+inline constexpr std::int16_t kR8SpotWithoutDevice = -1;
+inline constexpr std::int16_t kR8OutOfMemory = -25;
+// The show's counts do not fit the R8 show files; model.count_problem says why.
+inline constexpr std::int16_t kR8CountsRefused = -1;
+
+// The keyword named by an upper-cased token 0, compared whole.
+R8Keyword ClassifyR8Keyword(std::string_view token);
+KeywordClass KeywordClassOf(R8Keyword keyword);
+
+// Reads the scanner's next line and applies it to the model; finished
+// records go to `output`. Returns 0, kR8SpotWithoutDevice, kR8OutOfMemory or
+// kR8CountsRefused.
+std::int16_t ParseR8Line(TextScanner& scanner, R8ShowModel& model, R8RecordOutput& output);
+
+}  // namespace ustconv::r8

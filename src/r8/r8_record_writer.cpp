@@ -1,0 +1,148 @@
+#include "r8/r8_record_writer.h"
+
+#include <algorithm>
+
+#include "binary/byte_writer.h"
+
+namespace ustconv::r8 {
+
+namespace {
+
+bool KeywordWritesRecord(R8Keyword keyword) {
+  switch (keyword) {
+    case R8Keyword::kCue:
+    case R8Keyword::kEndData:
+    case R8Keyword::kPositionLibrary:
+    case R8Keyword::kColourLibrary:
+    case R8Keyword::kGoboLibrary:
+      return true;
+    default:
+      return false;
+  }
+}
+
+R8WorkFile WorkFileOfLevelRecord(std::uint8_t type) {
+  switch (type) {
+    case kPositionLibraryRecord:
+      return R8WorkFile::kPositionLibrary;
+    case kGoboLibraryRecord:
+      return R8WorkFile::kGoboLibrary;
+    case kColourLibraryRecord:
+      return R8WorkFile::kColourLibrary;
+    default:
+      return R8WorkFile::kCue;
+  }
+}
+
+struct SpotDataKind {
+  std::uint8_t type;
+  R8WorkFile file;
+  std::uint16_t flag;
+  std::vector<std::uint8_t> R8ShowModel::*palettes;
+};
+
+constexpr std::array<SpotDataKind, 3> kSpotDataKinds = {{
+    {kPositionRecord, R8WorkFile::kPosition, kCueHasPosition, &R8ShowModel::positions},
+    {kGoboRecord, R8WorkFile::kGobo, kCueHasGobo, &R8ShowModel::gobos},
+    {kColourRecord, R8WorkFile::kColour, kCueHasColour, &R8ShowModel::colours},
+}};
+
+bool AnySet(const std::vector<std::uint8_t>& table) {
+  return std::any_of(table.begin(), table.end(), [](std::uint8_t value) { return value != 0; });
+}
+
+// Encodes one record into the model's scratch buffer and appends it.
+template <typename Encode>
+void AppendRecord(R8ShowModel& model, R8RecordOutput& output, R8WorkFile file, Encode encode) {
+  model.scratch.clear();
+  ByteWriter writer(model.scratch);
+  encode(writer);
+  output.Append(file, model.scratch);
+}
+
+}  // namespace
+
+void BeginR8Record(R8ShowModel& model, std::uint8_t type, std::uint16_t number) {
+  LevelRecord& record = model.open_record;
+  record.head = RecordHead{};
+  record.head.type = type;
+  record.head.number = number;
+  record.head.cue_list = model.cue_list;
+  record.fixed = FixedPart{};  // all 0 but the up time of 4.0 s
+  record.packed_data.clear();
+  record.has_extension = false;
+  record.extension_descriptors = {};
+  model.record_open = true;
+
+  model.pending_up_time = 0x0040;
+  model.pending_down_time = 0;
+  model.pending_up_delay = 0;
+  model.pending_down_delay = 0;
+  model.current_part = 0;
+  model.part_record_started = false;
+}
+
+void WriteOpenR8Record(R8ShowModel& model, R8RecordOutput& output) {
+  if (!model.record_open || !KeywordWritesRecord(model.last_section_keyword)) return;
+  LevelRecord& record = model.open_record;
+  const bool is_cue = record.head.type == kCueRecord;
+
+  PackR8Levels(model.layout, model.levels, record, is_cue ? R8RecordKind::kCue : R8RecordKind::kLibrary);
+  record.fixed.up_time = model.pending_up_time;
+  record.fixed.down_time = model.pending_down_time;
+  record.fixed.up_delay = model.pending_up_delay;
+  record.fixed.down_delay = model.pending_down_delay;
+
+  // They set their flags in the record, so they go first.
+  for (const SpotDataKind& kind : kSpotDataKinds) {
+    if (AnySet(model.*kind.palettes)) WriteR8SpotData(model, output, kind.type);
+  }
+
+  AppendRecord(model, output, WorkFileOfLevelRecord(record.head.type),
+               [&](ByteWriter& writer) { WriteLevelRecord(writer, record); });
+  ++(is_cue ? model.cue_file_record_count : model.library_record_count);
+
+  if (model.part_record_started) {
+    AppendRecord(model, output, R8WorkFile::kPart,
+                 [&](ByteWriter& writer) { WritePartRecord(writer, record.head, model.part_head, model.part_table); });
+    ++model.cue_file_record_count;
+  }
+
+  ClearR8Levels(model);
+  model.record_open = false;
+}
+
+void WriteR8TextRecord(R8ShowModel& model, R8RecordOutput& output, std::string_view text) {
+  LevelRecord& record = model.open_record;
+  AppendRecord(model, output, R8WorkFile::kText,
+               [&](ByteWriter& writer) { WriteCueTextRecord(writer, record.head, text); });
+  ++model.cue_file_record_count;
+  record.fixed.flags |= kCueHasText;
+}
+
+void StartR8PartRecord(R8ShowModel& model) {
+  model.part_head = PartHead{};
+  model.part_head.part_data_len = static_cast<std::uint16_t>(model.layout.part_table_size);
+  std::fill(model.part_table.begin(), model.part_table.end(), 0);
+  model.open_record.fixed.flags |= kCueHasPart;
+  model.part_record_started = true;
+}
+
+void WriteR8SpotData(R8ShowModel& model, R8RecordOutput& output, std::uint8_t type) {
+  const auto kind = std::find_if(kSpotDataKinds.begin(), kSpotDataKinds.end(),
+                                 [type](const SpotDataKind& candidate) { return candidate.type == type; });
+  if (kind == kSpotDataKinds.end()) return;
+  LevelRecord& record = model.open_record;
+  AppendRecord(model, output, kind->file,
+               [&](ByteWriter& writer) { WriteSpotDataRecord(writer, record.head, type, model.*kind->palettes); });
+  ++model.cue_file_record_count;
+  record.fixed.flags |= kind->flag;
+}
+
+void ClearR8Levels(R8ShowModel& model) {
+  for (std::vector<std::uint8_t>* table : {&model.levels, &model.part_table, &model.positions, &model.gobos, &model.colours}) {
+    std::fill(table->begin(), table->end(), 0);
+  }
+}
+
+}  // namespace ustconv::r8
