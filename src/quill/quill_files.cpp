@@ -1,1 +1,746 @@
 #include "quill/quill_files.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace ustconv::quill {
+
+namespace {
+
+template <std::size_t N>
+void ReadArray(ByteReader& reader, std::array<std::uint8_t, N>& out) {
+  reader.ReadInto(out);
+}
+
+// The number of non-zero values in a table.
+template <typename Value>
+std::size_t CountSet(std::span<const Value> values) {
+  return static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [](Value v) { return v != 0; }));
+}
+
+// Offsets in a data area are 16-bit; an area never grows past that in a valid show.
+std::uint16_t AreaOffset(const std::vector<std::uint8_t>& area) { return static_cast<std::uint16_t>(area.size()); }
+
+void AppendU16(std::vector<std::uint8_t>& area, std::uint16_t value) {
+  area.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  area.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+// True when [offset, offset + length) lies inside a span of `size` bytes.
+bool Fits(std::size_t size, std::size_t offset, std::size_t length) {
+  return offset <= size && length <= size - offset;
+}
+
+std::uint16_t LoadU16(std::span<const std::uint8_t> area, std::size_t offset) {
+  return static_cast<std::uint16_t>(area[offset] | (area[offset + 1] << 8));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// File header
+
+QuillFileHeader ReadFileHeader(ByteReader& reader) {
+  QuillFileHeader header;
+  header.header_size = reader.ReadU16LittleEndian();
+  header.file_word = reader.ReadU16LittleEndian();
+  header.constant = reader.ReadU16LittleEndian();
+  header.body_size = reader.ReadU16LittleEndian();
+  header.disk_version = reader.ReadU8();
+  header.spots = reader.ReadU8();
+  header.slots_per_spot = reader.ReadU8();
+  header.eight_bit_slots = reader.ReadU8();
+  header.level_image_size = reader.ReadU16LittleEndian();
+  ReadArray(reader, header.slot_table);
+  ReadArray(reader, header.attribute_table);
+  header.parts = reader.ReadU8();
+  header.channels = reader.ReadU16LittleEndian();
+  header.scrollers = reader.ReadU16LittleEndian();
+  header.frames_per_scroller = reader.ReadU8();
+  header.dimmers = reader.ReadU16LittleEndian();
+  header.inputs = reader.ReadU16LittleEndian();
+  ReadArray(reader, header.reserved_72);
+  header.declared_spots = reader.ReadU8();
+  ReadArray(reader, header.reserved_76);
+  return header;
+}
+
+void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header) {
+  writer.WriteU16LittleEndian(header.header_size);
+  writer.WriteU16LittleEndian(header.file_word);
+  writer.WriteU16LittleEndian(header.constant);
+  writer.WriteU16LittleEndian(header.body_size);
+  writer.WriteU8(header.disk_version);
+  writer.WriteU8(header.spots);
+  writer.WriteU8(header.slots_per_spot);
+  writer.WriteU8(header.eight_bit_slots);
+  writer.WriteU16LittleEndian(header.level_image_size);
+  writer.WriteBytes(header.slot_table);
+  writer.WriteBytes(header.attribute_table);
+  writer.WriteU8(header.parts);
+  writer.WriteU16LittleEndian(header.channels);
+  writer.WriteU16LittleEndian(header.scrollers);
+  writer.WriteU8(header.frames_per_scroller);
+  writer.WriteU16LittleEndian(header.dimmers);
+  writer.WriteU16LittleEndian(header.inputs);
+  writer.WriteBytes(header.reserved_72);
+  writer.WriteU8(header.declared_spots);
+  writer.WriteBytes(header.reserved_76);
+}
+
+std::uint16_t LevelImageSize(const QuillFileHeader& header) {
+  return static_cast<std::uint16_t>(header.channels + 2u * header.slots_per_spot * header.spots + header.scrollers);
+}
+
+std::uint16_t PatchContentFlags(const QuillFileHeader& header) {
+  std::uint16_t flags = 0x01;
+  if (header.channels != 0) flags |= 0x02;
+  if (header.scrollers != 0) flags |= 0x08;
+  if (header.inputs != 0) flags |= 0x30;
+  return flags;
+}
+
+bool IsQuillDiskVersion(std::uint8_t disk_version) { return disk_version >= kFirstQuillDiskVersion; }
+
+std::uint8_t ExtensionEntriesFor(std::uint8_t disk_version) {
+  return IsQuillDiskVersion(disk_version) ? kQuillExtensionEntries : kMeridianExtensionEntries;
+}
+
+// ---------------------------------------------------------------------------
+// Record header
+
+RecordHeader ReadRecordHeader(ByteReader& reader) {
+  RecordHeader header;
+  header.type = reader.ReadU8();
+  header.number = reader.ReadU16LittleEndian();
+  header.constant_e5 = reader.ReadU8();
+  header.body_length = reader.ReadU16LittleEndian();
+  ReadArray(reader, header.reserved);
+  header.constant_a8 = reader.ReadU8();
+  header.cue_list = reader.ReadU8();
+  return header;
+}
+
+void WriteRecordHeader(ByteWriter& writer, const RecordHeader& header) {
+  writer.WriteU8(header.type);
+  writer.WriteU16LittleEndian(header.number);
+  writer.WriteU8(header.constant_e5);
+  writer.WriteU16LittleEndian(header.body_length);
+  writer.WriteBytes(header.reserved);
+  writer.WriteU8(header.constant_a8);
+  writer.WriteU8(header.cue_list);
+}
+
+// ---------------------------------------------------------------------------
+// Descriptors
+
+BlockDescriptor ReadBlockDescriptor(ByteReader& reader) {
+  BlockDescriptor descriptor;
+  descriptor.kind = reader.ReadU8();
+  descriptor.count = reader.ReadU8();
+  descriptor.offset = reader.ReadU16LittleEndian();
+  return descriptor;
+}
+
+void WriteBlockDescriptor(ByteWriter& writer, const BlockDescriptor& descriptor) {
+  writer.WriteU8(descriptor.kind);
+  writer.WriteU8(descriptor.count);
+  writer.WriteU16LittleEndian(descriptor.offset);
+}
+
+ExtensionTable::ExtensionTable(std::uint8_t entries)
+    : size_(std::clamp<std::uint8_t>(entries, kMeridianExtensionEntries, kQuillExtensionEntries)) {
+  for (std::size_t i = 0; i < size_; ++i) entries_[i].kind = kSparseEightBitBlock;
+  sixteen_bit_slot(0).kind = kSparseSixteenBitBlock;
+  sixteen_bit_slot(1).kind = kSparseSixteenBitBlock;
+  channels().kind = kSparseChannelBlock;
+}
+
+bool ExtensionTable::HasSixteenBitValues() const {
+  return sixteen_bit_slot(0).count != 0 || sixteen_bit_slot(1).count != 0;
+}
+
+ExtensionTable ReadExtensionTable(ByteReader& reader, std::uint8_t entries) {
+  ExtensionTable table(entries);
+  for (std::size_t i = 0; i < table.size(); ++i) table.entry(i) = ReadBlockDescriptor(reader);
+  return table;
+}
+
+void WriteExtensionTable(ByteWriter& writer, const ExtensionTable& table) {
+  for (std::size_t i = 0; i < table.size(); ++i) WriteBlockDescriptor(writer, table.entry(i));
+}
+
+// ---------------------------------------------------------------------------
+// Cue body and part body
+
+std::string CueBody::LabelText() const {
+  auto end = std::find(label.begin(), label.end(), 0);
+  return std::string(label.begin(), end);
+}
+
+void CueBody::SetLabel(std::string_view text) {
+  label.fill(0);
+  std::size_t length = std::min(text.size(), kMaxLabelLength);
+  std::copy_n(text.begin(), length, label.begin());
+}
+
+CueBody ReadCueBody(ByteReader& reader) {
+  CueBody body;
+  body.data_size = reader.ReadU16LittleEndian();
+  ReadArray(reader, body.reserved_2);
+  ReadArray(reader, body.label);
+  body.up_time = reader.ReadU16LittleEndian();
+  body.down_time = reader.ReadU16LittleEndian();
+  body.up_delay = reader.ReadU16LittleEndian();
+  body.down_delay = reader.ReadU16LittleEndian();
+  body.loop_count = reader.ReadU8();
+  body.loop_cue = reader.ReadU16LittleEndian();
+  body.link_cue = reader.ReadU16LittleEndian();
+  ReadArray(reader, body.reserved_31);
+  body.companion_flags = reader.ReadU16LittleEndian();
+  body.extra_delay = reader.ReadU16LittleEndian();
+  body.block_size = reader.ReadU16LittleEndian();
+  for (BlockDescriptor& descriptor : body.descriptors) descriptor = ReadBlockDescriptor(reader);
+  return body;
+}
+
+void WriteCueBody(ByteWriter& writer, const CueBody& body) {
+  writer.WriteU16LittleEndian(body.data_size);
+  writer.WriteBytes(body.reserved_2);
+  writer.WriteBytes(body.label);
+  writer.WriteU16LittleEndian(body.up_time);
+  writer.WriteU16LittleEndian(body.down_time);
+  writer.WriteU16LittleEndian(body.up_delay);
+  writer.WriteU16LittleEndian(body.down_delay);
+  writer.WriteU8(body.loop_count);
+  writer.WriteU16LittleEndian(body.loop_cue);
+  writer.WriteU16LittleEndian(body.link_cue);
+  writer.WriteBytes(body.reserved_31);
+  writer.WriteU16LittleEndian(body.companion_flags);
+  writer.WriteU16LittleEndian(body.extra_delay);
+  writer.WriteU16LittleEndian(body.block_size);
+  for (const BlockDescriptor& descriptor : body.descriptors) WriteBlockDescriptor(writer, descriptor);
+}
+
+PartBody ReadPartBody(ByteReader& reader) {
+  PartBody body;
+  body.data_size = reader.ReadU16LittleEndian();
+  body.part_mask = reader.ReadU32LittleEndian();
+  body.entry_count = reader.ReadU8();
+  for (PartTiming& timing : body.timing) {
+    timing.time = reader.ReadU16LittleEndian();
+    timing.delay = reader.ReadU16LittleEndian();
+  }
+  return body;
+}
+
+void WritePartBody(ByteWriter& writer, const PartBody& body) {
+  writer.WriteU16LittleEndian(body.data_size);
+  writer.WriteU32LittleEndian(body.part_mask);
+  writer.WriteU8(body.entry_count);
+  for (const PartTiming& timing : body.timing) {
+    writer.WriteU16LittleEndian(timing.time);
+    writer.WriteU16LittleEndian(timing.delay);
+  }
+}
+
+std::size_t PartDataSize(const QuillFileHeader& header) {
+  return std::size_t{header.spots} * header.slots_per_spot + header.channels + header.scrollers;
+}
+
+// ---------------------------------------------------------------------------
+// Encoding
+
+void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit,
+                       std::span<const std::uint16_t> sixteen_bit) {
+  for (std::size_t spot = 0; spot < spots; ++spot) {
+    std::size_t set = 0;
+    for (std::size_t slot = 1; slot < kEightBitSlots; ++slot) {
+      std::size_t index = spot * kEightBitSlots + slot;
+      if (index < eight_bit.size() && eight_bit[index] != 0) ++set;
+    }
+    for (std::size_t w = 0; w < kSixteenBitSlots; ++w) {
+      std::size_t index = spot * kSixteenBitSlots + w;
+      if (index < sixteen_bit.size() && sixteen_bit[index] != 0) ++set;
+    }
+    std::size_t slot0 = spot * kEightBitSlots;
+    if (set != 0 && slot0 < eight_bit.size()) eight_bit[slot0] = static_cast<std::uint8_t>(set + 1);
+  }
+}
+
+BlockDescriptor AppendEightBitSlotBlock(std::span<const std::uint8_t> value_per_spot,
+                                        std::vector<std::uint8_t>& area) {
+  BlockDescriptor descriptor{kSparseEightBitBlock, 0, 0};
+  std::size_t spots = value_per_spot.size();
+  std::size_t set = CountSet(value_per_spot);
+  if (set == 0) return descriptor;
+  descriptor.count = static_cast<std::uint8_t>(set);
+  descriptor.offset = AreaOffset(area);
+  if (set > spots / 2) {
+    descriptor.kind = kFullEightBitBlock;
+    area.insert(area.end(), value_per_spot.begin(), value_per_spot.end());
+  } else {
+    for (std::size_t spot = 0; spot < spots; ++spot) {
+      if (value_per_spot[spot] == 0) continue;
+      area.push_back(value_per_spot[spot]);
+      area.push_back(static_cast<std::uint8_t>(spot));
+    }
+  }
+  return descriptor;
+}
+
+BlockDescriptor AppendSixteenBitSlotBlock(std::span<const std::uint16_t> value_per_spot,
+                                          std::vector<std::uint8_t>& area) {
+  BlockDescriptor descriptor{kSparseSixteenBitBlock, 0, 0};
+  std::size_t spots = value_per_spot.size();
+  std::size_t set = CountSet(value_per_spot);
+  if (set == 0) return descriptor;
+  descriptor.count = static_cast<std::uint8_t>(set);
+  descriptor.offset = AreaOffset(area);
+  if (set > spots / 3) {
+    descriptor.kind = kFullSixteenBitBlock;
+    for (std::uint16_t value : value_per_spot) AppendU16(area, value);
+  } else {
+    for (std::size_t spot = 0; spot < spots; ++spot) {
+      if (value_per_spot[spot] == 0) continue;
+      AppendU16(area, value_per_spot[spot]);
+      area.push_back(static_cast<std::uint8_t>(spot));
+    }
+  }
+  return descriptor;
+}
+
+BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::vector<std::uint8_t>& area) {
+  BlockDescriptor descriptor{kSparseChannelBlock, 0, 0};
+  std::size_t indices = levels.size();
+  std::size_t set = CountSet(levels);
+  if (set == 0) return descriptor;
+  descriptor.count = static_cast<std::uint8_t>(std::min(set, kMaxChannelDescriptorCount));
+  descriptor.offset = AreaOffset(area);
+  if (set > indices / 3 || set > kMaxChannelDescriptorCount) {
+    descriptor.kind = kFullChannelBlock;
+    area.insert(area.end(), levels.begin(), levels.end());
+  } else {
+    for (std::size_t index = 0; index < indices; ++index) {
+      if (levels[index] == 0) continue;
+      area.push_back(levels[index]);
+      AppendU16(area, static_cast<std::uint16_t>(index));
+    }
+  }
+  return descriptor;
+}
+
+std::uint16_t EncodedDataArea::block_size() const {
+  return static_cast<std::uint16_t>(spot_block.size() + channel_block.size());
+}
+
+void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entries, EncodedDataArea& out) {
+  out.extension = ExtensionTable(extension_entries);
+  out.body_descriptors.fill(BlockDescriptor{});
+  out.spot_block.clear();
+  out.channel_block.clear();
+  out.word_block.clear();
+
+  const std::size_t spots = std::min(values.spots, kMaxSpots);
+  std::array<std::uint8_t, kMaxSpots> eight_bit{};
+  std::array<std::uint16_t, kMaxSpots> sixteen_bit{};
+  auto eight_bit_of = std::span<std::uint8_t>(eight_bit).first(spots);
+  auto sixteen_bit_of = std::span<std::uint16_t>(sixteen_bit).first(spots);
+
+  for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) {
+    for (std::size_t spot = 0; spot < spots; ++spot) {
+      std::size_t index = spot * kEightBitSlots + slot;
+      eight_bit_of[spot] = index < values.eight_bit.size() ? values.eight_bit[index] : 0;
+    }
+    BlockDescriptor descriptor = AppendEightBitSlotBlock(eight_bit_of, out.spot_block);
+    if (descriptor.count == 0) continue;
+    if (slot < kCueBodyDescriptors) {
+      out.body_descriptors[slot] = descriptor;
+    } else if (slot - kCueBodyDescriptors < out.extension.size() - 3u) {
+      out.extension.entry(slot - kCueBodyDescriptors) = descriptor;
+    }
+  }
+
+  const std::size_t sixteen_bit_start = out.spot_block.size();
+  for (std::size_t w = 0; w < kSixteenBitSlots; ++w) {
+    for (std::size_t spot = 0; spot < spots; ++spot) {
+      std::size_t index = spot * kSixteenBitSlots + w;
+      sixteen_bit_of[spot] = index < values.sixteen_bit.size() ? values.sixteen_bit[index] : 0;
+    }
+    BlockDescriptor descriptor = AppendSixteenBitSlotBlock(sixteen_bit_of, out.spot_block);
+    if (descriptor.count != 0) out.extension.sixteen_bit_slot(w) = descriptor;
+  }
+  const std::size_t sixteen_bit_length = out.spot_block.size() - sixteen_bit_start;
+  AppendU16(out.word_block, static_cast<std::uint16_t>(sixteen_bit_length));
+  AppendU16(out.word_block, static_cast<std::uint16_t>(sixteen_bit_start));
+  out.word_block.insert(out.word_block.end(), out.spot_block.begin() + static_cast<std::ptrdiff_t>(sixteen_bit_start),
+                        out.spot_block.end());
+
+  auto levels = values.levels.first(std::min(values.levels.size(), kMaxChannelIndices));
+  std::size_t channel_offset = out.spot_block.size();
+  BlockDescriptor channels = AppendChannelBlock(levels, out.channel_block);
+  if (channels.count != 0) {
+    channels.offset = static_cast<std::uint16_t>(channel_offset);
+    out.extension.channels() = channels;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Records
+
+void AppendDataRecord(ByteWriter& writer, RecordHeader header, CueBody body, const EncodedDataArea& area) {
+  const bool position_entry = header.type == kPositionLibraryEntry;
+  const bool word_block = position_entry || (header.type == kCueRecord && area.extension.HasSixteenBitValues());
+  body.descriptors = area.body_descriptors;
+  body.block_size = area.block_size();
+  body.data_size = static_cast<std::uint16_t>(body.block_size + (position_entry ? area.word_block.size() : 0));
+  std::size_t body_length = kBodySize + body.block_size + area.extension.byte_size();
+  if (word_block && !position_entry) body_length += area.word_block.size();
+  header.body_length = static_cast<std::uint16_t>(body_length);
+
+  WriteRecordHeader(writer, header);
+  WriteCueBody(writer, body);
+  writer.WriteBytes(area.spot_block);
+  writer.WriteBytes(area.channel_block);
+  WriteExtensionTable(writer, area.extension);
+  if (word_block) writer.WriteBytes(area.word_block);
+}
+
+void AppendPartRecord(ByteWriter& writer, RecordHeader header, PartBody body,
+                      std::span<const std::uint8_t> part_data) {
+  header.type = kPartRecord;
+  header.body_length = static_cast<std::uint16_t>(kBodySize + part_data.size());
+  body.data_size = static_cast<std::uint16_t>(part_data.size());
+  WriteRecordHeader(writer, header);
+  WritePartBody(writer, body);
+  writer.WriteBytes(part_data);
+}
+
+void AppendTextRecord(ByteWriter& writer, RecordHeader header, std::string_view text) {
+  static constexpr std::array<std::uint8_t, 4> kTextPrefix = {0x00, 0x00, 0x0B, 0x00};
+  header.type = kTextRecord;
+  header.body_length = kBodySize;
+  WriteRecordHeader(writer, header);
+  writer.WriteBytes(kTextPrefix);
+  writer.WriteFixedText(text, kCueTextFieldSize);
+}
+
+void AppendReferenceBlock(std::span<const std::uint8_t> reference_per_spot, std::vector<std::uint8_t>& out) {
+  std::size_t spots = reference_per_spot.size();
+  std::size_t set = CountSet(reference_per_spot);
+  AppendU16(out, static_cast<std::uint16_t>(set));
+  if (set > spots / 3) {
+    out.insert(out.end(), reference_per_spot.begin(), reference_per_spot.end());
+    return;
+  }
+  for (std::size_t spot = 0; spot < spots; ++spot) {
+    if (reference_per_spot[spot] == 0) continue;
+    AppendU16(out, static_cast<std::uint16_t>(spot));
+    out.push_back(reference_per_spot[spot]);
+  }
+}
+
+void AppendReferenceRecord(ByteWriter& writer, RecordHeader header, std::uint8_t type,
+                           std::span<const std::uint8_t> reference_per_spot) {
+  std::vector<std::uint8_t> block;
+  AppendReferenceBlock(reference_per_spot, block);
+  header.type = type;
+  header.body_length = static_cast<std::uint16_t>(block.size());
+  WriteRecordHeader(writer, header);
+  writer.WriteBytes(block);
+}
+
+// ---------------------------------------------------------------------------
+// Decoding
+
+std::uint8_t SixteenBitToSpotValue(std::uint16_t value) {
+  if (value == 0) return 0;
+  if (value <= 128) return 1;
+  return static_cast<std::uint8_t>((value >> 7) & 0xFF);
+}
+
+bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uint8_t> area, std::size_t spots,
+                     std::size_t slot, SpotValueTable& values) {
+  if (descriptor.count == 0) return true;
+  if (slot >= SpotValueTable::kSlots || spots > SpotValueTable::kSpots) return false;
+  const std::size_t o = descriptor.offset;
+  const std::size_t count = descriptor.count;
+  switch (descriptor.kind) {
+    case kFullEightBitBlock:
+      if (!Fits(area.size(), o, spots)) return false;
+      for (std::size_t spot = 0; spot < spots; ++spot) values.set(spot, slot, area[o + spot]);
+      return true;
+    case kSparseEightBitBlock:
+      if (!Fits(area.size(), o, 2 * count)) return false;
+      for (std::size_t i = 0; i < count; ++i) {
+        std::size_t spot = area[o + 2 * i + 1];
+        if (spot >= SpotValueTable::kSpots) return false;
+        values.set(spot, slot, area[o + 2 * i]);
+      }
+      return true;
+    case kFullSixteenBitBlock:
+      if (!Fits(area.size(), o, 2 * spots)) return false;
+      for (std::size_t spot = 0; spot < spots; ++spot) {
+        values.set(spot, slot, SixteenBitToSpotValue(LoadU16(area, o + 2 * spot)));
+      }
+      return true;
+    case kSparseSixteenBitBlock:
+      if (!Fits(area.size(), o, 3 * count)) return false;
+      for (std::size_t i = 0; i < count; ++i) {
+        std::size_t spot = area[o + 3 * i + 2];
+        if (spot >= SpotValueTable::kSpots) return false;
+        values.set(spot, slot, SixteenBitToSpotValue(LoadU16(area, o + 3 * i)));
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool DecodeChannelEntries(const BlockDescriptor& descriptor, std::span<const std::uint8_t> area,
+                          std::size_t channel_indices, std::vector<ChannelEntry>& out) {
+  out.clear();
+  if (descriptor.count == 0) return true;
+  const std::size_t o = descriptor.offset;
+  switch (descriptor.kind) {
+    case kFullChannelBlock:
+      if (!Fits(area.size(), o, channel_indices)) return false;
+      for (std::size_t index = 0; index < channel_indices; ++index) {
+        out.push_back({static_cast<std::uint16_t>(index), area[o + index]});
+      }
+      return true;
+    case kSparseChannelBlock:
+      if (!Fits(area.size(), o, 3 * std::size_t{descriptor.count})) return false;
+      for (std::size_t i = 0; i < descriptor.count; ++i) {
+        out.push_back({LoadU16(area, o + 3 * i + 1), area[o + 3 * i]});
+      }
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool ApplyWordBlock(std::span<std::uint8_t> area, std::size_t word_block_offset) {
+  if (!Fits(area.size(), word_block_offset, 4)) return false;
+  const std::size_t length = LoadU16(area, word_block_offset);
+  const std::size_t target = LoadU16(area, word_block_offset + 2);
+  const std::size_t source = word_block_offset + 4;
+  if (!Fits(area.size(), source, length) || !Fits(area.size(), target, length)) return false;
+  if (length != 0) std::memmove(area.data() + target, area.data() + source, length);
+  return true;
+}
+
+bool DecodeReferenceBlock(std::span<const std::uint8_t> block, std::size_t spots,
+                          std::span<std::uint8_t> reference_per_spot) {
+  if (block.size() < 2 || spots > reference_per_spot.size()) return false;
+  const std::size_t count = LoadU16(block, 0);
+  if (count > spots / 3) {
+    if (!Fits(block.size(), 2, spots)) return false;
+    std::copy_n(block.begin() + 2, spots, reference_per_spot.begin());
+    return true;
+  }
+  if (!Fits(block.size(), 2, 3 * count)) return false;
+  for (std::size_t i = 0; i < count; ++i) {
+    std::size_t spot = LoadU16(block, 2 + 3 * i);
+    if (spot >= reference_per_spot.size()) return false;
+    reference_per_spot[spot] = block[2 + 3 * i + 2];
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Companion search
+
+CompanionCursor::CompanionCursor(std::span<const std::uint8_t> file) : reader_(file) {
+  reader_.Skip(std::min<std::size_t>(kFileHeaderSize, file.size()));
+}
+
+std::optional<FoundRecord> CompanionCursor::Find(std::uint8_t type, std::uint16_t number) {
+  while (!exhausted_ && reader_.remaining() >= kRecordHeaderSize) {
+    RecordHeader header = ReadRecordHeader(reader_);
+    std::span<const std::uint8_t> body = reader_.ReadBytes(header.body_length);
+    if (!reader_.ok()) break;
+    if (header.type == type && header.number == number) return FoundRecord{header, body};
+  }
+  exhausted_ = true;  // every later search fails at once
+  return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// Patch file
+
+std::uint16_t PatchWordChannel(std::uint16_t patch_word) {
+  if ((patch_word & 0xF000) == 0xF000) return 0;
+  return patch_word & 0x0FFF;
+}
+
+std::array<std::uint8_t, kScrollerFrameRecordSize> ScrollerFrameRecord(std::uint8_t frames) {
+  std::array<std::uint8_t, kScrollerFrameRecordSize> record{};
+  record[0] = kScrollerFrameMark & 0xFF;
+  record[1] = kScrollerFrameMark >> 8;
+  const std::size_t stored = std::min<std::size_t>(frames, kScrollerFrameRecordSize - 2);
+  const unsigned step = frames > 1 ? 255u / (frames - 1u) : 0u;
+  for (std::size_t k = 0; k < stored; ++k) record[2 + k] = static_cast<std::uint8_t>(1 + k * step);
+  return record;
+}
+
+namespace {
+
+template <typename Value>
+void WriteTable(ByteWriter& writer, std::span<const Value> table, std::size_t entries) {
+  for (std::size_t i = 0; i < entries; ++i) {
+    Value value = i < table.size() ? table[i] : Value{0};
+    if constexpr (sizeof(Value) == 1) {
+      writer.WriteU8(value);
+    } else {
+      writer.WriteU16LittleEndian(value);
+    }
+  }
+}
+
+}  // namespace
+
+void WritePatchFile(ByteWriter& writer, QuillFileHeader header, const PatchTables& tables) {
+  const std::size_t spots = header.spots;
+  const std::size_t channels = header.channels;
+  const std::size_t dimmers = header.dimmers;
+  const std::size_t scrollers = header.scrollers;
+  const std::size_t inputs = header.inputs;
+  header.file_word = PatchContentFlags(header);
+  WriteFileHeader(writer, header);
+
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(spots));
+  WriteTable(writer, tables.spot_numbers, spots);
+  WriteTable(writer, tables.xy_settings, spots);
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(4 * spots));
+  WriteTable(writer, tables.spot_patch, 4 * spots);
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(dimmers));
+  WriteTable(writer, tables.dimmer_patch, dimmers);
+  if (scrollers != 0) {
+    writer.WriteU16LittleEndian(static_cast<std::uint16_t>(2 * channels));
+    WriteTable(writer, tables.scroller_patch, channels);
+    writer.WriteU16LittleEndian(static_cast<std::uint16_t>(2 * scrollers));
+    WriteTable(writer, tables.scroller_to_channel, scrollers);
+    writer.WriteU16LittleEndian(static_cast<std::uint16_t>(kScrollerFrameRecordSize * scrollers));
+    const auto frame_record = ScrollerFrameRecord(header.frames_per_scroller);
+    for (std::size_t s = 0; s < scrollers; ++s) writer.WriteBytes(frame_record);
+  }
+  if (inputs != 0) {
+    writer.WriteU16LittleEndian(static_cast<std::uint16_t>(2 * channels));
+    WriteTable(writer, tables.input_to_channel, channels);
+    for (int copy = 0; copy < 2; ++copy) {
+      writer.WriteU16LittleEndian(static_cast<std::uint16_t>(4 * inputs));
+      writer.WriteZeros(4 * inputs);
+    }
+  }
+}
+
+namespace {
+
+// A length-prefixed block: u16 length, then that many bytes or as many as the file still has.
+std::span<const std::uint8_t> ReadBlock(ByteReader& reader, std::size_t length) {
+  std::size_t available = std::min(length, reader.remaining());
+  return reader.ReadBytes(available);
+}
+
+std::vector<std::int16_t> SixteenBitEntries(std::span<const std::uint8_t> block) {
+  std::vector<std::int16_t> entries(block.size() / 2);
+  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<std::int16_t>(LoadU16(block, 2 * i));
+  return entries;
+}
+
+}  // namespace
+
+PatchFileContents ReadPatchFile(std::span<const std::uint8_t> file, const QuillFileHeader& header) {
+  PatchFileContents contents;
+  ByteReader reader(file);
+  reader.Skip(std::min<std::size_t>(kFileHeaderSize, file.size()));
+
+  // 1: spot numbers, then as many XY settings.
+  std::size_t spot_length = reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0;
+  auto numbers = ReadBlock(reader, spot_length);
+  contents.spot_numbers.assign(numbers.begin(), numbers.end());
+  auto xy = ReadBlock(reader, spot_length);
+  contents.xy_settings.assign(xy.begin(), xy.end());
+  // 2: spot patch, not used.
+  ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0);
+  // 3: dimmer patch, its length word a count of words.
+  contents.dimmer_count = reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0;
+  auto dimmers = ReadBlock(reader, 2 * std::size_t{contents.dimmer_count});
+  contents.dimmer_patch.resize(dimmers.size() / 2);
+  for (std::size_t i = 0; i < contents.dimmer_patch.size(); ++i) contents.dimmer_patch[i] = LoadU16(dimmers, 2 * i);
+
+  if (header.scrollers != 0) {
+    ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0);  // scroller patch
+    contents.scroller_to_channel =
+        SixteenBitEntries(ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0));
+    ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0);  // frame records
+  }
+  if (header.inputs != 0) {
+    contents.input_to_channel =
+        SixteenBitEntries(ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0));
+  }
+  return contents;
+}
+
+// ---------------------------------------------------------------------------
+// Play-text file
+
+void WritePlayTextFile(ByteWriter& writer, QuillFileHeader header, std::string_view play_text) {
+  header.file_word = kPlayTextFieldSize;
+  WriteFileHeader(writer, header);
+  writer.WriteU16LittleEndian(kPlayTextFieldSize);
+  writer.WriteFixedText(play_text.substr(0, kMaxPlayTextLength), kPlayTextFieldSize);
+}
+
+std::string ReadPlayText(std::span<const std::uint8_t> file) {
+  static constexpr std::size_t kMaxReadLength = 99;
+  ByteReader reader(file);
+  reader.Skip(std::min<std::size_t>(kFileHeaderSize, file.size()));
+  std::size_t length = reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0;
+  auto bytes = ReadBlock(reader, std::min(length, kMaxReadLength));
+  auto end = std::find(bytes.begin(), bytes.end(), 0);
+  return std::string(bytes.begin(), end);
+}
+
+// ---------------------------------------------------------------------------
+// Device file
+
+std::uint8_t DeviceFile::DeviceType(std::size_t record) const {
+  if (record >= kDeviceRecords) return kNoDevice;
+  std::uint8_t type = library[record * kDeviceRecordSize + 20];
+  if (type == kNoDevice || type < 0x20) return type;
+  return static_cast<std::uint8_t>((type & 0xF0) | record);
+}
+
+std::uint8_t DeviceFile::AttributeNumber(std::size_t record, std::size_t function) const {
+  if (record >= kDeviceRecords || function >= 32) return kNoAttribute;
+  return library[record * kDeviceRecordSize + 25 + 6 * function];
+}
+
+std::uint8_t DeviceFile::SpotAttributeNumber(std::size_t spot, std::size_t slot) const {
+  if (spot >= kMaxSpots || slot >= kFunctionTable.size()) return kNoAttribute;
+  return AttributeNumber(spot_device[spot], kFunctionTable[slot]);
+}
+
+DeviceFile ReadDeviceFile(std::span<const std::uint8_t> file, std::size_t header_size) {
+  DeviceFile device;
+  ByteReader reader(file);
+  reader.Skip(std::min(header_size, file.size()));
+  auto section = [&reader]() { return ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0); };
+
+  auto library = section();
+  std::copy_n(library.begin(), std::min(library.size(), device.library.size()), device.library.begin());
+  auto spot_device = section();
+  std::copy_n(spot_device.begin(), std::min(spot_device.size(), device.spot_device.size()),
+              device.spot_device.begin());
+  std::size_t skipped = reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0;
+  ReadBlock(reader, 16 * skipped + 30);
+  auto patch = section();
+  for (std::size_t i = 0; i < device.spot_patch.size() && 2 * i + 1 < patch.size(); ++i) {
+    device.spot_patch[i] = LoadU16(patch, 2 * i);
+  }
+  return device;
+}
+
+}  // namespace ustconv::quill

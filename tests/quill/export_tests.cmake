@@ -1,0 +1,7 @@
+# Test-side writer of Quill show files, shared with the import tests.
+add_library(quill_test_fixtures STATIC ${CMAKE_CURRENT_LIST_DIR}/quill_fixture_writer.cpp)
+target_link_libraries(quill_test_fixtures PUBLIC ustconv_test_support)
+
+add_executable(quill_files_tests ${CMAKE_CURRENT_LIST_DIR}/quill_files_test.cpp)
+target_link_libraries(quill_files_tests PRIVATE ustconv_quill_files quill_test_fixtures GTest::gtest_main)
+gtest_discover_tests(quill_files_tests)
