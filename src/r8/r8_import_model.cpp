@@ -16,6 +16,7 @@ constexpr std::uint32_t kMaxScrollers = 0x7FFF / kScrollerRecordSize;
 
 R8ShowModel::R8ShowModel()
     : dimmer_patch(kR8PatchTableSize), scroller_channels(kR8PatchTableSize, kNoScrollerChannel) {
+  counts.channels = header.channels;  // 1024 until SET CHANNELS says otherwise
   // One to one until a PATCH line says otherwise.
   for (std::size_t d = 0; d < dimmer_patch.size(); ++d) {
     dimmer_patch[d] = static_cast<std::uint16_t>(kPatchKindChannel + d + 1);
