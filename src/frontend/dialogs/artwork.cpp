@@ -19,9 +19,13 @@ QImage BlankImage(QSize logical_size, qreal device_pixel_ratio) {
   return image;
 }
 
-// The pictures are drawn on the grid of their nominal size.
-void ScaleToNominal(QPainter& painter, QSize size, QSize nominal) {
-  painter.scale(qreal(size.width()) / nominal.width(), qreal(size.height()) / nominal.height());
+// The pictures are drawn on a grid of their nominal height, as wide as the
+// target's proportions make it: a wider picture shows more stage, nothing is
+// stretched.
+QSizeF ScaleToNominalHeight(QPainter& painter, QSize size, QSize nominal) {
+  const qreal scale = qreal(size.height()) / nominal.height();
+  painter.scale(scale, scale);
+  return {size.width() / scale, qreal(nominal.height())};
 }
 
 // ---- Picture 144: a stage under four lanterns -----------------------------
@@ -148,11 +152,11 @@ void PaintBar(QPainter& painter, QSizeF size) {
   }
 }
 
-void PaintPerformer(QPainter& painter) {
+void PaintPerformer(QPainter& painter, qreal x) {
   // A figure in the centre pool, dark against the light.
   painter.setPen(Qt::NoPen);
   painter.setBrush(QColor(12, 10, 16));
-  const QPointF feet(128, kFloorY + 9);
+  const QPointF feet(x, kFloorY + 9);
   painter.drawEllipse(QPointF(feet.x(), feet.y() - 33), 3.6, 4.2);
   QPainterPath body;
   body.moveTo(feet.x() - 5, feet.y() - 28);
@@ -179,13 +183,15 @@ void PaintDeskPanel(QPainter& painter, QSizeF size) {
   painter.drawLine(QPointF(0, 0.5), QPointF(size.width(), 0.5));
 }
 
-void PaintFaders(QPainter& painter) {
+// Two banks of faders between `left` and `right`.
+void PaintFaders(QPainter& painter, qreal left, qreal right) {
   // Levels of the faders, as if a cue were loaded.
   constexpr std::array<int, 24> kLevels = {100, 85, 70, 70, 55, 40, 0,  20, 35, 60, 80, 100,
                                            90,  75, 50, 30, 15, 0,  45, 65, 65, 40, 25, 10};
-  constexpr qreal kLeft = 10, kPitch = 11.5, kTop = 12, kTravel = 44;
+  constexpr qreal kTop = 12, kTravel = 44, kBankGap = 6;
+  const qreal pitch = (right - left - kBankGap) / (kLevels.size() - 1);
   for (std::size_t i = 0; i < kLevels.size(); ++i) {
-    const qreal x = kLeft + i * kPitch + (i >= 12 ? 6 : 0);
+    const qreal x = left + i * pitch + (i >= kLevels.size() / 2 ? kBankGap : 0);
     // Slot.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(12, 12, 14));
@@ -297,19 +303,20 @@ QImage StagePicture(QSize size_in_pixels, qreal device_pixel_ratio) {
   QImage image = BlankImage(size_in_pixels, device_pixel_ratio);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  ScaleToNominal(painter, size_in_pixels, kStagePictureSize);
-  const QSizeF size = kStagePictureSize;
+  const QSizeF size = ScaleToNominalHeight(painter, size_in_pixels, kStagePictureSize);
   PaintHouse(painter, size);
   PaintFloor(painter, size);
 
-  const Lantern lanterns[] = {{66, 84, QColor(255, 170, 60)},
-                              {104, 126, QColor(255, 248, 220)},
-                              {140, 128, QColor(90, 140, 255)},
-                              {178, 166, QColor(230, 70, 190)}};
+  // Placed as fractions of the nominal width, so they spread with the stage.
+  const qreal at = size.width() / kStagePictureSize.width();
+  const Lantern lanterns[] = {{66 * at, 84 * at, QColor(255, 170, 60)},
+                              {104 * at, 126 * at, QColor(255, 248, 220)},
+                              {140 * at, 128 * at, QColor(90, 140, 255)},
+                              {178 * at, 166 * at, QColor(230, 70, 190)}};
   painter.setCompositionMode(QPainter::CompositionMode_Plus);
   for (const Lantern& lantern : lanterns) PaintBeam(painter, lantern);
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  PaintPerformer(painter);
+  PaintPerformer(painter, 128 * at);
   PaintBar(painter, size);
   for (const Lantern& lantern : lanterns) PaintLantern(painter, lantern);
   PaintCurtains(painter, size);
@@ -320,13 +327,14 @@ QImage DeskPicture(QSize size_in_pixels, qreal device_pixel_ratio) {
   QImage image = BlankImage(size_in_pixels, device_pixel_ratio);
   QPainter painter(&image);
   painter.setRenderHint(QPainter::Antialiasing);
-  ScaleToNominal(painter, size_in_pixels, kDeskPictureSize);
   painter.setRenderHint(QPainter::TextAntialiasing);
-  const QSizeF size = kDeskPictureSize;
+  const QSizeF size = ScaleToNominalHeight(painter, size_in_pixels, kDeskPictureSize);
   PaintDeskPanel(painter, size);
-  PaintFaders(painter);
-  PaintGoButton(painter, QPointF(308, 36));
-  PaintScreen(painter, QRectF(330, 8, 96, 56));
+  // The screen and the GO button keep to the right edge, the faders take the rest.
+  const qreal right = size.width();
+  PaintFaders(painter, 10, right - 152);
+  PaintGoButton(painter, QPointF(right - 126, 36));
+  PaintScreen(painter, QRectF(right - 104, 8, 96, 56));
   return image;
 }
 
