@@ -1,0 +1,74 @@
+// A parser with its record writer over work files kept in memory.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "quill/quill_import_model.h"
+#include "quill/quill_import_parser.h"
+#include "quill/quill_record_writer.h"
+#include "showtext/scanner.h"
+
+namespace ustconv::quill::testing {
+
+class MemoryWorkFiles final : public RecordOutput {
+ public:
+  void Append(WorkFile file, std::span<const std::uint8_t> bytes) override {
+    auto& content = files_[static_cast<std::size_t>(file)];
+    content.insert(content.end(), bytes.begin(), bytes.end());
+  }
+  const std::vector<std::uint8_t>& operator[](WorkFile file) const { return files_[static_cast<std::size_t>(file)]; }
+
+ private:
+  std::array<std::vector<std::uint8_t>, kWorkFileCount> files_;
+};
+
+class ImportParser {
+ public:
+  // Parses `text` line by line, as the feed loop hands the lines over,
+  // until ENDDATA.
+  void Parse(std::string_view text) {
+    while (!text.empty() && !model_->stop) {
+      std::size_t end = text.find('\n');
+      scanner_->LoadForTest(text.substr(0, end));
+      ParseLine(*scanner_, *model_, writer_);
+      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+  }
+  // The end of the input.
+  void Finish() { FinishShowText(*model_, writer_); }
+
+  QuillShowModel& model() { return *model_; }
+  OpenRecord& record() { return model_->record; }
+  const MemoryWorkFiles& files() const { return files_; }
+  const std::vector<std::uint8_t>& file(WorkFile file) const { return files_[file]; }
+
+ private:
+  std::unique_ptr<QuillShowModel> model_ = std::make_unique<QuillShowModel>();
+  std::unique_ptr<TextScanner> scanner_ = std::make_unique<TextScanner>();
+  MemoryWorkFiles files_;
+  QuillRecordWriter writer_{files_};
+};
+
+// The (type, number) of each record in a work file of cue-file records,
+// walked by their body lengths.
+inline std::vector<std::pair<std::uint8_t, std::uint16_t>> RecordsIn(const std::vector<std::uint8_t>& bytes) {
+  std::vector<std::pair<std::uint8_t, std::uint16_t>> records;
+  std::size_t at = 0;
+  while (at + 16 <= bytes.size()) {
+    records.emplace_back(bytes[at], static_cast<std::uint16_t>(bytes[at + 1] | bytes[at + 2] << 8));
+    at += 16 + static_cast<std::size_t>(bytes[at + 4] | bytes[at + 5] << 8);
+  }
+  return records;
+}
+
+inline std::uint16_t U16At(const std::vector<std::uint8_t>& bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(bytes.at(offset) | bytes.at(offset + 1) << 8);
+}
+
+}  // namespace ustconv::quill::testing
