@@ -1,11 +1,213 @@
-// Placeholder until this conversion is built.
+// Quill show to show text. The cue file and its companions are read whole
+// into memory; the text is written from start to end in one pass.
 #include "quill/quill_export.h"
+
+#include <optional>
+#include <vector>
+
+#include "binary/binary_file.h"
+#include "quill/quill_export_records.h"
+#include "quill/quill_export_text.h"
+#include "quill/quill_files.h"
+#include "showtext/text_file.h"
 
 namespace ustconv {
 
-ConversionStatus ExportQuillShow(const std::string&, const std::string&, MessageSink& messages, ProgressSink&) {
-  messages.Show(MessageKind::kError, "\nERROR - this conversion is not available yet !!!\n");
-  return -1;
+namespace {
+
+using quill::ListWriter;
+using quill::QuillFileHeader;
+using quill::TextPrinter;
+
+constexpr ConversionStatus kFileStatus = -35;
+constexpr ConversionStatus kCompressedStatus = -30;
+
+constexpr std::string_view kCantOpenSource = "\nERROR - can't open source file !!!\n";
+constexpr std::string_view kCantOpenDestination = "\nERROR - can't open destination file !!!\n";
+constexpr std::string_view kCantWriteDestination = "\nERROR - can't write destination file !!!\n";
+constexpr std::string_view kUseUncompressed = "Please use UNCOMPRESSED files";
+constexpr std::string_view kNoLibraryFile = "\nWarning - can't open lib file !!!\n";
+constexpr std::string_view kNoDeviceFile = "\nWarning - can't open MIX file !!!\n";
+
+// The companions share the source's name with its last four characters (.cue) replaced.
+std::string CompanionPath(const std::string& source, std::string_view extension) {
+  std::string base = source.size() >= 4 ? source.substr(0, source.size() - 4) : source;
+  return base.append(extension);
+}
+
+void WriteHeaderDivision(TextPrinter& out, const QuillFileHeader& header, const std::string& play_text) {
+  out.Write("MANUFACTURER\t KARDENTIS\n");
+  out.Write(quill::IsQuillDiskVersion(header.disk_version) ? "CONSOLE\t QUILL\n" : "CONSOLE\t MERIDIAN\n");
+  out.Print("$DISKVER\t %d\n", header.disk_version);
+  if (!play_text.empty()) out.Print("$PLAYTEXT\t %s\n", play_text.c_str());
+  out.Print("SET CHANNELS   %d\n", header.channels);
+  if (header.disk_version >= 14) out.Print("SET DIMMERS    %d\n", header.dimmers);
+  out.Print("SET $SPOTS     %d\n", header.spots);
+  out.Print("SET $SPOTS_L   %d\n", header.spots);
+  out.Print("SET $SCROLLERS %d\n", header.scrollers);
+  out.Print("SET $FRAMES    %d\n", header.frames_per_scroller);
+  out.Print("SET $INPUT     %d\n", header.inputs);
+}
+
+// Every table is read as the patch file lays it out; a list stops where its table ends.
+void WritePatchDivision(TextPrinter& out, const QuillFileHeader& header, const quill::PatchFileContents& patch) {
+  const std::size_t spots = header.spots;
+  const int channels = header.channels;
+  if (spots != 0) {
+    ListWriter list(out, "\n$PATCHXY       ", 10);
+    for (std::size_t spot = 0; spot < spots && spot < patch.xy_settings.size(); ++spot) {
+      list.BeginEntry();
+      out.Print("%zu<%d ", spot + 1, patch.xy_settings[spot] + 1);
+    }
+  }
+  if (channels != 0) {
+    if (header.disk_version <= 13) out.Print("\nSET DIMMERS    %d", patch.dimmer_count);
+    ListWriter dimmers(out, "\nPATCH          1  ", 5);
+    for (std::size_t dimmer = 0; dimmer < patch.dimmer_patch.size(); ++dimmer) {
+      const int channel = quill::PatchWordChannel(patch.dimmer_patch[dimmer]);
+      if (channel > channels) continue;
+      dimmers.BeginEntry();
+      out.Print("%d<%zu@100 ", channel, dimmer + 1);
+    }
+    ListWriter scrollers(out, "\n$PATCHSCRL     1  ", 5);
+    for (std::size_t dimmer = 0; dimmer < patch.dimmer_patch.size(); ++dimmer) {
+      const int channel = quill::PatchWordChannel(patch.dimmer_patch[dimmer]);
+      if (channel <= channels) continue;
+      scrollers.BeginEntry();
+      out.Print("%d<%zu@100 ", channel - channels, dimmer + 1);
+    }
+  }
+  if (header.scrollers != 0) {
+    ListWriter list(out, "\n$SCRL2CHAN     ", 10);
+    for (std::size_t s = 0; s < header.scrollers && s < patch.scroller_to_channel.size(); ++s) {
+      list.BeginEntry();
+      out.Print("%zu<%d ", s + 1, patch.scroller_to_channel[s] + 1);
+    }
+  }
+  if (header.inputs != 0) {
+    ListWriter list(out, "\n$INP2CHAN      ", 10);
+    for (std::size_t input = 0; input < header.inputs && input < patch.input_to_channel.size(); ++input) {
+      int channel = patch.input_to_channel[input] + 1;
+      if (channel > header.inputs) channel = 0;
+      list.BeginEntry();
+      out.Print("%zu<%d ", input + 1, channel);
+    }
+  }
+  out.Write("\n");
+}
+
+void WriteDeviceDivision(TextPrinter& out, const QuillFileHeader& header, const quill::DeviceFile& devices) {
+  constexpr int kItemsPerLine = 12;  // the opener counts as one of them
+  for (std::size_t record = 0; record < quill::kDeviceRecords; ++record) {
+    const std::uint8_t type = devices.DeviceType(record);
+    if (type == quill::kNoDevice) continue;
+    int count = 0;
+    for (std::size_t slot = 1; slot < header.slots_per_spot; ++slot) {
+      if (count % kItemsPerLine == 0) {
+        out.Print("\n$DEVICEDEF\t %02d  ", type);
+        ++count;
+      }
+      const std::uint8_t attribute = devices.AttributeNumber(record, quill::kFunctionTable[slot]);
+      if (attribute == 0 || attribute == quill::kNoAttribute) continue;
+      out.Print("%02zu<%02d ", slot, attribute);
+      ++count;
+    }
+  }
+  out.Write("\n");
+  ListWriter list(out, "\n$PATCHSPOT\t", 5);
+  for (std::size_t spot = 0; spot < header.spots; ++spot) {
+    const std::uint16_t patch = devices.spot_patch[spot];
+    list.BeginEntry();
+    out.Print("%zu=%d<%d/%d ", spot + 1, devices.DeviceType(devices.spot_device[spot]), patch & 0x0FFF,
+              (patch >> 12) + 1);
+  }
+  out.Write("\n");
+}
+
+// The export of one show; owns the destination for the length of the run.
+class QuillShowExport {
+ public:
+  QuillShowExport(const std::string& source, const std::string& destination, MessageSink& messages,
+                  ProgressSink& progress)
+      : source_(source), destination_(destination), messages_(messages), progress_(progress) {}
+
+  ConversionStatus Run();
+
+ private:
+  ConversionStatus Fail(std::string_view message, ConversionStatus status) {
+    messages_.Show(MessageKind::kError, message);
+    return status;
+  }
+  // After the header check: the rest of the run, the destination open.
+  ConversionStatus WriteShow(const QuillFileHeader& header, std::span<const std::uint8_t> cue_file);
+
+  const std::string& source_;
+  const std::string& destination_;
+  MessageSink& messages_;
+  ProgressSink& progress_;
+  ShowTextWriter writer_;
+};
+
+ConversionStatus QuillShowExport::Run() {
+  std::optional<std::vector<std::uint8_t>> cue_file = ReadBinaryFile(source_);
+  if (!cue_file) return Fail(kCantOpenSource, kFileStatus);
+  if (!writer_.Open(destination_)) return Fail(kCantOpenDestination, kFileStatus);
+
+  ByteReader reader(*cue_file);
+  const QuillFileHeader header = quill::ReadFileHeader(reader);
+  ConversionStatus status;
+  if (reader.ok() && header.header_size == quill::kFileHeaderSize && quill::HeaderWithinLimits(header)) {
+    status = WriteShow(header, *cue_file);
+  } else if (cue_file->size() >= 2 && header.header_size == quill::kCompressedFileMark) {
+    status = Fail(kUseUncompressed, kCompressedStatus);
+  } else {
+    status = Fail(quill::kBadFileDataMessage, quill::kBadFileDataStatus);
+  }
+
+  const bool written = writer_.Close();
+  if (status == 0 && !written) return Fail(kCantWriteDestination, kFileStatus);
+  return status;
+}
+
+ConversionStatus QuillShowExport::WriteShow(const QuillFileHeader& header, std::span<const std::uint8_t> cue_file) {
+  std::optional<std::vector<std::uint8_t>> library_file = ReadBinaryFile(CompanionPath(source_, ".lib"));
+  if (!library_file) messages_.Show(MessageKind::kPlain, kNoLibraryFile);
+
+  TextPrinter out(writer_);
+  std::string play_text;
+  if (auto play_text_file = ReadBinaryFile(CompanionPath(source_, ".txt"))) {
+    play_text = quill::ReadPlayText(*play_text_file);
+  }
+  WriteHeaderDivision(out, header, play_text);
+
+  std::optional<std::vector<std::uint8_t>> patch_file = ReadBinaryFile(CompanionPath(source_, ".pat"));
+  if (!patch_file) return kFileStatus;
+  WritePatchDivision(out, header, quill::ReadPatchFile(*patch_file, header));
+
+  quill::DeviceFile devices;
+  if (auto device_file = ReadBinaryFile(CompanionPath(source_, ".MIX"))) {
+    devices = quill::ReadDeviceFile(*device_file, header.header_size);
+    WriteDeviceDivision(out, header, devices);
+  } else {
+    messages_.Show(MessageKind::kPlain, kNoDeviceFile);
+  }
+
+  quill::RecordExporter records(header, devices, out, messages_);
+  if (ConversionStatus status = records.WriteCueBlocks(cue_file, progress_); status != 0) return status;
+  if (library_file) {
+    if (ConversionStatus status = records.WriteLibraryBlocks(*library_file); status != 0) return status;
+  }
+  out.Write("\n\nENDDATA\n");
+  if (!out.ok()) return Fail(kCantWriteDestination, kFileStatus);
+  return 0;
+}
+
+}  // namespace
+
+ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
+                                 ProgressSink& progress) {
+  QuillShowExport run(source, destination, messages, progress);
+  return run.Run();
 }
 
 }  // namespace ustconv

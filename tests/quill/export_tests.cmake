@@ -5,3 +5,7 @@ target_link_libraries(quill_test_fixtures PUBLIC ustconv_test_support)
 add_executable(quill_files_tests ${CMAKE_CURRENT_LIST_DIR}/quill_files_test.cpp)
 target_link_libraries(quill_files_tests PRIVATE ustconv_quill_files quill_test_fixtures GTest::gtest_main)
 gtest_discover_tests(quill_files_tests)
+
+# The example show of examples/: make_quill_example_show examples/c0021
+add_executable(make_quill_example_show ${CMAKE_CURRENT_LIST_DIR}/make_example_show.cpp)
+target_link_libraries(make_quill_example_show PRIVATE quill_test_fixtures)

@@ -411,3 +411,118 @@ void WriteBytes(const std::string& path, const Bytes& bytes) {
 }
 
 }  // namespace ustconv::testing::quill_fixture
+
+namespace ustconv::testing::quill_fixture {
+
+ShowFiles ExampleShow() {
+  Header h;
+  h.disk_version = 60;
+  h.spots = 4;
+  h.channels = 24;
+  h.scrollers = 2;
+  h.frames = 8;
+  h.dimmers = 30;
+  h.inputs = 2;
+  h.declared_spots = 4;
+  const std::uint8_t n = h.extension_entries();
+  const std::size_t channel_indices = h.channels + h.scrollers;
+
+  // Cue 1: channels 1 to 12 at full (full channel block), a text.
+  std::vector<std::uint8_t> levels(channel_indices, 0);
+  for (int c = 0; c < 12; ++c) levels[c] = 255;
+  DataArea cue1(n, h.spots);
+  cue1.ChannelsAuto(levels);
+  CueFields fields1;
+  fields1.up_time = 0x0030;
+  fields1.down_time = 0x0050;
+  fields1.companion_flags = 0x0002;
+
+  // Cue 2: channel 4 at full outside parts, channel 3 at half and scroller 1
+  // in part 2; spot 1 with intensity and pan/tilt in part 2; references.
+  DataArea cue2(n, h.spots);
+  cue2.EightBitSparse(0, {{4, 0}})
+      .EightBitSparse(1, {{255, 0}})
+      .EightBitSparse(5, {{100, 0}})
+      .SixteenBitSparse(0, {{32640, 0}})
+      .SixteenBitSparse(1, {{16384, 0}})
+      .ChannelsSparse({{128, 2}, {255, 3}, {64, 24}});
+  Bytes part_data = EmptyPartData(h);
+  part_data[PartIndexOfChannel(h, 2)] = 2;
+  part_data[PartIndexOfChannel(h, 24)] = 2;
+  for (std::size_t slot : {0, 1, 18, 19}) part_data[PartIndexOfSlot(h, slot, 0)] = 2;
+  CueFields fields2;
+  fields2.up_delay = 0x0015;
+  fields2.companion_flags = 0x0004 | 0x0020 | 0x0040;
+
+  // Cue 2.5: colour on every spot (full block), colour references in the full form.
+  DataArea cue25(n, h.spots);
+  cue25.EightBitFull(0, {2, 2, 2, 2}).EightBitFull(5, {10, 20, 30, 40});
+  CueFields fields25;
+  fields25.companion_flags = 0x0080 | 0x0002;
+  fields25.extra_delay = 0x0650;
+
+  // Cue 10: a blackout that loops back and links to cue 1.
+  DataArea cue10(n, h.spots);
+  CueFields fields10;
+  fields10.up_time = 0x0100;
+  fields10.down_time = 0x0905;
+  fields10.loop_count = 3;
+  fields10.loop_cue = 0x0010;
+  fields10.link_cue = 0x0010;
+
+  std::vector<Bytes> records = {
+      CueRecord(0x0010, fields1, cue1),
+      CueRecord(0x0020, fields2, cue2),
+      CueRecord(0x0025, fields25, cue25),
+      CueRecord(0x0100, fields10, cue10),
+      PartRecord(0x0020, {{2, {0x0125, 0x0000}}}, part_data, 0x2),
+      ReferenceRecordSparse(0xA8, 0x0020, {{0, 3}}),
+      ReferenceRecordSparse(0xA9, 0x0020, {{0, 2}}),
+      ReferenceRecordFull(0xAA, 0x0025, 4, {1, 2, 0xFF, 4}),
+      TextRecord(0x0010, "House to half"),
+      TextRecord(0x0025, "Storm, colours"),
+  };
+
+  DataArea centre(n, h.spots);
+  centre.EightBitSparse(0, {{3, 0}}).SixteenBitSparse(0, {{16320, 0}}).SixteenBitSparse(1, {{8192, 0}});
+  DataArea breakup(n, h.spots);
+  breakup.EightBitSparse(0, {{2, 1}}).EightBitSparse(9, {{40, 1}});
+  DataArea blue(n, h.spots);
+  blue.EightBitFull(0, {2, 2, 2, 2}).EightBitFull(5, {200, 200, 200, 200});
+  CueFields centre_fields;
+  centre_fields.label = "Centre";
+  CueFields breakup_fields;
+  breakup_fields.label = "Breakup";
+  CueFields blue_fields;
+  blue_fields.label = "Blue";
+  std::vector<Bytes> entries = {LibraryEntry(0xF8, 0x0010, centre_fields, centre),
+                                LibraryEntry(0xF9, 0x0020, breakup_fields, breakup),
+                                LibraryEntry(0xFA, 0x0030, blue_fields, blue)};
+
+  PatchTables patch;
+  patch.xy_settings = {0, 1, 0, 2};
+  for (std::uint16_t d = 0; d < 24; ++d) patch.dimmer_patch.push_back(static_cast<std::uint16_t>(0x1000 + d + 1));
+  patch.dimmer_patch.push_back(0);                       // dimmer 25 unpatched
+  patch.dimmer_patch.push_back(0x9000 | (24 + 1));       // dimmer 26 to scroller 1
+  patch.dimmer_patch.push_back(0x9000 | (24 + 2));       // dimmer 27 to scroller 2
+  patch.scroller_patch = {static_cast<std::uint16_t>(4 * 22 + 24), static_cast<std::uint16_t>(4 * 22 + 25)};
+  patch.scroller_to_channel = {4, 5};
+  patch.input_to_channel = {0, 1};
+
+  DeviceRecord moving_head{0x21, {{1, 1}, {5, 5}, {0x0B, 11}, {0x09, 9}, {0x0A, 10}}};
+  DeviceRecord colour_changer{0x05, {{1, 1}, {5, 5}}};
+
+  ShowFiles show;
+  show[".cue"] = CueFile(h, records);
+  show[".lib"] = LibraryFile(h, entries);
+  show[".pat"] = PatchFile(h, patch);
+  show[".txt"] = PlayTextFile(h, "THE TEMPEST");
+  show[".MIX"] = DeviceFile({moving_head, colour_changer}, {0, 0, 1, 1}, {0x0001, 0x0011, 0x1021, 0x1031}, 2);
+  return show;
+}
+
+void WriteShow(const std::string& base, const ShowFiles& show) {
+  for (const auto& [extension, bytes] : show) WriteBytes(base + extension, bytes);
+}
+
+}  // namespace ustconv::testing::quill_fixture

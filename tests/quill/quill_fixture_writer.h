@@ -163,3 +163,19 @@ Bytes DeviceFile(const std::vector<DeviceRecord>& devices, const std::vector<std
 void WriteBytes(const std::string& path, const Bytes& bytes);
 
 }  // namespace ustconv::testing::quill_fixture
+
+namespace ustconv::testing::quill_fixture {
+
+// The files of one show by extension (".cue", ".lib", ".pat", ".txt", ".MIX").
+using ShowFiles = std::map<std::string, Bytes>;
+
+// A small complete QUILL show: cues with channels, scrollers and spots with
+// 8-bit and 16-bit values, a part with its time, texts, palette references in
+// both forms, a position, a gobo and a colour library entry, the patch with
+// scrollers and inputs, a play text and a device file with two devices.
+ShowFiles ExampleShow();
+
+// Writes every file of `show` as `base` + extension.
+void WriteShow(const std::string& base, const ShowFiles& show);
+
+}  // namespace ustconv::testing::quill_fixture

@@ -1,0 +1,316 @@
+#include "quill/quill_export_records.h"
+
+#include <algorithm>
+
+#include "showtext/formatting.h"
+
+namespace ustconv::quill {
+
+namespace {
+
+// The work buffer's first size; it grows for larger records.
+constexpr std::size_t kWorkBufferSize = 4096;
+// The part data area; a show whose part data is larger gets a larger one.
+constexpr std::size_t kPartDataAreaSize = 4096;
+// Largest palette reference block a cue may carry.
+constexpr std::size_t kMaxReferenceBlock = 4096;
+constexpr std::uint8_t kReferenceRecordTypes[3] = {kPositionReferenceRecord, kGoboReferenceRecord,
+                                                   kColourReferenceRecord};
+constexpr std::uint16_t kReferenceFlags[3] = {kHasPositionReferences, kHasGoboReferences, kHasColourReferences};
+constexpr const char* kReferenceFormats[3] = {"POS<%02d  ", "GOB<%02d  ", "COL<%02d  "};
+constexpr std::size_t kMaxParts = kPartTimingEntries - 1;
+constexpr int kChannelsPerLine = 9;
+constexpr int kSpotValuesPerLine = 10;
+
+}  // namespace
+
+bool HeaderWithinLimits(const QuillFileHeader& header) {
+  return header.spots <= kMaxSpots && header.slots_per_spot <= kFunctionTable.size() &&
+         header.slots_per_spot <= header.eight_bit_slots + 2u && header.parts <= kMaxParts;
+}
+
+RecordExporter::RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, TextPrinter& out,
+                               MessageSink& messages)
+    : header_(header),
+      extension_entries_(ExtensionEntriesFor(header.disk_version)),
+      quill_show_(IsQuillDiskVersion(header.disk_version)),
+      devices_(devices),
+      out_(out),
+      messages_(messages),
+      work_(kWorkBufferSize),
+      extension_(extension_entries_),
+      part_data_(std::max(kPartDataAreaSize, PartDataSize(header))) {}
+
+ConversionStatus RecordExporter::Refuse() {
+  messages_.Show(MessageKind::kError, kBadFileDataMessage);
+  return kBadFileDataStatus;
+}
+
+void RecordExporter::ClearWorkTables() {
+  spot_values_.Clear();
+  std::fill(part_data_.begin(), part_data_.end(), 0);
+  parts_present_.fill(false);
+  parts_present_[0] = true;
+  std::fill(work_.begin(), work_.end(), 0);
+  extension_ = ExtensionTable(extension_entries_);
+  for (std::size_t i = 0; i < extension_.size(); ++i) extension_.entry(i) = BlockDescriptor{0, 0, 0};
+  for (auto& table : references_) table.fill(0);
+}
+
+void RecordExporter::GrowWorkBuffer(std::size_t size) {
+  if (work_.size() < size) work_.resize(size, 0);
+}
+
+// ---------------------------------------------------------------------------
+// The cue walk
+
+ConversionStatus RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cue_file, ProgressSink& progress) {
+  text_cursor_ = CompanionCursor(cue_file);
+  part_cursor_ = CompanionCursor(cue_file);
+  for (auto& cursor : reference_cursors_) cursor = CompanionCursor(cue_file);
+
+  ByteReader main(cue_file);
+  main.Skip(kFileHeaderSize);
+  for (;;) {
+    progress.Step();
+    ClearWorkTables();
+    if (main.remaining() == 0) return 0;
+    RecordHeader header = ReadRecordHeader(main);
+    if (!main.ok()) return Refuse();
+    if (header.type != kCueRecord) {
+      if (!main.Skip(header.body_length)) return Refuse();
+      continue;
+    }
+    if (!ReadCueBlock(main, header)) return Refuse();
+    WriteCueBlock(header);
+    if (!out_.ok()) return 0;  // the caller reports the failed write
+  }
+}
+
+bool RecordExporter::ReadCueBlock(ByteReader& main, const RecordHeader& header) {
+  if (header.body_length < kBodySize) return false;
+  // A record above the first size takes a buffer of its body length; one
+  // below keeps the buffer as it is.
+  if (header.body_length > kWorkBufferSize) work_.assign(header.body_length, 0);
+  cue_body_ = ReadCueBody(main);
+  if (!main.ReadInto(std::span<std::uint8_t>(work_).first(header.body_length - kBodySize))) return false;
+
+  text_.clear();
+  const std::uint16_t flags = cue_body_.companion_flags;
+  if ((flags & kHasText) != 0 && !ReadCueText(header.number)) return false;
+  if ((flags & kHasPart) != 0 && !ReadPartRecord(header.number)) return false;
+  for (std::size_t kind = 0; kind < 3; ++kind) {
+    if ((flags & kReferenceFlags[kind]) != 0 && !ReadPaletteReferences(kind, header.number)) return false;
+  }
+
+  if (!CopyExtensionTable()) return false;
+  if (extension_.HasSixteenBitValues() &&
+      !ApplyWordBlock(work_, std::size_t{cue_body_.data_size} + extension_.byte_size())) {
+    return false;
+  }
+  return DecodeSpotValues() && DecodeChannels();
+}
+
+bool RecordExporter::ReadCueText(std::uint16_t number) {
+  auto found = text_cursor_.Find(kTextRecord, number);
+  if (!found) return true;
+  auto text = found->body.subspan(std::min<std::size_t>(4, found->body.size()));
+  text = text.first(std::min(text.size(), kCueTextFieldSize));
+  text_.assign(text.begin(), std::find(text.begin(), text.end(), 0));
+  return true;
+}
+
+bool RecordExporter::ReadPartRecord(std::uint16_t number) {
+  auto found = part_cursor_.Find(kPartRecord, number);
+  if (!found) return true;
+  ByteReader body(found->body);
+  part_body_ = ReadPartBody(body);
+  if (!body.ReadInto(std::span<std::uint8_t>(part_data_).first(PartDataSize(header_)))) return false;
+  parts_present_.fill(false);
+  for (std::uint8_t part : part_data_) parts_present_[part] = true;
+  return true;
+}
+
+bool RecordExporter::ReadPaletteReferences(std::size_t kind, std::uint16_t number) {
+  auto found = reference_cursors_[kind].Find(kReferenceRecordTypes[kind], number);
+  if (!found) return true;
+  if (found->body.size() > kMaxReferenceBlock) return false;
+  return DecodeReferenceBlock(found->body, header_.spots, references_[kind]);
+}
+
+bool RecordExporter::CopyExtensionTable() {
+  const std::size_t offset = cue_body_.block_size;
+  if (offset > work_.size() || work_.size() - offset < extension_.byte_size()) return false;
+  ByteReader reader(std::span<const std::uint8_t>(work_).subspan(offset));
+  extension_ = ReadExtensionTable(reader, extension_entries_);
+  return reader.ok();
+}
+
+bool RecordExporter::DecodeSpotValues() {
+  const std::size_t eight_bit_slots = header_.eight_bit_slots;
+  for (std::size_t slot = 0; slot < header_.slots_per_spot; ++slot) {
+    const BlockDescriptor* descriptor;
+    if (slot < kCueBodyDescriptors) {
+      descriptor = &cue_body_.descriptors[slot];
+    } else if (slot < eight_bit_slots) {
+      descriptor = &extension_.entry(slot - kCueBodyDescriptors);
+    } else {
+      descriptor = &extension_.sixteen_bit_slot(slot - eight_bit_slots);
+    }
+    if (!DecodeSlotBlock(*descriptor, work_, header_.spots, slot, spot_values_)) return false;
+  }
+  return true;
+}
+
+bool RecordExporter::DecodeChannels() {
+  channel_entries_.clear();
+  if (header_.channels == 0) return true;
+  return DecodeChannelEntries(extension_.channels(), work_, std::size_t{header_.channels} + header_.scrollers,
+                              channel_entries_);
+}
+
+std::uint8_t RecordExporter::PartOf(std::size_t part_index) const {
+  return part_index < part_data_.size() ? part_data_[part_index] : 0;
+}
+
+void RecordExporter::WriteCueBlock(const RecordHeader& header) {
+  if (quill_show_) out_.Print("\n$QLIST\t%02d", header.cue_list);
+  out_.Print("\nCUE   \t%s", FormatOneDecimal(header.number).c_str());
+  for (std::size_t part = 0; part <= header_.parts; ++part) {
+    if (!PartOccurs(part)) continue;
+    if (header_.channels != 0) WriteChannelLines(part);
+    if (header_.spots != 0) WriteSpotLines(part, Mode::kCue);
+    if (part != 0) WritePartTime(part);
+  }
+  out_.Write("\n");
+  if (!text_.empty()) out_.Print("TEXT    %s\n", text_.c_str());
+  out_.Print("UP      %s , ", FormatTime(cue_body_.up_time).c_str());
+  out_.Print("%s\n", FormatTime(cue_body_.up_delay).c_str());
+  out_.Print("DOWN    %s , ", FormatTime(cue_body_.down_time).c_str());
+  out_.Print("%s\n", FormatTime(cue_body_.down_delay).c_str());
+  out_.Print("$$DELAY %s\n", FormatTime(cue_body_.extra_delay).c_str());
+  out_.Print("$$LOOP  %s , H%x\n", FormatOneDecimal(cue_body_.loop_cue).c_str(), cue_body_.loop_count);
+  out_.Print("LINK    %s\n", FormatOneDecimal(cue_body_.link_cue).c_str());
+}
+
+void RecordExporter::WriteChannelLines(std::size_t part) {
+  const std::size_t channels = header_.channels;
+  const std::size_t part_base = std::size_t{header_.spots} * header_.slots_per_spot;
+  bool first = true;
+  bool scrollers = false;
+  int count = 0;
+  for (const ChannelEntry& entry : channel_entries_) {
+    if (PartOf(part_base + entry.index) != part) continue;
+    if (first && part != 0) out_.Print("\nPART  %zu", part);
+    first = false;
+    if (!scrollers && entry.index >= channels) {
+      scrollers = true;
+      count = 0;
+    }
+    if (entry.level == 0) continue;
+    if (count % kChannelsPerLine == 0) out_.Write(scrollers ? "\n$$SCROLLER " : "\nCHAN     ");
+    const int number = scrollers ? static_cast<int>(entry.index) - static_cast<int>(channels) : entry.index;
+    out_.Print("%02d@%02d ", number + 1, LevelToPercent(entry.level));
+    ++count;
+  }
+}
+
+void RecordExporter::WriteSpotLines(std::size_t part, Mode mode) {
+  const std::size_t spots = header_.spots;
+  const std::size_t slots = header_.slots_per_spot;
+  const std::size_t first_slot = mode == Mode::kCue ? 1 : 0;
+  bool part_line_due = mode == Mode::kCue && part != 0;
+  for (std::size_t spot = 0; spot < spots; ++spot) {
+    auto values = spot_values_.spot(spot);
+    if (std::all_of(values.begin(), values.end(), [](std::uint8_t v) { return v == 0; })) continue;
+    int count = 0;
+    for (std::size_t slot = first_slot; slot < slots; ++slot) {
+      const std::uint8_t value = values[slot];
+      if (value == 0) continue;
+      if (mode == Mode::kCue && PartOf(slot * spots + spot) != part) continue;
+      if (part_line_due) {
+        out_.Print("\nPART  %zu", part);
+        part_line_due = false;
+      }
+      if (count % kSpotValuesPerLine == 0) out_.Print("\n$$SPOT %02zu  ", spot + 1);
+      ++count;
+      const std::uint8_t attribute = devices_.SpotAttributeNumber(spot, slot);
+      if (attribute != kNoAttribute) out_.Print("%02d@%02d ", attribute, LevelToPercent(value));
+    }
+    if (mode != Mode::kCue || count == 0) continue;
+
+    std::array<std::uint8_t, 3> reference{};
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+      if ((cue_body_.companion_flags & kReferenceFlags[kind]) == 0) continue;
+      const std::uint8_t stored = references_[kind][spot];
+      reference[kind] = stored == 0xFF ? 0 : stored;
+    }
+    if (reference == std::array<std::uint8_t, 3>{}) continue;
+    out_.Print("\n$$SPOT %02zu  ", spot + 1);
+    for (std::size_t kind = 0; kind < 3; ++kind) {
+      if (reference[kind] != 0) out_.Print(kReferenceFormats[kind], reference[kind]);
+    }
+  }
+}
+
+void RecordExporter::WritePartTime(std::size_t part) {
+  const PartTiming& timing = part_body_.timing[part];
+  out_.Print("\n$$PTIME    %s  ,  %s ", FormatTime(timing.time).c_str(), FormatTime(timing.delay).c_str());
+}
+
+// ---------------------------------------------------------------------------
+// The library walk
+
+ConversionStatus RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t> library_file) {
+  ByteReader library(library_file);
+  if (library.remaining() == 0) return 0;
+  header_ = ReadFileHeader(library);
+  if (!library.ok() || !HeaderWithinLimits(header_)) return Refuse();
+  for (;;) {
+    ClearWorkTables();
+    if (library.remaining() == 0) return 0;
+    RecordHeader header = ReadRecordHeader(library);
+    if (!library.ok() || !ReadLibraryEntry(library, header)) return Refuse();
+
+    switch (header.type) {
+      case kPositionLibraryEntry:
+        out_.Print("\n$LIB_P  %s", FormatOneDecimal(header.number).c_str());
+        break;
+      case kGoboLibraryEntry:
+        out_.Print("\n$LIB_G  %s", FormatOneDecimal(header.number).c_str());
+        break;
+      case kColourLibraryEntry:
+        out_.Print("\n$LIB_C  %s", FormatOneDecimal(header.number).c_str());
+        break;
+      default:
+        break;
+    }
+    if (!text_.empty()) out_.Print("\nTEXT    %s", text_.c_str());
+    WriteSpotLines(0, Mode::kLibrary);
+    if (!out_.ok()) return 0;  // the caller reports the failed write
+  }
+}
+
+bool RecordExporter::ReadLibraryEntry(ByteReader& library, const RecordHeader& header) {
+  cue_body_ = ReadCueBody(library);
+  if (!library.ok()) return false;
+  text_ = cue_body_.LabelText();
+
+  const bool position_entry = header.type == kPositionLibraryEntry;
+  const std::size_t size = std::size_t{cue_body_.block_size} + extension_.byte_size();
+  GrowWorkBuffer(std::max<std::size_t>(header.body_length, size + (position_entry ? 2 : 0)));
+  if (!library.ReadInto(std::span<std::uint8_t>(work_).first(size))) return false;
+  if (position_entry) {
+    // The word block: u16 length L, then the offset word and L bytes of data.
+    if (!library.ReadInto(std::span<std::uint8_t>(work_).subspan(size, 2))) return false;
+    const std::size_t length = LoadU16LittleEndian(work_, size);
+    GrowWorkBuffer(size + 4 + length);
+    if (!library.ReadInto(std::span<std::uint8_t>(work_).subspan(size + 2, length + 2))) return false;
+  }
+
+  if (!CopyExtensionTable()) return false;
+  if (position_entry && extension_.HasSixteenBitValues() && !ApplyWordBlock(work_, size)) return false;
+  return DecodeSpotValues();
+}
+
+}  // namespace ustconv::quill

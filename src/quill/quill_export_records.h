@@ -1,0 +1,87 @@
+// The cue blocks and library blocks of a Quill show export: the walk over the
+// records of the cue file with their companions, and the walk over the
+// entries of the library file.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "frontend/conversion.h"
+#include "quill/quill_export_text.h"
+#include "quill/quill_files.h"
+
+namespace ustconv::quill {
+
+// Status of a show whose records break the limits of the format.
+inline constexpr ConversionStatus kBadFileDataStatus = -30;
+inline constexpr std::string_view kBadFileDataMessage = "Bad file data !!!";
+
+// True when the header's counts fit the tables of the export: at most 192
+// spots, at most 20 attribute slots per spot and no more than the 8-bit slots
+// plus two, at most 23 parts.
+bool HeaderWithinLimits(const QuillFileHeader& header);
+
+class RecordExporter {
+ public:
+  // `header` is the cue file's; the show kind (extension entries) stays as it
+  // gives it for the whole run.
+  RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, TextPrinter& out,
+                 MessageSink& messages);
+
+  // Division 4: one cue block per cue record; steps `progress` once per
+  // record and once for the read that meets the end of the file.
+  ConversionStatus WriteCueBlocks(std::span<const std::uint8_t> cue_file, ProgressSink& progress);
+  // Division 5: one library block per entry. The library file's own header
+  // takes over the counts.
+  ConversionStatus WriteLibraryBlocks(std::span<const std::uint8_t> library_file);
+
+ private:
+  enum class Mode { kCue, kLibrary };
+
+  ConversionStatus Refuse();
+  void ClearWorkTables();
+  void GrowWorkBuffer(std::size_t size);
+  bool ReadCueBlock(ByteReader& main, const RecordHeader& header);
+  bool ReadLibraryEntry(ByteReader& library, const RecordHeader& header);
+  bool ReadCueText(std::uint16_t number);
+  bool ReadPartRecord(std::uint16_t number);
+  bool ReadPaletteReferences(std::size_t kind, std::uint16_t number);
+  bool CopyExtensionTable();
+  bool DecodeSpotValues();
+  bool DecodeChannels();
+  bool PartOccurs(std::size_t part) const { return parts_present_[part]; }
+  std::uint8_t PartOf(std::size_t part_index) const;
+  void WriteCueBlock(const RecordHeader& header);
+  void WriteChannelLines(std::size_t part);
+  void WriteSpotLines(std::size_t part, Mode mode);
+  void WritePartTime(std::size_t part);
+
+  QuillFileHeader header_;
+  const std::uint8_t extension_entries_;
+  const bool quill_show_;
+  const DeviceFile& devices_;
+  TextPrinter& out_;
+  MessageSink& messages_;
+
+  // Work areas of the record being read.
+  std::vector<std::uint8_t> work_;  // the data area, zero after what was read
+  CueBody cue_body_;
+  PartBody part_body_;
+  ExtensionTable extension_;
+  std::string text_;
+  SpotValueTable spot_values_;
+  std::vector<std::uint8_t> part_data_;
+  std::array<bool, 256> parts_present_{};
+  std::array<std::array<std::uint8_t, kMaxSpots>, 3> references_{};  // position, gobo, colour
+  std::vector<ChannelEntry> channel_entries_;
+
+  // Companion cursors: text, part, position, gobo, colour.
+  CompanionCursor text_cursor_;
+  CompanionCursor part_cursor_;
+  std::array<CompanionCursor, 3> reference_cursors_;
+};
+
+}  // namespace ustconv::quill
