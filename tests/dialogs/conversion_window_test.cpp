@@ -99,6 +99,7 @@ class ConversionWindowTest : public QObject {
     ConversionDialog dialog = ImportDialog();
     ConversionWindow window(dialog, ui);
     window.show();
+    window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     TypeOver(Field(window, "edit1010"), QStringLiteral("/typed/v0078.cue"));
     QTest::keyClick(&Field(window, "edit1010"), Qt::Key_Return);
@@ -122,6 +123,7 @@ class ConversionWindowTest : public QObject {
     ConversionDialog dialog = ImportDialog();
     ConversionWindow window(dialog, ui);
     window.show();
+    window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(QApplication::focusWidget(), &Field(window, "edit1010"));
     QCOMPARE(Field(window, "edit1010").textCursor().selectedText(), QStringLiteral("/shows/v0011.cue"));

@@ -2,23 +2,16 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QTimer>
+#include <cstring>
 
 #include "frontend/commands.h"
 #include "frontend/dialogs/artwork.h"
 #include "frontend/dialogs/main_window.h"
 #include "frontend/environment.h"
 
-int main(int argc, char** argv) {
-  // Before Qt starts: the importers read TEMP for their work files.
-  ustconv::EnsureTempDirectory();
+namespace {
 
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("ustconv-gui"));
-  QApplication::setApplicationVersion(QStringLiteral(USTCONV_VERSION));
-  QApplication::setDesktopFileName(QStringLiteral("ustconv-gui"));
-  QApplication::setWindowIcon(ustconv::ApplicationIcon());
-
-  QCommandLineParser parser;
+void DescribeCommandLine(QCommandLineParser& parser) {
   parser.setApplicationDescription(
       QStringLiteral("Converts theatre lighting shows between Quill or R8 show files and USITT ASCII show text."));
   parser.addHelpOption();
@@ -26,6 +19,45 @@ int main(int argc, char** argv) {
   parser.addPositionalArgument(QStringLiteral("file"),
                                QStringLiteral("A show file (cXXXY.cue, vXXXY.cue) or show text (.ust) to convert."),
                                QStringLiteral("[file]"));
+}
+
+// --help and --version answer on the terminal, and must do so where there is
+// no display to open a window on.
+bool AsksOnlyForInformation(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    for (const char* option : {"-h", "--help", "--help-all", "-v", "--version"}) {
+      if (std::strcmp(argv[i], option) == 0) return true;
+    }
+  }
+  return false;
+}
+
+void SetApplicationNames() {
+  QCoreApplication::setApplicationName(QStringLiteral("ustconv-gui"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(USTCONV_VERSION));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (AsksOnlyForInformation(argc, argv)) {
+    QCoreApplication terminal(argc, argv);
+    SetApplicationNames();
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.process(terminal);  // prints and exits
+    return 0;
+  }
+
+  // Before Qt starts: the importers read TEMP for their work files.
+  ustconv::EnsureTempDirectory();
+
+  QApplication application(argc, argv);
+  SetApplicationNames();
+  QApplication::setDesktopFileName(QStringLiteral("ustconv-gui"));
+  QApplication::setWindowIcon(ustconv::ApplicationIcon());
+  QCommandLineParser parser;
+  DescribeCommandLine(parser);
   parser.process(application);
 
   ustconv::MainWindow window(ustconv::ShowConverters());
