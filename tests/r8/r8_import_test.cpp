@@ -1,0 +1,339 @@
+// ImportR8Show over real files: the four show files, their sheader and
+// group order, the patch and play-text files byte for byte, the work
+// directory inside TEMP, and every failure with its message and status.
+#include "r8/r8_import.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "r8_import_test_support.h"
+#include "support/temp_dir.h"
+
+namespace ustconv {
+namespace {
+
+namespace fs = std::filesystem;
+using r8::testing::Bytes;
+using r8::testing::ExpectedBytes;
+using r8::testing::SplitRecords;
+using r8::testing::U16At;
+using ustconv::testing::ReadFile;
+using ustconv::testing::TempDir;
+using ustconv::testing::WriteFile;
+
+class RecordingMessages final : public MessageSink {
+ public:
+  void Show(MessageKind kind, std::string_view text) override { shown.emplace_back(kind, std::string(text)); }
+  std::vector<std::pair<MessageKind, std::string>> shown;
+};
+
+Bytes ReadBytes(const std::string& path) {
+  const std::string content = ReadFile(path);
+  return Bytes(content.begin(), content.end());
+}
+
+// The 128-byte sheader as the import writes it, from its variable fields.
+struct HeaderFields {
+  std::uint16_t file_word = 0;
+  std::uint8_t medium = 0;
+  std::uint16_t level_buffer = 0;
+  std::uint16_t channels = 1024;
+  std::uint16_t scrollers = 0;
+  std::uint8_t frames = 0;
+  std::uint16_t dimmers = 1024;
+  std::uint16_t spots = 0;
+  std::uint16_t large = 0;
+  std::uint16_t small = 0;
+  std::uint16_t extended = 0;
+};
+
+ExpectedBytes& AddHeader(ExpectedBytes& bytes, const HeaderFields& h) {
+  bytes.Word({128, h.file_word, 151, 135}).Add({8, h.medium}).Word({h.level_buffer}).Add({8});
+  bytes.Word({h.channels, h.scrollers}).Add({h.frames}).Word({h.dimmers, 0, h.spots, h.large, h.small});
+  return bytes.Add({3}).Word({h.extended}).Zeros(128 - 31);
+}
+
+ExpectedBytes& AddLeadBlock(ExpectedBytes& bytes) {
+  bytes.Word({40});
+  for (int copy = 0; copy < 4; ++copy) bytes.Add({0x00, 0x1C, 0x38, 0x54, 0x70, 0x8C, 0xA8, 0xC4, 0xE0, 0xFF});
+  return bytes;
+}
+
+class ImportR8ShowTest : public ::testing::Test {
+ protected:
+  // TEMP also steers where later tests make their own directories: put it back.
+  void SetUp() override {
+    if (const char* previous = getenv("TEMP")) previous_temp_ = previous;
+    setenv("TEMP", temp_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (previous_temp_) {
+      setenv("TEMP", previous_temp_->c_str(), 1);
+    } else {
+      unsetenv("TEMP");
+    }
+  }
+
+  ConversionStatus Import(const std::string& text, const std::string& destination_name = "v0125.cue") {
+    WriteFile(source_, text);
+    return ImportR8Show(source_, shows_.File(destination_name), messages_);
+  }
+  std::string Show(std::string_view extension) const { return shows_.File("v0125" + std::string(extension)); }
+  Bytes ShowBytes(std::string_view extension) const { return ReadBytes(Show(extension)); }
+  std::vector<fs::path> TempEntries() const {
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::recursive_directory_iterator(temp_.path())) entries.push_back(entry.path());
+    return entries;
+  }
+  std::vector<std::uint8_t> RecordTypes(const Bytes& file) const {
+    std::vector<std::uint8_t> types;
+    for (const Bytes& record : SplitRecords(Bytes(file.begin() + 128, file.end()))) types.push_back(record[0]);
+    return types;
+  }
+
+  TempDir temp_;
+  TempDir shows_;
+  const std::string source_ = shows_.File("show.ust");
+  RecordingMessages messages_;
+  std::optional<std::string> previous_temp_;
+};
+
+TEST_F(ImportR8ShowTest, WritesTheFourShowFilesAndLeavesNothingInTemp) {
+  ASSERT_EQ(Import("MANUFACTURER\tKARDENTIS\r\nCONSOLE\tHALCYONR8\r\nSET CHANNELS   8\r\n\r\n$QLIST   1\r\n"
+                   "CUE        1.0\r\n  CHAN      0001@050\r\n\r\nENDDATA"),
+            0);
+  for (std::string_view extension : {".cue", ".pat", ".txt", ".lib"}) EXPECT_TRUE(fs::exists(Show(extension)));
+  EXPECT_TRUE(TempEntries().empty());
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_EQ(RecordTypes(ShowBytes(".cue")), (std::vector<std::uint8_t>{0x00}));
+}
+
+TEST_F(ImportR8ShowTest, PatchFileOfTwoDimmers) {
+  ASSERT_EQ(Import("SET CHANNELS 4\nSET DIMMERS 2\nENDDATA"), 0);
+  ExpectedBytes expected;
+  HeaderFields header;
+  header.file_word = 0x06;
+  header.channels = 4;
+  header.dimmers = 2;
+  AddLeadBlock(AddHeader(expected, header)).Word({2, 0x1001, 0x1002, 2}).Add({0xFF, 0xFF});
+  EXPECT_EQ(ShowBytes(".pat"), expected.bytes());
+}
+
+TEST_F(ImportR8ShowTest, PatchFileWithoutChannelsStillFlagsItsDimmerTables) {
+  ASSERT_EQ(Import("SET CHANNELS 0\nSET DIMMERS 1\nENDDATA"), 0);
+  const Bytes patch = ShowBytes(".pat");
+  EXPECT_EQ(U16At(patch, 2), 0x06);
+  EXPECT_EQ(patch.size(), 128u + 42 + 4 + 3);
+}
+
+TEST_F(ImportR8ShowTest, PatchFileWithSpotsAndScrollers) {
+  ASSERT_EQ(Import("SET CHANNELS 4\nSET DIMMERS 3\nSET $SCROLLERS 2\nSET $FRAMES 3\nSET $SPOTS 2\nSET $SPOTS_S 2\n"
+                   "PATCH 1       0002<0001@100\n$PATCHSCRLR 1  0002<0003\n$SCRL2CHAN   0001<0004\n"
+                   "$PATCHXY       001<03 002<01\nENDDATA"),
+            0);
+  ExpectedBytes expected;
+  HeaderFields header;
+  header.file_word = 0x0F;
+  header.channels = 4;
+  header.dimmers = 3;
+  header.scrollers = 2;
+  header.frames = 3;
+  header.spots = 2;
+  header.small = 2;
+  AddLeadBlock(AddHeader(expected, header))
+      .Word({2})
+      .Add({2, 0})                             // XY values less 1
+      .Word({3, 0x1002, 0x1002, 0x9000 + 6})   // dimmer patch
+      .Word({3})
+      .Add({0xFF, 0xFF, 0xFF})                 // dimmer levels
+      .Word({4, 3, 0xFFFF})                    // scroller table
+      .Word({140});
+  for (int scroller = 0; scroller < 2; ++scroller) expected.Word({0x0B19}).Add({1, 128, 255}).Zeros(65);
+  EXPECT_EQ(ShowBytes(".pat"), expected.bytes());
+}
+
+TEST_F(ImportR8ShowTest, PlayTextFile) {
+  ASSERT_EQ(Import("$PLAYTEXT  Hamlet, Act 1\nENDDATA"), 0);
+  ExpectedBytes expected;
+  HeaderFields header;
+  header.file_word = 41;
+  AddHeader(expected, header).Word({41}).Text("Hamlet, Act 1").Zeros(41 - 13);
+  EXPECT_EQ(ShowBytes(".txt"), expected.bytes());
+}
+
+TEST_F(ImportR8ShowTest, CueFileHeaderAndGroupOrder) {
+  ASSERT_EQ(Import("SET CHANNELS 6\nSET DIMMERS 6\nSET $SPOTS 3\nSET $SPOTS_S 3\n"
+                   "$QLIST 1\nCUE 1\nCHAN 1 50\n"
+                   "$QLIST 1\nCUE 2\nTEXT second\nPART 1\nCHAN 2 50\n$$SPOT 1 POS 1 GOB 2 COL 3\nENDDATA"),
+            0);
+  const Bytes cue_file = ShowBytes(".cue");
+  ExpectedBytes header;
+  HeaderFields fields;
+  fields.file_word = 7;
+  fields.level_buffer = 5 * 3 + 4 * 3 + 6;
+  fields.channels = 6;
+  fields.dimmers = 6;
+  fields.spots = 3;
+  fields.small = 3;
+  AddHeader(header, fields);
+  ASSERT_GE(cue_file.size(), 128u);
+  EXPECT_EQ(Bytes(cue_file.begin(), cue_file.begin() + 128), header.bytes());
+  EXPECT_EQ(RecordTypes(cue_file), (std::vector<std::uint8_t>{0x00, 0x00, 0x30, 0xA8, 0xA9, 0xAA, 0xF0}));
+  // Every show file carries the same sheader but for its file word.
+  const Bytes library = ShowBytes(".lib");
+  EXPECT_EQ(U16At(library, 2), 0);
+  EXPECT_EQ(Bytes(library.begin() + 4, library.end()), Bytes(header.bytes().begin() + 4, header.bytes().end()));
+}
+
+TEST_F(ImportR8ShowTest, LibraryFileJoinsPositionsGobosColours) {
+  ASSERT_EQ(Import("SET CHANNELS 2\n$LIB_C 1\n$LIB_P 2\n$LIB_G 3\n$LIB_P 4\nENDDATA"), 0);
+  const Bytes library = ShowBytes(".lib");
+  EXPECT_EQ(U16At(library, 2), 4);
+  EXPECT_EQ(RecordTypes(library), (std::vector<std::uint8_t>{0xF8, 0xF8, 0xF9, 0xFA}));
+  const auto records = SplitRecords(Bytes(library.begin() + 128, library.end()));
+  EXPECT_EQ(U16At(records[0], 1), 0x0020);
+  EXPECT_EQ(U16At(records[1], 1), 0x0040);
+  EXPECT_EQ(U16At(ShowBytes(".cue"), 2), 0);
+}
+
+TEST_F(ImportR8ShowTest, TextWithoutRecordsGivesHeaderOnlyCueAndLibraryFiles) {
+  ASSERT_EQ(Import("SET CHANNELS 2\nENDDATA"), 0);
+  for (std::string_view extension : {".cue", ".lib"}) {
+    const Bytes file = ShowBytes(extension);
+    ASSERT_EQ(file.size(), 128u);
+    EXPECT_EQ(U16At(file, 2), 0);
+    EXPECT_EQ(U16At(file, 10), 0);
+  }
+}
+
+TEST_F(ImportR8ShowTest, PathsOfAnyLength) {
+  fs::path deep = shows_.path();
+  for (int i = 0; i < 8; ++i) deep /= std::string(60, 'd');
+  fs::create_directories(deep);
+  const std::string destination = (deep / "V0125.cue").string();
+  WriteFile(source_, "SET CHANNELS 2\nCUE 1\nENDDATA");
+  ASSERT_EQ(ImportR8Show(source_, destination, messages_), 0);
+  EXPECT_TRUE(fs::exists(deep / "V0125.pat"));
+  EXPECT_EQ(RecordTypes(ReadBytes(destination)), (std::vector<std::uint8_t>{0x00}));
+}
+
+TEST_F(ImportR8ShowTest, FailuresBeforeParsing) {
+  struct Case {
+    std::string destination;
+    ConversionStatus status;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"show.cue", -1, "\nERROR - Bad destination name !!!\n"},
+      {"v12a4.cue", -1, "\nERROR - Bad destination name !!!\n"},
+      {"v01250.cue", -1, "\nERROR - Bad destination name !!!\n"},
+      {"c0125.cue", -1, "\nERROR - Bad destination name !!!\n"},
+  };
+  for (const Case& c : cases) {
+    messages_.shown.clear();
+    EXPECT_EQ(Import("ENDDATA", c.destination), c.status) << c.destination;
+    ASSERT_EQ(messages_.shown.size(), 1u) << c.destination;
+    EXPECT_EQ(messages_.shown[0], std::pair(MessageKind::kError, c.message));
+  }
+  EXPECT_TRUE(TempEntries().empty());
+}
+
+TEST_F(ImportR8ShowTest, MissingTemp) {
+  unsetenv("TEMP");
+  EXPECT_EQ(Import("ENDDATA"), -30);
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].second, "\n MUST HAVE 'TEMP' DIRECTORY !!!\n");
+}
+
+TEST_F(ImportR8ShowTest, TempWithLeadingBlanks) {
+  setenv("TEMP", ("  " + temp_.path().string() + " trailing words").c_str(), 1);
+  EXPECT_EQ(Import("ENDDATA"), 0);
+  EXPECT_TRUE(TempEntries().empty());
+}
+
+TEST_F(ImportR8ShowTest, MissingSource) {
+  EXPECT_EQ(ImportR8Show(shows_.File("absent.ust"), shows_.File("v0125.cue"), messages_), -35);
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].second, "\nERROR - can't open source file !!!\n");
+  EXPECT_TRUE(TempEntries().empty());
+}
+
+TEST_F(ImportR8ShowTest, TempThatCannotHoldTheWorkDirectory) {
+  setenv("TEMP", (temp_.path() / "absent").c_str(), 1);
+  EXPECT_EQ(Import("ENDDATA"), -35);
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0], std::pair(MessageKind::kError, std::string("\nERROR - can't create work directory in TEMP !!!\n")));
+  EXPECT_FALSE(fs::exists(Show(".cue")));
+}
+
+TEST_F(ImportR8ShowTest, ShowFileThatCannotBeCreated) {
+  WriteFile(source_, "ENDDATA");
+  const std::string destination = (shows_.path() / "absent" / "v0125.cue").string();
+  EXPECT_EQ(ImportR8Show(source_, destination, messages_), -30);
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].second, "Error opening " + (shows_.path() / "absent" / "v0125.cue").string() +
+                                           " file !!\n");
+}
+
+TEST_F(ImportR8ShowTest, SpotWithoutDeviceDefinitionLeavesTheWorkFiles) {
+  EXPECT_EQ(Import("SET CHANNELS 2\nSET $SPOTS 1\nSET $SPOTS_S 1\n$DEVICEDEF 004 01<01\n$PATCHSPOT 001=005<1/1\n"
+                   "CUE 1\nCHAN 1 50\nCUE 2\n$$SPOT 1 1 50\nENDDATA"),
+            -1);
+  EXPECT_TRUE(messages_.shown.empty());
+  for (std::string_view extension : {".cue", ".pat", ".txt", ".lib"}) EXPECT_FALSE(fs::exists(Show(extension)));
+  std::vector<std::string> work_files;
+  for (const fs::path& entry : TempEntries()) {
+    if (fs::is_regular_file(entry)) work_files.push_back(entry.filename().string());
+  }
+  std::sort(work_files.begin(), work_files.end());
+  EXPECT_EQ(work_files, (std::vector<std::string>{"v0125.COL", "v0125.GOB", "v0125.NCO", "v0125.NGO", "v0125.NPO",
+                                                  "v0125.POS", "v0125.PRT", "v0125.cue", "v0125.txt"}));
+  // One work directory, this user's alone.
+  std::vector<fs::path> directories;
+  for (const auto& entry : fs::directory_iterator(temp_.path())) directories.push_back(entry.path());
+  ASSERT_EQ(directories.size(), 1u);
+  struct stat info {};
+  ASSERT_EQ(stat(directories[0].c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+TEST_F(ImportR8ShowTest, CountsTheShowFilesCannotHoldAreRefused) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"SET DIMMERS 2101\nENDDATA", "\nERROR - more than 2100 dimmers !!!\n"},
+      {"SET $FRAMES 69\nENDDATA", "\nERROR - more than 68 frames per scroller !!!\n"},
+      {"SET $SPOTS_M 256\nENDDATA", "\nERROR - more than 255 medium spots !!!\n"},
+      {"SET $SPOTS_M 300\nCUE 1\nENDDATA", "\nERROR - more than 255 medium spots !!!\n"},
+      {"SET $SPOTS_L 257\nCUE 1\nENDDATA", "\nERROR - more than 256 medium, large and extended spots !!!\n"},
+      {"SET $SCROLLERS 469\nCUE 1\nENDDATA", "\nERROR - more than 468 scrollers !!!\n"},
+      {"SET CHANNELS 65401\nCUE 1\nENDDATA",
+       "\nERROR - too many channels, scrollers and spots for one record !!!\n"},
+  };
+  for (const auto& [text, message] : cases) {
+    messages_.shown.clear();
+    EXPECT_EQ(Import(text), -1) << text;
+    ASSERT_EQ(messages_.shown.size(), 1u) << text;
+    EXPECT_EQ(messages_.shown[0], std::pair(MessageKind::kError, message));
+    EXPECT_FALSE(fs::exists(Show(".cue"))) << text;
+  }
+}
+
+TEST_F(ImportR8ShowTest, OneFrameGivesTheSingleValueOne) {
+  ASSERT_EQ(Import("SET CHANNELS 1\nSET DIMMERS 1\nSET $SCROLLERS 1\nSET $FRAMES 1\nENDDATA"), 0);
+  const Bytes patch = ShowBytes(".pat");
+  ExpectedBytes frames;
+  frames.Word({70, 0x0B19}).Add({1}).Zeros(67);
+  ASSERT_GE(patch.size(), frames.size());
+  EXPECT_EQ(Bytes(patch.end() - static_cast<std::ptrdiff_t>(frames.size()), patch.end()), frames.bytes());
+}
+
+}  // namespace
+}  // namespace ustconv
