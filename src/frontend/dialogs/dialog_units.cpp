@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QWidget>
 
 namespace ustconv {
@@ -29,9 +28,11 @@ int Scale(int units, int numerator, int denominator) {
 
 }  // namespace
 
+// The templates were drawn for a proportional sans-serif face: the desktop's
+// own sans-serif stands in for it even where the desktop's font is another.
 QFont DialogFont() {
-  QFont font = QGuiApplication::font();
-  font.setPointSize(8);
+  QFont font(QStringLiteral("Sans Serif"), 8);
+  font.setStyleHint(QFont::SansSerif);
   return font;
 }
 

@@ -12,7 +12,7 @@ class QWidget;
 
 namespace ustconv {
 
-// The font of every window: the desktop's sans-serif at 8 points.
+// The font of every window: the system's sans-serif at 8 points.
 QFont DialogFont();
 
 class DialogUnits {
