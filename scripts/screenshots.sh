@@ -2,6 +2,8 @@
 # Takes the README's screenshots of the desktop window under a virtual X server:
 #   docs/screenshots/main-window.png        the main window
 #   docs/screenshots/conversion-dialog.png  the conversion dialog of "ASCII ---> Quill"
+#   docs/screenshots/about-box.png          the about box
+#   docs/screenshots/progress-window.png    the progress window
 # The build directory defaults to build-screenshots (USTCONV_BUILD_DIR overrides it).
 set -euo pipefail
 cd "$(dirname "$0")/.."

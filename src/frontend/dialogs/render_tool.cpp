@@ -1,7 +1,9 @@
 // ustconv-render: writes the artwork of the desktop window as PNG files.
 //   --icons DIR        the application icon at every size, as DIR/NxN/apps/ustconv-gui.png
-//   --screenshots DIR  the main window and the conversion dialog, as
-//                      DIR/main-window.png and DIR/conversion-dialog.png
+//   --screenshots DIR  the main window, the conversion dialog, the about box
+//                      and the progress window, as DIR/main-window.png,
+//                      DIR/conversion-dialog.png, DIR/about-box.png and
+//                      DIR/progress-window.png
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -12,9 +14,11 @@
 #include <cstdio>
 
 #include "frontend/commands.h"
+#include "frontend/dialogs/about_box.h"
 #include "frontend/dialogs/artwork.h"
 #include "frontend/dialogs/conversion_window.h"
 #include "frontend/dialogs/main_window.h"
+#include "frontend/dialogs/progress_window.h"
 #include "frontend/dialogs/qt_user_interface.h"
 
 namespace {
@@ -62,7 +66,16 @@ bool WriteScreenshots(const QString& directory) {
                                    std::string(command.destination_pattern), "/home/stage/shows/c0011.ust",
                                    "/home/stage/shows/c0011.cue"};
   ustconv::ConversionWindow conversion_window(dialog, ui);
-  return WriteImage(Capture(conversion_window), directory + QStringLiteral("/conversion-dialog.png"));
+  if (!WriteImage(Capture(conversion_window), directory + QStringLiteral("/conversion-dialog.png"))) return false;
+  conversion_window.hide();
+
+  ustconv::AboutBox about;
+  if (!WriteImage(Capture(about), directory + QStringLiteral("/about-box.png"))) return false;
+  about.hide();
+
+  ustconv::ProgressWindow progress;
+  for (int step = 0; step < 4; ++step) progress.Step();
+  return WriteImage(Capture(progress), directory + QStringLiteral("/progress-window.png"));
 }
 
 }  // namespace
