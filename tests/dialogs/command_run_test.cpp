@@ -61,6 +61,19 @@ bool DropFile(MainWindow& window, const QString& path) {
   return drop.isAccepted();
 }
 
+// A small show in the Quill dialect with `cues` cues.
+QByteArray QuillShowText(int cues) {
+  QByteArray text =
+      "MANUFACTURER\t KARDENTIS\r\nCONSOLE\t QUILL\r\n$DISKVER\t 51\r\nSET CHANNELS   12\r\n"
+      "SET DIMMERS    12\r\nSET $SPOTS     0\r\nSET $SCROLLERS 0\r\nSET $INPUT     0\r\n\r\n"
+      "PATCH          1  1<1@100 2<2@100 \r\n";
+  for (int cue = 1; cue <= cues; ++cue) {
+    text += "\r\n$QLIST\t01\r\nCUE   \t" + QByteArray::number(cue) +
+            ".0\r\nCHAN     01@100 02@50 \r\nUP      4.0 , 0.0\r\nDOWN    6.0 , 0.0\r\n";
+  }
+  return text + "\r\nENDDATA\r\n";
+}
+
 void ClickCommand(MainWindow& window, int command) {
   window.findChild<QPushButton*>(QStringLiteral("button%1").arg(command))->click();
 }
@@ -133,15 +146,24 @@ class CommandRunTest : public QObject {
     QVERIFY(ui.messages.empty());
   }
 
-  // From the button to the completion message, with the real Quill import.
-  void fullRunTextToQuill() {
-    const QString source = File(QStringLiteral("c0011.ust"));
-    WriteText(source,
-              "MANUFACTURER\t KARDENTIS\r\nCONSOLE\t QUILL\r\n$DISKVER\t 51\r\nSET CHANNELS   12\r\n"
-              "SET DIMMERS    12\r\nSET $SPOTS     0\r\nSET $SCROLLERS 0\r\nSET $INPUT     0\r\n\r\n"
-              "PATCH          1  1<1@100 2<2@100 \r\n\r\n$QLIST\t01\r\nCUE   \t1.0\r\nCHAN     01@100 02@50 \r\n"
-              "UP      4.0 , 0.0\r\nDOWN    6.0 , 0.0\r\n\r\nENDDATA\r\n");
-    const QString destination = File(QStringLiteral("c0011.cue"));
+  // From the button to the completion message, with the real importers.
+  void fullRunOfAnImport_data() {
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("completion");
+    QTest::newRow("1004") << 1004 << "c0011" << QuillShowText(1) << "Convert Done.\n (%1 to Quill show 001.1)";
+    QTest::newRow("1005") << 1005 << "v0011"
+                          << QByteArray("MANUFACTURER\tKARDENTIS\r\nCONSOLE\tR8\r\nENDDATA\r\n")
+                          << "Convert Done. \n(%1 to R8 show 001.1)";
+  }
+  void fullRunOfAnImport() {
+    QFETCH(int, command);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, completion);
+    const QString source = File(name + QStringLiteral(".ust"));
+    WriteText(source, text);
 
     ScriptedUserInterface ui;
     ui.open_answers.push_back(source.toStdString());
@@ -149,18 +171,54 @@ class CommandRunTest : public QObject {
     window.show();
     ShownDialog shown;
     const auto answer = AnswerConversionDialog(shown, "button1");
-    ClickCommand(window, 1004);
+    ClickCommand(window, command);
 
-    QCOMPARE(shown.destination, destination);
+    QCOMPARE(shown.destination, File(name + QStringLiteral(".cue")));
     QCOMPARE(ui.messages.size(), std::size_t{1});
     QCOMPARE(int(ui.messages[0].kind), int(MessageKind::kInformation));
-    QCOMPARE(QString::fromStdString(ui.messages[0].text),
-             QStringLiteral("Convert Done.\n (%1 to Quill show 001.1)").arg(source));
+    QCOMPARE(QString::fromStdString(ui.messages[0].text), completion.arg(source));
     for (const char* extension : {".cue", ".lib", ".pat", ".txt"}) {
-      QVERIFY2(QFile::exists(File(QStringLiteral("c0011") + QLatin1String(extension))),
-               extension);
+      QVERIFY2(QFile::exists(File(name + QLatin1String(extension))), extension);
     }
-    QVERIFY(window.findChild<QDialog*>(QStringLiteral("dialog133")) == nullptr);  // progress window closed
+    QCOMPARE(ui.progress_windows_opened, 1);
+    QVERIFY(ui.progress_values.empty());  // the bar stays at its start
+    QVERIFY(window.findChild<QDialog*>(QStringLiteral("dialog133")) == nullptr);  // and its window is gone
+  }
+
+  // The Quill export steps the bar once per record of the cue file: a show
+  // of a dozen cues fills it and starts it again.
+  void quillExportStepsTheBar() {
+    const QString text_path = File(QStringLiteral("c0011.ust"));
+    WriteText(text_path, QuillShowText(12));
+    ScriptedUserInterface ui;
+    ui.open_answers = {text_path.toStdString(), File(QStringLiteral("c0011.cue")).toStdString()};
+    MainWindow window(ShowConverters(), &ui);
+    window.show();
+    ShownDialog import_dialog;
+    const auto import_answer = AnswerConversionDialog(import_dialog, "button1");
+    ClickCommand(window, 1004);
+    QCOMPARE(ui.messages.size(), std::size_t{1});
+
+    // Exported next to a copy of the text, under a name of its own.
+    ShownDialog export_dialog;
+    const QString exported = File(QStringLiteral("c0011-again.ust"));
+    const auto export_answer = std::make_unique<ModalAnswer>([&](QWidget& modal) {
+      auto* destination = modal.findChild<QPlainTextEdit*>(QStringLiteral("edit1010"));
+      export_dialog.destination = destination->toPlainText();
+      destination->setPlainText(exported);
+      modal.findChild<QPushButton*>(QStringLiteral("button1"))->click();
+    });
+    ClickCommand(window, 1002);
+    QCOMPARE(export_dialog.destination, File(QStringLiteral("c0011.ust")));
+    QVERIFY(QFile::exists(exported));
+    QCOMPARE(int(ui.messages.back().kind), int(MessageKind::kInformation));
+    QCOMPARE(QString::fromStdString(ui.messages.back().text),
+             QStringLiteral("Convert Done. \n(Quill show 001.1 to %1)").arg(exported));
+
+    QVERIFY2(ui.progress_values.size() >= 12, qPrintable(QString::number(ui.progress_values.size())));
+    for (std::size_t step = 0; step < ui.progress_values.size(); ++step) {
+      QCOMPARE(ui.progress_values[step], int(step % 10 + 1) * 10);
+    }
   }
 
   // A failing converter reports itself; no completion message follows.

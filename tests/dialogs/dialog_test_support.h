@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QProgressBar>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -14,6 +15,24 @@
 #include "frontend/dialogs/qt_user_interface.h"
 
 namespace ustconv::testing {
+
+// Passes each step on to the real progress window and notes where its bar stands after it.
+class RecordingProgress final : public ProgressSink {
+ public:
+  void Attach(ProgressSink& window, std::vector<int>& values) {
+    window_ = &window;
+    values_ = &values;
+  }
+  void Step() override {
+    window_->Step();
+    const auto* bar = dynamic_cast<QWidget*>(window_)->findChild<QProgressBar*>(QStringLiteral("progress1020"));
+    values_->push_back(bar != nullptr ? bar->value() : -1);
+  }
+
+ private:
+  ProgressSink* window_ = nullptr;
+  std::vector<int>* values_ = nullptr;
+};
 
 // The Qt user interface with its choosers and message boxes replaced by
 // scripted answers; the conversion dialog and the progress window stay real.
@@ -39,6 +58,11 @@ class ScriptedUserInterface final : public QtUserInterface {
     return Next(save_answers);
   }
   void Show(MessageKind kind, std::string_view text) override { messages.push_back({kind, std::string(text)}); }
+  ProgressSink& OpenProgressWindow() override {
+    ++progress_windows_opened;
+    progress_.Attach(QtUserInterface::OpenProgressWindow(), progress_values);
+    return progress_;
+  }
   std::optional<CommandId> ChooseCommandForFile(std::string_view path, const std::vector<CommandId>& choices) override {
     command_questions.emplace_back(std::string(path), choices);
     return command_answer;
@@ -52,8 +76,12 @@ class ScriptedUserInterface final : public QtUserInterface {
   std::vector<SaveRequest> save_requests;
   std::vector<Message> messages;
   std::vector<std::pair<std::string, std::vector<CommandId>>> command_questions;
+  int progress_windows_opened = 0;
+  std::vector<int> progress_values;  // the bar after each step
 
  private:
+  RecordingProgress progress_;
+
   static std::optional<std::string> Next(std::deque<std::optional<std::string>>& answers) {
     if (answers.empty()) return std::nullopt;
     std::optional<std::string> answer = std::move(answers.front());
