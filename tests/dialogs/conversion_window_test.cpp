@@ -24,6 +24,12 @@ void Click(ConversionWindow& window, const char* name) {
   window.findChild<QPushButton*>(QString::fromLatin1(name))->click();
 }
 
+void ShowActive(ConversionWindow& window) {
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
 void TypeOver(QPlainTextEdit& field, const QString& text) {
   field.setFocus();
   field.selectAll();
@@ -82,49 +88,40 @@ class ConversionWindowTest : public QObject {
     QCOMPARE(ui.save_requests[1].initial_name, std::string("/first/v0001.cue"));
   }
 
-  void okStoresWhatTheFieldShows() {
+  // OK, and Return in the destination field, store what the field shows;
+  // Annuler keeps the stored destination.
+  void closing_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("OK") << "button1" << true << "/typed/v0077.cue";
+    QTest::newRow("Return") << "return" << true << "/typed/v0077.cue";  // one line: no line break added
+    QTest::newRow("Annuler") << "button2" << false << "/shows/v0011.cue";
+  }
+  void closing() {
+    QFETCH(QString, how);
+    QFETCH(bool, accepted);
+    QFETCH(QString, stored);
     ScriptedUserInterface ui;
     ConversionDialog dialog = ImportDialog();
     ConversionWindow window(dialog, ui);
-    window.show();
+    ShowActive(window);
     TypeOver(Field(window, "edit1010"), QStringLiteral("/typed/v0077.cue"));
-    Click(window, "button1");
-    QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.destination_path, std::string("/typed/v0077.cue"));
+    if (how == QLatin1String("return")) {
+      QTest::keyClick(&Field(window, "edit1010"), Qt::Key_Return);
+    } else {
+      Click(window, how.toLatin1().constData());
+    }
+    QCOMPARE(window.result(), int(accepted ? QDialog::Accepted : QDialog::Rejected));
+    QCOMPARE(QString::fromStdString(dialog.destination_path), stored);
     QCOMPARE(dialog.source_path, std::string("/shows/v0011.ust"));
-  }
-
-  void returnInTheDestinationPressesOk() {
-    ScriptedUserInterface ui;
-    ConversionDialog dialog = ImportDialog();
-    ConversionWindow window(dialog, ui);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
-    TypeOver(Field(window, "edit1010"), QStringLiteral("/typed/v0078.cue"));
-    QTest::keyClick(&Field(window, "edit1010"), Qt::Key_Return);
-    QCOMPARE(window.result(), int(QDialog::Accepted));
-    QCOMPARE(dialog.destination_path, std::string("/typed/v0078.cue"));  // one line, no line break added
-  }
-
-  void annulerKeepsTheStoredDestination() {
-    ScriptedUserInterface ui;
-    ConversionDialog dialog = ImportDialog();
-    ConversionWindow window(dialog, ui);
-    window.show();
-    TypeOver(Field(window, "edit1010"), QStringLiteral("/typed/v0079.cue"));
-    Click(window, "button2");
-    QCOMPARE(window.result(), int(QDialog::Rejected));
-    QCOMPARE(dialog.destination_path, std::string("/shows/v0011.cue"));
   }
 
   void destinationFieldHasTheFocusWithItsTextSelected() {
     ScriptedUserInterface ui;
     ConversionDialog dialog = ImportDialog();
     ConversionWindow window(dialog, ui);
-    window.show();
-    window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    ShowActive(window);
     QCOMPARE(QApplication::focusWidget(), &Field(window, "edit1010"));
     QCOMPARE(Field(window, "edit1010").textCursor().selectedText(), QStringLiteral("/shows/v0011.cue"));
   }

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <array>
+#include <initializer_list>
 #include <cmath>
 
 namespace ustconv {
@@ -28,6 +29,17 @@ QSizeF ScaleToNominalHeight(QPainter& painter, QSize size, QSize nominal) {
   return {size.width() / scale, qreal(nominal.height())};
 }
 
+struct ColourStop {
+  qreal at;
+  QColor colour;
+};
+
+void FillTopToBottom(QPainter& painter, const QRectF& area, std::initializer_list<ColourStop> stops) {
+  QLinearGradient gradient(area.topLeft(), area.bottomLeft());
+  for (const ColourStop& stop : stops) gradient.setColorAt(stop.at, stop.colour);
+  painter.fillRect(area, gradient);
+}
+
 // ---- Picture 144: a stage under four lanterns -----------------------------
 
 struct Lantern {
@@ -40,11 +52,8 @@ constexpr qreal kBarY = 16;
 constexpr qreal kFloorY = 104;
 
 void PaintHouse(QPainter& painter, QSizeF size) {
-  QLinearGradient dark(0, 0, 0, size.height());
-  dark.setColorAt(0.0, QColor(10, 12, 30));
-  dark.setColorAt(0.7, QColor(22, 18, 40));
-  dark.setColorAt(1.0, QColor(6, 6, 12));
-  painter.fillRect(QRectF(QPointF(0, 0), size), dark);
+  FillTopToBottom(painter, QRectF(QPointF(0, 0), size),
+                  {{0.0, QColor(10, 12, 30)}, {0.7, QColor(22, 18, 40)}, {1.0, QColor(6, 6, 12)}});
 }
 
 void PaintFloor(QPainter& painter, QSizeF size) {
@@ -85,10 +94,7 @@ void PaintCurtains(QPainter& painter, QSizeF size) {
     painter.fillPath(drape, folds);
   }
   // Border across the top.
-  QLinearGradient border(0, 0, 0, 11);
-  border.setColorAt(0.0, QColor(140, 18, 30));
-  border.setColorAt(1.0, QColor(70, 6, 14));
-  painter.fillRect(QRectF(0, 0, size.width(), 10), border);
+  FillTopToBottom(painter, QRectF(0, 0, size.width(), 10), {{0.0, QColor(140, 18, 30)}, {1.0, QColor(70, 6, 14)}});
   painter.setPen(QPen(QColor(214, 170, 60), 1.0));
   painter.drawLine(QPointF(0, 10.5), QPointF(size.width(), 10.5));
 }
@@ -174,11 +180,8 @@ void PaintPerformer(QPainter& painter, qreal x) {
 // ---- Picture 161: the console desk ----------------------------------------
 
 void PaintDeskPanel(QPainter& painter, QSizeF size) {
-  QLinearGradient panel(0, 0, 0, size.height());
-  panel.setColorAt(0.0, QColor(74, 78, 88));
-  panel.setColorAt(0.08, QColor(52, 55, 63));
-  panel.setColorAt(1.0, QColor(28, 30, 35));
-  painter.fillRect(QRectF(QPointF(0, 0), size), panel);
+  FillTopToBottom(painter, QRectF(QPointF(0, 0), size),
+                  {{0.0, QColor(74, 78, 88)}, {0.08, QColor(52, 55, 63)}, {1.0, QColor(28, 30, 35)}});
   painter.setPen(QPen(QColor(110, 114, 126), 1.0));
   painter.drawLine(QPointF(0, 0.5), QPointF(size.width(), 0.5));
 }
