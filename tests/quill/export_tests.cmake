@@ -9,3 +9,8 @@ gtest_discover_tests(quill_files_tests)
 # The example show of examples/: make_quill_example_show examples/c0021
 add_executable(make_quill_example_show ${CMAKE_CURRENT_LIST_DIR}/make_example_show.cpp)
 target_link_libraries(make_quill_example_show PRIVATE quill_test_fixtures)
+
+add_executable(quill_export_tests ${CMAKE_CURRENT_LIST_DIR}/quill_export_test.cpp)
+target_link_libraries(quill_export_tests PRIVATE ustconv_quill_export ustconv_quill_import quill_test_fixtures
+  GTest::gtest_main)
+gtest_discover_tests(quill_export_tests)
