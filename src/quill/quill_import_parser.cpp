@@ -369,7 +369,9 @@ class LineParser {
       } else {
         record.eight_bit[spot * kEightBitSlots + slot] = LowByte(value);
       }
-      if (record.current_part != 0) record.part_data[slot * model_.record_spots + spot] = record.current_part;
+      // Slot 0 is the presence count, never listed under a part: marking it
+      // would make the part appear in the text without its PART line.
+      if (record.current_part != 0 && slot != 0) record.part_data[slot * model_.record_spots + spot] = record.current_part;
     }
   }
 

@@ -1,0 +1,234 @@
+// Show text to Quill show and back: the text the export writes for an
+// imported show is a fixed point after one turn, and a text the export wrote
+// comes back unchanged when it holds nothing the import cannot carry
+// (device definitions, spot values through devices, LINK and $$LOOP values).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "quill/quill_export.h"
+#include "quill/quill_fixture_writer.h"
+#include "quill/quill_import.h"
+#include "support/temp_dir.h"
+
+namespace ustconv {
+namespace {
+
+namespace fixture = testing::quill_fixture;
+
+class IgnoredMessages final : public MessageSink {
+ public:
+  void Show(MessageKind kind, std::string_view text) override {
+    if (kind == MessageKind::kError) errors.emplace_back(text);
+  }
+  std::vector<std::string> errors;
+};
+
+class NoProgress final : public ProgressSink {
+ public:
+  void Step() override {}
+};
+
+class QuillRoundTripTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* value = getenv("TEMP")) saved_temp_ = value;
+    setenv("TEMP", temp_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_temp_) {
+      setenv("TEMP", saved_temp_->c_str(), 1);
+    } else {
+      unsetenv("TEMP");
+    }
+    EXPECT_TRUE(messages_.errors.empty()) << messages_.errors.front();
+  }
+
+  // The text the export writes for the Quill show at `cue_path`.
+  std::string Export(const std::string& cue_path) {
+    std::string text_path = work_.File("export-" + std::to_string(++runs_) + ".ust");
+    EXPECT_EQ(ExportQuillShow(cue_path, text_path, messages_, progress_), 0);
+    return testing::ReadFile(text_path);
+  }
+
+  // export(import(text)).
+  std::string Turn(const std::string& text) {
+    std::string text_path = work_.File("import-" + std::to_string(++runs_) + ".ust");
+    testing::WriteFile(text_path, text);
+    std::string cue_path = work_.File("c0011.cue");
+    EXPECT_EQ(QuillImport(text_path, cue_path, messages_), 0);
+    EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
+    return Export(cue_path);
+  }
+
+  void ExpectFixedPoint(const std::string& text) {
+    std::string t1 = Turn(text);
+    std::string t2 = Turn(t1);
+    std::string t3 = Turn(t2);
+    EXPECT_EQ(t3, t2);
+  }
+
+  std::optional<std::string> saved_temp_;
+  testing::TempDir temp_;
+  testing::TempDir work_;
+  IgnoredMessages messages_;
+  NoProgress progress_;
+  int runs_ = 0;
+};
+
+std::string WithCrLf(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TEST_F(QuillRoundTripTest, ExampleTextIsAFixedPoint) {
+  std::string example = testing::ReadFile(std::string(USTCONV_EXAMPLES_DIR) + "/c0011.ust");
+  ASSERT_FALSE(example.empty());
+  ExpectFixedPoint(example);
+
+  // What the show keeps of it.
+  std::string t1 = Turn(example);
+  for (const char* line :
+       {"CONSOLE\t QUILL\r\n$DISKVER\t 60\r\n$PLAYTEXT\t The Tempest - Act One\r\n", "SET CHANNELS   48\r\n",
+        "SET $SCROLLERS 2\r\nSET $FRAMES    12\r\n", "\r\n$PATCHSCRL     1  1<41@100 2<42@100 ",
+        "\r\n$SCRL2CHAN     1<21 2<22 ", "\r\n$QLIST\t02\r\nCUE   \t10.0", "TEXT    Storm - lightning\r\n",
+        "\r\n$$SCROLLER 01@25 02@50 ", "\r\nPART  1\r\nCHAN     13@100 14@100 15@90 ",
+        "\r\n$$PTIME    3.0  ,  1.0 ", "\r\nPART  2\r\nCHAN     16@70 \r\n$$SCROLLER 02@100 ",
+        "\r\n$$PTIME    8.0  ,  2.5 ", "UP      2.5 , 0.5\r\nDOWN    1:30.0 , 1.0\r\n$$DELAY 0.5\r\n",
+        "\r\n$LIB_P  1.0\r\nTEXT    Centre stage", "\r\n$LIB_G  1.0\r\nTEXT    Leaves",
+        "\r\n$LIB_C  1.0\r\nTEXT    Deep blue", "\r\n\r\nENDDATA\r\n"}) {
+    EXPECT_NE(t1.find(line), std::string::npos) << line;
+  }
+}
+
+TEST_F(QuillRoundTripTest, HandWrittenTextsAreFixedPoints) {
+  const char* texts[] = {
+      // MERIDIAN, levels that do not come back to their percentage, H values.
+      "CONSOLE MERIDIAN\nSET CHANNELS 20\nSET DIMMERS 24\nPATCH 1 1<1@100 2<2@100 3<24@100\n"
+      "CUE 1\nCHAN 1 33 2 H7F 3 1 4 99 20 100\nUP 3\ncue 2.5\nchan 5@50\ndown 1:05 , 2\nENDDATA\n",
+      // Parts with spots, 16-bit slots and references; a spot in two parts.
+      "CONSOLE QUILL\n$DISKVER 61\nSET CHANNELS 30\nSET $SPOTS 6\nSET $SPOTS_L 6\n"
+      "$DEVICEDEF 01 01<01 02<02 05<05 18<09 19<10\n$PATCHSPOT 1=1<1/1 2=1<2/1 3=1<3/1 4=1<4/1\n"
+      "$QLIST 03\nCUE 1\nCHAN 1 100 2 50\n$$SPOT 1 01@100 09@50 10@H40\n$$SPOT 2 POS<4 GOB<2 COL<9\n"
+      "PART 1\nCHAN 3 25\n$$SPOT 1 02@30\n$$SPOT 3 05@80 09@100\n$$PTIME 2.0 , 1.0\nPART 2\n$$SPOT 4 01@10\n"
+      "$$PTIME 12.5 , 0\nTEXT Storm\n$$DELAY 1\nCUE 2\n$$SPOT 5 01@100\n$$SPOT 6 02@100\nENDDATA\n",
+      // Scrollers, inputs and libraries of the three kinds.
+      "CONSOLE QUILL\n$DISKVER 60\nSET CHANNELS 10\nSET DIMMERS 12\nSET $SPOTS 3\nSET $SCROLLERS 3\n"
+      "SET $FRAMES 7\nSET $INPUT 4\n$PATCHXY 1<3 2<2\n$PATCHSCRL 1 1<11@100 3<12@100\n$SCRL2CHAN 1<2 2<3 3<4\n"
+      "$INP2CHAN 1<4 2<3\n$DEVICEDEF 02 01<01 09<11\n$PATCHSPOT 1=2<1/1 2=2<1/1 3=2<1/1\n"
+      "CUE 1\n$$SCROLLER 1@100 3@40\nCHAN 10@100\n$LIB_P 1\nTEXT Down centre\n$$SPOT 1 01@50 11@20\n"
+      "$LIB_G 2\n$$SPOT 2 11@100\n$LIB_C 3\nTEXT A colour with a long name\n$$SPOT 3 01@1\nENDDATA\n",
+      // Many channels: full channel blocks and several CHAN lines.
+      "SET CHANNELS 1000\nSET $SCROLLERS 24\nCUE 1\nCHAN 1 100 2 100 3 100 4 100 5 100 6 100 7 100 8 100 9 100 "
+      "10 100 11 100 12 100\nCUE 2\n$$SCROLLER 24 100\nENDDATA\n",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ExpectFixedPoint(WithCrLf(text));
+  }
+}
+
+TEST_F(QuillRoundTripTest, ExampleShowIsAFixedPoint) {
+  fixture::ShowFiles show = fixture::ExampleShow();
+  fixture::WriteShow(work_.File("c0021"), show);
+  ExpectFixedPoint(Export(work_.File("c0021.cue")));
+
+  show.erase(".MIX");
+  std::filesystem::remove(work_.File("c0021.MIX"));
+  ExpectFixedPoint(Export(work_.File("c0021.cue")));
+}
+
+// A show with everything the text carries back: patch, scrollers, inputs,
+// cue lists, times, texts, parts with their times and library labels.
+fixture::ShowFiles ShowWithoutSpotValues() {
+  fixture::Header header;
+  header.disk_version = 60;
+  header.spots = 4;
+  header.channels = 24;
+  header.scrollers = 2;
+  header.frames = 5;
+  header.dimmers = 30;
+  header.inputs = 3;
+  const std::uint8_t n = header.extension_entries();
+
+  std::vector<std::uint8_t> levels(26, 0);
+  levels[0] = 255;
+  levels[4] = 128;
+  levels[24] = 64;  // scroller 1
+  fixture::CueFields first;
+  first.up_time = 0x0025;
+  first.down_time = 0x0650;
+  first.up_delay = 0x0010;
+  first.extra_delay = 0x0005;
+  first.companion_flags = 0x0002;
+  fixture::DataArea first_area(n, header.spots);
+  first_area.ChannelsAuto(levels);
+
+  std::vector<std::uint8_t> all(26, 0);
+  for (std::size_t i = 0; i < 20; ++i) all[i] = static_cast<std::uint8_t>(13 * i + 2);
+  fixture::CueFields second;
+  second.companion_flags = 0x0004;
+  fixture::DataArea second_area(n, header.spots);
+  second_area.ChannelsAuto(all);
+  fixture::Bytes part_data = fixture::EmptyPartData(header);
+  for (std::size_t i = 3; i < 8; ++i) part_data[fixture::PartIndexOfChannel(header, i)] = 1;
+  for (std::size_t i = 10; i < 12; ++i) part_data[fixture::PartIndexOfChannel(header, i)] = 3;
+
+  fixture::CueFields empty;
+  fixture::DataArea empty_area(n, header.spots);
+
+  fixture::ShowFiles show;
+  show[".cue"] = fixture::CueFile(
+      header, {fixture::CueRecord(0x0010, first, first_area), fixture::CueRecord(0x0125, second, second_area),
+               fixture::CueRecord(0x1000, empty, empty_area, 2),
+               fixture::PartRecord(0x0125, {{1, {0x0030, 0x0010}}, {3, {0x0125, 0}}}, part_data, 0x5),
+               fixture::TextRecord(0x0010, "Act one, scene one")});
+
+  fixture::CueFields label;
+  label.label = "Centre";
+  fixture::DataArea label_area(n, header.spots);
+  fixture::CueFields colour;
+  colour.label = "Blue";
+  show[".lib"] = fixture::LibraryFile(header, {fixture::LibraryEntry(0xF8, 0x0010, label, label_area),
+                                               fixture::LibraryEntry(0xFA, 0x0020, colour, label_area)});
+
+  fixture::PatchTables patch;
+  patch.xy_settings = {0, 2, 1, 0};
+  patch.dimmer_patch = {0x1001, 0x1002, 0x1003, 0, 0x1010, 0x9000 + 24 + 1, 0x9000 + 24 + 2};
+  patch.scroller_patch = {4 * 22 + 24, 4 * 22 + 25};
+  patch.scroller_to_channel = {5, 6};
+  patch.input_to_channel = {2, 0, 1};
+  show[".pat"] = fixture::PatchFile(header, patch);
+  show[".txt"] = fixture::PlayTextFile(header, "Round trip");
+  return show;
+}
+
+TEST_F(QuillRoundTripTest, ExportWrittenTextComesBackUnchanged) {
+  fixture::WriteShow(work_.File("c0031"), ShowWithoutSpotValues());
+  std::string text = Export(work_.File("c0031.cue"));
+  ASSERT_NE(text.find("PART  3"), std::string::npos);
+  ASSERT_NE(text.find("TEXT    Act one, scene one"), std::string::npos);
+  EXPECT_EQ(Turn(text), text);
+}
+
+TEST_F(QuillRoundTripTest, ImportedTextWithoutSpotsComesBackUnchanged) {
+  std::string text = WithCrLf(
+      "CONSOLE QUILL\n$DISKVER 60\nSET CHANNELS 16\nSET $SPOTS 0\nSET $SCROLLERS 1\nSET $FRAMES 3\n"
+      "PATCH 1 1<1@100 2<2@100\n$PATCHSCRL 1 1<3@100\n$SCRL2CHAN 1<16\n$QLIST 10\nCUE 1\nCHAN 1 100 2 50\n"
+      "PART 4\nCHAN 3 100\n$$SCROLLER 1 75\n$$PTIME 1:00 , 0.5\nTEXT The end\nUP 0\nDOWN 2:03.4 , 0.1\n"
+      "$LIB_G 5\nTEXT Leaves\nENDDATA\n");
+  std::string t1 = Turn(text);
+  ASSERT_NE(t1.find("$QLIST\t10"), std::string::npos);
+  EXPECT_EQ(Turn(t1), t1);
+}
+
+}  // namespace
+}  // namespace ustconv
