@@ -1,0 +1,228 @@
+// Round trips between show text and R8 shows through ImportR8Show and
+// ExportR8Show. The import writes no mix file, so each imported show gets the
+// one its $DEVICEDEF and $PATCHSPOT lines describe, from the test-side writer.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "r8/r8_export.h"
+#include "r8/r8_import.h"
+#include "r8_fixture_writer.h"
+#include "r8_import_mix_support.h"
+#include "support/temp_dir.h"
+
+namespace ustconv {
+namespace {
+
+using ustconv::testing::ReadFile;
+using ustconv::testing::TempDir;
+using ustconv::testing::WriteFile;
+namespace fixture = r8::fixture;
+
+class RecordingMessages final : public MessageSink {
+ public:
+  void Show(MessageKind, std::string_view text) override { shown += std::string(text); }
+  std::string shown;
+};
+
+std::string ExampleShowText() { return ReadFile(std::string(USTCONV_EXAMPLES_DIR) + "/v0011.ust"); }
+
+class R8RoundTripTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* previous = getenv("TEMP")) previous_temp_ = previous;
+    setenv("TEMP", temp_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (previous_temp_) {
+      setenv("TEMP", previous_temp_->c_str(), 1);
+    } else {
+      unsetenv("TEMP");
+    }
+  }
+
+  // A fresh show base name in the show directory, v0101, v0102, ...
+  std::string NextBase() { return shows_.File("v01" + std::to_string(10 + shows_made_++).substr(0, 2)); }
+
+  // Imports `text`, gives the show its mix file and exports it again.
+  std::string ImportThenExport(const std::string& text) {
+    const std::string base = NextBase();
+    WriteFile(base + ".ust", text);
+    RecordingMessages messages;
+    EXPECT_EQ(ImportR8Show(base + ".ust", base + ".cue", messages), 0) << messages.shown;
+    fixture::WriteBytes(base + ".MIX", fixture::MixFileBytes(r8::testing::MixFromShowText(text)));
+    return Export(base);
+  }
+
+  std::string Export(const std::string& base) {
+    RecordingMessages messages;
+    EXPECT_EQ(ExportR8Show(base + ".cue", base + ".out.ust", messages), 0) << messages.shown;
+    return ReadFile(base + ".out.ust");
+  }
+
+  // T1 = export(import(T)), T2 and T3 likewise: T3 must equal T2, and T2
+  // (imported from a text the export wrote) must equal T1.
+  std::string ExpectFixedPoint(const std::string& text) {
+    const std::string t1 = ImportThenExport(text);
+    const std::string t2 = ImportThenExport(t1);
+    const std::string t3 = ImportThenExport(t2);
+    EXPECT_EQ(t2, t1);
+    EXPECT_EQ(t3, t2);
+    return t1;
+  }
+
+  TempDir temp_;
+  TempDir shows_;
+  int shows_made_ = 0;
+  std::optional<std::string> previous_temp_;
+};
+
+TEST_F(R8RoundTripTest, ExampleShowComesBackByteForByte) {
+  const std::string example = ExampleShowText();
+  ASSERT_FALSE(example.empty());
+  EXPECT_EQ(ImportThenExport(example), example);
+}
+
+TEST_F(R8RoundTripTest, ExampleShowWithItsOwnMixFile) {
+  // What the README's demo does.
+  const std::string base = NextBase();
+  RecordingMessages messages;
+  ASSERT_EQ(ImportR8Show(std::string(USTCONV_EXAMPLES_DIR) + "/v0011.ust", base + ".cue", messages), 0);
+  WriteFile(base + ".MIX", ReadFile(std::string(USTCONV_EXAMPLES_DIR) + "/v0011.MIX"));
+  EXPECT_EQ(Export(base), ExampleShowText());
+}
+
+TEST_F(R8RoundTripTest, HandWrittenTextsReachAFixedPoint) {
+  const std::vector<std::string> texts = {
+      // Lower case, odd separators, hexadecimal levels, levels of 1 percent,
+      // and lines the reader skips.
+      "manufacturer kardentis\nconsole halcyonr8\nset channels 12\nset dimmers 14\n$DISKVER 3\n"
+      "patch 1 3,1,100 4/2/50\n\n$qlist 2\ncue 5\n  text Lower case  \n  up 2.5\n  chan 1=50 2@h80 3 1\n"
+      "  chan 13 50\ncue 7.5\n  link 5\n  $$loop 5 h2\n  $$delay 1:5.0\n  down 3 1.5\nenddata\nCUE 9",
+      // A Quill console's text: scroller patch in triples, pan and tilt in
+      // sections 18 and 19.
+      "CONSOLE QUILL\nSET CHANNELS 8\nSET DIMMERS 10\nSET $SCROLLERS 2\nSET $FRAMES 5\n"
+      "SET $SPOTS 2\nSET $SPOTS_L 2\n$PATCHSCRL 1 1 9 100 2 10 100\n$SCRL2CHAN 1 3 2 4\n"
+      "$DEVICEDEF 020 01<01 18<05 19<06 20<07\n$PATCHSPOT 001=020<001/1 002=020<002/1\n"
+      "CUE 1\nCHAN 1 100\n$$SCROLLER 1 50 2 100\n$$SPOT 1 1 100 5 200 6 50 7 50\n$$SPOT 2 5 H1FF\nENDDATA",
+      // Parts, part times, palettes, extended spots and every spot class.
+      "SET CHANNELS 30\nSET DIMMERS 30\nSET $SCROLLERS 3\nSET $SPOTS 6\nSET $SPOTS_S 2\nSET $SPOTS_M 1\n"
+      "SET $SPOTS_L 1\nSET $SPOTS_E 2\n$PATCHXY 1 2 2 3 5 9\n"
+      "$DEVICEDEF 001 01<01 02<02 21<03 22<04\n"
+      "$DEVICEDEF 002 01<01 05<05 06<06 10<10 11<11 20<20 21<03 22<04 24<24 31<31\n"
+      "$PATCHSPOT 1 1 1 1 2 1 2 1 3 2 3 1 4 2 4 2 5 2 5 2 6 2 6 3\n"
+      "$QLIST 1\nCUE 1\nUP 3 1\nCHAN 1 10 2 20 3 30 4 40 5 50 6 60 7 70 8 80 9 90 10 100 11 11\n"
+      "$$SPOT 5 1 100 24 50 31 75 3 100\n$$SPOT 6 10 5 11 6 20 7\n"
+      "PART 1\n$$PTIME 2 3\nCHAN 12 100\n$$SPOT 1 1 50 3 150\n$$SPOT 1 POS 2 GOB 3\n"
+      "PART 3\n$$PTIME 1:0.5\n$$SCROLLER 3 100\n$$SPOT 4 11 100 20 50\n$$SPOT 4 COL 9\n"
+      "CUE 2\nPART 2\nCHAN 30 100\nPART 1\nCHAN 29 100\n"
+      "$LIB_P 1\n$$SPOT 1 3 100 4 100\n$LIB_C 2\nTEXT ignored\n$$SPOT 6 31 20\nENDDATA",
+      // Many spots: 16-bit indexes in sections 0 to 4.
+      "SET CHANNELS 600\nSET $SPOTS 300\nSET $SPOTS_S 300\nSET DIMMERS 600\nCUE 1\nCHAN 1 100 600 100\n"
+      "CUE 2\nCHAN 300 50\nENDDATA",
+      // No channels at all.
+      "SET CHANNELS 0\nSET DIMMERS 2\nCUE 1\nENDDATA",
+  };
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    ExpectFixedPoint(text);
+  }
+}
+
+TEST_F(R8RoundTripTest, HandWrittenContentComesBack) {
+  const std::string t1 = ImportThenExport(
+      "SET CHANNELS 12\nSET DIMMERS 14\nSET $SCROLLERS 2\nSET $SPOTS 1\nSET $SPOTS_S 1\n"
+      "PATCH 1 3 1 100\n$PATCHSCRLR 1 2 14\n$SCRL2CHAN 1 12\n$PATCHXY 1 7\n"
+      "$DEVICEDEF 009 01<01 21<02\n$PATCHSPOT 1 9 1 1\n"
+      "$QLIST 4\nCUE 5\nTEXT Hand written\nUP 2.5\nDOWN 3 1.5\nLINK 5\n$$LOOP 5 H2\n$$DELAY 1:5.0\n"
+      "CHAN 1 50 2 H80\n$$SCROLLER 2 100\n$$SPOT 1 1 100 2 200\n$$SPOT 1 POS 4\n"
+      "PART 2\n$$PTIME 4 1\nCHAN 12 100\n$$SPOT 1 GOB 3\nENDDATA");
+  for (const char* line :
+       {"\r\nPATCH 1        0003<0001@100 0002<0002@100", "\r\n$PATCHSCRLR 1  0001<0013 0002<0014",  // dimmer 13 is one to one, beyond the channels
+        "\r\n$SCRL2CHAN   0001<0012", "\r\n$PATCHXY       001<07 ", "\r\n$DEVICEDEF     009  01<01 21<02 ",
+        "\r\n$QLIST   4\r\nCUE        5.0\r\n  TEXT       Hand written\r\n  UP         2.5 , 0.0\r\n"
+        "  DOWN       3.0 , 1.5\r\n  LINK       5.0\r\n  $$DELAY    1:5.0\r\n  $$LOOP     5.0 , H2\r\n\r\n"
+        "  CHAN       0001@050 0002@050\r\n  $$SCROLLER 0002@100\r\n  $$SPOT  01 01@100  02@200  \r\n"
+        "  $$SPOT  01  POS<04  GOB<03  \r\n  PART 2\r\n  $$PTIME    4.0   1.0\r\n  CHAN       0012@100"}) {
+    EXPECT_NE(t1.find(line), std::string::npos) << line << "\nin\n" << t1;
+  }
+}
+
+// A show made byte by byte by the test-side writer, exported, imported and
+// exported again: the text comes back, and the imported cue and library
+// files are the ones the console would have written. Its levels are ones a
+// percentage gives back exactly.
+TEST_F(R8RoundTripTest, ShowToTextToShow) {
+  fixture::ShowCounts counts;
+  counts.channels = 16;
+  counts.scrollers = 2;
+  counts.small_spots = 2;
+  counts.medium_spots = 1;
+  counts.large_spots = 1;
+  fixture::FixtureShow show(counts);
+  show.dimmers = 18;
+  show.frames = 4;
+  for (std::uint16_t d = 1; d <= 18; ++d) show.patch.dimmer_patch.push_back(static_cast<std::uint16_t>(0x1000 + d));
+  show.patch.dimmer_patch[16] = 0x9000 + 17;  // dimmers 17 and 18 carry the scrollers
+  show.patch.dimmer_patch[17] = 0x9000 + 18;
+  show.patch.dimmer_levels.assign(18, 0xFF);
+  show.patch.xy = fixture::Bytes{0, 1, 2, 0};
+  show.patch.scroller_channels = {2, 0xFFFF};
+  show.mix.devices = {{3, {{1, 1}, {2, 2}, {21, 5}, {22, 6}}},
+                      {7, {{1, 1}, {5, 7}, {6, 8}, {11, 9}, {21, 5}, {22, 6}}}};
+  show.mix.spots = {{3, 101, 1}, {3, 102, 1}, {7, 201, 2}, {7, 202, 2}};
+
+  // Library records take the cue list of the last $QLIST line: the last cue
+  // is in list 1, like the entry.
+  fixture::FixtureCue& first = show.AddCue(0x0010);
+  first.fields.cue_list = 2;
+  first.fields.up_time = 0x0030;
+  first.text = "Opening";
+  first.levels.Channel(1, 255).Channel(2, 128).Scroller(1, 64);
+  first.levels.Spot(0, 1, 3).Spot(1, 1, 255).Spot(21, 1, 204 << 7);
+  first.levels.Spot(0, 3, 2).Spot(5, 3, 102);
+  first.positions = fixture::Bytes{0, 0, 4, 0};
+
+  fixture::FixtureCue& second = show.AddCue(0x0025);
+  second.fields.link_cue = 0x0010;
+  second.fields.loop_cue = 0x0010;
+  second.fields.loop_count = 3;
+  second.fields.cue_delay = 0x0020;
+  second.has_part_record = true;
+  second.part_times[1] = {0x0020, 0x0010};
+  second.part_times[2] = {0x0905, 0};
+  second.levels.Channel(3, 255, 1).Channel(4, 255, 2).Channel(5, 128);
+  second.levels.Spot(0, 4, 2).Spot(11, 4, 77, 2);
+  second.gobos = fixture::Bytes{0, 0, 0, 5};
+
+  fixture::FixtureLibraryEntry& entry = show.AddLibraryEntry(0xF9, 0x0030);
+  entry.levels.Spot(5, 3, 51).Spot(22, 4, 102 << 7);
+
+  const fixture::ShowFiles files = fixture::BuildShowFiles(show);
+  const std::string original = NextBase();
+  fixture::WriteShowFiles(original, files);
+  const std::string t1 = Export(original);
+
+  const std::string imported = NextBase();
+  WriteFile(imported + ".ust", t1);
+  RecordingMessages messages;
+  ASSERT_EQ(ImportR8Show(imported + ".ust", imported + ".cue", messages), 0) << messages.shown;
+  fixture::WriteBytes(imported + ".MIX", files.mix);
+  EXPECT_EQ(Export(imported), t1);
+
+  // The writer leaves the cue file word at 0; the import counts the records:
+  // two cues, a part record, a position and a gobo record, a text record.
+  std::string cue_file = ReadFile(imported + ".cue");
+  ASSERT_GE(cue_file.size(), 4u);
+  EXPECT_EQ(cue_file.substr(2, 2), std::string("\x06\x00", 2));
+  cue_file.replace(2, 2, std::string("\x00\x00", 2));
+  EXPECT_EQ(cue_file, std::string(files.cue.begin(), files.cue.end()));
+  const std::string library = ReadFile(imported + ".lib");
+  EXPECT_EQ(library, std::string(files.library.begin(), files.library.end()));
+}
+
+}  // namespace
+}  // namespace ustconv
