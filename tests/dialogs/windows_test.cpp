@@ -88,7 +88,14 @@ class WindowsTest : public QObject {
     QVERIFY(about.findChild<QPushButton*>("button1")->isDefault());
   }
 
+  // The about item, from the context menu or with F1.
+  void aboutItemOpensTheAboutBox_data() {
+    QTest::addColumn<bool>("by_key");
+    QTest::newRow("menu item") << false;
+    QTest::newRow("F1") << true;
+  }
   void aboutItemOpensTheAboutBox() {
+    QFETCH(bool, by_key);
     ScriptedUserInterface ui;
     MainWindow window({}, &ui);
     QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -100,7 +107,14 @@ class WindowsTest : public QObject {
       caption = modal.windowTitle();
       modal.findChild<QPushButton*>("button1")->click();
     });
-    window.about_action()->trigger();
+    if (by_key) {
+      window.show();
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      QTest::keyClick(&window, Qt::Key_F1);
+    } else {
+      window.about_action()->trigger();
+    }
     QVERIFY(answer.answered());
     QCOMPARE(caption, QStringLiteral("A propos de ASCII Halcyon R8 Quill"));
   }
