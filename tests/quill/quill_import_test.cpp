@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "quill/quill_import_test_support.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -40,19 +41,6 @@ void Put16(Bytes& out, std::uint16_t value) {
 
 class QuillImportTest : public ::testing::Test {
  protected:
-  // TEMP also steers std::filesystem::temp_directory_path(): put it back.
-  void SetUp() override {
-    if (const char* value = getenv("TEMP")) saved_temp_ = value;
-    setenv("TEMP", temp_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_temp_) {
-      setenv("TEMP", saved_temp_->c_str(), 1);
-    } else {
-      unsetenv("TEMP");
-    }
-  }
-
   // Converts `text` into the show cXXXY in the show directory.
   ConversionStatus Import(const std::string& text, const std::string& destination_name = "c0011.cue") {
     testing::WriteFile(source_, text);
@@ -61,9 +49,9 @@ class QuillImportTest : public ::testing::Test {
   Bytes ShowFile(const std::string& name) { return ReadBytes(shows_.File(name)); }
   bool TempIsEmpty() const { return fs::is_empty(temp_.path()); }
 
-  std::optional<std::string> saved_temp_;
   testing::TempDir temp_;
   testing::TempDir shows_;
+  quill::testing::ScopedTemp scoped_temp_{temp_.path().string()};
   const std::string source_ = shows_.File("show.ust");
   RecordedMessages messages_;
 };

@@ -1,9 +1,13 @@
 // A parser with its record writer over work files kept in memory.
 #pragma once
 
+#include <stdlib.h>
+
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -15,6 +19,28 @@
 #include "showtext/scanner.h"
 
 namespace ustconv::quill::testing {
+
+// Points TEMP at `directory` for the converter and puts the old value back
+// afterwards (TEMP also steers std::filesystem::temp_directory_path()).
+class ScopedTemp {
+ public:
+  explicit ScopedTemp(const std::string& directory) {
+    if (const char* value = getenv("TEMP")) saved_ = value;
+    setenv("TEMP", directory.c_str(), 1);
+  }
+  ScopedTemp(const ScopedTemp&) = delete;
+  ScopedTemp& operator=(const ScopedTemp&) = delete;
+  ~ScopedTemp() {
+    if (saved_) {
+      setenv("TEMP", saved_->c_str(), 1);
+    } else {
+      unsetenv("TEMP");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
 
 class MemoryWorkFiles final : public RecordOutput {
  public:

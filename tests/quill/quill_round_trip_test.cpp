@@ -13,6 +13,7 @@
 #include "quill/quill_export.h"
 #include "quill/quill_fixture_writer.h"
 #include "quill/quill_import.h"
+#include "quill/quill_import_test_support.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -35,18 +36,7 @@ class NoProgress final : public ProgressSink {
 
 class QuillRoundTripTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* value = getenv("TEMP")) saved_temp_ = value;
-    setenv("TEMP", temp_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_temp_) {
-      setenv("TEMP", saved_temp_->c_str(), 1);
-    } else {
-      unsetenv("TEMP");
-    }
-    EXPECT_TRUE(messages_.errors.empty()) << messages_.errors.front();
-  }
+  void TearDown() override { EXPECT_TRUE(messages_.errors.empty()) << messages_.errors.front(); }
 
   // The text the export writes for the Quill show at `cue_path`.
   std::string Export(const std::string& cue_path) {
@@ -72,9 +62,9 @@ class QuillRoundTripTest : public ::testing::Test {
     EXPECT_EQ(t3, t2);
   }
 
-  std::optional<std::string> saved_temp_;
   testing::TempDir temp_;
   testing::TempDir work_;
+  quill::testing::ScopedTemp scoped_temp_{temp_.path().string()};
   IgnoredMessages messages_;
   NoProgress progress_;
   int runs_ = 0;
