@@ -190,17 +190,9 @@ class ShowFileAssembler {
   const quill::QuillFileHeader header_;
 };
 
-}  // namespace
-
-ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages) {
-  std::unique_ptr<quill::QuillShowModel> model;
-  std::unique_ptr<TextScanner> scanner;
-  try {
-    model = std::make_unique<quill::QuillShowModel>();
-    scanner = std::make_unique<TextScanner>();
-  } catch (const std::bad_alloc&) {
-    return -25;
-  }
+ConversionStatus RunImport(const std::string& source, const std::string& destination, MessageSink& messages) {
+  auto model = std::make_unique<quill::QuillShowModel>();
+  auto scanner = std::make_unique<TextScanner>();
 
   std::optional<std::string> temp = TempDirectoryFromEnvironment();
   if (!temp) {
@@ -249,6 +241,18 @@ ConversionStatus QuillImport(const std::string& source, const std::string& desti
   if (status != 0) return status;
   directory->RemoveAll();
   return 0;
+}
+
+}  // namespace
+
+ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages) {
+  // Memory runs out only here: the model's tables and the record buffers.
+  // The files opened so far are closed on the way out.
+  try {
+    return RunImport(source, destination, messages);
+  } catch (const std::bad_alloc&) {
+    return -25;
+  }
 }
 
 }  // namespace ustconv
