@@ -30,7 +30,8 @@ struct ShownDialog {
 std::unique_ptr<ModalAnswer> AnswerConversionDialog(ShownDialog& shown, const char* button) {
   return std::make_unique<ModalAnswer>([&shown, button](QWidget& modal) {
     shown.caption = modal.windowTitle();
-    if (auto* source = modal.findChild<QPlainTextEdit*>(QStringLiteral("edit1009"))) shown.source = source->toPlainText();
+    if (auto* source = modal.findChild<QPlainTextEdit*>(QStringLiteral("edit1009")))
+      shown.source = source->toPlainText();
     if (auto* destination = modal.findChild<QPlainTextEdit*>(QStringLiteral("edit1010"))) {
       shown.destination = destination->toPlainText();
     }
@@ -153,8 +154,7 @@ class CommandRunTest : public QObject {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("completion");
     QTest::newRow("1004") << 1004 << "c0011" << QuillShowText(1) << "Convert Done.\n (%1 to Quill show 001.1)";
-    QTest::newRow("1005") << 1005 << "v0011"
-                          << QByteArray("MANUFACTURER\tKARDENTIS\r\nCONSOLE\tR8\r\nENDDATA\r\n")
+    QTest::newRow("1005") << 1005 << "v0011" << QByteArray("MANUFACTURER\tKARDENTIS\r\nCONSOLE\tR8\r\nENDDATA\r\n")
                           << "Convert Done. \n(%1 to R8 show 001.1)";
   }
   void fullRunOfAnImport() {
@@ -181,7 +181,7 @@ class CommandRunTest : public QObject {
       QVERIFY2(QFile::exists(File(name + QLatin1String(extension))), extension);
     }
     QCOMPARE(ui.progress_windows_opened, 1);
-    QVERIFY(ui.progress_values.empty());  // the bar stays at its start
+    QVERIFY(ui.progress_values.empty());                                          // the bar stays at its start
     QVERIFY(window.findChild<QDialog*>(QStringLiteral("dialog133")) == nullptr);  // and its window is gone
   }
 

@@ -1,10 +1,11 @@
 // Button 1008 and the two closing buttons of the conversion dialog.
+#include "frontend/dialogs/conversion_window.h"
+
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
 #include "dialog_test_support.h"
-#include "frontend/dialogs/conversion_window.h"
 
 using namespace ustconv;
 using ustconv::testing::ScriptedUserInterface;

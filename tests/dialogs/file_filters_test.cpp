@@ -1,8 +1,9 @@
 // The choosers' filter strings in Qt's form, and the save chooser's suffix.
+#include "frontend/dialogs/file_filters.h"
+
 #include <QtTest>
 
 #include "frontend/commands.h"
-#include "frontend/dialogs/file_filters.h"
 
 using namespace ustconv;
 
@@ -49,9 +50,12 @@ class FileFiltersTest : public QObject {
                            << "cue";
     QTest::newRow("R8") << "v*.cue"
                         << "cue";
-    QTest::newRow("wildcard extension") << "*.*" << "";
-    QTest::newRow("no extension") << "*" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("wildcard extension") << "*.*"
+                                        << "";
+    QTest::newRow("no extension") << "*"
+                                  << "";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void defaultSuffix() {
     QFETCH(QString, pattern);

@@ -1,6 +1,8 @@
 // The Qt realisation of the user-interface operations: the file choosers,
 // the message boxes, the question for a dropped show text and the progress
 // window.
+#include "frontend/dialogs/qt_user_interface.h"
+
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -13,7 +15,6 @@
 #include <QtTest>
 
 #include "dialog_test_support.h"
-#include "frontend/dialogs/qt_user_interface.h"
 
 using namespace ustconv;
 using ustconv::testing::ModalAnswer;
@@ -75,7 +76,8 @@ class QtUserInterfaceTest : public QObject {
     bool is_open_chooser = false;
     ModalAnswer answer([&](QWidget& modal) {
       auto& chooser = static_cast<QFileDialog&>(modal);
-      is_open_chooser = qobject_cast<QFileDialog*>(&modal) != nullptr && chooser.acceptMode() == QFileDialog::AcceptOpen;
+      is_open_chooser =
+          qobject_cast<QFileDialog*>(&modal) != nullptr && chooser.acceptMode() == QFileDialog::AcceptOpen;
       if (!is_open_chooser) {
         modal.close();
         return;
@@ -112,8 +114,8 @@ class QtUserInterfaceTest : public QObject {
       shown_name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
       shown_directory = chooser.directory().absolutePath();
       suffix = chooser.defaultSuffix();
-      confirms_overwrite = chooser.acceptMode() == QFileDialog::AcceptSave &&
-                           !chooser.testOption(QFileDialog::DontConfirmOverwrite);
+      confirms_overwrite =
+          chooser.acceptMode() == QFileDialog::AcceptSave && !chooser.testOption(QFileDialog::DontConfirmOverwrite);
       TypeNameAndAccept(chooser, QStringLiteral("c0012"));
     });
     const std::optional<std::string> chosen =

@@ -39,11 +39,16 @@ class WindowsTest : public QObject {
   void mainWindowButtons_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("text");
-    QTest::newRow("1002") << "button1002" << "Quill ---> ASCII";
-    QTest::newRow("1003") << "button1003" << "R8 --> ASCII";
-    QTest::newRow("1004") << "button1004" << "ASCII ---> Quill";
-    QTest::newRow("1005") << "button1005" << "ASCII --->Halcyon / R8";
-    QTest::newRow("exit") << "button1" << "EXIT / Sortie";
+    QTest::newRow("1002") << "button1002"
+                          << "Quill ---> ASCII";
+    QTest::newRow("1003") << "button1003"
+                          << "R8 --> ASCII";
+    QTest::newRow("1004") << "button1004"
+                          << "ASCII ---> Quill";
+    QTest::newRow("1005") << "button1005"
+                          << "ASCII --->Halcyon / R8";
+    QTest::newRow("exit") << "button1"
+                          << "EXIT / Sortie";
   }
   void mainWindowButtons() {
     QFETCH(QString, name);

@@ -6,8 +6,8 @@
 #include <QPainterPath>
 #include <QRadialGradient>
 #include <array>
-#include <initializer_list>
 #include <cmath>
+#include <initializer_list>
 
 namespace ustconv {
 
@@ -43,8 +43,8 @@ void FillTopToBottom(QPainter& painter, const QRectF& area, std::initializer_lis
 // ---- Picture 144: a stage under four lanterns -----------------------------
 
 struct Lantern {
-  qreal x;       // where it hangs on the bar
-  qreal aim_x;   // centre of its pool on the floor
+  qreal x;      // where it hangs on the bar
+  qreal aim_x;  // centre of its pool on the floor
   QColor colour;
 };
 

@@ -1,16 +1,15 @@
 #include "frontend/dialogs/dialog_units.h"
 
-#include <algorithm>
-
 #include <QFontMetrics>
 #include <QWidget>
+#include <algorithm>
 
 namespace ustconv {
 
 namespace {
 
-// The dialog manager averages the widths of the 52 Latin letters rather than
-// trusting the font's own average, which is often far off.
+// The average character width of dialog units is that of the 52 Latin
+// letters, not the font's own average, which is often far off.
 int AverageLetterWidth(const QFontMetrics& metrics) {
   static const QString kLetters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
   const int total = metrics.horizontalAdvance(kLetters);
@@ -51,8 +50,8 @@ QSize DialogUnits::ToPixels(int width, int height) const { return {ToPixelsX(wid
 // The corners are mapped, not the sizes, so that controls that share an edge
 // in dialog units share it in pixels too.
 QRect DialogUnits::ToPixels(int x, int y, int width, int height) const {
-  const QPoint top_left(ToPixelsX(x), ToPixelsY(y));
-  const QPoint bottom_right_exclusive(ToPixelsX(x + width), ToPixelsY(y + height));
+  const QPoint top_left = PointToPixels(x, y);
+  const QPoint bottom_right_exclusive = PointToPixels(x + width, y + height);
   return {top_left, QSize(bottom_right_exclusive.x() - top_left.x(), bottom_right_exclusive.y() - top_left.y())};
 }
 

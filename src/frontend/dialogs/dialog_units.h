@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QFont>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -22,6 +23,7 @@ class DialogUnits {
   int ToPixelsX(int units) const;
   int ToPixelsY(int units) const;
   QSize ToPixels(int width, int height) const;
+  QPoint PointToPixels(int x, int y) const { return {ToPixelsX(x), ToPixelsY(y)}; }
   QRect ToPixels(int x, int y, int width, int height) const;
 
   // A picture drawn in pixels for the template's own font (6 x 13 pixels per

@@ -42,8 +42,8 @@ std::optional<std::string> KnownSourceInterface::ChooseFileToOpen(std::string_vi
 }
 
 std::optional<std::string> KnownSourceInterface::ChooseFileToSave(std::string_view filter,
-                                                                 std::string_view default_extension,
-                                                                 std::string_view initial_name) {
+                                                                  std::string_view default_extension,
+                                                                  std::string_view initial_name) {
   return inner_.ChooseFileToSave(filter, default_extension, initial_name);
 }
 

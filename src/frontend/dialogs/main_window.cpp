@@ -85,9 +85,9 @@ MainWindow::MainWindow(Converters converters, QtUserInterface* ui)
 
   const qreal pixel_ratio = devicePixelRatioF();
   AddPicture(*this, "picture144", StagePicture(units.ScaleTemplatePixels(kStagePictureSize), pixel_ratio),
-             units.ToPixels(232, 9, 0, 0).topLeft());
+             units.PointToPixels(232, 9));
   AddPicture(*this, "picture161", DeskPicture(units.ScaleTemplatePixels(kDeskPictureSize), pixel_ratio),
-             units.ToPixels(7, 119, 0, 0).topLeft());
+             units.PointToPixels(7, 119));
 
   // The desktop's window menu is out of the application's reach: the about
   // item lives in the window's own context menu.

@@ -61,8 +61,8 @@ std::optional<std::string> QtUserInterface::ChooseFileToOpen(std::string_view fi
 }
 
 std::optional<std::string> QtUserInterface::ChooseFileToSave(std::string_view filter,
-                                                            std::string_view default_extension,
-                                                            std::string_view initial_name) {
+                                                             std::string_view default_extension,
+                                                             std::string_view initial_name) {
   QFileDialog chooser(parent_window_);
   chooser.setObjectName(QStringLiteral("saveChooser"));
   chooser.setAcceptMode(QFileDialog::AcceptSave);  // asks before an existing file is returned
@@ -108,7 +108,7 @@ void QtUserInterface::Show(MessageKind kind, std::string_view text) {
 }
 
 std::optional<CommandId> QtUserInterface::ChooseCommandForFile(std::string_view path,
-                                                              const std::vector<CommandId>& choices) {
+                                                               const std::vector<CommandId>& choices) {
   if (choices.empty()) return std::nullopt;
   QMessageBox box(QMessageBox::Question, kApplicationTitle,
                   QStringLiteral("Convert %1 to which show?").arg(QFileInfo(ToQString(path)).fileName()),
