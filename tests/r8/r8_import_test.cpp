@@ -4,7 +4,9 @@
 #include "r8/r8_import.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -281,6 +283,63 @@ TEST_F(ImportR8ShowTest, ShowFileThatCannotBeCreated) {
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].second, "Error opening " + (shows_.path() / "absent" / "v0125.cue").string() +
                                            " file !!\n");
+}
+
+// Files may not grow beyond a few kilobytes while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    previous_handler_ = signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead
+    getrlimit(RLIMIT_FSIZE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &previous_);
+    signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit previous_{};
+  void (*previous_handler_)(int) = nullptr;
+};
+
+TEST_F(ImportR8ShowTest, WorkFileThatCannotBeWrittenIsReported) {
+  std::string text = "SET CHANNELS 512\n";
+  // Forty records of 160 bytes: the cue work file passes the limit.
+  for (int cue = 1; cue <= 40; ++cue) text += "CUE " + std::to_string(cue) + "\nCHAN 1 50 2 50 3 50\n";
+  WriteFile(source_, text + "ENDDATA");
+  ConversionStatus status;
+  {
+    FileSizeLimit limit(4096);
+    status = ImportR8Show(source_, shows_.File("v0125.cue"), messages_);
+  }
+  EXPECT_EQ(status, -30);
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].second.rfind("Error writing ", 0), 0u) << messages_.shown[0].second;
+  EXPECT_NE(messages_.shown[0].second.find("v0125.cue file !!\n"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Show(".cue")));
+}
+
+TEST_F(ImportR8ShowTest, ShowFileThatCannotBeWrittenIsReported) {
+  // Forty records of 251 bytes (100 channels, dense): the cue work file
+  // holds 10040 bytes, the cue file 128 more, beyond the limit.
+  std::string text = "SET CHANNELS 100\n";
+  for (int cue = 1; cue <= 40; ++cue) {
+    text += "CUE " + std::to_string(cue) + "\nCHAN";
+    for (int channel = 1; channel <= 40; ++channel) text += " " + std::to_string(channel) + " 50";
+    text += "\n";
+  }
+  WriteFile(source_, text + "ENDDATA");
+  ConversionStatus status;
+  {
+    FileSizeLimit limit(10100);
+    status = ImportR8Show(source_, shows_.File("v0125.cue"), messages_);
+  }
+  EXPECT_EQ(status, -30);
+  ASSERT_EQ(messages_.shown.size(), 1u);
+  EXPECT_EQ(messages_.shown[0].second, "Error writing " + Show(".cue") + " file !!\n");
 }
 
 TEST_F(ImportR8ShowTest, SpotWithoutDeviceDefinitionLeavesTheWorkFiles) {
