@@ -1,6 +1,7 @@
 // ustconv-gui: the desktop window of ustconv.
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstring>
 
@@ -63,7 +64,9 @@ int main(int argc, char** argv) {
   ustconv::MainWindow window(ustconv::ShowConverters());
   const QStringList files = parser.positionalArguments();
   if (!files.isEmpty()) {
-    QTimer::singleShot(0, &window, [&window, file = files.first()] { window.OpenFile(file); });
+    // A full path, as the choosers give it.
+    const QString file = QFileInfo(files.first()).absoluteFilePath();
+    QTimer::singleShot(0, &window, [&window, file] { window.OpenFile(file); });
   }
   // The application lives as long as its main window.
   window.exec();
