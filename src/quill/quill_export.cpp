@@ -2,6 +2,7 @@
 // into memory; the text is written from start to end in one pass.
 #include "quill/quill_export.h"
 
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -21,6 +22,7 @@ using quill::TextPrinter;
 
 constexpr ConversionStatus kFileStatus = -35;
 constexpr ConversionStatus kCompressedStatus = -30;
+constexpr ConversionStatus kMemoryStatus = -25;
 
 constexpr std::string_view kCantOpenSource = "\nERROR - can't open source file !!!\n";
 constexpr std::string_view kCantOpenDestination = "\nERROR - can't open destination file !!!\n";
@@ -206,8 +208,12 @@ ConversionStatus QuillShowExport::WriteShow(const QuillFileHeader& header, std::
 
 ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
                                  ProgressSink& progress) {
-  QuillShowExport run(source, destination, messages, progress);
-  return run.Run();
+  try {
+    QuillShowExport run(source, destination, messages, progress);
+    return run.Run();
+  } catch (const std::bad_alloc&) {
+    return kMemoryStatus;  // reported by the status alone; the files are closed by then
+  }
 }
 
 }  // namespace ustconv

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -586,6 +587,7 @@ struct BrokenCase {
   // Changes a good show: header, records.
   void (*spoil)(fx::Header&, std::vector<Bytes>&);
 };
+void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
 
 class BrokenShowTest : public QuillExportTest, public ::testing::WithParamInterface<BrokenCase> {};
 

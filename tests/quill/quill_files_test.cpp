@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ struct EncodingCase {
   void (*fill)(SpotTables&);
   std::size_t expected_body_length;
 };
+void PrintTo(const EncodingCase& c, std::ostream* out) { *out << c.name; }
 
 class EncodingTest : public ::testing::TestWithParam<EncodingCase> {};
 
