@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,12 +29,6 @@ using r8::testing::U16At;
 using ustconv::testing::ReadFile;
 using ustconv::testing::TempDir;
 using ustconv::testing::WriteFile;
-
-class RecordingMessages final : public MessageSink {
- public:
-  void Show(MessageKind kind, std::string_view text) override { shown.emplace_back(kind, std::string(text)); }
-  std::vector<std::pair<MessageKind, std::string>> shown;
-};
 
 Bytes ReadBytes(const std::string& path) {
   const std::string content = ReadFile(path);
@@ -71,19 +64,6 @@ ExpectedBytes& AddLeadBlock(ExpectedBytes& bytes) {
 
 class ImportR8ShowTest : public ::testing::Test {
  protected:
-  // TEMP also steers where later tests make their own directories: put it back.
-  void SetUp() override {
-    if (const char* previous = getenv("TEMP")) previous_temp_ = previous;
-    setenv("TEMP", temp_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (previous_temp_) {
-      setenv("TEMP", previous_temp_->c_str(), 1);
-    } else {
-      unsetenv("TEMP");
-    }
-  }
-
   ConversionStatus Import(const std::string& text, const std::string& destination_name = "v0125.cue") {
     WriteFile(source_, text);
     return ImportR8Show(source_, shows_.File(destination_name), messages_);
@@ -103,9 +83,9 @@ class ImportR8ShowTest : public ::testing::Test {
 
   TempDir temp_;
   TempDir shows_;
+  r8::testing::ScopedTemp scoped_temp_{temp_.path().string()};
   const std::string source_ = shows_.File("show.ust");
-  RecordingMessages messages_;
-  std::optional<std::string> previous_temp_;
+  r8::testing::RecordingMessages messages_;
 };
 
 TEST_F(ImportR8ShowTest, WritesTheFourShowFilesAndLeavesNothingInTemp) {

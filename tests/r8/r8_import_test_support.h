@@ -7,9 +7,16 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include <stdlib.h>
+
+#include "frontend/conversion.h"
 
 #include "r8/r8_import_model.h"
 #include "r8/r8_import_parser.h"
@@ -19,6 +26,40 @@
 namespace ustconv::r8::testing {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Points TEMP at a directory while it lives. TEMP also steers where later
+// tests make their own directories, so the old value comes back.
+class ScopedTemp {
+ public:
+  explicit ScopedTemp(const std::string& directory) {
+    if (const char* previous = getenv("TEMP")) previous_ = previous;
+    setenv("TEMP", directory.c_str(), 1);
+  }
+  ScopedTemp(const ScopedTemp&) = delete;
+  ScopedTemp& operator=(const ScopedTemp&) = delete;
+  ~ScopedTemp() {
+    if (previous_) {
+      setenv("TEMP", previous_->c_str(), 1);
+    } else {
+      unsetenv("TEMP");
+    }
+  }
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+class RecordingMessages final : public MessageSink {
+ public:
+  void Show(MessageKind kind, std::string_view text) override { shown.emplace_back(kind, std::string(text)); }
+  // Everything shown, one text after the other.
+  std::string All() const {
+    std::string all;
+    for (const auto& message : shown) all += message.second;
+    return all;
+  }
+  std::vector<std::pair<MessageKind, std::string>> shown;
+};
 
 class MemoryWorkFiles final : public R8RecordOutput {
  public:

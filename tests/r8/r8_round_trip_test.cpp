@@ -2,9 +2,7 @@
 // ExportR8Show. The import writes no mix file, so each imported show gets the
 // one its $DEVICEDEF and $PATCHSPOT lines describe, from the test-side writer.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +10,7 @@
 #include "r8/r8_import.h"
 #include "r8_fixture_writer.h"
 #include "r8_import_mix_support.h"
+#include "r8_import_test_support.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -20,30 +19,13 @@ namespace {
 using ustconv::testing::ReadFile;
 using ustconv::testing::TempDir;
 using ustconv::testing::WriteFile;
+using r8::testing::RecordingMessages;
 namespace fixture = r8::fixture;
-
-class RecordingMessages final : public MessageSink {
- public:
-  void Show(MessageKind, std::string_view text) override { shown += std::string(text); }
-  std::string shown;
-};
 
 std::string ExampleShowText() { return ReadFile(std::string(USTCONV_EXAMPLES_DIR) + "/v0011.ust"); }
 
 class R8RoundTripTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* previous = getenv("TEMP")) previous_temp_ = previous;
-    setenv("TEMP", temp_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (previous_temp_) {
-      setenv("TEMP", previous_temp_->c_str(), 1);
-    } else {
-      unsetenv("TEMP");
-    }
-  }
-
   // A fresh show base name in the show directory, v0101, v0102, ...
   std::string NextBase() { return shows_.File("v01" + std::to_string(10 + shows_made_++).substr(0, 2)); }
 
@@ -52,14 +34,14 @@ class R8RoundTripTest : public ::testing::Test {
     const std::string base = NextBase();
     WriteFile(base + ".ust", text);
     RecordingMessages messages;
-    EXPECT_EQ(ImportR8Show(base + ".ust", base + ".cue", messages), 0) << messages.shown;
+    EXPECT_EQ(ImportR8Show(base + ".ust", base + ".cue", messages), 0) << messages.All();
     fixture::WriteBytes(base + ".MIX", fixture::MixFileBytes(r8::testing::MixFromShowText(text)));
     return Export(base);
   }
 
   std::string Export(const std::string& base) {
     RecordingMessages messages;
-    EXPECT_EQ(ExportR8Show(base + ".cue", base + ".out.ust", messages), 0) << messages.shown;
+    EXPECT_EQ(ExportR8Show(base + ".cue", base + ".out.ust", messages), 0) << messages.All();
     return ReadFile(base + ".out.ust");
   }
 
@@ -76,8 +58,8 @@ class R8RoundTripTest : public ::testing::Test {
 
   TempDir temp_;
   TempDir shows_;
+  r8::testing::ScopedTemp scoped_temp_{temp_.path().string()};
   int shows_made_ = 0;
-  std::optional<std::string> previous_temp_;
 };
 
 TEST_F(R8RoundTripTest, ExampleShowComesBackByteForByte) {
@@ -209,7 +191,7 @@ TEST_F(R8RoundTripTest, ShowToTextToShow) {
   const std::string imported = NextBase();
   WriteFile(imported + ".ust", t1);
   RecordingMessages messages;
-  ASSERT_EQ(ImportR8Show(imported + ".ust", imported + ".cue", messages), 0) << messages.shown;
+  ASSERT_EQ(ImportR8Show(imported + ".ust", imported + ".cue", messages), 0) << messages.All();
   fixture::WriteBytes(imported + ".MIX", files.mix);
   EXPECT_EQ(Export(imported), t1);
 
