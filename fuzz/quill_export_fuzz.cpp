@@ -35,8 +35,8 @@ class NoProgress final : public ustconv::ProgressSink {
 // One private directory for the whole run.
 const std::string& RunDirectory() {
   static const std::string directory = [] {
-    std::filesystem::path parent =
-        std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::filesystem::path parent = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                       : std::filesystem::temp_directory_path();
     std::string pattern = (parent / "quill-export-fuzz-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

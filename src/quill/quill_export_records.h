@@ -28,8 +28,7 @@ class RecordExporter {
  public:
   // `header` is the cue file's; the show kind (extension entries) stays as it
   // gives it for the whole run.
-  RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, TextPrinter& out,
-                 MessageSink& messages);
+  RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, TextPrinter& out, MessageSink& messages);
 
   // Division 4: one cue block per cue record; steps `progress` once per
   // record and once for the read that meets the end of the file.

@@ -13,8 +13,8 @@ void TextPrinter::Print(const char* format, ...) {
   int length = std::vsnprintf(buffer.data(), buffer.size(), format, arguments);
   va_end(arguments);
   if (length < 0) return;
-  std::size_t size = static_cast<std::size_t>(length) < buffer.size() ? static_cast<std::size_t>(length)
-                                                                        : buffer.size() - 1;
+  std::size_t size =
+      static_cast<std::size_t>(length) < buffer.size() ? static_cast<std::size_t>(length) : buffer.size() - 1;
   out_.Write(std::string_view(buffer.data(), size));
 }
 

@@ -268,8 +268,7 @@ void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit,
   }
 }
 
-BlockDescriptor AppendEightBitSlotBlock(std::span<const std::uint8_t> value_per_spot,
-                                        std::vector<std::uint8_t>& area) {
+BlockDescriptor AppendEightBitSlotBlock(std::span<const std::uint8_t> value_per_spot, std::vector<std::uint8_t>& area) {
   BlockDescriptor descriptor{kSparseEightBitBlock, 0, 0};
   std::size_t spots = value_per_spot.size();
   std::size_t set = CountSet(value_per_spot);
@@ -406,8 +405,7 @@ void AppendDataRecord(ByteWriter& writer, RecordHeader header, CueBody body, con
   if (word_block) writer.WriteBytes(area.word_block);
 }
 
-void AppendPartRecord(ByteWriter& writer, RecordHeader header, PartBody body,
-                      std::span<const std::uint8_t> part_data) {
+void AppendPartRecord(ByteWriter& writer, RecordHeader header, PartBody body, std::span<const std::uint8_t> part_data) {
   header.type = kPartRecord;
   header.body_length = static_cast<std::uint16_t>(kBodySize + part_data.size());
   body.data_size = static_cast<std::uint16_t>(part_data.size());
@@ -732,8 +730,7 @@ DeviceFile ReadDeviceFile(std::span<const std::uint8_t> file, std::size_t header
   auto library = section();
   std::copy_n(library.begin(), std::min(library.size(), device.library.size()), device.library.begin());
   auto spot_device = section();
-  std::copy_n(spot_device.begin(), std::min(spot_device.size(), device.spot_device.size()),
-              device.spot_device.begin());
+  std::copy_n(spot_device.begin(), std::min(spot_device.size(), device.spot_device.size()), device.spot_device.begin());
   std::size_t skipped = reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0;
   ReadBlock(reader, 16 * skipped + 30);
   auto patch = section();

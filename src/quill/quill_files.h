@@ -40,7 +40,7 @@ inline constexpr std::uint8_t kFirstQuillDiskVersion = 51;  // below: MERIDIAN
 inline constexpr std::size_t kMaxSpots = 192;
 inline constexpr std::size_t kMaxChannelIndices = 1024;  // channels + scrollers
 inline constexpr std::size_t kMaxChannelDescriptorCount = 255;
-inline constexpr std::size_t kPartTimingEntries = 24;  // entry 0 unused
+inline constexpr std::size_t kPartTimingEntries = 24;        // entry 0 unused
 inline constexpr std::uint8_t kPartTimingEntryCount = 0x24;  // 24 in packed BCD
 inline constexpr std::size_t kLabelFieldSize = 14;
 inline constexpr std::size_t kMaxLabelLength = 13;
@@ -273,7 +273,8 @@ struct RecordValueTables {
 
 // Slot 0 of every spot := 1 + its non-zero slots 1 to 17 and 18 to 19, when
 // there is at least one (tables laid out as in RecordValueTables).
-void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit, std::span<const std::uint16_t> sixteen_bit);
+void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit,
+                       std::span<const std::uint16_t> sixteen_bit);
 
 // The blocks of one data area with their descriptors. Reused from record to
 // record, it allocates only while growing.
@@ -406,13 +407,13 @@ class CompanionCursor {
 // The tables of a patch file. Each is written with the length the file
 // header gives it (missing entries as 0, surplus ignored).
 struct PatchTables {
-  std::span<const std::uint8_t> spot_numbers;         // S: 1, 2, ..., S
-  std::span<const std::uint8_t> xy_settings;          // S: $PATCHXY value - 1
-  std::span<const std::uint8_t> spot_patch;           // 4 S, zeros
-  std::span<const std::uint16_t> dimmer_patch;        // D patch words
-  std::span<const std::uint16_t> scroller_patch;      // C entries
-  std::span<const std::uint16_t> scroller_to_channel; // R: channel - 1
-  std::span<const std::uint16_t> input_to_channel;    // C: channel - 1
+  std::span<const std::uint8_t> spot_numbers;          // S: 1, 2, ..., S
+  std::span<const std::uint8_t> xy_settings;           // S: $PATCHXY value - 1
+  std::span<const std::uint8_t> spot_patch;            // 4 S, zeros
+  std::span<const std::uint16_t> dimmer_patch;         // D patch words
+  std::span<const std::uint16_t> scroller_patch;       // C entries
+  std::span<const std::uint16_t> scroller_to_channel;  // R: channel - 1
+  std::span<const std::uint16_t> input_to_channel;     // C: channel - 1
 };
 
 // Patch word of a dimmer patched to a channel (1-based) or a scroller.

@@ -1,7 +1,6 @@
 #include "quill/quill_export.h"
 
 #include <gtest/gtest.h>
-
 #include <stdlib.h>
 
 #include <filesystem>
@@ -206,8 +205,8 @@ TEST_F(QuillExportTest, HeaderWordsThatAreNotAQuillShow) {
     std::uint16_t first_word;
     Message message;
   };
-  for (const Case& c : {Case{0x72E0, {MessageKind::kError, "Please use UNCOMPRESSED files"}},
-                        Case{83, kBadFileData}, Case{0, kBadFileData}}) {
+  for (const Case& c : {Case{0x72E0, {MessageKind::kError, "Please use UNCOMPRESSED files"}}, Case{83, kBadFileData},
+                        Case{0, kBadFileData}}) {
     header.header_size = c.first_word;
     WriteShow({});
     EXPECT_EQ(Export(), -30) << c.first_word;
@@ -245,8 +244,7 @@ TEST_F(QuillExportTest, WriteFailureIsReported) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   WriteShow({fx::CueRecord(0x0010, {}, Area())});
   EXPECT_EQ(Export(base + ".cue", "/dev/full"), -35);
-  EXPECT_EQ(messages.shown.back(),
-            (Message{MessageKind::kError, "\nERROR - can't write destination file !!!\n"}));
+  EXPECT_EQ(messages.shown.back(), (Message{MessageKind::kError, "\nERROR - can't write destination file !!!\n"}));
 }
 
 TEST_F(QuillExportTest, LongPathsFindTheirCompanions) {
@@ -360,7 +358,11 @@ TEST_F(QuillExportTest, MissingPartRecordPutsEverythingInPartZero) {
   EXPECT_EQ(Blocks(), "\nCUE   \t1.0\nCHAN     01@100 \n" + std::string(kPlainCueEnd) + "\n\nENDDATA\n");
 }
 
-// A show of 12 spots, a device mapping every slot function to its own number.
+// The device function of attribute slots 0 to 19.
+constexpr int kFunctionOfSlot[20] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0B,
+                                     0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1F, 0x09, 0x0A};
+
+// A show of 12 spots, a device giving slot a the attribute number a + 20.
 class SpotExportTest : public QuillExportTest {
  protected:
   SpotExportTest() {
@@ -369,9 +371,7 @@ class SpotExportTest : public QuillExportTest {
     header.channels = 0;
     fx::DeviceRecord device{0x10, {}};
     for (int slot = 0; slot < 20; ++slot) {
-      static const int kFunctions[20] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0B,
-                                         0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1F, 0x09, 0x0A};
-      device.attribute_of_function[kFunctions[slot]] = static_cast<std::uint8_t>(slot + 20);
+      device.attribute_of_function[kFunctionOfSlot[slot]] = static_cast<std::uint8_t>(slot + 20);
     }
     devices = fx::DeviceFile({device}, std::vector<std::uint8_t>(12, 0), std::vector<std::uint16_t>(12, 0));
     library.emplace();
@@ -427,10 +427,8 @@ TEST_F(SpotExportTest, SpotLinesWrapAfterTenCountedSlots) {
   area.SixteenBitSparse(0, {{256, 3}}).SixteenBitSparse(1, {{65535, 3}});
   // The device leaves slot 2 out: it still counts towards the ten of a line.
   fx::DeviceRecord device{0x10, {}};
-  static const int kFunctions[20] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0B,
-                                     0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1F, 0x09, 0x0A};
   for (int slot = 0; slot < 20; ++slot) {
-    if (slot != 2) device.attribute_of_function[kFunctions[slot]] = static_cast<std::uint8_t>(slot);
+    if (slot != 2) device.attribute_of_function[kFunctionOfSlot[slot]] = static_cast<std::uint8_t>(slot);
   }
   devices = fx::DeviceFile({device}, std::vector<std::uint8_t>(12, 0), std::vector<std::uint16_t>(12, 0));
   WriteShow({fx::CueRecord(0x0010, {}, area)});
@@ -458,13 +456,14 @@ TEST_F(SpotExportTest, MeridianFindsSixteenBitSlotsAndChannelsInItsShortTable) {
   header.channels = 4;
   fx::DataArea area = Area();
   ASSERT_EQ(area.extension_entries(), 5);
-  area.EightBitSparse(0, {{3, 0}}).SixteenBitFull(0, std::vector<std::uint16_t>(12, 129))
-      .SixteenBitSparse(1, {{100, 0}}).ChannelsSparse({{255, 3}});
+  area.EightBitSparse(0, {{3, 0}})
+      .SixteenBitFull(0, std::vector<std::uint16_t>(12, 129))
+      .SixteenBitSparse(1, {{100, 0}})
+      .ChannelsSparse({{255, 3}});
   WriteShow({fx::CueRecord(0x0010, {}, area)});
   ASSERT_EQ(Export(), 0);
   std::string lines = CueLines();
-  EXPECT_EQ(lines.substr(0, lines.find("\n$$SPOT 02")),
-            "\nCHAN     04@100 \n$$SPOT 01  38@01 39@01 ");
+  EXPECT_EQ(lines.substr(0, lines.find("\n$$SPOT 02")), "\nCHAN     04@100 \n$$SPOT 01  38@01 39@01 ");
 }
 
 TEST_F(SpotExportTest, ShowWithoutSpotsStillListsItsDevices) {
@@ -611,44 +610,60 @@ void SetU16(Bytes& record, std::size_t offset, std::uint16_t value) {
   record[offset] = static_cast<std::uint8_t>(value & 0xFF);
   record[offset + 1] = static_cast<std::uint8_t>(value >> 8);
 }
-constexpr std::size_t kBody = 16;         // the body after the record header
-constexpr std::size_t kArea = 16 + 103;   // the data area after the cue body
+constexpr std::size_t kBody = 16;        // the body after the record header
+constexpr std::size_t kArea = 16 + 103;  // the data area after the cue body
 
-INSTANTIATE_TEST_SUITE_P(
-    Limits, BrokenShowTest,
-    ::testing::Values(
-        BrokenCase{"SpotIndexBeyondTheTable", [](fx::Header&, std::vector<Bytes>& r) { r[0][kArea + 3] = 192; }},
-        BrokenCase{"DescriptorPastTheWorkBuffer",
-                   [](fx::Header&, std::vector<Bytes>& r) { SetU16(r[0], kBody + 39 + 4 + 2, 4095); }},
-        BrokenCase{"ExtensionTablePastTheWorkBuffer",
-                   [](fx::Header&, std::vector<Bytes>& r) { SetU16(r[0], kBody + 37, 4090); }},
-        BrokenCase{"BodyShorterThanTheCueBody", [](fx::Header&, std::vector<Bytes>& r) { SetU16(r[0], 4, 50); }},
-        BrokenCase{"RecordPastTheEndOfTheFile", [](fx::Header&, std::vector<Bytes>& r) { r.back().resize(40); }},
-        BrokenCase{"SkippedRecordPastTheEnd",
-                   [](fx::Header&, std::vector<Bytes>& r) { SetU16(r.back(), 4, 2000); }},
-        BrokenCase{"TooManyParts", [](fx::Header& h, std::vector<Bytes>&) { h.parts = 24; }},
-        BrokenCase{"TooManySlots", [](fx::Header& h, std::vector<Bytes>&) { h.slots_per_spot = 21; }},
-        BrokenCase{"MoreSlotsThanTheDescriptorsCover", [](fx::Header& h, std::vector<Bytes>&) {
-                     h.eight_bit_slots = 16; }},
-        BrokenCase{"TooManySpots", [](fx::Header& h, std::vector<Bytes>&) { h.spots = 193; }},
-        BrokenCase{"PartDataPastItsRecord",
-                   [](fx::Header&, std::vector<Bytes>& r) {
-                     r[1].resize(r[1].size() - 1);
-                     SetU16(r[1], 4, static_cast<std::uint16_t>(r[1].size() - 16));
-                   }},
-        BrokenCase{"ReferenceBlockOver4096Bytes",
-                   [](fx::Header&, std::vector<Bytes>& r) {
-                     r[2].resize(16 + 4097, 0);
-                     SetU16(r[2], 4, 4097);
-                   }},
-        BrokenCase{"WordBlockPastTheWorkBuffer",
-                   [](fx::Header& h, std::vector<Bytes>& r) {
-                     fx::DataArea area(h.extension_entries(), h.spots);
-                     area.EightBitSparse(0, {{2, 0}}).SixteenBitSparse(0, {{500, 0}});
-                     r[0] = fx::CueRecord(0x0010, {}, area);
-                     SetU16(r[0], kArea + 2 + 3 + 20, 4080);  // the word block's length L
-                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Limits, BrokenShowTest,
+                         ::
+                             testing::Values(BrokenCase{"SpotIndexBeyondTheTable",
+                                                        [](fx::Header&, std::vector<Bytes>& r) {
+                                                          r[0][kArea + 3] = 192;
+                                                        }},
+                                             BrokenCase{"DescriptorPastTheWorkBuffer",
+                                                        [](fx::Header&, std::vector<Bytes>& r) {
+                                                          SetU16(r[0], kBody + 39 + 4 + 2, 4095);
+                                                        }},
+                                             BrokenCase{"ExtensionTablePastTheWorkBuffer",
+                                                        [](fx::Header&, std::vector<Bytes>& r) {
+                                                          SetU16(r[0], kBody + 37, 4090);
+                                                        }},
+                                             BrokenCase{
+                                                 "BodyShorterThanTheCueBody",
+                                                 [](fx::Header&, std::vector<Bytes>& r) { SetU16(r[0], 4, 50); }},
+                                             BrokenCase{
+                                                 "RecordPastTheEndOfTheFile",
+                                                 [](fx::Header&, std::vector<Bytes>& r) { r.back().resize(40); }},
+                                             BrokenCase{
+                                                 "SkippedRecordPastTheEnd",
+                                                 [](fx::Header&, std::vector<Bytes>& r) { SetU16(r.back(), 4, 2000); }},
+                                             BrokenCase{"TooManyParts",
+                                                        [](fx::Header& h, std::vector<Bytes>&) { h.parts = 24; }},
+                                             BrokenCase{"TooManySlots",
+                                                        [](fx::Header& h, std::vector<Bytes>&) { h.slots_per_spot = 21; }},
+                                             BrokenCase{
+                                                 "MoreSlotsThanTheDescriptorsCover",
+                                                 [](fx::Header& h, std::vector<Bytes>&) { h.eight_bit_slots = 16; }},
+                                             BrokenCase{"TooManySpots",
+                                                        [](fx::Header& h, std::vector<Bytes>&) { h.spots = 193; }},
+                                             BrokenCase{"PartDataPastItsRecord",
+                                                        [](fx::Header&, std::vector<Bytes>& r) {
+                                                          r[1].resize(r[1].size() - 1);
+                                                          SetU16(r[1], 4, static_cast<std::uint16_t>(r[1].size() - 16));
+                                                        }},
+                                             BrokenCase{"ReferenceBlockOver4096Bytes",
+                                                        [](fx::Header&, std::vector<Bytes>& r) {
+                                                          r[2].resize(16 + 4097, 0);
+                                                          SetU16(r[2], 4, 4097);
+                                                        }},
+                                             BrokenCase{
+                                                 "WordBlockPastTheWorkBuffer",
+                                                 [](fx::Header& h, std::vector<Bytes>& r) {
+                                                   fx::DataArea area(h.extension_entries(), h.spots);
+                                                   area.EightBitSparse(0, {{2, 0}}).SixteenBitSparse(0, {{500, 0}});
+                                                   r[0] = fx::CueRecord(0x0010, {}, area);
+                                                   SetU16(r[0], kArea + 2 + 3 + 20, 4080);  // the word block's length L
+                                                 }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuillExportTest, BrokenLibraryEntryIsRefusedAfterTheCues) {
   fx::DataArea area = Area();

@@ -69,7 +69,10 @@ TEST(QuillFileHeaderTest, ShortHeaderFailsTheReader) {
 
 struct SpotTables {
   explicit SpotTables(std::size_t spots, std::size_t channel_indices)
-      : spots(spots), eight_bit(spots * kEightBitSlots), sixteen_bit(spots * kSixteenBitSlots), levels(channel_indices) {}
+      : spots(spots),
+        eight_bit(spots * kEightBitSlots),
+        sixteen_bit(spots * kSixteenBitSlots),
+        levels(channel_indices) {}
   std::size_t spots;
   std::vector<std::uint8_t> eight_bit;
   std::vector<std::uint16_t> sixteen_bit;
@@ -136,42 +139,68 @@ TEST_P(EncodingTest, RecordBytesMatchTheLayout) {
 
 std::size_t Quill(std::size_t block) { return 103 + block + 92; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Blocks, EncodingTest,
-    ::testing::Values(
-        EncodingCase{"EmptyCue", kCueRecord, 23, 16, 512, [](SpotTables&) {}, Quill(0)},
-        EncodingCase{"ThreeOf512ChannelsSparse", kCueRecord, 23, 16, 512,
-                     [](SpotTables& t) { t.levels[0] = t.levels[2] = t.levels[511] = 255; }, Quill(9)},
-        EncodingCase{"OneHundredSeventyChannelsStaySparse", kCueRecord, 23, 16, 512,
-                     [](SpotTables& t) { for (int i = 0; i < 170; ++i) t.levels[i * 3] = 7; }, Quill(510)},
-        EncodingCase{"OneHundredSeventyOneChannelsGoFull", kCueRecord, 23, 16, 512,
-                     [](SpotTables& t) { for (int i = 0; i < 171; ++i) t.levels[i * 3] = 7; }, Quill(512)},
-        EncodingCase{"ThreeHundredOf1024FullCountCapped", kCueRecord, 23, 16, 1024,
-                     [](SpotTables& t) { for (int i = 0; i < 300; ++i) t.levels[i] = 1; }, Quill(1024)},
-        // Slot 5 on 8 of 16 spots: sparse pairs; slot 0 counts 1 + 1 per spot.
-        EncodingCase{"EightBitSlotOnHalfTheSpotsSparse", kCueRecord, 23, 16, 512,
-                     [](SpotTables& t) { for (int s = 0; s < 8; ++s) t.eight_bit[s * 18 + 5] = 99; },
-                     Quill(16 + 16)},
-        EncodingCase{"EightBitSlotOnNineSpotsFull", kCueRecord, 23, 16, 512,
-                     [](SpotTables& t) { for (int s = 0; s < 9; ++s) t.eight_bit[s * 18 + 5] = 99; },
-                     Quill(16 + 16)},
-        EncodingCase{"SlotsSixteenAndSeventeenInTheExtension", kCueRecord, 5, 16, 512,
-                     [](SpotTables& t) { t.eight_bit[3 * 18 + 16] = 1; t.eight_bit[4 * 18 + 17] = 2; },
-                     103 + 4 + 2 + 2 + 20},
-        // 6 > 16 / 3: full 16-bit block, word block counted in the body length.
-        EncodingCase{"SixteenBitOnSixSpotsFullWithWordBlock", kCueRecord, 23, 16, 512,
-                     [](SpotTables& t) { for (int s = 0; s < 6; ++s) t.sixteen_bit[s * 2] = 40000; },
-                     Quill(12 + 32) + 4 + 32},
-        EncodingCase{"SixteenBitSparseBothSlotsMeridian", kCueRecord, 5, 16, 512,
-                     [](SpotTables& t) { t.sixteen_bit[2 * 2] = 300; t.sixteen_bit[7 * 2 + 1] = 65535; t.levels[4] = 9; },
-                     103 + (4 + 3 + 3 + 3) + 20 + 4 + 6},
-        EncodingCase{"PositionEntryWithoutSixteenBitHasEmptyWordBlock", kPositionLibraryEntry, 23, 16, 512,
-                     [](SpotTables& t) { t.eight_bit[1 * 18 + 2] = 128; }, Quill(4)},
-        EncodingCase{"PositionEntryWithSixteenBit", kPositionLibraryEntry, 23, 16, 512,
-                     [](SpotTables& t) { t.sixteen_bit[1 * 2 + 1] = 1234; }, Quill(2 + 3)},
-        EncodingCase{"GoboEntryNeverHasAWordBlock", kGoboLibraryEntry, 23, 16, 512,
-                     [](SpotTables& t) { t.sixteen_bit[0] = 500; t.eight_bit[9] = 1; }, Quill(2 + 2 + 3)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Blocks, EncodingTest,
+                         ::testing::Values(
+                             EncodingCase{"EmptyCue", kCueRecord, 23, 16, 512, [](SpotTables&) {}, Quill(0)},
+                             EncodingCase{"ThreeOf512ChannelsSparse", kCueRecord, 23, 16, 512,
+                                          [](SpotTables& t) { t.levels[0] = t.levels[2] = t.levels[511] = 255; },
+                                          Quill(9)},
+                             EncodingCase{"OneHundredSeventyChannelsStaySparse", kCueRecord, 23, 16, 512,
+                                          [](SpotTables& t) {
+                                            for (int i = 0; i < 170; ++i) t.levels[i * 3] = 7;
+                                          },
+                                          Quill(510)},
+                             EncodingCase{"OneHundredSeventyOneChannelsGoFull", kCueRecord, 23, 16, 512,
+                                          [](SpotTables& t) {
+                                            for (int i = 0; i < 171; ++i) t.levels[i * 3] = 7;
+                                          },
+                                          Quill(512)},
+                             EncodingCase{"ThreeHundredOf1024FullCountCapped", kCueRecord, 23, 16, 1024,
+                                          [](SpotTables& t) {
+                                            for (int i = 0; i < 300; ++i) t.levels[i] = 1;
+                                          },
+                                          Quill(1024)},
+                             // Slot 5 on 8 of 16 spots: sparse pairs; slot 0 counts 1 + 1 per spot.
+                             EncodingCase{"EightBitSlotOnHalfTheSpotsSparse", kCueRecord, 23, 16, 512,
+                                          [](SpotTables& t) {
+                                            for (int s = 0; s < 8; ++s) t.eight_bit[s * 18 + 5] = 99;
+                                          },
+                                          Quill(16 + 16)},
+                             EncodingCase{"EightBitSlotOnNineSpotsFull", kCueRecord, 23, 16, 512,
+                                          [](SpotTables& t) {
+                                            for (int s = 0; s < 9; ++s) t.eight_bit[s * 18 + 5] = 99;
+                                          },
+                                          Quill(16 + 16)},
+                             EncodingCase{"SlotsSixteenAndSeventeenInTheExtension", kCueRecord, 5, 16, 512,
+                                          [](SpotTables& t) {
+                                            t.eight_bit[3 * 18 + 16] = 1;
+                                            t.eight_bit[4 * 18 + 17] = 2;
+                                          },
+                                          103 + 4 + 2 + 2 + 20},
+                             // 6 > 16 / 3: full 16-bit block, word block counted in the body length.
+                             EncodingCase{"SixteenBitOnSixSpotsFullWithWordBlock", kCueRecord, 23, 16, 512,
+                                          [](SpotTables& t) {
+                                            for (int s = 0; s < 6; ++s) t.sixteen_bit[s * 2] = 40000;
+                                          },
+                                          Quill(12 + 32) + 4 + 32},
+                             EncodingCase{"SixteenBitSparseBothSlotsMeridian", kCueRecord, 5, 16, 512,
+                                          [](SpotTables& t) {
+                                            t.sixteen_bit[2 * 2] = 300;
+                                            t.sixteen_bit[7 * 2 + 1] = 65535;
+                                            t.levels[4] = 9;
+                                          },
+                                          103 + (4 + 3 + 3 + 3) + 20 + 4 + 6},
+                             EncodingCase{"PositionEntryWithoutSixteenBitHasEmptyWordBlock", kPositionLibraryEntry, 23,
+                                          16, 512, [](SpotTables& t) { t.eight_bit[1 * 18 + 2] = 128; }, Quill(4)},
+                             EncodingCase{"PositionEntryWithSixteenBit", kPositionLibraryEntry, 23, 16, 512,
+                                          [](SpotTables& t) { t.sixteen_bit[1 * 2 + 1] = 1234; }, Quill(2 + 3)},
+                             EncodingCase{"GoboEntryNeverHasAWordBlock", kGoboLibraryEntry, 23, 16, 512,
+                                          [](SpotTables& t) {
+                                            t.sixteen_bit[0] = 500;
+                                            t.eight_bit[9] = 1;
+                                          },
+                                          Quill(2 + 2 + 3)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EncodingTest, PresenceCountsAndBlockSizes) {
   SpotTables tables(16, 512);
@@ -331,8 +360,8 @@ TEST(DecodeTest, ReferenceBlocksInBothForms) {
   EXPECT_EQ(references[3], 9);
   EXPECT_EQ(references[191], 4);
   EXPECT_FALSE(DecodeReferenceBlock(Bytes{1, 0, 192, 0, 4}, 12, references));  // spot beyond the table
-  EXPECT_FALSE(DecodeReferenceBlock(Bytes{2, 0, 3, 0, 9}, 12, references));     // triples past the block
-  EXPECT_FALSE(DecodeReferenceBlock(Bytes{5, 0, 1, 2}, 12, references));        // full form past the block
+  EXPECT_FALSE(DecodeReferenceBlock(Bytes{2, 0, 3, 0, 9}, 12, references));    // triples past the block
+  EXPECT_FALSE(DecodeReferenceBlock(Bytes{5, 0, 1, 2}, 12, references));       // full form past the block
   EXPECT_FALSE(DecodeReferenceBlock(Bytes{0}, 12, references));
 }
 
@@ -340,8 +369,8 @@ TEST(DecodeTest, ReferenceBlocksInBothForms) {
 // Companion search
 
 TEST(CompanionCursorTest, SearchesOnlyForward) {
-  Bytes file = fx::CueFile({}, {fx::TextRecord(0x0020, "two"), fx::TextRecord(0x0010, "one"),
-                                fx::TextRecord(0x0030, "three")});
+  Bytes file =
+      fx::CueFile({}, {fx::TextRecord(0x0020, "two"), fx::TextRecord(0x0010, "one"), fx::TextRecord(0x0030, "three")});
   CompanionCursor cursor(file);
   auto one = cursor.Find(kTextRecord, 0x0010);
   ASSERT_TRUE(one.has_value());
@@ -370,8 +399,8 @@ TEST(CompanionCursorTest, TruncatedRecordEndsTheSearch) {
 // Patch, play text, devices
 
 TEST(PatchFileTest, WrittenTablesMatchTheLayout) {
-  for (auto [spots, scrollers, inputs, frames] : {std::array<int, 4>{16, 0, 0, 0}, std::array<int, 4>{3, 4, 2, 9},
-                                                  std::array<int, 4>{0, 1, 0, 1}}) {
+  for (auto [spots, scrollers, inputs, frames] :
+       {std::array<int, 4>{16, 0, 0, 0}, std::array<int, 4>{3, 4, 2, 9}, std::array<int, 4>{0, 1, 0, 1}}) {
     QuillFileHeader header;
     header.spots = static_cast<std::uint8_t>(spots);
     header.channels = 20;

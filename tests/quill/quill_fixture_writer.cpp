@@ -41,17 +41,17 @@ Bytes FileHeader(const Header& h) {
   PutU8(out, h.eight_bit_slots);
   PutU16(out, h.level_image_size.value_or(
                   static_cast<std::uint16_t>(h.channels + 2 * h.slots_per_spot * h.spots + h.scrollers)));  // 12
-  out.insert(out.end(), kSlots, kSlots + 16);            // 14
-  out.insert(out.end(), kAttributes, kAttributes + 32);  // 30
-  PutU8(out, h.parts);                                   // 62
-  PutU16(out, h.channels);                               // 63
-  PutU16(out, h.scrollers);                              // 65
-  PutU8(out, h.frames);                                  // 67
-  PutU16(out, h.dimmers);                                // 68
-  PutU16(out, h.inputs);                                 // 70
-  out.insert(out.end(), 3, 0);                           // 72
-  PutU8(out, h.declared_spots);                          // 75
-  out.insert(out.end(), 8, 0);                           // 76
+  out.insert(out.end(), kSlots, kSlots + 16);                                                               // 14
+  out.insert(out.end(), kAttributes, kAttributes + 32);                                                     // 30
+  PutU8(out, h.parts);                                                                                      // 62
+  PutU16(out, h.channels);                                                                                  // 63
+  PutU16(out, h.scrollers);                                                                                 // 65
+  PutU8(out, h.frames);                                                                                     // 67
+  PutU16(out, h.dimmers);                                                                                   // 68
+  PutU16(out, h.inputs);                                                                                    // 70
+  out.insert(out.end(), 3, 0);                                                                              // 72
+  PutU8(out, h.declared_spots);                                                                             // 75
+  out.insert(out.end(), 8, 0);                                                                              // 76
   if (out.size() != 84) throw std::logic_error("file header size");
   return out;
 }
@@ -97,7 +97,8 @@ DataArea& DataArea::SixteenBitSparse(std::size_t w, std::vector<std::pair<std::u
 
 DataArea& DataArea::ChannelsFull(std::vector<std::uint8_t> levels) {
   std::size_t set = std::count_if(levels.begin(), levels.end(), [](auto v) { return v != 0; });
-  channels_ = Block{0x08, static_cast<std::uint8_t>(std::min<std::size_t>(set, 255)), Bytes(levels.begin(), levels.end())};
+  channels_ =
+      Block{0x08, static_cast<std::uint8_t>(std::min<std::size_t>(set, 255)), Bytes(levels.begin(), levels.end())};
   return *this;
 }
 
@@ -211,8 +212,8 @@ Bytes CueBodyBytes(const CueFields& f, std::uint16_t data_size, const DataArea::
   PutU16(out, f.link_cue);    // 29
   PutU16(out, 0);             // 31
   PutU16(out, f.companion_flags);
-  PutU16(out, f.extra_delay);           // 35
-  PutU16(out, built.block_size());      // 37
+  PutU16(out, f.extra_delay);                                                              // 35
+  PutU16(out, built.block_size());                                                         // 37
   for (const auto& d : built.body_descriptors) out.insert(out.end(), d.begin(), d.end());  // 39
   if (out.size() != 103) throw std::logic_error("cue body size");
   return out;
@@ -363,7 +364,8 @@ Bytes PatchFile(const Header& h, const PatchTables& t) {
   }
   if (h.inputs != 0) {
     PutU16(out, static_cast<std::uint16_t>(2 * h.channels));
-    for (std::size_t c = 0; c < h.channels; ++c) PutU16(out, u16_at(t.input_to_channel, c, static_cast<std::uint16_t>(c)));
+    for (std::size_t c = 0; c < h.channels; ++c)
+      PutU16(out, u16_at(t.input_to_channel, c, static_cast<std::uint16_t>(c)));
     for (int copy = 0; copy < 2; ++copy) {
       PutU16(out, static_cast<std::uint16_t>(4 * h.inputs));
       out.insert(out.end(), 4 * std::size_t{h.inputs}, 0);
@@ -502,9 +504,9 @@ ShowFiles ExampleShow() {
   PatchTables patch;
   patch.xy_settings = {0, 1, 0, 2};
   for (std::uint16_t d = 0; d < 24; ++d) patch.dimmer_patch.push_back(static_cast<std::uint16_t>(0x1000 + d + 1));
-  patch.dimmer_patch.push_back(0);                       // dimmer 25 unpatched
-  patch.dimmer_patch.push_back(0x9000 | (24 + 1));       // dimmer 26 to scroller 1
-  patch.dimmer_patch.push_back(0x9000 | (24 + 2));       // dimmer 27 to scroller 2
+  patch.dimmer_patch.push_back(0);                  // dimmer 25 unpatched
+  patch.dimmer_patch.push_back(0x9000 | (24 + 1));  // dimmer 26 to scroller 1
+  patch.dimmer_patch.push_back(0x9000 | (24 + 2));  // dimmer 27 to scroller 2
   patch.scroller_patch = {static_cast<std::uint16_t>(4 * 22 + 24), static_cast<std::uint16_t>(4 * 22 + 25)};
   patch.scroller_to_channel = {4, 5};
   patch.input_to_channel = {0, 1};

@@ -139,11 +139,11 @@ Bytes LibraryFile(Header header, const std::vector<Bytes>& entries);
 // The patch file. Tables shorter than the header's counts are padded with 0
 // (spot numbers with 1, 2, ...; input-to-channel with the identity).
 struct PatchTables {
-  std::vector<std::uint8_t> xy_settings;             // per spot
-  std::vector<std::uint16_t> dimmer_patch;           // per dimmer
-  std::vector<std::uint16_t> scroller_patch;         // per channel
-  std::vector<std::uint16_t> scroller_to_channel;    // per scroller, channel - 1
-  std::vector<std::uint16_t> input_to_channel;       // per channel, channel - 1
+  std::vector<std::uint8_t> xy_settings;           // per spot
+  std::vector<std::uint16_t> dimmer_patch;         // per dimmer
+  std::vector<std::uint16_t> scroller_patch;       // per channel
+  std::vector<std::uint16_t> scroller_to_channel;  // per scroller, channel - 1
+  std::vector<std::uint16_t> input_to_channel;     // per channel, channel - 1
 };
 Bytes PatchFile(const Header& header, const PatchTables& tables);
 
