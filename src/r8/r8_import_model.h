@@ -112,7 +112,6 @@ struct R8ShowModel {
   R8SectionState section_state = R8SectionState::kNone;
   R8Keyword last_section_keyword = R8Keyword::kNone;
   bool stop = false;  // set by ENDDATA
-  bool record_line_seen = false;
   std::uint8_t cue_list = 1;
   R8CountProblem count_problem = R8CountProblem::kNone;
 

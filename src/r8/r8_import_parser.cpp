@@ -121,7 +121,6 @@ class LineParser {
           WriteOpenR8Record(model_, output_);
         }
         model_.last_section_keyword = keyword;
-        model_.record_line_seen = true;
         HandleRecordLine(keyword);
         return 0;
       case KeywordClass::kContent:
