@@ -506,7 +506,12 @@ TEST_F(SpotExportTest, LibraryEntriesOfEveryType) {
   blue.EightBitSparse(5, {{255, 2}});
   fx::CueFields other;
   other.label = "Other";
-  library = {fx::LibraryEntry(0xF8, 0x0010, position, pan), fx::LibraryEntry(0xF9, 0x0125, {}, gobo),
+  // Only the word block of the position entry holds its 16-bit value: the spot block's copy is spoilt.
+  Bytes position_entry = fx::LibraryEntry(0xF8, 0x0010, position, pan);
+  const std::size_t data = 16 + 103;
+  ASSERT_EQ(position_entry[data + 2], 0x80);
+  position_entry[data + 2] = position_entry[data + 3] = 0;
+  library = {position_entry, fx::LibraryEntry(0xF9, 0x0125, {}, gobo),
              fx::LibraryEntry(0xFA, 0x1000, colour, blue), fx::LibraryEntry(0x42, 0x0001, other, blue)};
   WriteShow({});
   ASSERT_EQ(Export(), 0);
