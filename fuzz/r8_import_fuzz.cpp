@@ -24,8 +24,8 @@ class SilentMessages final : public ustconv::MessageSink {
 // One private directory for the whole run, holding the source, the show and TEMP.
 const std::string& RunDirectory() {
   static const std::string directory = [] {
-    std::filesystem::path parent =
-        std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
+    std::filesystem::path parent = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                                                       : std::filesystem::temp_directory_path();
     std::string pattern = (parent / "r8-import-fuzz-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');

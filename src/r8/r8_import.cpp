@@ -54,7 +54,7 @@ constexpr std::array<WorkFileSpec, r8::kR8WorkFileCount> kWorkFileSpecs = {{
     {".NCO", "\nERROR - can't open *.NCOL file !!!\n"},
 }};
 
-constexpr std::array kCueFileGroups = {R8WorkFile::kCue, R8WorkFile::kPart, R8WorkFile::kPosition,
+constexpr std::array kCueFileGroups = {R8WorkFile::kCue,  R8WorkFile::kPart,   R8WorkFile::kPosition,
                                        R8WorkFile::kGobo, R8WorkFile::kColour, R8WorkFile::kText};
 constexpr std::array kLibraryFileGroups = {R8WorkFile::kPositionLibrary, R8WorkFile::kGoboLibrary,
                                            R8WorkFile::kColourLibrary};
@@ -182,16 +182,15 @@ class R8Import {
   }
 
   ConversionStatus WriteShowFiles(const WorkFiles& work_files) {
-    if (ConversionStatus status =
-            WriteJoinedFile(r8::kCueExtension, HeaderWithFileWord(model_.cue_file_record_count), kCueFileGroups,
-                            work_files);
+    if (ConversionStatus status = WriteJoinedFile(r8::kCueExtension, HeaderWithFileWord(model_.cue_file_record_count),
+                                                  kCueFileGroups, work_files);
         status != kSuccess) {
       return status;
     }
     if (ConversionStatus status = WritePatchFile(); status != kSuccess) return status;
     if (ConversionStatus status = WritePlayTextFile(); status != kSuccess) return status;
-    return WriteJoinedFile(r8::kLibraryExtension, HeaderWithFileWord(model_.library_record_count),
-                           kLibraryFileGroups, work_files);
+    return WriteJoinedFile(r8::kLibraryExtension, HeaderWithFileWord(model_.library_record_count), kLibraryFileGroups,
+                           work_files);
   }
 
   // The sheader, then the work files in `groups` order, each deleted once joined.

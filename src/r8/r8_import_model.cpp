@@ -14,8 +14,7 @@ constexpr std::uint32_t kMaxScrollers = 0x7FFF / kScrollerRecordSize;
 
 }  // namespace
 
-R8ShowModel::R8ShowModel()
-    : dimmer_patch(kR8PatchTableSize), scroller_channels(kR8PatchTableSize, kNoScrollerChannel) {
+R8ShowModel::R8ShowModel() : dimmer_patch(kR8PatchTableSize), scroller_channels(kR8PatchTableSize, kNoScrollerChannel) {
   counts.channels = header.channels;  // 1024 until SET CHANNELS says otherwise
   // One to one until a PATCH line says otherwise.
   for (std::size_t d = 0; d < dimmer_patch.size(); ++d) {
@@ -29,8 +28,7 @@ R8CountProblem LayoutCountProblem(const R8Layout& layout) {
   const std::uint32_t indexed = std::uint32_t{counts.medium_spots} + counts.large_spots + counts.extended_spots;
   if (indexed > kMaxIndexedSpots) return R8CountProblem::kIndexedSpots;
   // The longest record: fixed part, every section dense, extension descriptors.
-  const std::uint32_t longest_record =
-      kFixedPartSize + layout.level_buffer_size + 4 * layout.extension_count;
+  const std::uint32_t longest_record = kFixedPartSize + layout.level_buffer_size + 4 * layout.extension_count;
   if (longest_record > kMaxFieldValue) return R8CountProblem::kRecordSize;
   if (counts.scrollers > kMaxScrollers) return R8CountProblem::kScrollers;
   return R8CountProblem::kNone;

@@ -75,21 +75,21 @@ struct R8DeviceDefinition {
 // of the R8 show files.
 enum class R8CountProblem {
   kNone,
-  kMediumSpots,      // the sheader holds M in one byte
-  kIndexedSpots,     // M + L + E above 256: 8-bit sparse indexes
-  kRecordSize,       // a record's length field cannot hold the level data
+  kMediumSpots,   // the sheader holds M in one byte
+  kIndexedSpots,  // M + L + E above 256: 8-bit sparse indexes
+  kRecordSize,    // a record's length field cannot hold the level data
   kFramesPerScroller,
   kDimmers,
   kScrollers,
-  kRecordCount,      // a file word cannot count the records
+  kRecordCount,  // a file word cannot count the records
 };
 
 struct R8ShowModel {
   R8ShowModel();
 
   // --- show-wide values ---
-  ShowHeader header;  // file_word and level_buffer_size are set per file at the end
-  R8Counts counts;    // C, R, S, M, L, E as the layout input (M in full)
+  ShowHeader header;               // file_word and level_buffer_size are set per file at the end
+  R8Counts counts;                 // C, R, S, M, L, E as the layout input (M in full)
   std::uint16_t frames_given = 0;  // SET $FRAMES in full, before it is cut to a byte
   std::string play_text;
 

@@ -85,9 +85,8 @@ std::string_view RestAfterFirstWord(std::string_view line) {
 }
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
-  return std::equal(text.begin(), text.end(), upper.begin(), upper.end(), [](char a, char b) {
-    return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-  });
+  return std::equal(text.begin(), text.end(), upper.begin(), upper.end(),
+                    [](char a, char b) { return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b; });
 }
 
 constexpr std::uint8_t Low8(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
@@ -453,8 +452,9 @@ class LineParser {
     ForEachGroup(2, 2, 2, [&](std::size_t i) {
       const std::string_view first = Text(i);
       if (first == "POS" || first == "GOB" || first == "COL") {
-        std::vector<std::uint8_t>& palettes =
-            first == "POS" ? model_.positions : first == "GOB" ? model_.gobos : model_.colours;
+        std::vector<std::uint8_t>& palettes = first == "POS"   ? model_.positions
+                                              : first == "GOB" ? model_.gobos
+                                                               : model_.colours;
         palettes[spot] = Low8(Number(i + 1));
         return;
       }

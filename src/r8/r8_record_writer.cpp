@@ -140,7 +140,8 @@ void WriteR8SpotData(R8ShowModel& model, R8RecordOutput& output, std::uint8_t ty
 }
 
 void ClearR8Levels(R8ShowModel& model) {
-  for (std::vector<std::uint8_t>* table : {&model.levels, &model.part_table, &model.positions, &model.gobos, &model.colours}) {
+  for (std::vector<std::uint8_t>* table :
+       {&model.levels, &model.part_table, &model.positions, &model.gobos, &model.colours}) {
     std::fill(table->begin(), table->end(), 0);
   }
 }

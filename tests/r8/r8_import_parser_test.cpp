@@ -231,8 +231,8 @@ TEST_F(R8ImportRecordFlowTest, ContentOutsideARecordChangesNothing) {
   ASSERT_EQ(Parse("SET CHANNELS 8\nCHAN 1 50\nUP 9\n$QLIST 1\nCHAN 2 50\nCUE 1\nENDDATA"), 0);
   const auto records = Records(R8WorkFile::kCue);
   ASSERT_EQ(records.size(), 1u);
-  EXPECT_EQ(U16At(records[0], 34), 0x0040);       // up time
-  EXPECT_EQ(U16At(records[0], 147), 0);           // no level stored
+  EXPECT_EQ(U16At(records[0], 34), 0x0040);  // up time
+  EXPECT_EQ(U16At(records[0], 147), 0);      // no level stored
   EXPECT_EQ(records[0].size(), 16u + 135u);
 }
 
@@ -283,9 +283,10 @@ class R8ImportLevelTest : public R8ImportParserTest {
 
 TEST_F(R8ImportLevelTest, LevelTokensArePercentagesOrHexadecimalBytes) {
   const std::vector<std::pair<std::string, std::uint8_t>> cases = {
-      {"chan 5 50", 128}, {"CHAN 5@50", 128}, {"CHAN      0005@050", 128}, {"CHAN 5 H80", 128},
-      {"CHAN 5 h80", 128}, {"CHAN 5 100", 255}, {"CHAN 5 1", 1},           {"CHAN 5 0", 0},
-      {"CHAN 5", 0},       {"CHAN 9 50 5 90", 230},
+      {"chan 5 50", 128},      {"CHAN 5@50", 128},  {"CHAN      0005@050", 128},
+      {"CHAN 5 H80", 128},     {"CHAN 5 h80", 128}, {"CHAN 5 100", 255},
+      {"CHAN 5 1", 1},         {"CHAN 5 0", 0},     {"CHAN 5", 0},
+      {"CHAN 9 50 5 90", 230},
   };
   for (const auto& [line, level] : cases) EXPECT_EQ(ChannelLevel(line, 5), level) << line;
   EXPECT_EQ(ChannelLevel("CHAN 0 50", 1), 0);
@@ -326,8 +327,7 @@ TEST_F(R8ImportLevelTest, PartZeroBetweenPartsKeepsOnePartRecord) {
   const auto parts = Records(R8WorkFile::kPart);
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(testing::U32At(parts[0], 18), 0x00000003u);  // parts 1 and 2, nothing for part 0
-  EXPECT_EQ(std::vector<std::uint8_t>(parts[0].begin() + 151, parts[0].end()),
-            (std::vector<std::uint8_t>{1, 0, 2, 1}));
+  EXPECT_EQ(std::vector<std::uint8_t>(parts[0].begin() + 151, parts[0].end()), (std::vector<std::uint8_t>{1, 0, 2, 1}));
   EXPECT_EQ(model().cue_file_record_count, 2u);
 }
 
@@ -353,9 +353,9 @@ class R8ImportSpotTest : public R8ImportParserTest {
 
 TEST_F(R8ImportSpotTest, EightBitValuesAndThePresenceByte) {
   ASSERT_EQ(Parse("$$SPOT 2 7 50 9 H40"), 0);
-  EXPECT_EQ(Byte(2 + 1), 128);   // section 1 of spot 2
-  EXPECT_EQ(Byte(10), 0x40);     // section 5 of spot 2, its first spot
-  EXPECT_EQ(Byte(1), 3);         // two values: presence 3
+  EXPECT_EQ(Byte(2 + 1), 128);           // section 1 of spot 2
+  EXPECT_EQ(Byte(10), 0x40);             // section 5 of spot 2, its first spot
+  EXPECT_EQ(Byte(1), 3);                 // two values: presence 3
   ASSERT_EQ(Parse("$$SPOT 1 9 50"), 0);  // a small spot has no section 5
   EXPECT_EQ(Byte(0), 0);
   ASSERT_EQ(Parse("$$SPOT 3 7 50\n$$SPOT 0 7 50\n$$SPOT 1 99 50"), 0);  // outside the spots and parameters
@@ -396,12 +396,12 @@ TEST_F(R8ImportSpotTest, PartsMarkEveryItemSetInThem) {
   ASSERT_EQ(Parse("$$SPOT 1 12 50\nPART 2\n$$SPOT 2 7 50 12 50 13 50\nCHAN 4 50"), 0);
   const std::vector<std::uint8_t>& part = model().part_table;
   ASSERT_EQ(part.size(), 16u + 4u + 4u);
-  EXPECT_EQ(part[2 + 1], 2);     // section 1 of spot 2
-  EXPECT_EQ(part[16 + 1], 2);    // section 21 of spot 2
+  EXPECT_EQ(part[2 + 1], 2);       // section 1 of spot 2
+  EXPECT_EQ(part[16 + 1], 2);      // section 21 of spot 2
   EXPECT_EQ(part[16 + 2 + 1], 2);  // section 22 of spot 2
-  EXPECT_EQ(part[16 + 0], 0);    // spot 1's value came before the first PART
-  EXPECT_EQ(part[20 + 3], 2);    // channel 4
-  EXPECT_EQ(part[1], 0);         // the presence byte is in no part
+  EXPECT_EQ(part[16 + 0], 0);      // spot 1's value came before the first PART
+  EXPECT_EQ(part[20 + 3], 2);      // channel 4
+  EXPECT_EQ(part[1], 0);           // the presence byte is in no part
 }
 
 TEST_F(R8ImportSpotTest, SpotWithoutDeviceDefinitionEndsTheConversion) {
@@ -420,9 +420,9 @@ class R8ImportQuillSpotTest : public R8ImportSpotTest {
 
 TEST_F(R8ImportQuillSpotTest, SectionsEighteenAndNineteenHoldTheWords) {
   ASSERT_EQ(Parse("$$SPOT 2 20 50 21 100 22 50"), 0);
-  EXPECT_EQ(Word(16 + 2), 128 << 7);  // section 18 into section 21
-  EXPECT_EQ(Word(20 + 2), 255 << 7);  // section 19 into section 22
-  EXPECT_EQ(Byte(1), 3);              // section 20 is skipped
+  EXPECT_EQ(Word(16 + 2), 128 << 7);      // section 18 into section 21
+  EXPECT_EQ(Word(20 + 2), 255 << 7);      // section 19 into section 22
+  EXPECT_EQ(Byte(1), 3);                  // section 20 is skipped
   ASSERT_EQ(Parse("$$SPOT 2 12 50"), 0);  // section 21 as a byte section does not exist
   EXPECT_EQ(Byte(1), 3);
 }

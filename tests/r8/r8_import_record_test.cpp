@@ -24,19 +24,19 @@ TEST(R8ImportRecordBytesTest, CueRecordWithDenseLevels) {
   ASSERT_EQ(parser.Parse("SET CHANNELS 6\n$QLIST 2\nCUE 12.5\nUP 3.0 1.0\nCHAN 1 50 3 100\nENDDATA"), 0);
   ExpectedBytes expected;
   expected.Head(0x00, 0x0125, 2, 135 + 6)
-      .Word({6})          // 16: packed size
-      .Zeros(16)          // 18: reserved
-      .Word({0x0030})     // 34: up time
-      .Word({0})          // 36: down time
-      .Word({0x0010})     // 38: up delay
-      .Word({0})          // 40: down delay
-      .Add({0})           // 42: loop count
-      .Word({0, 0, 0})    // 43: loop cue, 45: link, 47
-      .Word({0})          // 49: flags
-      .Word({0})          // 51: cue delay
-      .Word({0})          // 53: extension offset
-      .Zeros(23 * 4)      // 55: descriptors of the spot sections
-      .Word({6, 0})       // 147: the levels, six stored at offset 0
+      .Word({6})        // 16: packed size
+      .Zeros(16)        // 18: reserved
+      .Word({0x0030})   // 34: up time
+      .Word({0})        // 36: down time
+      .Word({0x0010})   // 38: up delay
+      .Word({0})        // 40: down delay
+      .Add({0})         // 42: loop count
+      .Word({0, 0, 0})  // 43: loop cue, 45: link, 47
+      .Word({0})        // 49: flags
+      .Word({0})        // 51: cue delay
+      .Word({0})        // 53: extension offset
+      .Zeros(23 * 4)    // 55: descriptors of the spot sections
+      .Word({6, 0})     // 147: the levels, six stored at offset 0
       .Add({0x80, 0x00, 0xFF, 0x00, 0x00, 0x00});
   EXPECT_EQ(parser.file(R8WorkFile::kCue), expected.bytes());
   EXPECT_EQ(parser.model().cue_file_record_count, 1u);
@@ -57,15 +57,15 @@ TEST(R8ImportRecordBytesTest, CueRecordWithSpotSectionsAndSparseLevels) {
       .Word({0x0040, 0, 0, 0})
       .Add({0})
       .Word({0, 0, 0, 0, 0, 0})
-      .Word({2, 0})        // section 0, dense: presence bytes 0 and 3
-      .Word({2, 2})        // section 1, dense
-      .Zeros(3 * 4)        // sections 2 to 4: nothing set
-      .Zeros(16 * 4)       // sections 5 to 20 do not exist
-      .Word({2, 4})        // section 21, dense
-      .Word({0, 0})        // section 22: nothing set
-      .Word({0, 0})        // levels: nothing set
-      .Add({0x00, 0x03})   // section 0
-      .Add({0x00, 0x80})   // section 1
+      .Word({2, 0})          // section 0, dense: presence bytes 0 and 3
+      .Word({2, 2})          // section 1, dense
+      .Zeros(3 * 4)          // sections 2 to 4: nothing set
+      .Zeros(16 * 4)         // sections 5 to 20 do not exist
+      .Word({2, 4})          // section 21, dense
+      .Word({0, 0})          // section 22: nothing set
+      .Word({0, 0})          // levels: nothing set
+      .Add({0x00, 0x03})     // section 0
+      .Add({0x00, 0x80})     // section 1
       .Word({0, 255 << 7});  // section 21
   EXPECT_EQ(parser.file(R8WorkFile::kCue), expected.bytes());
 }
@@ -89,8 +89,8 @@ TEST(R8ImportRecordBytesTest, PartRecordOfTwoParts) {
             0);
   ExpectedBytes part;
   part.Head(0x30, 0x0010, 1, 135 + 4)
-      .Word({4})                  // part_data_len
-      .Word({0x0003, 0x0000})     // part mask
+      .Word({4})               // part_data_len
+      .Word({0x0003, 0x0000})  // part mask
       .Add({0x24})
       .Word({0x0040, 0, 0x0040, 0, 0x0020, 0x0605})  // parts 0, 1 and 2
       .Word({0x0040, 0, 0x0040, 0, 0x0040, 0, 0x0040, 0, 0x0040, 0, 0x0040, 0})

@@ -132,11 +132,11 @@ TEST_F(ImportR8ShowTest, PatchFileWithSpotsAndScrollers) {
   header.small = 2;
   AddLeadBlock(AddHeader(expected, header))
       .Word({2})
-      .Add({2, 0})                             // XY values less 1
-      .Word({3, 0x1002, 0x1002, 0x9000 + 6})   // dimmer patch
+      .Add({2, 0})                            // XY values less 1
+      .Word({3, 0x1002, 0x1002, 0x9000 + 6})  // dimmer patch
       .Word({3})
-      .Add({0xFF, 0xFF, 0xFF})                 // dimmer levels
-      .Word({4, 3, 0xFFFF})                    // scroller table
+      .Add({0xFF, 0xFF, 0xFF})  // dimmer levels
+      .Word({4, 3, 0xFFFF})     // scroller table
       .Word({140});
   for (int scroller = 0; scroller < 2; ++scroller) expected.Word({0x0B19}).Add({1, 128, 255}).Zeros(65);
   EXPECT_EQ(ShowBytes(".pat"), expected.bytes());
@@ -252,7 +252,8 @@ TEST_F(ImportR8ShowTest, TempThatCannotHoldTheWorkDirectory) {
   setenv("TEMP", (temp_.path() / "absent").c_str(), 1);
   EXPECT_EQ(Import("ENDDATA"), -35);
   ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown[0], std::pair(MessageKind::kError, std::string("\nERROR - can't create work directory in TEMP !!!\n")));
+  EXPECT_EQ(messages_.shown[0],
+            std::pair(MessageKind::kError, std::string("\nERROR - can't create work directory in TEMP !!!\n")));
   EXPECT_FALSE(fs::exists(Show(".cue")));
 }
 
@@ -261,8 +262,8 @@ TEST_F(ImportR8ShowTest, ShowFileThatCannotBeCreated) {
   const std::string destination = (shows_.path() / "absent" / "v0125.cue").string();
   EXPECT_EQ(ImportR8Show(source_, destination, messages_), -30);
   ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown[0].second, "Error opening " + (shows_.path() / "absent" / "v0125.cue").string() +
-                                           " file !!\n");
+  EXPECT_EQ(messages_.shown[0].second,
+            "Error opening " + (shows_.path() / "absent" / "v0125.cue").string() + " file !!\n");
 }
 
 // Files may not grow beyond a few kilobytes while it lives.
@@ -353,8 +354,7 @@ TEST_F(ImportR8ShowTest, CountsTheShowFilesCannotHoldAreRefused) {
       {"SET $SPOTS_M 300\nCUE 1\nENDDATA", "\nERROR - more than 255 medium spots !!!\n"},
       {"SET $SPOTS_L 257\nCUE 1\nENDDATA", "\nERROR - more than 256 medium, large and extended spots !!!\n"},
       {"SET $SCROLLERS 469\nCUE 1\nENDDATA", "\nERROR - more than 468 scrollers !!!\n"},
-      {"SET CHANNELS 65401\nCUE 1\nENDDATA",
-       "\nERROR - too many channels, scrollers and spots for one record !!!\n"},
+      {"SET CHANNELS 65401\nCUE 1\nENDDATA", "\nERROR - too many channels, scrollers and spots for one record !!!\n"},
   };
   for (const auto& [text, message] : cases) {
     messages_.shown.clear();

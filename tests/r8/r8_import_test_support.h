@@ -2,6 +2,8 @@
 // spell out expected bytes by hand.
 #pragma once
 
+#include <stdlib.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include <stdlib.h>
-
 #include "frontend/conversion.h"
-
 #include "r8/r8_import_model.h"
 #include "r8/r8_import_parser.h"
 #include "r8/r8_record_writer.h"
@@ -103,7 +102,8 @@ inline std::vector<Bytes> SplitRecords(const Bytes& bytes) {
   while (at + 16 <= bytes.size()) {
     const std::size_t length = bytes[at + 4] | (bytes[at + 5] << 8);
     const std::size_t end = std::min(bytes.size(), at + 16 + length);
-    records.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at), bytes.begin() + static_cast<std::ptrdiff_t>(end));
+    records.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                         bytes.begin() + static_cast<std::ptrdiff_t>(end));
     at = end;
   }
   return records;

@@ -16,10 +16,10 @@
 namespace ustconv {
 namespace {
 
+using r8::testing::RecordingMessages;
 using ustconv::testing::ReadFile;
 using ustconv::testing::TempDir;
 using ustconv::testing::WriteFile;
-using r8::testing::RecordingMessages;
 namespace fixture = r8::fixture;
 
 std::string ExampleShowText() { return ReadFile(std::string(USTCONV_EXAMPLES_DIR) + "/v0011.ust"); }
@@ -123,7 +123,8 @@ TEST_F(R8RoundTripTest, HandWrittenContentComesBack) {
       "CHAN 1 50 2 H80\n$$SCROLLER 2 100\n$$SPOT 1 1 100 2 200\n$$SPOT 1 POS 4\n"
       "PART 2\n$$PTIME 4 1\nCHAN 12 100\n$$SPOT 1 GOB 3\nENDDATA");
   for (const char* line :
-       {"\r\nPATCH 1        0003<0001@100 0002<0002@100", "\r\n$PATCHSCRLR 1  0001<0013 0002<0014",  // dimmer 13 is one to one, beyond the channels
+       {"\r\nPATCH 1        0003<0001@100 0002<0002@100",
+        "\r\n$PATCHSCRLR 1  0001<0013 0002<0014",  // dimmer 13 is one to one, beyond the channels
         "\r\n$SCRL2CHAN   0001<0012", "\r\n$PATCHXY       001<07 ", "\r\n$DEVICEDEF     009  01<01 21<02 ",
         "\r\n$QLIST   4\r\nCUE        5.0\r\n  TEXT       Hand written\r\n  UP         2.5 , 0.0\r\n"
         "  DOWN       3.0 , 1.5\r\n  LINK       5.0\r\n  $$DELAY    1:5.0\r\n  $$LOOP     5.0 , H2\r\n\r\n"
