@@ -1,11 +1,325 @@
-// Placeholder until this conversion is built.
+// R8 show to show text: the converter, the checks of the show files and the
+// show-wide divisions (header, patch, spot XY, devices and spot patch). The
+// cue and library divisions are written by R8ShowWalker.
 #include "r8/r8_export.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "binary/binary_file.h"
+#include "binary/byte_reader.h"
+#include "r8/r8_export_cues.h"
+#include "r8/r8_export_show.h"
+#include "r8/r8_files.h"
+#include "r8/r8_levels.h"
+#include "r8/r8_text.h"
+#include "showtext/formatting.h"
+#include "showtext/text_file.h"
 
 namespace ustconv {
 
-ConversionStatus ExportR8Show(const std::string&, const std::string&, MessageSink& messages) {
-  messages.Show(MessageKind::kError, "\nERROR - this conversion is not available yet !!!\n");
-  return -1;
+namespace r8 {
+
+std::string FormatLineMessage(const char* format, int line) {
+  char buffer[128];
+  const int length = std::snprintf(buffer, sizeof buffer, format, line);
+  return std::string(buffer, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buffer) - 1)));
+}
+
+std::string OutOfMemoryMessage(const char* format, const std::source_location& where) {
+  std::string_view file = where.file_name();
+  if (const auto separator = file.find_last_of("/\\"); separator != std::string_view::npos) {
+    file.remove_prefix(separator + 1);
+  }
+  const std::string file_name(file);
+  char buffer[256];
+  const int length = std::snprintf(buffer, sizeof buffer, format, static_cast<int>(where.line()), file_name.c_str());
+  return std::string(buffer, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buffer) - 1)));
+}
+
+MixTables ReadMixTables(std::span<const std::uint8_t> mix_file) {
+  MixTables tables;
+  ByteReader reader(mix_file);
+  ByteReader header_fields = reader.ReadSubReader(kShowHeaderSize);
+  const ShowHeader header = ReadShowHeader(header_fields);
+  if (!reader.ok()) return tables;
+  tables.table_set_code = header.table_set_code;
+  tables.spot_count = header.spots;
+
+  // A length (signed 16 bits), then that many bytes, of which the table keeps
+  // what fits. A negative length takes the rest of the file.
+  auto read_block = [&reader](std::span<std::uint8_t> table) {
+    const std::int16_t length = reader.ReadI16LittleEndian();
+    if (!reader.ok()) return;
+    const std::size_t size = length < 0 ? reader.remaining() : std::min<std::size_t>(length, reader.remaining());
+    const auto bytes = reader.ReadBytes(size);
+    std::copy_n(bytes.begin(), std::min(bytes.size(), table.size()), table.begin());
+  };
+  read_block(tables.device_block);
+  read_block(tables.spot_devices);
+  const int skipped_blocks = tables.table_set_code == 21 ? 16 : 1;
+  for (int block = 0; block < skipped_blocks; ++block) read_block({});
+  std::array<std::uint8_t, 2 * kMixMaxSpots> patch_bytes{};
+  read_block(patch_bytes);
+  for (std::size_t spot = 0; spot < tables.spot_patch.size(); ++spot) {
+    tables.spot_patch[spot] = LoadU16LittleEndian(patch_bytes, 2 * spot);
+  }
+  return tables;
+}
+
+namespace {
+
+constexpr std::int16_t kHeadSize = static_cast<std::int16_t>(kShowHeaderSize);
+constexpr const char* kDimmerTableMemoryMessage = "\nNot enough memory to allocate buffer\n line:%d, file:%s\n";
+constexpr const char* kScrollerTableMemoryMessage = "\nNot enough memory to allocate buffer line:%d, file:%s\n";
+
+void ShowError(MessageSink& messages, std::string_view text) { messages.Show(MessageKind::kError, text); }
+
+// The checks of a patch or cue file's sheader.
+bool CheckShowHeader(std::span<const std::uint8_t> file, MessageSink& messages) {
+  if (file.size() < kShowHeaderSize) {
+    ShowError(messages, "error reading sheader");
+    return false;
+  }
+  const auto head_size = static_cast<std::int16_t>(LoadU16LittleEndian(file, 0));
+  if (head_size == kCompressedHeadSize) {
+    ShowError(messages, "Please use UNCOMPRESSED files");
+    return false;
+  }
+  if (head_size != kHeadSize) {
+    ShowError(messages, "Bad file data !!!");
+    return false;
+  }
+  return true;
+}
+
+ShowHeader HeaderOf(std::span<const std::uint8_t> file) {
+  ByteReader reader(file);
+  return ReadShowHeader(reader);
+}
+
+unsigned HexOf(std::int16_t value) { return static_cast<unsigned>(int{value}); }
+
+// Division 1.
+ConversionStatus WriteR8Header(std::span<const std::uint8_t> patch_file, R8TextOut& out) {
+  const ShowHeader header = HeaderOf(patch_file);
+  if (header.head_size != kHeadSize) {
+    out.Format("error sbytes = 0x%x\n", HexOf(header.head_size));
+    out.Format("header size  = 0x%x bytes\n", unsigned{kShowHeaderSize});
+    return -1;
+  }
+  out.Write("MANUFACTURER\tKARDENTIS\n");
+  out.Write("CONSOLE\tHALCYONR8\n");
+  out.Format("SET CHANNELS   %d\n", header.channels);
+  out.Format("SET DIMMERS    %d\n", header.dimmers);
+  out.Format("SET $SPOTS     %d\n", header.spots);
+  out.Format("SET $SPOTS_S   %d\n", header.small_spots);
+  out.Format("SET $SPOTS_M   %d\n", header.medium_spots);
+  out.Format("SET $SPOTS_L   %d\n", header.large_spots);
+  out.Format("SET $SPOTS_E   %d\n", header.extended_spots);
+  out.Format("SET $INPUT     %d\n", header.inputs);
+  out.Format("SET $SCROLLERS %d\n", header.scrollers);
+  out.Format("SET $FRAMES    %d", header.frames_per_scroller);
+  return 0;
+}
+
+// Reads a table of u16 words that a byte count or a word count announced;
+// the table holds what the file holds of it.
+bool ReadWordTable(ByteReader& reader, std::size_t words, std::vector<std::uint16_t>& table, MessageSink& messages,
+                   const char* memory_message, std::source_location where = std::source_location::current()) {
+  const auto bytes = reader.ReadBytes(std::min(2 * words, reader.remaining()));
+  if (!AllocateBuffer(table, bytes.size() / 2, messages, memory_message, where)) return false;
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = LoadU16LittleEndian(bytes, 2 * i);
+  return true;
+}
+
+// Division 2.
+ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, R8TextOut& out, MessageSink& messages) {
+  ByteReader reader(patch_file);
+  const ShowHeader header = ReadShowHeader(reader);
+  if (header.head_size != kHeadSize) {
+    char text[96];
+    std::snprintf(text, sizeof text, "\nerror sbytes = 0x%x\nheader size  = 0x%x bytes\n", HexOf(header.head_size),
+                  unsigned{kShowHeaderSize});
+    ShowError(messages, text);
+    return -1;
+  }
+  const std::uint16_t flags = header.file_word;
+  std::vector<std::uint16_t> patch;
+  std::vector<std::uint8_t> dimmer_levels;
+  std::vector<std::uint16_t> scroller_channels;
+  if (flags & kPatchHasLeadBlock) reader.Skip(2 + kLeadBlockLength);
+  if (flags & kPatchHasXyTable) reader.Skip(reader.ReadU16LittleEndian());
+  if (flags & kPatchHasDimmerTables) {
+    if (!ReadWordTable(reader, reader.ReadU16LittleEndian(), patch, messages, kDimmerTableMemoryMessage)) return -1;
+    const auto levels = reader.ReadBytes(std::min<std::size_t>(reader.ReadU16LittleEndian(), reader.remaining()));
+    if (!AllocateBuffer(dimmer_levels, levels.size(), messages, kDimmerTableMemoryMessage)) return -1;
+    std::copy(levels.begin(), levels.end(), dimmer_levels.begin());
+  }
+  if (flags & kPatchHasScrollerTable) {
+    const std::uint16_t byte_length = reader.ReadU16LittleEndian();
+    if (!ReadWordTable(reader, byte_length / 2u, scroller_channels, messages, kScrollerTableMemoryMessage)) return -1;
+  }
+
+  const std::uint32_t channels = header.channels;
+  const std::uint32_t scrollers = header.scrollers;
+  const std::size_t dimmers = std::min<std::size_t>(header.dimmers, patch.size());
+
+  EntryList channel_patch(out, "\nPATCH 1       ", 4);
+  for (std::size_t d = 0; d < std::min(dimmers, dimmer_levels.size()); ++d) {
+    const std::uint32_t value = patch[d] & kPatchValueMask;
+    if (value > channels) continue;
+    channel_patch.BeginEntry();
+    out.Format(" %04d<%04d@%d", static_cast<int>(value), static_cast<int>(d + 1), LevelToPercent(dimmer_levels[d]));
+  }
+  out.Write("\n");
+  EntryList scroller_patch(out, "\n$PATCHSCRLR 1 ", 4);
+  for (std::size_t d = 0; d < dimmers; ++d) {
+    const std::uint32_t value = patch[d] & kPatchValueMask;
+    if (value <= channels || value > channels + scrollers) continue;
+    scroller_patch.BeginEntry();
+    out.Format(" %04d<%04d", static_cast<int>(value - channels), static_cast<int>(d + 1));
+  }
+  EntryList scroller_to_channel(out, "\n$SCRL2CHAN  ", 4);
+  for (std::size_t s = 0; s < std::min<std::size_t>(scrollers, scroller_channels.size()); ++s) {
+    const std::uint32_t channel = scroller_channels[s];
+    if (channel >= channels) continue;
+    scroller_to_channel.BeginEntry();
+    out.Format(" %04d<%04d", static_cast<int>(s + 1), static_cast<int>(channel + 1));
+  }
+  return 0;
+}
+
+// Division 3. The XY table is read in a fixed order, whatever the flags say.
+ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, R8TextOut& out, MessageSink& messages) {
+  ByteReader reader(patch_file);
+  const ShowHeader header = ReadShowHeader(reader);
+  if (header.spots == 0) return 0;
+  reader.Skip(reader.ReadU16LittleEndian());
+  const std::uint16_t length = reader.ReadU16LittleEndian();
+  if (length != header.spots) {
+    ShowError(messages, "Patch Mismatch !!");
+    return -1;
+  }
+  const auto xy = reader.ReadBytes(std::min<std::size_t>(length, reader.remaining()));
+  out.Write("\n");
+  EntryList xy_list(out, "\n$PATCHXY       ", 8);
+  for (std::size_t s = 0; s < xy.size(); ++s) {
+    xy_list.BeginEntry();
+    out.Format("%03d<%02d ", static_cast<int>(s + 1), xy[s] + 1);
+  }
+  out.Write("\n");
+  return 0;
+}
+
+// Division 4.
+void WriteR8Devices(const MixTables& mix, R8TextOut& out) {
+  for (std::size_t record = 0; record < kMixDeviceRecordCount; ++record) {
+    const std::uint8_t type = mix.DeviceType(record);
+    if (type == kNoDevice) continue;
+    // The opener comes back at every eighth step, a step being a section
+    // position where the opener is due or a written entry.
+    int steps = 0;
+    for (int a = 1; a < kSectionCount; ++a) {
+      if (a == kLevelSlot) continue;
+      if (steps % 8 == 0) {
+        out.Format("\n$DEVICEDEF     %03d  ", int{type});
+        ++steps;
+      }
+      const std::uint8_t parameter = mix.Parameter(record, a);
+      if (parameter == 0 || parameter == kNoParameter) continue;
+      out.Format("%02d<%02d ", a, int{parameter});
+      ++steps;
+    }
+  }
+  out.Write("\n");
+  EntryList spot_patch(out, "\n$PATCHSPOT    ", 4);
+  for (std::size_t s = 0; s < std::min<std::size_t>(mix.spot_count, kMixMaxSpots); ++s) {
+    const std::uint16_t patch = mix.spot_patch[s];
+    spot_patch.BeginEntry();
+    out.Format("%03d=%03d<%02d/%d ", static_cast<int>(s + 1), int{mix.DeviceType(mix.DeviceRecordOf(s))},
+               patch & kPatchValueMask, (patch >> 12) + 1);
+  }
+  out.Write("\n");
+}
+
+// Everything after the destination is open; returns the conversion's status.
+ConversionStatus ExportShow(const std::string& base, R8TextOut& out, MessageSink& messages) {
+  MixTables mix;
+  {
+    const auto patch_file = ReadBinaryFile(base + std::string(kPatchExtension));
+    if (!patch_file) {
+      ShowError(messages, "ERROR - can't open patch file !!!\n");
+      return -1;
+    }
+    const auto mix_file = ReadBinaryFile(base + std::string(kMixExtension));
+    if (!mix_file) {
+      ShowError(messages, "ERROR - can't open mix file !!!\n");
+      return -1;
+    }
+    if (!CheckShowHeader(*patch_file, messages)) return -1;
+    if (WriteR8Header(*patch_file, out) != 0) return -1;
+    if (WriteR8Patch(*patch_file, out, messages) != 0) return -1;
+    WriteR8SpotXY(*patch_file, out, messages);
+    mix = ReadMixTables(*mix_file);
+    WriteR8Devices(mix, out);
+  }
+
+  const auto cue_file = ReadBinaryFile(base + std::string(kCueExtension));
+  if (!cue_file) {
+    ShowError(messages, "\nERROR - can't open cue_hc file !!!\n");
+    return -1;
+  }
+  if (!CheckShowHeader(*cue_file, messages)) return -1;
+  const auto library_file = ReadBinaryFile(base + std::string(kLibraryExtension));
+  if (!library_file) {
+    ShowError(messages, "\nERROR - can't open lib file !!!\n");
+    return -1;
+  }
+
+  const ShowHeader header = HeaderOf(*cue_file);
+  CueFileShape shape;
+  shape.layout = ComputeR8Layout(CountsOf(header));
+  shape.spot_count = header.spots;
+  // Unpacking follows the layout, so a level buffer of another size (or a
+  // part table of negative size) would let the records run past it.
+  const std::uint32_t spot_words = 2u * header.spots;
+  if (header.level_buffer_size != shape.layout.level_buffer_size || header.level_buffer_size < spot_words) {
+    ShowError(messages, "Bad file data !!!");
+    return -1;
+  }
+  shape.part_data_len = header.level_buffer_size - spot_words;
+
+  R8ShowWalker walker(out, messages, shape, mix, *cue_file, *library_file);
+  if (!walker.AllocateBuffers()) return -1;
+  if (const ConversionStatus status = walker.WriteR8Cues(); status != 0) return status;
+  walker.WriteR8Libraries();
+  out.Write("\n\nENDDATA");
+  return 0;
+}
+
+}  // namespace
+
+}  // namespace r8
+
+ConversionStatus ExportR8Show(const std::string& source, const std::string& destination, MessageSink& messages) {
+  // The base name is the source path without its extension of four characters.
+  const std::string base = source.substr(0, source.size() - std::min<std::size_t>(source.size(), 4));
+  ShowTextWriter file;
+  if (!file.Open(destination)) {
+    messages.Show(MessageKind::kError, "ERROR - can't open destination file !!!\n");
+    return -1;
+  }
+  r8::R8TextOut out(file);
+  const ConversionStatus status = r8::ExportShow(base, out, messages);
+  const bool written = file.Close();
+  if (status == 0 && !written) {
+    messages.Show(MessageKind::kError, "ERROR - can't write destination file !!!\n");
+    return -1;
+  }
+  return status;
 }
 
 }  // namespace ustconv

@@ -4,3 +4,12 @@ add_executable(r8_files_tests
   ${CMAKE_CURRENT_LIST_DIR}/r8_levels_test.cpp)
 target_link_libraries(r8_files_tests PRIVATE ustconv_r8_files ustconv_test_support GTest::gtest_main)
 gtest_discover_tests(r8_files_tests)
+
+# Writes R8 show files byte by byte from the layout tables, for the tests of
+# both directions.
+add_library(r8_test_fixtures STATIC ${CMAKE_CURRENT_LIST_DIR}/r8_fixture_writer.cpp)
+target_include_directories(r8_test_fixtures PUBLIC ${CMAKE_CURRENT_LIST_DIR})
+
+add_executable(r8_export_tests ${CMAKE_CURRENT_LIST_DIR}/r8_export_test.cpp)
+target_link_libraries(r8_export_tests PRIVATE ustconv_r8_export r8_test_fixtures ustconv_test_support GTest::gtest_main)
+gtest_discover_tests(r8_export_tests)

@@ -1,0 +1,308 @@
+#include "r8/r8_export_cues.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+#include "showtext/formatting.h"
+
+namespace ustconv::r8 {
+
+namespace {
+
+std::uint32_t LookupKey(std::uint8_t type, const RecordHead& cue) {
+  return (std::uint32_t{type} << 24) | (std::uint32_t{cue.number} << 8) | cue.cue_list;
+}
+
+// The fixed part of a record, zero-filled where the data is shorter.
+FixedPart FixedPartOf(std::span<const std::uint8_t> data) {
+  std::array<std::uint8_t, kFixedPartSize> copy{};
+  std::copy_n(data.begin(), std::min(data.size(), copy.size()), copy.begin());
+  ByteReader reader(copy);
+  return ReadFixedPart(reader);
+}
+
+std::uint8_t PaletteOf(const std::array<std::uint8_t, 384>& table, std::size_t spot, bool flagged) {
+  if (!flagged || spot >= table.size() || table[spot] == 0xFF) return 0;
+  return table[spot];
+}
+
+}  // namespace
+
+R8ShowWalker::R8ShowWalker(R8TextOut& out, MessageSink& messages, const CueFileShape& shape, const MixTables& mix,
+                           std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> library_file)
+    : out_(out),
+      messages_(messages),
+      shape_(shape),
+      layout_(shape.layout),
+      mix_(mix),
+      cue_file_(cue_file),
+      library_file_(library_file),
+      cue_walk_(cue_file),
+      position_handle_(cue_file),
+      gobo_handle_(cue_file),
+      colour_handle_(cue_file) {
+  for (ShowFileCursor* cursor : {&cue_walk_, &position_handle_, &gobo_handle_, &colour_handle_}) {
+    cursor->SeekTo(kShowHeaderSize);
+  }
+  IndexLookupRecords();
+}
+
+bool R8ShowWalker::AllocateBuffers() {
+  static constexpr const char* kMessage = "Not enough memory to allocate buffer\n line:%d, file:%s\n";
+  return AllocateBuffer(part_table_, shape_.part_data_len, messages_, kMessage) &&
+         AllocateBuffer(levels_, layout_.level_buffer_size, messages_, kMessage);
+}
+
+void R8ShowWalker::IndexLookupRecords() {
+  ShowFileCursor walk(cue_file_);
+  walk.SeekTo(kShowHeaderSize);
+  for (;;) {
+    const std::size_t head_offset = walk.position();
+    const auto head = walk.ReadHead();
+    if (!head) break;
+    if (head->type == kCueTextRecord || head->type == kPartRecord) {
+      lookup_index_.emplace_back(LookupKey(head->type, *head), head_offset);
+    }
+    walk.Skip(head->length);
+  }
+  std::sort(lookup_index_.begin(), lookup_index_.end());
+}
+
+std::size_t R8ShowWalker::FindIndexedRecord(std::uint8_t type, const RecordHead& cue, std::size_t from) const {
+  const auto found = std::lower_bound(lookup_index_.begin(), lookup_index_.end(), std::pair{LookupKey(type, cue), from});
+  if (found == lookup_index_.end() || found->first != LookupKey(type, cue)) return 0;
+  return found->second;
+}
+
+bool R8ShowWalker::FindCueText(const RecordHead& cue, std::string& text) const {
+  const std::size_t head_offset = FindIndexedRecord(kCueTextRecord, cue, cue_walk_.position());
+  if (head_offset == 0) return false;
+  ShowFileCursor record(cue_file_);
+  record.SeekTo(head_offset + kRecordHeadSize);
+  text = CueTextOf(record.Read(kFixedPartSize));
+  return true;
+}
+
+R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHead& cue) {
+  const std::size_t head_offset = FindIndexedRecord(kPartRecord, cue, cue_walk_.position());
+  if (head_offset == 0) return {};
+  ShowFileCursor record(cue_file_);
+  record.SeekTo(head_offset + kRecordHeadSize);
+  std::array<std::uint8_t, kFixedPartSize> block{};
+  const auto block_bytes = record.Read(block.size());
+  std::copy(block_bytes.begin(), block_bytes.end(), block.begin());
+  ByteReader fields(block);
+  const PartHead part = ReadPartHead(fields);
+  if (part.part_data_len != shape_.part_data_len) return {true, false};
+  const auto table = record.Read(part.part_data_len);
+  std::copy(table.begin(), table.end(), part_table_.begin());
+  part_times_ = part.times;
+  return {true, true};
+}
+
+void R8ShowWalker::LoadSpotData(ShowFileCursor& handle, std::uint16_t cue_number, std::uint8_t type,
+                                std::span<std::uint8_t> table) {
+  while (const auto head = handle.ReadHead()) {
+    if (head->type == type && head->number == cue_number) {
+      ReadSpotData(handle.Read(head->length), shape_.spot_count, table);
+      return;
+    }
+    handle.Skip(head->length);
+  }
+}
+
+void R8ShowWalker::ClearSpotTables() {
+  positions_.fill(0);
+  gobos_.fill(0);
+  colours_.fill(0);
+}
+
+void R8ShowWalker::UnpackIntoLevels(std::span<const std::uint8_t> record) {
+  std::fill(levels_.begin(), levels_.end(), 0);
+  UnpackR8Record(layout_, record, levels_);
+}
+
+ConversionStatus R8ShowWalker::WriteR8Cues() {
+  for (;;) {
+    ClearSpotTables();
+    const std::size_t head_offset = cue_walk_.position();
+    const auto head = cue_walk_.ReadHead();
+    if (!head) break;
+    // Reading from memory, a short record can only be the file's last.
+    const auto data = cue_walk_.Read(head->length);
+    const bool whole = data.size() == head->length;
+    if (head->type != kCueRecord) break;  // the records of the cues follow all cue records
+    const auto record = cue_file_.subspan(head_offset, kRecordHeadSize + data.size());
+    if (const ConversionStatus status = WriteCueBlock(*head, FixedPartOf(data), record); status != 0) return status;
+    if (!whole || head->length == 0) break;
+  }
+  return 0;
+}
+
+ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const FixedPart& fixed,
+                                              std::span<const std::uint8_t> record) {
+  cue_flags_ = fixed.flags;
+  if (cue_flags_ & kCueHasPosition) LoadSpotData(position_handle_, head.number, kPositionRecord, positions_);
+  if (cue_flags_ & kCueHasGobo) LoadSpotData(gobo_handle_, head.number, kGoboRecord, gobos_);
+  if (cue_flags_ & kCueHasColour) LoadSpotData(colour_handle_, head.number, kColourRecord, colours_);
+
+  out_.Format("\n\n$QLIST   %d\n", head.cue_list);
+  out_.Format("CUE        %s\n", FormatOneDecimal(head.number).c_str());
+  std::string text;
+  if (FindCueText(head, text)) out_.Format("  TEXT       %s\n", text.c_str());
+  out_.Format("  UP         %s , %s\n", FormatOneDecimal(fixed.up_time).c_str(), FormatOneDecimal(fixed.up_delay).c_str());
+  out_.Format("  DOWN       %s , %s\n", FormatOneDecimal(fixed.down_time).c_str(),
+              FormatOneDecimal(fixed.down_delay).c_str());
+  out_.Format("  LINK       %s\n", FormatOneDecimal(fixed.link_cue).c_str());
+  out_.Format("  $$DELAY    %s\n", FormatTime(fixed.cue_delay).c_str());
+  out_.Format("  $$LOOP     %s , H%x\n", FormatOneDecimal(fixed.loop_cue).c_str(), unsigned{fixed.loop_count});
+
+  std::fill(part_table_.begin(), part_table_.end(), 0);
+  if ((cue_flags_ & kCueHasPart) == 0) {
+    UnpackIntoLevels(record);
+    WriteLevelLists(0, "\n  $$SCROLLER      ");
+    WriteR8SpotLines(0, false);
+    return 0;
+  }
+
+  used_parts_.fill(false);
+  const PartLookup part = FindPartRecord(head);
+  if (part.found && !part.length_matches) {
+    messages_.Show(MessageKind::kError, "wrong part_data_len");
+    return kWrongPartDataLength;
+  }
+  // Parts that hold any item at all, so that the lists skip the others.
+  std::array<bool, kPartTimeCount> present{};
+  present[0] = true;
+  for (std::size_t i = 0; i < part_table_.size(); ++i) {
+    const std::uint8_t number = part_table_[i];
+    if (number > kHighestPart) continue;
+    present[number] = true;
+    // The first N bytes are the parts of the presence bytes: they mark no part.
+    if (i >= shape_.spot_count) used_parts_[number] = true;
+  }
+  UnpackIntoLevels(record);
+  for (int p = 0; p < kPartTimeCount; ++p) {
+    if (p >= 1 && used_parts_[p]) {
+      out_.Format("\n  PART %d", p);
+      out_.Format("\n  $$PTIME    %s", FormatTime(part_times_[p][0]).c_str());
+      out_.Format("   %s", FormatTime(part_times_[p][1]).c_str());
+    }
+    if (!present[p]) continue;
+    WriteLevelLists(p, "\n  $$SCROLLER");
+    WriteR8SpotLines(p, false);
+  }
+  return 0;
+}
+
+std::uint8_t R8ShowWalker::PartAt(std::size_t index) const {
+  return index < part_table_.size() ? part_table_[index] : 0;
+}
+
+void R8ShowWalker::WriteLevelLists(int part, const char* scroller_opener) {
+  const std::uint32_t channels = layout_.counts.channels;
+  const std::uint32_t scrollers = layout_.counts.scrollers;
+  // Channel and scroller parts lie at the end of the part table.
+  const std::size_t channel_parts = shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, channels + scrollers);
+  const std::size_t scroller_parts = shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, scrollers);
+
+  EntryList channel_list(out_, "\n  CHAN      ", 5);
+  for (std::uint32_t i = 0; i < channels; ++i) {
+    const std::uint8_t level = levels_[layout_.ChannelLevelIndex(i)];
+    if (level == 0 || PartAt(channel_parts + i) != part) continue;
+    channel_list.BeginEntry();
+    out_.Format(" %04d@%03d", static_cast<int>(i + 1), LevelToPercent(level));
+  }
+  EntryList scroller_list(out_, scroller_opener, 5);
+  for (std::uint32_t j = 0; j < scrollers; ++j) {
+    const std::uint8_t level = levels_[layout_.ScrollerLevelIndex(j)];
+    if (level == 0 || PartAt(scroller_parts + j) != part) continue;
+    scroller_list.BeginEntry();
+    out_.Format(" %04d@%03d", static_cast<int>(j + 1), LevelToPercent(level));
+  }
+}
+
+void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
+  const std::uint32_t spots = layout_.spot_count;
+  for (std::uint32_t s = 0; s < spots; ++s) {
+    if (!all_spots && levels_[layout_.ByteSectionIndex(0, s)] == 0) continue;
+    const std::size_t device = mix_.DeviceRecordOf(s);
+    const int spot_number = static_cast<int>(s + 1);
+    EntryList attributes(out_, "\n  $$SPOT  %02d ", spot_number, 8);
+    for (int a = 1; a < kSectionCount; ++a) {
+      if (a == kLevelSlot) continue;
+      std::uint16_t value = 0;
+      std::uint8_t value_part = 0;
+      if (a == kFirstWordSection || a == kSecondWordSection) {
+        value = static_cast<std::uint16_t>(LoadLevelWord(levels_, layout_.WordLevelIndex(a, s)) >> 7);
+        value_part = PartAt(layout_.WordPartIndex(a, s));
+      } else {
+        if (!layout_.SpotHasByteSection(a, s)) continue;
+        const std::size_t index = layout_.ByteSectionIndex(a, s);
+        value = levels_[index];
+        value_part = PartAt(index);
+      }
+      const std::uint8_t parameter = mix_.Parameter(device, a);
+      if (parameter == kNoParameter || value == 0 || value_part != part) continue;
+      attributes.BeginEntry();
+      out_.Format("%02d@%03d  ", int{parameter}, LevelToPercent(value));
+    }
+    if (attributes.entry_count() == 0) continue;
+
+    const std::uint8_t position = PaletteOf(positions_, s, cue_flags_ & kCueHasPosition);
+    const std::uint8_t gobo = PaletteOf(gobos_, s, cue_flags_ & kCueHasGobo);
+    const std::uint8_t colour = PaletteOf(colours_, s, cue_flags_ & kCueHasColour);
+    if (position == 0 && gobo == 0 && colour == 0) continue;
+    out_.Format("\n  $$SPOT  %02d  ", spot_number);
+    if (position != 0) out_.Format("POS<%02d  ", int{position});
+    if (gobo != 0) out_.Format("GOB<%02d  ", int{gobo});
+    if (colour != 0) out_.Format("COL<%02d  ", int{colour});
+  }
+}
+
+ConversionStatus R8ShowWalker::WriteR8Libraries() {
+  // Palette references belong to cues only.
+  ClearSpotTables();
+  cue_flags_ = 0;
+  std::fill(part_table_.begin(), part_table_.end(), 0);
+
+  ShowFileCursor library(library_file_);
+  if (library.Read(kShowHeaderSize).size() < kShowHeaderSize) {
+    std::fputs("error reading sheader", stdout);
+    std::fflush(stdout);
+  }
+  while (!library.at_end()) {
+    const std::size_t head_offset = library.position();
+    const auto head = library.ReadHead();
+    if (!head) continue;
+    const int read_line = __LINE__ + 1;
+    const auto data = library.Read(head->length);
+    if (library.at_end() || head->length == 0 || data.size() < head->length) {
+      messages_.Show(MessageKind::kError, FormatLineMessage("\nerror reading lib tail&data line: %d", read_line));
+    }
+    const auto record = library_file_.subspan(head_offset, kRecordHeadSize + data.size());
+    const std::string text = LibraryEntryText(record, kLibraryTextLimit);
+    const std::string number = FormatOneDecimal(head->number);
+    switch (head->type) {
+      case kPositionLibraryRecord:
+        out_.Format("\n\n$LIB_P  %s", number.c_str());
+        break;
+      case kGoboLibraryRecord:
+        out_.Format("\n\n$LIB_G  %s", number.c_str());
+        break;
+      case kColourLibraryRecord:
+        out_.Format("\n\n$LIB_C  %s", number.c_str());
+        break;
+      default:
+        break;
+    }
+    if (!text.empty()) out_.Format("\nTEXT    %s", text.c_str());
+    UnpackIntoLevels(record);
+    WriteR8SpotLines(0, true);
+    out_.Write("\n");
+  }
+  return 0;
+}
+
+}  // namespace ustconv::r8

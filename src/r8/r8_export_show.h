@@ -1,0 +1,122 @@
+// What the R8 export's set-up (show-wide divisions) and its cue and library
+// walks share: a read position over a show file held in memory, and the
+// tables of the mix file.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <new>
+#include <source_location>
+#include <string>
+#include <vector>
+
+#include "binary/byte_reader.h"
+#include "frontend/conversion.h"
+#include "r8/r8_files.h"
+
+namespace ustconv::r8 {
+
+// A read position over a whole file in memory that keeps the end mark of a
+// stream: it is set once a read asks for more bytes than are left, and a
+// skip clears it.
+class ShowFileCursor {
+ public:
+  explicit ShowFileCursor(std::span<const std::uint8_t> file) : reader_(file) {}
+
+  // Up to `count` bytes; fewer only at the end of the file.
+  std::span<const std::uint8_t> Read(std::size_t count) {
+    const std::size_t available = std::min(count, reader_.remaining());
+    if (available < count) at_end_ = true;
+    return reader_.ReadBytes(available);
+  }
+  // Like a seek forward: never past the end, and clears the end mark.
+  void Skip(std::size_t count) {
+    reader_.Skip(std::min(count, reader_.remaining()));
+    at_end_ = false;
+  }
+  void SeekTo(std::size_t offset) {
+    reader_.Seek(std::min(offset, reader_.size()));
+    at_end_ = false;
+  }
+  // The next record head, or nothing when fewer than 16 bytes are left.
+  std::optional<RecordHead> ReadHead() {
+    auto bytes = Read(kRecordHeadSize);
+    if (bytes.size() < kRecordHeadSize) return std::nullopt;
+    ByteReader fields(bytes);
+    return ReadRecordHead(fields);
+  }
+
+  std::size_t position() const { return reader_.offset(); }
+  bool at_end() const { return at_end_; }
+
+ private:
+  ByteReader reader_;
+  bool at_end_ = false;
+};
+
+inline constexpr std::size_t kMixDeviceLeadSize = 50;
+inline constexpr std::size_t kMixDeviceRecordCount = 16;
+inline constexpr std::size_t kMixDeviceRecordSize = 255;
+// What the export keeps of the device block; a block of 16 whole records is
+// two bytes longer, and no byte it uses lies in them.
+inline constexpr std::size_t kMixDeviceBlockSize = 4128;
+inline constexpr std::size_t kMixMaxSpots = 192;
+inline constexpr std::uint8_t kNoDevice = 0xFF;
+inline constexpr std::uint8_t kNoParameter = 0xFF;
+
+// The mix file's tables, cleared for every conversion; what a short mix
+// file does not give stays 0.
+struct MixTables {
+  std::uint8_t table_set_code = 0;
+  std::uint16_t spot_count = 0;  // sheader offset 22 of the mix file
+  std::array<std::uint8_t, kMixDeviceBlockSize> device_block{};
+  std::array<std::uint8_t, kMixMaxSpots> spot_devices{};  // device record index per spot
+  std::array<std::uint16_t, kMixMaxSpots> spot_patch{};   // dimmer | (line - 1) << 12
+
+  bool IsDeviceRecord(std::size_t record) const { return record < kMixDeviceRecordCount; }
+  std::uint8_t DeviceType(std::size_t record) const {
+    return IsDeviceRecord(record) ? device_block[kMixDeviceLeadSize + kMixDeviceRecordSize * record] : kNoDevice;
+  }
+  // The parameter number of section 1 to 31 in a device record.
+  std::uint8_t Parameter(std::size_t record, int section) const {
+    if (!IsDeviceRecord(record)) return kNoParameter;
+    return device_block[kMixDeviceLeadSize + kMixDeviceRecordSize * record + 5 + 6 * static_cast<std::size_t>(section)];
+  }
+  // The device record of spot s (0-based); spots beyond the table have none.
+  std::size_t DeviceRecordOf(std::size_t spot) const {
+    return spot < spot_devices.size() ? spot_devices[spot] : kMixDeviceRecordCount;
+  }
+};
+
+// Reads the mix file as laid out: sheader, device block, spot-to-device
+// table, the blocks to skip (16 with table-set code 21, else 1), spot patch
+// table. Nothing is checked; what the file does not hold stays 0.
+MixTables ReadMixTables(std::span<const std::uint8_t> mix_file);
+
+// A message with one "%d" for a source line.
+std::string FormatLineMessage(const char* format, int line);
+
+// `format` with its "%d" and "%s" filled with the line and the file name
+// (without its directories) of `where`.
+std::string OutOfMemoryMessage(const char* format, const std::source_location& where);
+
+// Sizes `buffer`; when memory cannot be had, shows `format` (its "%d" and
+// "%s" filled with the line and the file, without its directories, of the
+// call) and returns false.
+template <class T>
+bool AllocateBuffer(std::vector<T>& buffer, std::size_t size, MessageSink& messages, const char* format,
+                    std::source_location where = std::source_location::current()) {
+  try {
+    buffer.assign(size, T{});
+    return true;
+  } catch (const std::bad_alloc&) {
+    messages.Show(MessageKind::kError, OutOfMemoryMessage(format, where));
+    return false;
+  }
+}
+
+}  // namespace ustconv::r8

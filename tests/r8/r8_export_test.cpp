@@ -1,0 +1,547 @@
+#include "r8/r8_export.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "r8_fixture_writer.h"
+#include "support/temp_dir.h"
+
+namespace ustconv::r8 {
+namespace {
+
+using fixture::Bytes;
+using fixture::FixtureShow;
+using fixture::ShowCounts;
+
+class RecordingMessages final : public MessageSink {
+ public:
+  void Show(MessageKind kind, std::string_view text) override { shown.emplace_back(kind, std::string(text)); }
+  std::vector<std::pair<MessageKind, std::string>> shown;
+};
+
+struct ExportRun {
+  ConversionStatus status = 0;
+  std::vector<std::pair<MessageKind, std::string>> messages;
+  std::string text;      // the destination, CR LF read back as "\n"
+  std::string raw_text;  // the destination's bytes
+  bool destination_exists = false;
+};
+
+std::string FromCrLf(const std::string& raw) {
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    text.push_back(raw[i]);
+  }
+  return text;
+}
+
+std::string ToCrLf(const std::string& text) {
+  std::string raw;
+  for (char c : text) {
+    if (c == '\n') raw.push_back('\r');
+    raw.push_back(c);
+  }
+  return raw;
+}
+
+class R8ExportTest : public ::testing::Test {
+ protected:
+  std::string Base() const { return dir_.File("v0011"); }
+
+  void Write(const FixtureShow& show) { fixture::WriteShowFiles(Base(), fixture::BuildShowFiles(show)); }
+
+  ExportRun Export(const std::string& source, const std::string& destination) {
+    RecordingMessages messages;
+    ExportRun run;
+    run.status = ExportR8Show(source, destination, messages);
+    run.messages = std::move(messages.shown);
+    run.destination_exists = std::filesystem::exists(destination);
+    run.raw_text = testing::ReadFile(destination);
+    run.text = FromCrLf(run.raw_text);
+    return run;
+  }
+  ExportRun Export() { return Export(Base() + ".cue", dir_.File("v0011.ust")); }
+  ExportRun Export(const FixtureShow& show) {
+    Write(show);
+    return Export();
+  }
+
+  testing::TempDir dir_;
+};
+
+// --- A show checked line by line against the dialect ---------------------
+
+constexpr ShowCounts kGoldenCounts{6, 2, 2, 1, 0, 0};
+
+FixtureShow GoldenShow(fixture::PackForm form) {
+  FixtureShow show(kGoldenCounts);
+  show.dimmers = 4;
+  show.frames = 3;
+  show.patch.dimmer_patch = {0x1001, 0x1000, 0x9007, 0x1003};
+  show.patch.dimmer_levels = {255, 128, 255, 0};
+  show.patch.scroller_channels = {4, 0xFFFF};
+  show.patch.xy = Bytes{0, 4, 9};
+  show.mix.devices = {{1, {{1, 10}, {2, 11}, {5, 0}, {21, 20}, {22, 21}}}, {2, {{3, 12}}}};
+  show.mix.spots = {{1, 101, 1}, {1, 102, 2}, {2, 103, 1}};
+
+  auto& first = show.AddCue(0x0010);
+  first.form = form;
+  first.fields.up_delay = 0x0125;
+  first.text = "Opening";
+  first.levels.Channel(1, 255).Channel(2, 128).Channel(6, 3).Scroller(2, 255);
+  first.levels.Spot(0, 1, 0x80).Spot(1, 1, 255).Spot(21, 1, 0x7F80);
+  first.levels.Spot(1, 2, 100);  // spot 2 is not present in the cue
+  first.levels.Spot(0, 3, 1).Spot(3, 3, 51);
+  first.positions = {3, 0, 0};
+  first.colours = {0, 0, 5};
+
+  auto& second = show.AddCue(0x0125);
+  second.form = form;
+  second.fields.cue_list = 2;
+  second.fields.up_time = 0x0905;
+  second.fields.down_time = 0x0030;
+  second.fields.link_cue = 0x0010;
+  second.fields.cue_delay = 0x0650;
+  second.fields.loop_cue = 0x0010;
+  second.fields.loop_count = 0x1F;
+  second.has_part_record = true;
+  second.part_times[2] = {0x0125, 0x0040};
+  second.levels.Channel(1, 128).Channel(5, 255, 2).Scroller(1, 128, 2);
+  second.levels.Spot(0, 1, 0x80).Spot(2, 1, 255, 2);
+
+  auto& blue = show.AddLibraryEntry(0xF9, 0x0030, "Blue");
+  blue.form = form;
+  blue.levels.Spot(1, 2, 255);
+  show.AddLibraryEntry(0xF8, 0x0010).form = form;
+  return show;
+}
+
+const char* const kGoldenText =
+    "MANUFACTURER\tKARDENTIS\n"
+    "CONSOLE\tHALCYONR8\n"
+    "SET CHANNELS   6\n"
+    "SET DIMMERS    4\n"
+    "SET $SPOTS     3\n"
+    "SET $SPOTS_S   2\n"
+    "SET $SPOTS_M   1\n"
+    "SET $SPOTS_L   0\n"
+    "SET $SPOTS_E   0\n"
+    "SET $INPUT     0\n"
+    "SET $SCROLLERS 2\n"
+    "SET $FRAMES    3"
+    "\nPATCH 1        0001<0001@100 0000<0002@50 0003<0004@0"
+    "\n"
+    "\n$PATCHSCRLR 1  0001<0003"
+    "\n$SCRL2CHAN   0001<0005"
+    "\n"
+    "\n$PATCHXY       001<01 002<05 003<10 "
+    "\n"
+    "\n$DEVICEDEF     001  01<10 02<11 21<20 22<21 "
+    "\n$DEVICEDEF     002  03<12 "
+    "\n"
+    "\n$PATCHSPOT    001=001<101/1 002=001<102/2 003=002<103/1 "
+    "\n"
+    "\n\n$QLIST   1\n"
+    "CUE        1.0\n"
+    "  TEXT       Opening\n"
+    "  UP         4.0 , 12.5\n"
+    "  DOWN       0.0 , 0.0\n"
+    "  LINK       0.0\n"
+    "  $$DELAY    0.0\n"
+    "  $$LOOP     0.0 , H0\n"
+    "\n  CHAN       0001@100 0002@050 0006@001"
+    "\n  $$SCROLLER       0002@100"
+    "\n  $$SPOT  01 10@100  20@100  "
+    "\n  $$SPOT  01  POS<03  "
+    "\n  $$SPOT  03 12@020  "
+    "\n  $$SPOT  03  COL<05  "
+    "\n\n$QLIST   2\n"
+    "CUE        12.5\n"
+    "  UP         90.5 , 0.0\n"
+    "  DOWN       3.0 , 0.0\n"
+    "  LINK       1.0\n"
+    "  $$DELAY    1:5.0\n"
+    "  $$LOOP     1.0 , H1f\n"
+    "\n  CHAN       0001@050"
+    "\n  PART 2"
+    "\n  $$PTIME    12.5   4.0"
+    "\n  CHAN       0005@100"
+    "\n  $$SCROLLER 0001@050"
+    "\n  $$SPOT  01 11@100  "
+    "\n\n$LIB_P  1.0"
+    "\n"
+    "\n\n$LIB_G  3.0"
+    "\nTEXT    Blue"
+    "\n  $$SPOT  02 10@100  "
+    "\n"
+    "\n\nENDDATA";
+
+TEST_F(R8ExportTest, GoldenShowInBothPackedForms) {
+  for (auto form : {fixture::PackForm::kSmallest, fixture::PackForm::kDense}) {
+    const ExportRun run = Export(GoldenShow(form));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.messages.empty());
+    EXPECT_EQ(run.text, kGoldenText);
+    EXPECT_EQ(run.raw_text, ToCrLf(kGoldenText));  // CR LF line breaks, nothing after ENDDATA
+  }
+}
+
+// --- Failures: message and status ------------------------------------------
+
+struct FailureCase {
+  const char* name;
+  void (*damage)(FixtureShow& show, fixture::ShowFiles& files, const std::string& base);
+  std::string message;
+  ConversionStatus status;
+  // What the destination holds at the end.
+  enum { kEmpty, kSetUpDivisions, kUpToLoop } text;
+};
+
+void Remove(const std::string& path) { std::filesystem::remove(path); }
+
+const FailureCase kFailures[] = {
+    {"missing patch file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".pat"); },
+     "ERROR - can't open patch file !!!\n", -1, FailureCase::kEmpty},
+    {"missing mix file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".MIX"); },
+     "ERROR - can't open mix file !!!\n", -1, FailureCase::kEmpty},
+    {"short patch sheader",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.patch.resize(127);
+       fixture::WriteBytes(base + ".pat", files.patch);
+     },
+     "error reading sheader", -1, FailureCase::kEmpty},
+    {"compressed patch file",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.patch[0] = 0xE0;
+       files.patch[1] = 0x72;
+       fixture::WriteBytes(base + ".pat", files.patch);
+     },
+     "Please use UNCOMPRESSED files", -1, FailureCase::kEmpty},
+    {"bad patch head size",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.patch[0] = 0x7F;
+       fixture::WriteBytes(base + ".pat", files.patch);
+     },
+     "Bad file data !!!", -1, FailureCase::kEmpty},
+    {"missing cue file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".cue"); },
+     "\nERROR - can't open cue_hc file !!!\n", -1, FailureCase::kSetUpDivisions},
+    {"compressed cue file",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.cue[0] = 0xE0;
+       files.cue[1] = 0x72;
+       fixture::WriteBytes(base + ".cue", files.cue);
+     },
+     "Please use UNCOMPRESSED files", -1, FailureCase::kSetUpDivisions},
+    {"short cue sheader",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.cue.resize(20);
+       fixture::WriteBytes(base + ".cue", files.cue);
+     },
+     "error reading sheader", -1, FailureCase::kSetUpDivisions},
+    {"missing library file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".lib"); },
+     "\nERROR - can't open lib file !!!\n", -1, FailureCase::kSetUpDivisions},
+    {"level-buffer size unlike the layout's",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.cue[10] = static_cast<std::uint8_t>(files.cue[10] + 1);
+       fixture::WriteBytes(base + ".cue", files.cue);
+     },
+     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
+};
+
+TEST_F(R8ExportTest, EveryFailureShowsItsMessageAndStatus) {
+  const std::string set_up = std::string(kGoldenText).substr(0, std::string(kGoldenText).find("\n\n$QLIST"));
+  for (const FailureCase& failure : kFailures) {
+    SCOPED_TRACE(failure.name);
+    FixtureShow show = GoldenShow(fixture::PackForm::kSmallest);
+    fixture::ShowFiles files = fixture::BuildShowFiles(show);
+    fixture::WriteShowFiles(Base(), files);
+    failure.damage(show, files, Base());
+    const ExportRun run = Export();
+    EXPECT_EQ(run.status, failure.status);
+    ASSERT_EQ(run.messages.size(), 1u);
+    EXPECT_EQ(run.messages[0].first, MessageKind::kError);
+    EXPECT_EQ(run.messages[0].second, failure.message);
+    EXPECT_TRUE(run.destination_exists);
+    EXPECT_EQ(run.text, failure.text == FailureCase::kEmpty ? std::string() : set_up);
+  }
+}
+
+TEST_F(R8ExportTest, DestinationThatCannotBeOpened) {
+  Write(GoldenShow(fixture::PackForm::kSmallest));
+  const ExportRun run = Export(Base() + ".cue", dir_.File("no-such-directory/v0011.ust"));
+  EXPECT_EQ(run.status, -1);
+  ASSERT_EQ(run.messages.size(), 1u);
+  EXPECT_EQ(run.messages[0].second, "ERROR - can't open destination file !!!\n");
+}
+
+TEST_F(R8ExportTest, DestinationThatCannotBeWritten) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Write(GoldenShow(fixture::PackForm::kSmallest));
+  RecordingMessages messages;
+  EXPECT_EQ(ExportR8Show(Base() + ".cue", "/dev/full", messages), -1);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].second, "ERROR - can't write destination file !!!\n");
+}
+
+TEST_F(R8ExportTest, PartRecordOfAnotherSizeEndsAfterTheLoopLine) {
+  FixtureShow show = GoldenShow(fixture::PackForm::kSmallest);
+  show.cues[1].part_data_len = 7;
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, -30);
+  ASSERT_EQ(run.messages.size(), 1u);
+  EXPECT_EQ(run.messages[0].second, "wrong part_data_len");
+  const std::string golden = kGoldenText;
+  EXPECT_EQ(run.text, golden.substr(0, golden.find("  $$LOOP     1.0 , H1f\n") + 23));
+}
+
+TEST_F(R8ExportTest, XyTableOfAnotherLengthLeavesOutTheXyDivision) {
+  FixtureShow show = GoldenShow(fixture::PackForm::kSmallest);
+  show.patch.xy = Bytes{0, 4};
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.messages.size(), 1u);
+  EXPECT_EQ(run.messages[0].second, "Patch Mismatch !!");
+  std::string expected = kGoldenText;
+  const std::string xy = "\n\n$PATCHXY       001<01 002<05 003<10 \n";
+  expected.erase(expected.find(xy), xy.size());
+  EXPECT_EQ(run.text, expected);
+}
+
+// --- Show set-up ------------------------------------------------------------
+
+TEST_F(R8ExportTest, ShowWithoutSpotsOrScrollerTable) {
+  FixtureShow show(ShowCounts{3, 2, 0, 0, 0, 0});
+  show.dimmers = 2;
+  show.patch.flags = 0x06;  // no scroller table, whatever the count
+  show.patch.dimmer_patch = {0x1002, 0x1001};
+  show.patch.dimmer_levels = {255, 255};
+  show.AddCue(0x0010).levels.Channel(3, 255);
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.text.find("$PATCHXY"), std::string::npos);
+  EXPECT_EQ(run.text.find("$SCRL2CHAN"), std::string::npos);
+  EXPECT_EQ(run.text.find("$PATCHSCRLR"), std::string::npos);
+  EXPECT_NE(run.text.find("SET $FRAMES    0\nPATCH 1        0002<0001@100 0001<0002@100\n\n\n\n\n$QLIST   1\n"),
+            std::string::npos)
+      << run.text;
+  EXPECT_TRUE(run.text.ends_with("  $$LOOP     0.0 , H0\n\n  CHAN       0003@100\n\nENDDATA")) << run.text;
+}
+
+TEST_F(R8ExportTest, DeviceDefinitionOpenerRule) {
+  FixtureShow show(ShowCounts{1, 0, 0, 0, 0, 0});
+  std::vector<std::pair<int, int>> ending_at_31, ending_at_30, eight;
+  for (int a = 25; a <= 31; ++a) ending_at_31.emplace_back(a, a);
+  for (int a = 24; a <= 30; ++a) ending_at_30.emplace_back(a, a);
+  for (int a = 1; a <= 8; ++a) eight.emplace_back(a, 0x40 + a);
+  show.mix.devices = {{7, ending_at_31}, {8, ending_at_30}, {9, eight}, {10, {{23, 5}, {4, 0}}}};
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, 0);
+  const std::string expected =
+      "\n$DEVICEDEF     007  25<25 26<26 27<27 28<28 29<29 30<30 31<31 "
+      "\n$DEVICEDEF     008  24<24 25<25 26<26 27<27 28<28 29<29 30<30 "
+      "\n$DEVICEDEF     008  "
+      "\n$DEVICEDEF     009  01<65 02<66 03<67 04<68 05<69 06<70 07<71 "
+      "\n$DEVICEDEF     009  08<72 "
+      "\n$DEVICEDEF     010  "
+      "\n\n\n\n";
+  EXPECT_NE(run.text.find(expected), std::string::npos) << run.text;
+}
+
+TEST_F(R8ExportTest, MixFileVariants) {
+  FixtureShow show(ShowCounts{1, 0, 2, 0, 0, 0});
+  show.mix.table_set_code = 21;  // sixteen blocks to skip before the spot patch
+  show.mix.devices = {{3, {}}};
+  show.mix.spots = {{3, 0x0FFF, 16}, {4, 2, 1}};  // device type 4 has no record
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.text.find("\n$PATCHSPOT    001=003<4095/16 002=255<02/1 \n"), std::string::npos) << run.text;
+
+  // More spots than the mix tables hold: the list stops at 192.
+  FixtureShow many(ShowCounts{1, 0, 200, 0, 0, 0});
+  for (int s = 0; s < 200; ++s) many.mix.spots.push_back({0, static_cast<std::uint16_t>(s + 1), 1});
+  many.mix.devices = {{0, {}}};
+  const ExportRun capped = Export(many);
+  EXPECT_EQ(capped.status, 0);
+  EXPECT_NE(capped.text.find("192=000<192/1 \n"), std::string::npos);
+  EXPECT_EQ(capped.text.find("193="), std::string::npos);
+
+  // A mix file cut short in its device block: what it does not hold stays
+  // 0, so the records after the first read as devices of type 0 without
+  // parameters, and every spot uses record 0.
+  fixture::ShowFiles files = fixture::BuildShowFiles(show);
+  files.mix.resize(128 + 2 + 60);
+  fixture::WriteShowFiles(Base(), files);
+  const ExportRun short_mix = Export();
+  EXPECT_EQ(short_mix.status, 0);
+  std::string devices = "\n$DEVICEDEF     003  ";
+  for (int record = 1; record < 16; ++record) devices += "\n$DEVICEDEF     000  ";
+  EXPECT_NE(short_mix.text.find(devices + "\n\n$PATCHSPOT    001=003<00/1 002=003<00/1 \n"), std::string::npos)
+      << short_mix.text;
+}
+
+// --- Cue and library blocks --------------------------------------------------
+
+TEST_F(R8ExportTest, SpotValuesPalettesAndParameters) {
+  FixtureShow show(ShowCounts{2, 0, 4, 0, 0, 0});
+  show.mix.devices = {{1, {{1, 0}, {2, 7}, {21, 20}, {22, 21}}}};
+  show.mix.spots = {{1, 1, 1}, {1, 2, 1}, {1, 3, 1}, {1, 4, 1}};
+  auto& cue = show.AddCue(0x0010);
+  cue.levels.Spot(0, 1, 0x80).Spot(1, 1, 128).Spot(21, 1, 0xFFFF).Spot(22, 1, 0x0080);
+  cue.levels.Spot(0, 2, 0x80).Spot(2, 2, 255);
+  cue.levels.Spot(0, 3, 0x80);  // present, no attribute: no line at all
+  cue.positions = {0xFF, 4, 9, 0};
+  cue.gobos = {0, 0, 0, 0};
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, 0);
+  // Parameter 0 shows as 00; 0xFFFF >> 7 = 511 is 200 %, 0x0080 >> 7 = 1 is 1 %;
+  // position 0xFF counts as none; spot 3 has a palette but no entries.
+  EXPECT_NE(run.text.find("\n  $$LOOP     0.0 , H0\n"
+                          "\n  $$SPOT  01 00@050  20@200  21@001  "
+                          "\n  $$SPOT  02 07@100  "
+                          "\n  $$SPOT  02  POS<04  "
+                          "\n\n"),
+            std::string::npos)
+      << run.text;
+}
+
+TEST_F(R8ExportTest, SpotDataRecordsDenseAndSparse) {
+  FixtureShow show(ShowCounts{2, 0, 6, 0, 0, 0});
+  show.mix.devices = {{1, {{1, 1}}}};
+  show.mix.spots.assign(6, {1, 1, 1});
+  for (std::uint16_t number : {0x0010, 0x0020}) {
+    auto& cue = show.AddCue(number);
+    for (int s = 1; s <= 6; ++s) cue.levels.Spot(0, s, 0x80).Spot(1, s, 255);
+  }
+  show.cues[0].gobos = {1, 2, 3, 4, 5, 6};  // dense
+  show.cues[1].gobos = {0, 0, 8, 0, 0, 0};  // sparse
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.text.find("\n  $$SPOT  06 01@100  \n  $$SPOT  06  GOB<06  \n\n$QLIST"), std::string::npos)
+      << run.text;
+  const std::string second = run.text.substr(run.text.find("CUE        2.0"));
+  EXPECT_NE(second.find("\n  $$SPOT  03  GOB<08  "), std::string::npos);
+  EXPECT_EQ(second.find("GOB<0", second.find("GOB<08") + 1), std::string::npos);
+}
+
+TEST_F(R8ExportTest, PartFlagWithoutPartRecordAndEightEntriesPerSpotLine) {
+  FixtureShow show(ShowCounts{12, 0, 0, 0, 1, 0});
+  std::vector<std::pair<int, int>> parameters;
+  for (int a = 1; a <= 10; ++a) parameters.emplace_back(a, a);
+  show.mix.devices = {{1, parameters}};
+  show.mix.spots = {{1, 1, 1}};
+  auto& cue = show.AddCue(0x0010);
+  cue.flags = 0x0004;  // says it has a part record, but there is none
+  for (int c = 1; c <= 6; ++c) cue.levels.Channel(c, 255, 3);
+  cue.levels.Spot(0, 1, 1);
+  for (int a = 1; a <= 10; ++a) cue.levels.Spot(a, 1, 255);
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.text.find("PART"), std::string::npos);
+  EXPECT_NE(run.text.find("\n  CHAN       0001@100 0002@100 0003@100 0004@100 0005@100"
+                          "\n  CHAN       0006@100"
+                          "\n  $$SPOT  01 01@100  02@100  03@100  04@100  05@100  06@100  07@100  08@100  "
+                          "\n  $$SPOT  01 09@100  10@100  "),
+            std::string::npos)
+      << run.text;
+}
+
+TEST_F(R8ExportTest, ExtendedSpotsAndManySpots) {
+  // Extended spots: descriptors after the packed data; sections 24 to 31.
+  FixtureShow extended(ShowCounts{4, 0, 1, 0, 0, 2});
+  extended.mix.devices = {{5, {{27, 33}, {1, 1}}}};
+  extended.mix.spots.assign(3, {5, 1, 1});
+  auto& cue = extended.AddCue(0x0010);
+  cue.levels.Spot(0, 3, 0x80).Spot(27, 3, 255).Spot(1, 1, 9).Channel(4, 128);
+  const ExportRun run = Export(extended);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.text.find("\n  CHAN       0004@050\n  $$SPOT  03 33@100  \n\nENDDATA"), std::string::npos)
+      << run.text;
+
+  // 300 spots: 16-bit indexes in the sparse forms.
+  FixtureShow many(ShowCounts{4, 0, 300, 0, 0, 0});
+  many.mix.devices = {{1, {{2, 2}, {22, 22}}}};
+  auto& big = many.AddCue(0x0010);
+  big.levels.Spot(0, 280, 0x80).Spot(2, 280, 255).Spot(22, 280, 0x4000);
+  const ExportRun wide = Export(many);
+  EXPECT_EQ(wide.status, 0);
+  // Spot 280 lies beyond the mix tables' 192 spots: it has no device, so no line.
+  EXPECT_EQ(wide.text.find("$$SPOT  280"), std::string::npos);
+  big.levels.Spot(0, 150, 0x80).Spot(2, 150, 255).Spot(22, 150, 0x4000);
+  many.mix.spots.assign(192, {1, 1, 1});
+  const ExportRun wide_known = Export(many);
+  EXPECT_NE(wide_known.text.find("\n  $$SPOT  150 02@100  22@050  \n\nENDDATA"), std::string::npos)
+      << wide_known.text.substr(wide_known.text.size() - 200);
+}
+
+TEST_F(R8ExportTest, WalkEndsAtTheFirstRecordThatIsNotACue) {
+  FixtureShow show(ShowCounts{2, 0, 0, 0, 0, 0});
+  show.AddCue(0x0010).text = "one";
+  show.AddCue(0x0020);
+  fixture::ShowFiles files = fixture::BuildShowFiles(show);
+  // A cue record after the text record is never reached.
+  const FixtureShow later_cue = [] {
+    FixtureShow extra(ShowCounts{2, 0, 0, 0, 0, 0});
+    extra.AddCue(0x0030);
+    return extra;
+  }();
+  const Bytes extra_cue = fixture::BuildShowFiles(later_cue).cue;
+  files.cue.insert(files.cue.end(), extra_cue.begin() + 128, extra_cue.end());
+  fixture::WriteShowFiles(Base(), files);
+  const ExportRun run = Export();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.text.find("CUE        2.0"), std::string::npos);
+  EXPECT_EQ(run.text.find("CUE        3.0"), std::string::npos);
+  EXPECT_NE(run.text.find("  TEXT       one\n"), std::string::npos);
+}
+
+TEST_F(R8ExportTest, ShortAndEmptyRecords) {
+  FixtureShow show(ShowCounts{2, 0, 0, 0, 0, 0});
+  show.AddCue(0x0010).levels.Channel(1, 255);
+  show.AddCue(0x0020).levels.Channel(2, 255);
+  show.AddLibraryEntry(0xFA, 0x0010, "Red");
+  fixture::ShowFiles files = fixture::BuildShowFiles(show);
+  // The library gets a record with no data; the cue file loses its last bytes.
+  const Bytes empty_record = {0xF8, 0x20, 0x00, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xA8, 0};
+  files.library.insert(files.library.end(), empty_record.begin(), empty_record.end());
+  files.cue.resize(files.cue.size() - 1);
+  fixture::WriteShowFiles(Base(), files);
+  const ExportRun run = Export();
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.text.find("CUE        2.0"), std::string::npos);
+  EXPECT_NE(run.text.find("\n\n$LIB_C  1.0\nTEXT    Red\n\n\n$LIB_P  2.0\n\n\nENDDATA"), std::string::npos) << run.text;
+  ASSERT_EQ(run.messages.size(), 1u);
+  EXPECT_EQ(run.messages[0].second.rfind("\nerror reading lib tail&data line: ", 0), 0u);
+}
+
+TEST_F(R8ExportTest, CompanionLookupsFollowTheCueNumberAndList) {
+  FixtureShow show(ShowCounts{2, 0, 0, 0, 0, 0});
+  auto& a = show.AddCue(0x0010);
+  a.text = "list one";
+  auto& b = show.AddCue(0x0010);
+  b.fields.cue_list = 2;
+  b.text = "list two";
+  show.AddCue(0x0020);  // no text
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.text.find("$QLIST   1\nCUE        1.0\n  TEXT       list one\n"), std::string::npos);
+  EXPECT_NE(run.text.find("$QLIST   2\nCUE        1.0\n  TEXT       list two\n"), std::string::npos);
+  EXPECT_NE(run.text.find("$QLIST   1\nCUE        2.0\n  UP"), std::string::npos);
+}
+
+TEST_F(R8ExportTest, PathsOfAnyLength) {
+  const std::string deep = dir_.File(std::string(120, 'd'));
+  std::filesystem::create_directories(deep + "/" + std::string(120, 'e'));
+  const std::string base = deep + "/" + std::string(120, 'e') + "/v0011";
+  fixture::WriteShowFiles(base, fixture::BuildShowFiles(GoldenShow(fixture::PackForm::kSmallest)));
+  const ExportRun run = Export(base + ".cue", base + ".ust");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.text, kGoldenText);
+}
+
+}  // namespace
+}  // namespace ustconv::r8
