@@ -13,3 +13,7 @@ target_include_directories(r8_test_fixtures PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 add_executable(r8_export_tests ${CMAKE_CURRENT_LIST_DIR}/r8_export_test.cpp)
 target_link_libraries(r8_export_tests PRIVATE ustconv_r8_export r8_test_fixtures ustconv_test_support GTest::gtest_main)
 gtest_discover_tests(r8_export_tests)
+
+# Remakes the example R8 show: make_example_show examples
+add_executable(make_example_show ${CMAKE_CURRENT_LIST_DIR}/make_example_show.cpp)
+target_link_libraries(make_example_show PRIVATE r8_test_fixtures)

@@ -333,16 +333,27 @@ FixtureLibraryEntry& FixtureShow::AddLibraryEntry(std::uint8_t type, std::uint16
   return library.back();
 }
 
-ShowFiles BuildShowFiles(const FixtureShow& show) {
-  const ShowCounts& counts = show.counts;
-  const std::uint32_t n = counts.spots();
+namespace {
+
+// The sheader values every file of the show shares.
+HeaderValues HeaderOf(const FixtureShow& show) {
   HeaderValues header;
-  header.counts = counts;
+  header.counts = show.counts;
   header.frames = show.frames;
   header.dimmers = show.dimmers;
   header.inputs = show.inputs;
-  header.spots = show.header_spots.value_or(static_cast<std::uint16_t>(n));
-  header.level_buffer_size = show.level_buffer_size.value_or(static_cast<std::uint16_t>(show.layout.level_buffer_size()));
+  header.spots = show.header_spots.value_or(static_cast<std::uint16_t>(show.counts.spots()));
+  header.level_buffer_size =
+      show.level_buffer_size.value_or(static_cast<std::uint16_t>(show.layout.level_buffer_size()));
+  return header;
+}
+
+}  // namespace
+
+ShowFiles BuildShowFiles(const FixtureShow& show) {
+  const ShowCounts& counts = show.counts;
+  const std::uint32_t n = counts.spots();
+  const HeaderValues header = HeaderOf(show);
   ShowFiles files;
 
   // Cue file: cue records, part records, position, gobo and colour records, text records.
@@ -440,6 +451,17 @@ ShowFiles BuildShowFiles(const FixtureShow& show) {
 
   files.mix = MixFileBytes(show.mix);
   return files;
+}
+
+Bytes PlayTextFileBytes(const FixtureShow& show, const std::string& play_text) {
+  HeaderValues header = HeaderOf(show);
+  header.file_word = 41;
+  Bytes out = ShowHeaderBytes(header);
+  U16(out, 41);
+  Bytes field(41, 0);
+  std::copy_n(play_text.begin(), std::min<std::size_t>(play_text.size(), 40), field.begin());
+  Append(out, field);
+  return out;
 }
 
 void WriteBytes(const std::string& path, const Bytes& bytes) {

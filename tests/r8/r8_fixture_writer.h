@@ -206,6 +206,9 @@ struct ShowFiles {
 };
 ShowFiles BuildShowFiles(const FixtureShow& show);
 
+// A play-text file: sheader (file word 41), u16 41, the text in 41 bytes.
+Bytes PlayTextFileBytes(const FixtureShow& show, const std::string& play_text);
+
 // Writes base + ".cue", ".pat", ".lib" and ".MIX".
 void WriteShowFiles(const std::string& base, const ShowFiles& files);
 void WriteBytes(const std::string& path, const Bytes& bytes);
