@@ -42,6 +42,9 @@ R8ShowWalker::R8ShowWalker(R8TextOut& out, MessageSink& messages, const CueFileS
       position_handle_(cue_file),
       gobo_handle_(cue_file),
       colour_handle_(cue_file) {
+  for (std::size_t level = 0; level < percent_.size(); ++level) {
+    percent_[level] = static_cast<std::uint16_t>(LevelToPercent(static_cast<std::uint16_t>(level)));
+  }
   for (ShowFileCursor* cursor : {&cue_walk_, &position_handle_, &gobo_handle_, &colour_handle_}) {
     cursor->SeekTo(kShowHeaderSize);
   }
@@ -212,14 +215,14 @@ void R8ShowWalker::WriteLevelLists(int part, const char* scroller_opener) {
     const std::uint8_t level = levels_[layout_.ChannelLevelIndex(i)];
     if (level == 0 || PartAt(channel_parts + i) != part) continue;
     channel_list.BeginEntry();
-    out_.Format(" %04d@%03d", static_cast<int>(i + 1), LevelToPercent(level));
+    out_.WriteLevelEntry(i + 1, percent_[level]);
   }
   EntryList scroller_list(out_, scroller_opener, 5);
   for (std::uint32_t j = 0; j < scrollers; ++j) {
     const std::uint8_t level = levels_[layout_.ScrollerLevelIndex(j)];
     if (level == 0 || PartAt(scroller_parts + j) != part) continue;
     scroller_list.BeginEntry();
-    out_.Format(" %04d@%03d", static_cast<int>(j + 1), LevelToPercent(level));
+    out_.WriteLevelEntry(j + 1, percent_[level]);
   }
 }
 
@@ -246,7 +249,7 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
       const std::uint8_t parameter = mix_.Parameter(device, a);
       if (parameter == kNoParameter || value == 0 || value_part != part) continue;
       attributes.BeginEntry();
-      out_.Format("%02d@%03d  ", int{parameter}, LevelToPercent(value));
+      out_.WriteAttributeEntry(parameter, percent_[value]);
     }
     if (attributes.entry_count() == 0) continue;
 

@@ -94,6 +94,9 @@ class R8ShowWalker {
   std::array<bool, kPartTimeCount> used_parts_{};
   std::array<std::array<std::uint16_t, 2>, kPartTimeCount> part_times_{};
   std::uint16_t cue_flags_ = 0;
+  // Level percentages of every value an entry can show: bytes and 16-bit
+  // values shifted right by 7 (at most 511).
+  std::array<std::uint16_t, 512> percent_{};
 };
 
 }  // namespace ustconv::r8

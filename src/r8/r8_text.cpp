@@ -18,6 +18,44 @@ void R8TextOut::Format(const char* format, ...) {
   file_.Write(std::string_view(buffer, std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buffer - 1)));
 }
 
+namespace {
+
+// Writes `value` in decimal, zero-padded to at least `width` digits, at `out`;
+// returns the end.
+char* PutPadded(char* out, unsigned value, int width) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int pad = count; pad < width; ++pad) *out++ = '0';
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+}  // namespace
+
+void R8TextOut::WriteLevelEntry(unsigned number, unsigned percent) {
+  char buffer[32];
+  char* end = buffer;
+  *end++ = ' ';
+  end = PutPadded(end, number, 4);
+  *end++ = '@';
+  end = PutPadded(end, percent, 3);
+  file_.Write(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
+void R8TextOut::WriteAttributeEntry(unsigned parameter, unsigned percent) {
+  char buffer[32];
+  char* end = PutPadded(buffer, parameter, 2);
+  *end++ = '@';
+  end = PutPadded(end, percent, 3);
+  *end++ = ' ';
+  *end++ = ' ';
+  file_.Write(std::string_view(buffer, static_cast<std::size_t>(end - buffer)));
+}
+
 EntryList::EntryList(R8TextOut& out, std::string_view opener, int per_line) : out_(out), per_line_(per_line) {
   opener_size_ = std::min(opener.size(), opener_.size());
   std::copy_n(opener.begin(), opener_size_, opener_.begin());

@@ -19,6 +19,11 @@ class R8TextOut {
   void Write(std::string_view text) { file_.Write(text); }
   void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+  // The two entries written most, without printf: " %04d@%03d" (a channel
+  // or scroller level) and "%02d@%03d  " (a spot attribute).
+  void WriteLevelEntry(unsigned number, unsigned percent);
+  void WriteAttributeEntry(unsigned parameter, unsigned percent);
+
  private:
   ShowTextWriter& file_;
 };
