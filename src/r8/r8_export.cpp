@@ -28,14 +28,14 @@ std::string FormatLineMessage(const char* format, int line) {
   return std::string(buffer, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buffer) - 1)));
 }
 
-std::string OutOfMemoryMessage(const char* format, const std::source_location& where) {
-  std::string_view file = where.file_name();
+std::string OutOfMemoryMessage(const char* format, const SourcePlace& where) {
+  std::string_view file = where.file;
   if (const auto separator = file.find_last_of("/\\"); separator != std::string_view::npos) {
     file.remove_prefix(separator + 1);
   }
   const std::string file_name(file);
   char buffer[256];
-  const int length = std::snprintf(buffer, sizeof buffer, format, static_cast<int>(where.line()), file_name.c_str());
+  const int length = std::snprintf(buffer, sizeof buffer, format, where.line, file_name.c_str());
   return std::string(buffer, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buffer) - 1)));
 }
 
@@ -128,7 +128,7 @@ ConversionStatus WriteR8Header(std::span<const std::uint8_t> patch_file, R8TextO
 // Reads a table of u16 words that a byte count or a word count announced;
 // the table holds what the file holds of it.
 bool ReadWordTable(ByteReader& reader, std::size_t words, std::vector<std::uint16_t>& table, MessageSink& messages,
-                   const char* memory_message, std::source_location where = std::source_location::current()) {
+                   const char* memory_message, SourcePlace where = {__builtin_LINE(), __builtin_FILE()}) {
   const auto bytes = reader.ReadBytes(std::min(2 * words, reader.remaining()));
   if (!AllocateBuffer(table, bytes.size() / 2, messages, memory_message, where)) return false;
   for (std::size_t i = 0; i < table.size(); ++i) table[i] = LoadU16LittleEndian(bytes, 2 * i);

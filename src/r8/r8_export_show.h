@@ -10,7 +10,7 @@
 #include <optional>
 #include <span>
 #include <new>
-#include <source_location>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,20 +100,30 @@ MixTables ReadMixTables(std::span<const std::uint8_t> mix_file);
 // A message with one "%d" for a source line.
 std::string FormatLineMessage(const char* format, int line);
 
+// Where a statement of the converter's source lies. The defaults of
+// __builtin_LINE() and __builtin_FILE() name the caller's statement.
+struct SourcePlace {
+  int line;
+  const char* file;
+};
+
 // `format` with its "%d" and "%s" filled with the line and the file name
 // (without its directories) of `where`.
-std::string OutOfMemoryMessage(const char* format, const std::source_location& where);
+std::string OutOfMemoryMessage(const char* format, const SourcePlace& where);
 
 // Sizes `buffer`; when memory cannot be had, shows `format` (its "%d" and
 // "%s" filled with the line and the file, without its directories, of the
 // call) and returns false.
 template <class T>
 bool AllocateBuffer(std::vector<T>& buffer, std::size_t size, MessageSink& messages, const char* format,
-                    std::source_location where = std::source_location::current()) {
+                    SourcePlace where = {__builtin_LINE(), __builtin_FILE()}) {
   try {
     buffer.assign(size, T{});
     return true;
   } catch (const std::bad_alloc&) {
+    messages.Show(MessageKind::kError, OutOfMemoryMessage(format, where));
+    return false;
+  } catch (const std::length_error&) {  // more than a vector can ever hold
     messages.Show(MessageKind::kError, OutOfMemoryMessage(format, where));
     return false;
   }

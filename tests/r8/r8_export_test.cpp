@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "r8/r8_export_show.h"
 #include "r8_fixture_writer.h"
 #include "support/temp_dir.h"
 
@@ -541,6 +542,17 @@ TEST_F(R8ExportTest, PathsOfAnyLength) {
   const ExportRun run = Export(base + ".cue", base + ".ust");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.text, kGoldenText);
+}
+
+TEST(OutOfMemoryMessageTest, NamesTheLineAndFileOfTheAllocation) {
+  RecordingMessages messages;
+  std::vector<std::uint8_t> buffer;
+  const int line = __LINE__ + 1;
+  EXPECT_FALSE(AllocateBuffer(buffer, buffer.max_size() + 1, messages, "Not enough memory line:%d, file:%s\n"));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].second, "Not enough memory line:" + std::to_string(line) + ", file:r8_export_test.cpp\n");
+  EXPECT_TRUE(AllocateBuffer(buffer, 3, messages, "unused"));
+  EXPECT_EQ(buffer.size(), 3u);
 }
 
 }  // namespace

@@ -1,0 +1,91 @@
+// Fuzz target of the R8 export: the input becomes the four files of a show
+// (cue, patch, library and mix file), which are then exported.
+//
+// Input: one mode byte, then (in mode bit 0) six u16 layout counts that give
+// every file a consistent sheader, then four u16 lengths, then the bodies.
+#include <stdlib.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "binary/byte_reader.h"
+#include "binary/byte_writer.h"
+#include "frontend/conversion.h"
+#include "r8/r8_export.h"
+#include "r8/r8_files.h"
+#include "r8/r8_levels.h"
+
+namespace {
+
+class IgnoredMessages final : public ustconv::MessageSink {
+ public:
+  void Show(ustconv::MessageKind, std::string_view) override {}
+};
+
+const std::string& WorkDirectory() {
+  static const std::string directory = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "ustconv-r8-fuzz-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    return pattern;
+  }();
+  return directory;
+}
+
+void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) std::abort();
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
+  std::fclose(file);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace ustconv;
+  ByteReader input(std::span<const std::uint8_t>(data, size));
+  const std::uint8_t mode = input.ReadU8();
+
+  r8::ShowHeader header;
+  if (mode & 1) {
+    // Small counts keep the layouts within what the files can hold.
+    header.channels = input.ReadU16LittleEndian() % 600;
+    header.scrollers = input.ReadU16LittleEndian() % 40;
+    header.small_spots = input.ReadU16LittleEndian() % 300;
+    header.medium_spots = static_cast<std::uint8_t>(input.ReadU16LittleEndian() % 40);
+    header.large_spots = input.ReadU16LittleEndian() % 300;
+    header.extended_spots = input.ReadU16LittleEndian() % 40;
+    header.spots = static_cast<std::uint16_t>(header.small_spots + header.medium_spots + header.large_spots +
+                                              header.extended_spots);
+    header.dimmers = header.channels;
+    header.table_set_code = (mode & 2) ? 21 : 13;
+    header.level_buffer_size =
+        static_cast<std::uint16_t>(r8::ComputeR8Layout(r8::CountsOf(header)).level_buffer_size);
+  }
+
+  std::vector<std::uint8_t> files[4];
+  std::uint16_t lengths[4];
+  for (auto& length : lengths) length = input.ReadU16LittleEndian();
+  for (int i = 0; i < 4; ++i) {
+    if (mode & 1) {
+      ByteWriter writer(files[i]);
+      r8::ShowHeader file_header = header;
+      if (i == 1) file_header.file_word = r8::PatchContentFlags(header);
+      r8::WriteShowHeader(writer, file_header);
+    }
+    const auto body = input.ReadBytes(std::min<std::size_t>(lengths[i], input.remaining()));
+    files[i].insert(files[i].end(), body.begin(), body.end());
+  }
+
+  const std::string base = WorkDirectory() + "/v0011";
+  WriteFile(base + ".cue", files[0]);
+  WriteFile(base + ".pat", files[1]);
+  WriteFile(base + ".lib", files[2]);
+  WriteFile(base + ".MIX", files[3]);
+  IgnoredMessages messages;
+  ExportR8Show(base + ".cue", base + ".ust", messages);
+  return 0;
+}
