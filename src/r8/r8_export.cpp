@@ -283,14 +283,18 @@ ConversionStatus ExportShow(const std::string& base, R8TextOut& out, MessageSink
   CueFileShape shape;
   shape.layout = ComputeR8Layout(CountsOf(header));
   shape.spot_count = header.spots;
-  // Unpacking follows the layout, so a level buffer of another size (or a
-  // part table of negative size) would let the records run past it.
+  // Unpacking follows the layout, so records sized for a level buffer of
+  // another size (or a part table of negative size) would run past it. A
+  // show without records, which the import writes with a size of 0, has
+  // nothing to unpack.
   const std::uint32_t spot_words = 2u * header.spots;
-  if (header.level_buffer_size != shape.layout.level_buffer_size || header.level_buffer_size < spot_words) {
+  const bool has_records = cue_file->size() > kShowHeaderSize || library_file->size() > kShowHeaderSize;
+  if (has_records &&
+      (header.level_buffer_size != shape.layout.level_buffer_size || header.level_buffer_size < spot_words)) {
     ShowError(messages, "Bad file data !!!");
     return -1;
   }
-  shape.part_data_len = header.level_buffer_size - spot_words;
+  shape.part_data_len = header.level_buffer_size - std::min<std::uint32_t>(header.level_buffer_size, spot_words);
 
   R8ShowWalker walker(out, messages, shape, mix, *cue_file, *library_file);
   if (!walker.AllocateBuffers()) return -1;

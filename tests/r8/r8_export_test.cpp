@@ -333,6 +333,23 @@ TEST_F(R8ExportTest, ShowWithoutSpotsOrScrollerTable) {
   EXPECT_TRUE(run.text.ends_with("  $$LOOP     0.0 , H0\n\n  CHAN       0003@100\n\nENDDATA")) << run.text;
 }
 
+TEST_F(R8ExportTest, ShowWithoutRecordsAndLevelBufferSizeZero) {
+  // What the import writes for a show text without cues or library entries.
+  FixtureShow show(ShowCounts{24, 0, 4, 0, 0, 0});
+  show.level_buffer_size = 0;
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.messages.empty());
+  EXPECT_TRUE(run.text.ends_with("\n$PATCHXY       001<01 002<01 003<01 004<01 \n\n\n\n\nENDDATA")) << run.text;
+
+  // With a record to unpack, the same size is refused.
+  show.AddCue(0x0010);
+  const ExportRun refused = Export(show);
+  EXPECT_EQ(refused.status, -1);
+  ASSERT_EQ(refused.messages.size(), 1u);
+  EXPECT_EQ(refused.messages[0].second, "Bad file data !!!");
+}
+
 TEST_F(R8ExportTest, DeviceDefinitionOpenerRule) {
   FixtureShow show(ShowCounts{1, 0, 0, 0, 0, 0});
   std::vector<std::pair<int, int>> ending_at_31, ending_at_30, eight;
