@@ -23,7 +23,8 @@ class IgnoredMessages final : public ustconv::MessageSink {
 
 std::uint16_t Bcd(int tenths) {
   std::uint16_t bcd = 0;
-  for (int shift = 0; shift < 16; shift += 4, tenths /= 10) bcd = static_cast<std::uint16_t>(bcd | (tenths % 10) << shift);
+  for (int shift = 0; shift < 16; shift += 4, tenths /= 10)
+    bcd = static_cast<std::uint16_t>(bcd | (tenths % 10) << shift);
   return bcd;
 }
 
@@ -47,7 +48,8 @@ class GeneratedShow {
     fixture::FixtureShow show(counts);
     show.dimmers = 528;
     for (std::uint16_t d = 1; d <= 512; ++d) show.patch.dimmer_patch.push_back(static_cast<std::uint16_t>(0x1000 + d));
-    for (std::uint16_t s = 1; s <= 16; ++s) show.patch.dimmer_patch.push_back(static_cast<std::uint16_t>(0x9000 + 512 + s));
+    for (std::uint16_t s = 1; s <= 16; ++s)
+      show.patch.dimmer_patch.push_back(static_cast<std::uint16_t>(0x9000 + 512 + s));
     show.patch.dimmer_levels.assign(528, 0xFF);
     show.patch.scroller_channels.assign(16, 0xFFFF);
     std::vector<std::pair<int, int>> parameters;
@@ -60,7 +62,8 @@ class GeneratedShow {
     for (int i = 0; i < cue_count; ++i) {
       auto& cue = show.AddCue(Bcd(10 + i % 9000));
       cue.fields.cue_list = static_cast<std::uint8_t>(1 + i / 9000);
-      for (int c = 0; c < 60; ++c) cue.levels.Channel(1 + (i * 7 + c * 8) % 512, static_cast<std::uint8_t>(2 + (c * 37 + i) % 254));
+      for (int c = 0; c < 60; ++c)
+        cue.levels.Channel(1 + (i * 7 + c * 8) % 512, static_cast<std::uint8_t>(2 + (c * 37 + i) % 254));
       cue.levels.Scroller(1 + i % 16, 200);
       for (int s = 1 + i % 3; s <= 18; s += 3) {
         cue.levels.Spot(0, s, 0x80).Spot(1, s, 255).Spot(2, s, static_cast<std::uint8_t>(1 + i % 255));

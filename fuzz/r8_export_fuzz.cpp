@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                               header.extended_spots);
     header.dimmers = header.channels;
     header.table_set_code = (mode & 2) ? 21 : 13;
-    header.level_buffer_size =
-        static_cast<std::uint16_t>(r8::ComputeR8Layout(r8::CountsOf(header)).level_buffer_size);
+    header.level_buffer_size = static_cast<std::uint16_t>(r8::ComputeR8Layout(r8::CountsOf(header)).level_buffer_size);
   }
 
   std::vector<std::uint8_t> files[4];

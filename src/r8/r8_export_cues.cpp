@@ -73,7 +73,8 @@ void R8ShowWalker::IndexLookupRecords() {
 }
 
 std::size_t R8ShowWalker::FindIndexedRecord(std::uint8_t type, const RecordHead& cue, std::size_t from) const {
-  const auto found = std::lower_bound(lookup_index_.begin(), lookup_index_.end(), std::pair{LookupKey(type, cue), from});
+  const auto found =
+      std::lower_bound(lookup_index_.begin(), lookup_index_.end(), std::pair{LookupKey(type, cue), from});
   if (found == lookup_index_.end() || found->first != LookupKey(type, cue)) return 0;
   return found->second;
 }
@@ -144,7 +145,7 @@ ConversionStatus R8ShowWalker::WriteR8Cues() {
 }
 
 ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const FixedPart& fixed,
-                                              std::span<const std::uint8_t> record) {
+                                             std::span<const std::uint8_t> record) {
   cue_flags_ = fixed.flags;
   if (cue_flags_ & kCueHasPosition) LoadSpotData(position_handle_, head.number, kPositionRecord, positions_);
   if (cue_flags_ & kCueHasGobo) LoadSpotData(gobo_handle_, head.number, kGoboRecord, gobos_);
@@ -154,7 +155,8 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const Fixed
   out_.Format("CUE        %s\n", FormatOneDecimal(head.number).c_str());
   std::string text;
   if (FindCueText(head, text)) out_.Format("  TEXT       %s\n", text.c_str());
-  out_.Format("  UP         %s , %s\n", FormatOneDecimal(fixed.up_time).c_str(), FormatOneDecimal(fixed.up_delay).c_str());
+  out_.Format("  UP         %s , %s\n", FormatOneDecimal(fixed.up_time).c_str(),
+              FormatOneDecimal(fixed.up_delay).c_str());
   out_.Format("  DOWN       %s , %s\n", FormatOneDecimal(fixed.down_time).c_str(),
               FormatOneDecimal(fixed.down_delay).c_str());
   out_.Format("  LINK       %s\n", FormatOneDecimal(fixed.link_cue).c_str());
@@ -207,7 +209,8 @@ void R8ShowWalker::WriteLevelLists(int part, const char* scroller_opener) {
   const std::uint32_t channels = layout_.counts.channels;
   const std::uint32_t scrollers = layout_.counts.scrollers;
   // Channel and scroller parts lie at the end of the part table.
-  const std::size_t channel_parts = shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, channels + scrollers);
+  const std::size_t channel_parts =
+      shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, channels + scrollers);
   const std::size_t scroller_parts = shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, scrollers);
 
   EntryList channel_list(out_, "\n  CHAN      ", 5);

@@ -48,8 +48,7 @@ class R8ShowWalker {
     bool length_matches = true;
   };
 
-  ConversionStatus WriteCueBlock(const RecordHead& head, const FixedPart& fixed,
-                                 std::span<const std::uint8_t> record);
+  ConversionStatus WriteCueBlock(const RecordHead& head, const FixedPart& fixed, std::span<const std::uint8_t> record);
   // Channel and scroller entries whose level is set and whose part is `part`.
   void WriteLevelLists(int part, const char* scroller_opener);
   void WriteR8SpotLines(int part, bool all_spots);
@@ -58,8 +57,7 @@ class R8ShowWalker {
   // first record of that type, number and cue list after it.
   bool FindCueText(const RecordHead& cue, std::string& text) const;
   PartLookup FindPartRecord(const RecordHead& cue);
-  void LoadSpotData(ShowFileCursor& handle, std::uint16_t cue_number, std::uint8_t type,
-                    std::span<std::uint8_t> table);
+  void LoadSpotData(ShowFileCursor& handle, std::uint16_t cue_number, std::uint8_t type, std::span<std::uint8_t> table);
   // Offset of the first record head at or after `from` with this key, or 0.
   std::size_t FindIndexedRecord(std::uint8_t type, const RecordHead& cue, std::size_t from) const;
   void IndexLookupRecords();

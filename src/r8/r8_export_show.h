@@ -7,9 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <optional>
 #include <span>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>

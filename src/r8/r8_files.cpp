@@ -206,7 +206,8 @@ std::string CueTextOf(std::span<const std::uint8_t> data) {
 namespace {
 
 std::size_t CountSetPalettes(std::span<const std::uint8_t> palettes) {
-  return static_cast<std::size_t>(std::count_if(palettes.begin(), palettes.end(), [](std::uint8_t p) { return p != 0; }));
+  return static_cast<std::size_t>(
+      std::count_if(palettes.begin(), palettes.end(), [](std::uint8_t p) { return p != 0; }));
 }
 
 bool SpotDataIsDense(std::size_t set_count, std::size_t spot_count) { return set_count > spot_count / 3; }
@@ -284,9 +285,8 @@ void WritePatchFile(ByteWriter& writer, const ShowHeader& header, const PatchTab
   const std::uint16_t dimmers = header.dimmers;
   writer.WriteU16LittleEndian(dimmers);
   for (std::size_t d = 0; d < dimmers; ++d) {
-    writer.WriteU16LittleEndian(d < tables.dimmer_patch.size()
-                                    ? tables.dimmer_patch[d]
-                                    : static_cast<std::uint16_t>(kPatchKindChannel + d + 1));
+    writer.WriteU16LittleEndian(d < tables.dimmer_patch.size() ? tables.dimmer_patch[d]
+                                                               : static_cast<std::uint16_t>(kPatchKindChannel + d + 1));
   }
   writer.WriteU16LittleEndian(dimmers);
   for (std::size_t d = 0; d < dimmers; ++d) writer.WriteU8(0xFF);

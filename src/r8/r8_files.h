@@ -46,24 +46,24 @@ inline constexpr std::uint16_t kPlayTextLength = 41;
 // The sheader. Defaults are the values a freshly made show carries; offsets
 // 31 to 127 are always 0 and not kept.
 struct ShowHeader {
-  std::int16_t head_size = kShowHeaderSize;       // 0
-  std::uint16_t file_word = 0;                    // 2: differs from file to file
-  std::uint16_t record_head_and_fixed_size = 151; // 4
-  std::uint16_t fixed_part_size = 135;            // 6
-  std::uint8_t table_set_code = 8;                // 8 (13 or 21 in mix files)
-  std::uint8_t medium_spots = 0;                  // 9: M, a single byte
-  std::uint16_t level_buffer_size = 0;            // 10
-  std::uint8_t part_count = 8;                    // 12
-  std::uint16_t channels = 1024;                  // 13: C
-  std::uint16_t scrollers = 0;                    // 15: R
-  std::uint8_t frames_per_scroller = 0;           // 17
-  std::uint16_t dimmers = 1024;                   // 18
-  std::uint16_t inputs = 0;                       // 20
-  std::uint16_t spots = 0;                        // 22: all classes, N
-  std::uint16_t large_spots = 0;                  // 24: L
-  std::uint16_t small_spots = 0;                  // 26: S
-  std::uint8_t byte_28 = 3;                       // 28
-  std::uint16_t extended_spots = 0;               // 29: E
+  std::int16_t head_size = kShowHeaderSize;        // 0
+  std::uint16_t file_word = 0;                     // 2: differs from file to file
+  std::uint16_t record_head_and_fixed_size = 151;  // 4
+  std::uint16_t fixed_part_size = 135;             // 6
+  std::uint8_t table_set_code = 8;                 // 8 (13 or 21 in mix files)
+  std::uint8_t medium_spots = 0;                   // 9: M, a single byte
+  std::uint16_t level_buffer_size = 0;             // 10
+  std::uint8_t part_count = 8;                     // 12
+  std::uint16_t channels = 1024;                   // 13: C
+  std::uint16_t scrollers = 0;                     // 15: R
+  std::uint8_t frames_per_scroller = 0;            // 17
+  std::uint16_t dimmers = 1024;                    // 18
+  std::uint16_t inputs = 0;                        // 20
+  std::uint16_t spots = 0;                         // 22: all classes, N
+  std::uint16_t large_spots = 0;                   // 24: L
+  std::uint16_t small_spots = 0;                   // 26: S
+  std::uint8_t byte_28 = 3;                        // 28
+  std::uint16_t extended_spots = 0;                // 29: E
 };
 
 // Reads the 128 bytes of a sheader; the reader fails when fewer are left.
@@ -133,19 +133,19 @@ inline constexpr int kExtensionDescriptorCount = 8;
 
 // Record offsets 16 to 150 of a cue or library record.
 struct FixedPart {
-  std::uint16_t packed_size = 0;                 // 16: P
-  std::array<std::uint8_t, 16> reserved{};       // 18: library entry text at 20
-  std::uint16_t up_time = 0x0040;                // 34, BCD tenths
-  std::uint16_t down_time = 0;                   // 36
-  std::uint16_t up_delay = 0;                    // 38
-  std::uint16_t down_delay = 0;                  // 40
-  std::uint8_t loop_count = 0;                   // 42
-  std::uint16_t loop_cue = 0;                    // 43, BCD
-  std::uint16_t link_cue = 0;                    // 45, BCD
-  std::uint16_t unused_47 = 0;                   // 47
-  std::uint16_t flags = 0;                       // 49
-  std::uint16_t cue_delay = 0;                   // 51, BCD tenths
-  std::uint16_t extension_offset = 0;            // 53: P when extended spots exist
+  std::uint16_t packed_size = 0;                                       // 16: P
+  std::array<std::uint8_t, 16> reserved{};                             // 18: library entry text at 20
+  std::uint16_t up_time = 0x0040;                                      // 34, BCD tenths
+  std::uint16_t down_time = 0;                                         // 36
+  std::uint16_t up_delay = 0;                                          // 38
+  std::uint16_t down_delay = 0;                                        // 40
+  std::uint8_t loop_count = 0;                                         // 42
+  std::uint16_t loop_cue = 0;                                          // 43, BCD
+  std::uint16_t link_cue = 0;                                          // 45, BCD
+  std::uint16_t unused_47 = 0;                                         // 47
+  std::uint16_t flags = 0;                                             // 49
+  std::uint16_t cue_delay = 0;                                         // 51, BCD tenths
+  std::uint16_t extension_offset = 0;                                  // 53: P when extended spots exist
   std::array<SectionDescriptor, kFixedDescriptorCount> descriptors{};  // 55 to 150
 };
 

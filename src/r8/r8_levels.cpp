@@ -195,8 +195,7 @@ SectionDescriptor& FindSectionDescriptor(LevelRecord& record, int slot) {
 std::size_t FindSectionDescriptor(std::span<const std::uint8_t> record, int slot) {
   const auto index = static_cast<std::size_t>(slot);
   if (slot < kFixedDescriptorCount) return kDescriptorsOffset + 4 * index;
-  return kPackedDataOffset + LoadU16LittleEndian(record, kExtensionOffsetOffset) +
-         4 * (index - kFixedDescriptorCount);
+  return kPackedDataOffset + LoadU16LittleEndian(record, kExtensionOffsetOffset) + 4 * (index - kFixedDescriptorCount);
 }
 
 void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> levels, LevelRecord& record,

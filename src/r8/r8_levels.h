@@ -82,15 +82,11 @@ struct R8Layout {
     return start[kFirstWordSection] + (a == kSecondWordSection ? spot_count : 0) + spot;
   }
   std::size_t ChannelLevelIndex(std::uint32_t channel) const { return spot_data_size + channel; }
-  std::size_t ScrollerLevelIndex(std::uint32_t scroller) const {
-    return spot_data_size + counts.channels + scroller;
-  }
+  std::size_t ScrollerLevelIndex(std::uint32_t scroller) const { return spot_data_size + counts.channels + scroller; }
   std::size_t ChannelPartIndex(std::uint32_t channel) const {
     return part_table_size - counts.channels - counts.scrollers + channel;
   }
-  std::size_t ScrollerPartIndex(std::uint32_t scroller) const {
-    return part_table_size - counts.scrollers + scroller;
-  }
+  std::size_t ScrollerPartIndex(std::uint32_t scroller) const { return part_table_size - counts.scrollers + scroller; }
 };
 
 R8Layout ComputeR8Layout(const R8Counts& counts);
@@ -119,8 +115,7 @@ R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uin
 // A sparse section whose 8-bit index cannot reach one of its set entries
 // (more than 256 medium, large and extended spots) is stored dense, which
 // every reader reads back alike.
-void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> levels, LevelRecord& record,
-                  R8RecordKind kind);
+void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> levels, LevelRecord& record, R8RecordKind kind);
 
 // The descriptor of `slot` (0 to 31) in a record in memory.
 SectionDescriptor& FindSectionDescriptor(LevelRecord& record, int slot);

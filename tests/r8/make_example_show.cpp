@@ -31,7 +31,7 @@ fixture::FixtureShow ExampleShow() {
   for (std::uint16_t d = 1; d <= 24; ++d) show.patch.dimmer_patch.push_back(static_cast<std::uint16_t>(0x1000 + d));
   for (std::uint16_t s = 1; s <= 4; ++s) show.patch.dimmer_patch.push_back(static_cast<std::uint16_t>(0x9000 + 24 + s));
   show.patch.dimmer_levels.assign(28, 0xFF);
-  show.patch.dimmer_levels[23] = 0xCC;  // dimmer 24 runs at 80 %
+  show.patch.dimmer_levels[23] = 0xCC;              // dimmer 24 runs at 80 %
   show.patch.scroller_channels = {20, 21, 22, 23};  // scrollers on channels 21 to 24
   show.patch.xy = fixture::Bytes{0, 0, 1, 1, 2, 3};
 

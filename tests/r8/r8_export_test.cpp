@@ -439,8 +439,7 @@ TEST_F(R8ExportTest, SpotDataRecordsDenseAndSparse) {
   show.cues[1].gobos = {0, 0, 8, 0, 0, 0};  // sparse
   const ExportRun run = Export(show);
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.text.find("\n  $$SPOT  06 01@100  \n  $$SPOT  06  GOB<06  \n\n$QLIST"), std::string::npos)
-      << run.text;
+  EXPECT_NE(run.text.find("\n  $$SPOT  06 01@100  \n  $$SPOT  06  GOB<06  \n\n$QLIST"), std::string::npos) << run.text;
   const std::string second = run.text.substr(run.text.find("CUE        2.0"));
   EXPECT_NE(second.find("\n  $$SPOT  03  GOB<08  "), std::string::npos);
   EXPECT_EQ(second.find("GOB<0", second.find("GOB<08") + 1), std::string::npos);
@@ -477,8 +476,7 @@ TEST_F(R8ExportTest, ExtendedSpotsAndManySpots) {
   cue.levels.Spot(0, 3, 0x80).Spot(27, 3, 255).Spot(1, 1, 9).Channel(4, 128);
   const ExportRun run = Export(extended);
   EXPECT_EQ(run.status, 0);
-  EXPECT_NE(run.text.find("\n  CHAN       0004@050\n  $$SPOT  03 33@100  \n\nENDDATA"), std::string::npos)
-      << run.text;
+  EXPECT_NE(run.text.find("\n  CHAN       0004@050\n  $$SPOT  03 33@100  \n\nENDDATA"), std::string::npos) << run.text;
 
   // 300 spots: 16-bit indexes in the sparse forms.
   FixtureShow many(ShowCounts{4, 0, 300, 0, 0, 0});

@@ -151,7 +151,8 @@ Bytes LevelRecordBytes(const FixtureLayout& layout, const LevelImage& image, con
       const std::size_t at = packed.size();
       const auto begin = levels.begin() + layout.start(a);
       const Bytes values(begin, begin + layout.entries(a));
-      const auto set = static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [](auto v) { return v != 0; }));
+      const auto set =
+          static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [](auto v) { return v != 0; }));
       if (form == PackForm::kDense || set >= (layout.threshold(a) & 0x7FFF)) {
         describe(a, values.size(), at);
         Append(packed, values);
@@ -175,7 +176,8 @@ Bytes LevelRecordBytes(const FixtureLayout& layout, const LevelImage& image, con
         const std::size_t offset = layout.start(a) + 2 * i;
         words[i] = static_cast<std::uint16_t>(levels[offset] | (levels[offset + 1] << 8));
       }
-      const auto set = static_cast<std::size_t>(std::count_if(words.begin(), words.end(), [](auto v) { return v != 0; }));
+      const auto set =
+          static_cast<std::size_t>(std::count_if(words.begin(), words.end(), [](auto v) { return v != 0; }));
       if (form == PackForm::kDense || set >= (layout.threshold(a) & 0x7FFF)) {
         describe(a, n, at);
         for (auto word : words) U16(packed, word);
@@ -223,16 +225,16 @@ Bytes LevelRecordBytes(const FixtureLayout& layout, const LevelImage& image, con
   Bytes reserved(16, 0);                              // 18, entry text at 20
   std::copy_n(fields.library_text.begin(), std::min<std::size_t>(fields.library_text.size(), 13), reserved.begin() + 2);
   Append(out, reserved);
-  U16(out, fields.up_time);     // 34
-  U16(out, fields.down_time);   // 36
-  U16(out, fields.up_delay);    // 38
-  U16(out, fields.down_delay);  // 40
-  U8(out, fields.loop_count);   // 42
-  U16(out, fields.loop_cue);    // 43
-  U16(out, fields.link_cue);    // 45
-  U16(out, 0);                  // 47
-  U16(out, fields.flags);       // 49
-  U16(out, fields.cue_delay);   // 51
+  U16(out, fields.up_time);                                          // 34
+  U16(out, fields.down_time);                                        // 36
+  U16(out, fields.up_delay);                                         // 38
+  U16(out, fields.down_delay);                                       // 40
+  U8(out, fields.loop_count);                                        // 42
+  U16(out, fields.loop_cue);                                         // 43
+  U16(out, fields.link_cue);                                         // 45
+  U16(out, 0);                                                       // 47
+  U16(out, fields.flags);                                            // 49
+  U16(out, fields.cue_delay);                                        // 51
   U16(out, extended ? static_cast<std::uint32_t>(packed_size) : 0);  // 53
   for (int slot = 0; slot < 24; ++slot) {
     U16(out, descriptors[slot].first);
@@ -259,7 +261,8 @@ std::size_t DeviceRecordIndex(const MixFileValues& values, std::uint8_t type) {
 
 Bytes SpotDataRecord(std::uint8_t type, const RecordFields& cue, const Bytes& palettes) {
   const std::size_t n = palettes.size();
-  const auto set = static_cast<std::size_t>(std::count_if(palettes.begin(), palettes.end(), [](auto v) { return v != 0; }));
+  const auto set =
+      static_cast<std::size_t>(std::count_if(palettes.begin(), palettes.end(), [](auto v) { return v != 0; }));
   Bytes data;
   U16(data, static_cast<std::uint32_t>(set));
   if (set > n / 3) {
@@ -306,7 +309,8 @@ Bytes MixFileBytes(const MixFileValues& values) {
   Append(out, devices);
 
   U16(out, static_cast<std::uint32_t>(values.spots.size()));
-  for (const MixSpot& spot : values.spots) U8(out, static_cast<std::uint32_t>(DeviceRecordIndex(values, spot.device_type)));
+  for (const MixSpot& spot : values.spots)
+    U8(out, static_cast<std::uint32_t>(DeviceRecordIndex(values, spot.device_type)));
 
   const int skipped = values.table_set_code == 21 ? 16 : 1;
   for (int block = 0; block < skipped; ++block) {

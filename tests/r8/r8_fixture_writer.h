@@ -21,9 +21,7 @@ struct ShowCounts {
   std::uint8_t medium_spots = 0;
   std::uint16_t large_spots = 0;
   std::uint16_t extended_spots = 0;
-  std::uint32_t spots() const {
-    return std::uint32_t{small_spots} + medium_spots + large_spots + extended_spots;
-  }
+  std::uint32_t spots() const { return std::uint32_t{small_spots} + medium_spots + large_spots + extended_spots; }
 };
 
 // Every field of a sheader.
@@ -148,10 +146,10 @@ struct FixtureLibraryEntry {
 };
 
 struct PatchValues {
-  std::optional<std::uint16_t> flags;        // default: from the counts
-  std::vector<std::uint16_t> dimmer_patch;   // one word per dimmer
-  Bytes dimmer_levels;                       // one byte per dimmer
-  std::optional<Bytes> xy;                   // default: N bytes of 0
+  std::optional<std::uint16_t> flags;       // default: from the counts
+  std::vector<std::uint16_t> dimmer_patch;  // one word per dimmer
+  Bytes dimmer_levels;                      // one byte per dimmer
+  std::optional<Bytes> xy;                  // default: N bytes of 0
   std::vector<std::uint16_t> scroller_channels;
 };
 

@@ -146,10 +146,10 @@ TEST(PackR8LevelsTest, SmallRecordBytesByHand) {
   const R8Layout layout = ComputeR8Layout(Counts(6, 0, 2, 0, 0, 0));
   ASSERT_EQ(layout.level_buffer_size, 10u + 8u + 6u);
   std::vector<std::uint8_t> levels(layout.level_buffer_size, 0);
-  levels[0] = 0x80;                                  // presence byte of spot 0
-  levels[layout.start[1] + 1] = 0x40;                // section 1 of spot 1
+  levels[0] = 0x80;                    // presence byte of spot 0
+  levels[layout.start[1] + 1] = 0x40;  // section 1 of spot 1
   StoreLevelWord(levels, layout.WordLevelIndex(21, 1), 0x7F80);
-  levels[layout.ChannelLevelIndex(4)] = 0xFF;        // channel 5
+  levels[layout.ChannelLevelIndex(4)] = 0xFF;  // channel 5
   LevelRecord record;
   PackR8Levels(layout, levels, record, R8RecordKind::kCue);
   // Section 0 dense (1 >= 1): 80 00; section 1 dense: 00 40; sections 2 to 4
@@ -246,8 +246,7 @@ TEST(PackR8LevelsTest, WideIndexesForManySpots) {
   LevelRecord record;
   PackR8Levels(layout, levels, record, R8RecordKind::kCue);
   // Section 3: value, u16 index; section 22: u16 value, u16 index.
-  EXPECT_EQ(record.packed_data,
-            (std::vector<std::uint8_t>{5, 0x2B, 0x01, 0x34, 0x12, 0x18, 0x01}));
+  EXPECT_EQ(record.packed_data, (std::vector<std::uint8_t>{5, 0x2B, 0x01, 0x34, 0x12, 0x18, 0x01}));
   EXPECT_EQ(PackAndUnpack(layout, levels, R8RecordKind::kCue), levels);
 }
 
@@ -284,8 +283,8 @@ TEST(PackR8LevelsTest, UnpackInvertsPackOverRandomLayoutsAndBuffers) {
   auto below = [&](unsigned limit) { return static_cast<std::uint16_t>(random() % limit); };
   for (int round = 0; round < 400; ++round) {
     const bool many = round % 10 == 0;
-    const R8Counts counts = Counts(below(80), below(12), many ? below(400) : below(20), below(8),
-                                   many ? below(300) : below(8), below(4));
+    const R8Counts counts =
+        Counts(below(80), below(12), many ? below(400) : below(20), below(8), many ? below(300) : below(8), below(4));
     const R8Layout layout = ComputeR8Layout(counts);
     ASSERT_TRUE(layout.FitsShowFiles());
     // Densities from empty to full, so that both forms of every section occur.
