@@ -22,7 +22,7 @@ FixedPart FixedPartOf(std::span<const std::uint8_t> data) {
   return ReadFixedPart(reader);
 }
 
-std::uint8_t PaletteOf(const std::array<std::uint8_t, 384>& table, std::size_t spot, bool flagged) {
+std::uint8_t PaletteOf(std::span<const std::uint8_t> table, std::size_t spot, bool flagged) {
   if (!flagged || spot >= table.size() || table[spot] == 0xFF) return 0;
   return table[spot];
 }
