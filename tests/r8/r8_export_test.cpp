@@ -534,6 +534,32 @@ TEST_F(R8ExportTest, ShortAndEmptyRecords) {
   EXPECT_EQ(run.messages[0].second.rfind("\nerror reading lib tail&data line: ", 0), 0u);
 }
 
+TEST_F(R8ExportTest, ShortLibrarySheaderIsReportedOnTheStandardOutputOnly) {
+  FixtureShow show(ShowCounts{2, 0, 0, 0, 0, 0});
+  show.AddCue(0x0010).levels.Channel(2, 255);
+  fixture::ShowFiles files = fixture::BuildShowFiles(show);
+  files.library.resize(50);
+  fixture::WriteShowFiles(Base(), files);
+  ::testing::internal::CaptureStdout();
+  const ExportRun run = Export();
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "error reading sheader");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.messages.empty());
+  EXPECT_TRUE(run.text.ends_with("\n  CHAN       0002@100\n\nENDDATA")) << run.text;
+}
+
+TEST_F(R8ExportTest, PartNumbersAboveEightAreLeftOut) {
+  FixtureShow show(ShowCounts{4, 0, 0, 0, 0, 0});
+  auto& cue = show.AddCue(0x0010);
+  cue.has_part_record = true;
+  cue.levels.Channel(1, 255).Channel(3, 255, 9).Channel(4, 255, 1);
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.text.ends_with("\n  CHAN       0001@100\n  PART 1\n  $$PTIME    4.0   0.0\n  CHAN       0004@100"
+                                 "\n\nENDDATA"))
+      << run.text;
+}
+
 TEST_F(R8ExportTest, CompanionLookupsFollowTheCueNumberAndList) {
   FixtureShow show(ShowCounts{2, 0, 0, 0, 0, 0});
   auto& a = show.AddCue(0x0010);
