@@ -46,44 +46,6 @@ constexpr std::array<KeywordEntry, 27> kKeywords = {{
     {"$$SPOT", R8Keyword::kSpot, KeywordClass::kContent},
 }};
 
-// The scanner's separators: what ends the first word of a raw line.
-bool IsSeparator(char c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\b':
-    case ',':
-    case '/':
-    case '<':
-    case '>':
-    case '=':
-    case '@':
-      return true;
-    default:
-      return false;
-  }
-}
-
-std::string_view SkipSeparators(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size() && IsSeparator(text[i])) ++i;
-  return text.substr(i);
-}
-
-// The raw line's first word, as written (not cut, not upper-cased).
-std::string_view FirstWord(std::string_view line) {
-  line = SkipSeparators(line);
-  std::size_t end = 0;
-  while (end < line.size() && !IsSeparator(line[end])) ++end;
-  return line.substr(0, end);
-}
-
-// The raw line after its first word and the separators that follow it.
-std::string_view RestAfterFirstWord(std::string_view line) {
-  line = SkipSeparators(line);
-  return SkipSeparators(line.substr(FirstWord(line).size()));
-}
-
 bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
   return std::equal(text.begin(), text.end(), upper.begin(), upper.end(),
                     [](char a, char b) { return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b; });
@@ -180,7 +142,7 @@ class LineParser {
         });
         break;
       case R8Keyword::kPlayText:
-        model_.play_text = std::string(RestAfterFirstWord(scanner_.line()).substr(0, kPlayTextLimit));
+        model_.play_text = std::string(TextAfterFirstWord(scanner_.line(), true).substr(0, kPlayTextLimit));
         break;
       case R8Keyword::kDeviceDefinition:
         HandleDeviceDefinition();
@@ -281,7 +243,7 @@ class LineParser {
   // dimmer; $PATCHSCRL, as the Quill export writes it, triples with a level.
   void HandleScrollerPatch() {
     if (Number(1) != 1) return;
-    const std::size_t group = EqualsIgnoringCase(FirstWord(scanner_.line()), "$PATCHSCRLR") ? 2 : 3;
+    const std::size_t group = EqualsIgnoringCase(FirstWordOf(scanner_.line()), "$PATCHSCRLR") ? 2 : 3;
     ForEachGroup(2, group, 2, [&](std::size_t i) {
       const std::uint16_t scroller = Number(i);
       SetDimmerPatch(Number(i + 1), kPatchKindScroller, std::uint32_t{model_.header.channels} + scroller);
@@ -362,7 +324,7 @@ class LineParser {
       case R8Keyword::kText:
         // Library entries keep no text.
         if (model_.last_section_keyword == R8Keyword::kCue) {
-          WriteR8TextRecord(model_, output_, RestAfterFirstWord(scanner_.line()));
+          WriteR8TextRecord(model_, output_, TextAfterFirstWord(scanner_.line(), true));
         }
         break;
       case R8Keyword::kChannel:

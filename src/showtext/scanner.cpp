@@ -11,7 +11,25 @@ namespace {
 
 bool IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
 
-bool IsSeparator(char c) {
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::size_t TokenLength(const Token& token) {
+  return static_cast<std::size_t>(std::find(token.begin(), token.end(), '\0') - token.begin());
+}
+
+std::size_t SkipSeparators(std::string_view text, std::size_t i) {
+  while (i < text.size() && IsTokenSeparator(text[i])) ++i;
+  return i;
+}
+
+std::size_t SkipWord(std::string_view text, std::size_t i) {
+  while (i < text.size() && !IsTokenSeparator(text[i]) && !IsLineEnd(text[i])) ++i;
+  return i;
+}
+
+}  // namespace
+
+bool IsTokenSeparator(char c) {
   switch (c) {
     case ' ':
     case '\t':
@@ -28,13 +46,18 @@ bool IsSeparator(char c) {
   }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-std::size_t TokenLength(const Token& token) {
-  return static_cast<std::size_t>(std::find(token.begin(), token.end(), '\0') - token.begin());
+std::string_view FirstWordOf(std::string_view line) {
+  std::size_t start = SkipSeparators(line, 0);
+  return line.substr(start, SkipWord(line, start) - start);
 }
 
-}  // namespace
+std::string_view TextAfterFirstWord(std::string_view line, bool skip_leading_separators) {
+  std::size_t start = skip_leading_separators ? SkipSeparators(line, 0) : 0;
+  start = SkipSeparators(line, SkipWord(line, start));
+  std::size_t end = start;
+  while (end < line.size() && !IsLineEnd(line[end])) ++end;
+  return line.substr(start, end - start);
+}
 
 Token MakeToken(std::string_view text) {
   Token token{};
@@ -181,15 +204,15 @@ void TextScanner::SplitTokens() {
   for (std::size_t i = 0; i < token_count_; ++i) tokens_[i].fill('\0');
   token_count_ = 0;
   const char* c = line_.data();
-  while (IsSeparator(*c)) ++c;
+  while (IsTokenSeparator(*c)) ++c;
   for (;;) {
     Token& token = tokens_[token_count_];
     std::size_t length = 0;
-    while (!IsLineEnd(*c) && !IsSeparator(*c)) {
+    while (!IsLineEnd(*c) && !IsTokenSeparator(*c)) {
       if (length < kMaxTokenLength) token[length++] = *c;
       ++c;
     }
-    while (IsSeparator(*c)) ++c;
+    while (IsTokenSeparator(*c)) ++c;
     ++token_count_;
     if (IsLineEnd(*c) || token_count_ == kMaxTokens) break;
   }

@@ -28,6 +28,16 @@ using Token = std::array<char, kMaxTokenLength + 1>;
 Token MakeToken(std::string_view text);
 std::string_view TokenText(const Token& token);
 
+// Blank, tab, backspace, comma, slash, <, >, = and @ separate tokens.
+bool IsTokenSeparator(char c);
+// The first word of a raw line as written (neither cut nor upper-cased),
+// after the separators before it.
+std::string_view FirstWordOf(std::string_view line);
+// The raw line after its first word and the separators that follow it. With
+// `skip_leading_separators` false a line that starts with a separator has an
+// empty first word.
+std::string_view TextAfterFirstWord(std::string_view line, bool skip_leading_separators);
+
 // Letters a to z become A to Z in place.
 void UpperCaseToken(Token& token);
 // Decimal (a point before the last character only shifts it, and is removed

@@ -53,6 +53,16 @@ TEST(SplitTokens, ClearsTheTokensOfThePreviousLine) {
   EXPECT_EQ(scanner.token_text(1), "");
 }
 
+TEST(RawLine, FirstWordAndTheTextAfterIt) {
+  EXPECT_EQ(FirstWordOf("$PatchScrlR 1 2<3"), "$PatchScrlR");
+  EXPECT_EQ(FirstWordOf("  TEXT"), "TEXT");
+  EXPECT_EQ(TextAfterFirstWord("TEXT  House, half <50>", true), "House, half <50>");
+  EXPECT_EQ(TextAfterFirstWord("  TEXT \tOpening", true), "Opening");
+  // Without the leading skip the first word of such a line is empty.
+  EXPECT_EQ(TextAfterFirstWord("  TEXT Opening", false), "TEXT Opening");
+  EXPECT_EQ(TextAfterFirstWord("$PLAYTEXT", false), "");
+}
+
 TEST(ReadLine, KeepsTwoHundredCharactersAndDropsTheRest) {
   std::string long_line(250, 'a');
   TextScanner scanner;
