@@ -275,7 +275,9 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
 
   ShowFileCursor library(library_file_);
   if (library.Read(kShowHeaderSize).size() < kShowHeaderSize) {
-    std::fputs("error reading sheader", stdout);
+    // A console log line, not a message box; ended so that it does not run
+    // into what is printed next.
+    std::fputs("error reading sheader\n", stdout);
     std::fflush(stdout);
   }
   while (!library.at_end()) {

@@ -542,7 +542,7 @@ TEST_F(R8ExportTest, ShortLibrarySheaderIsReportedOnTheStandardOutputOnly) {
   fixture::WriteShowFiles(Base(), files);
   ::testing::internal::CaptureStdout();
   const ExportRun run = Export();
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "error reading sheader");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "error reading sheader\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.messages.empty());
   EXPECT_TRUE(run.text.ends_with("\n  CHAN       0002@100\n\nENDDATA")) << run.text;
