@@ -9,44 +9,12 @@ namespace ustconv::quill {
 
 namespace {
 
-bool IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
-
-bool IsSeparator(char c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\b':
-    case ',':
-    case '/':
-    case '<':
-    case '>':
-    case '=':
-    case '@':
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::uint8_t LowByte(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 std::uint16_t LowWord(std::uint32_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
 
 // Index from a 1-based number, or `limit` when it lies outside 1 to limit.
 std::size_t ZeroBased(std::uint16_t number, std::size_t limit) {
   return number >= 1 && number <= limit ? number - 1u : limit;
-}
-
-// The text after the line's first word and the separators that follow it.
-std::string_view TextAfterFirstWord(std::string_view line, bool skip_leading_separators) {
-  std::size_t i = 0;
-  if (skip_leading_separators) {
-    while (i < line.size() && IsSeparator(line[i])) ++i;
-  }
-  while (i < line.size() && !IsSeparator(line[i]) && !IsLineEnd(line[i])) ++i;
-  while (i < line.size() && IsSeparator(line[i])) ++i;
-  std::size_t end = i;
-  while (end < line.size() && !IsLineEnd(line[end])) ++end;
-  return line.substr(i, end - i);
 }
 
 // The tokens of the current line, read as the show text's values.
