@@ -5,8 +5,6 @@
 // lengths for the .lib, .pat and .MIX files, a flag byte, then the files in
 // that order; the rest is the .cue file. Bit 0 of the flag makes the cue
 // file's header word 84, bit 1 leaves the .lib file out, bit 2 the .MIX file.
-#include <stdlib.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,41 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "frontend/conversion.h"
+#include "fuzz_support.h"
 #include "quill/quill_export.h"
 
 namespace {
-
-class SilentMessages final : public ustconv::MessageSink {
- public:
-  void Show(ustconv::MessageKind, std::string_view) override {}
-};
-
-class NoProgress final : public ustconv::ProgressSink {
- public:
-  void Step() override {}
-};
-
-// One private directory for the whole run.
-const std::string& RunDirectory() {
-  static const std::string directory = [] {
-    std::filesystem::path parent = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                       : std::filesystem::temp_directory_path();
-    std::string pattern = (parent / "quill-export-fuzz-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) std::abort();
-    return std::string(name.data());
-  }();
-  return directory;
-}
-
-void WriteFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-}
 
 // Takes the next `count` bytes of the input, or what is left.
 std::span<const std::uint8_t> Take(std::span<const std::uint8_t>& input, std::size_t count) {
@@ -69,7 +36,8 @@ std::size_t TakeLength(std::span<const std::uint8_t>& input) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string base = RunDirectory() + "/c0011";
+  using namespace ustconv::fuzzing;
+  const std::string base = RunDirectory("quill-export-fuzz") + "/c0011";
   std::span<const std::uint8_t> input(data, size);
   const std::size_t library_length = TakeLength(input);
   const std::size_t patch_length = TakeLength(input);
@@ -86,12 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cue[1] = 0;
   }
 
-  WriteFile(base + ".cue", cue);
-  WriteFile(base + ".pat", patch);
+  WriteInputFile(base + ".cue", cue);
+  WriteInputFile(base + ".pat", patch);
   std::filesystem::remove(base + ".lib");
   std::filesystem::remove(base + ".MIX");
-  if ((flag & 2) == 0) WriteFile(base + ".lib", library);
-  if ((flag & 4) == 0) WriteFile(base + ".MIX", device);
+  if ((flag & 2) == 0) WriteInputFile(base + ".lib", library);
+  if ((flag & 4) == 0) WriteInputFile(base + ".MIX", device);
 
   SilentMessages messages;
   NoProgress progress;

@@ -1,52 +1,20 @@
 // Any bytes as show text for the text-to-Quill conversion: it must neither
 // read nor write outside its tables, whatever the text holds.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
+#include <span>
 #include <string>
-#include <string_view>
-#include <vector>
 
-#include "frontend/conversion.h"
+#include "fuzz_support.h"
 #include "quill/quill_import.h"
 
-namespace {
-
-class SilentMessages final : public ustconv::MessageSink {
- public:
-  void Show(ustconv::MessageKind, std::string_view) override {}
-};
-
-// One private directory for the whole run, holding the source, the show and TEMP.
-const std::string& RunDirectory() {
-  static const std::string directory = [] {
-    std::filesystem::path parent =
-        std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path();
-    std::string pattern = (parent / "quill-import-fuzz-XXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    if (mkdtemp(name.data()) == nullptr) std::abort();
-    std::string path(name.data());
-    std::filesystem::create_directory(path + "/temp");
-    setenv("TEMP", (path + "/temp").c_str(), 1);
-    return path;
-  }();
-  return directory;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string& directory = RunDirectory();
+  using namespace ustconv::fuzzing;
+  const std::string& directory = RunDirectory("quill-import-fuzz");
   const std::string source = directory + "/show.ust";
-  std::FILE* file = std::fopen(source.c_str(), "wb");
-  if (file == nullptr) return 0;
-  std::fwrite(data, 1, size, file);
-  std::fclose(file);
+  WriteInputFile(source, std::span<const std::uint8_t>(data, size));
   SilentMessages messages;
   ustconv::QuillImport(source, directory + "/c0011.cue", messages);
+  ClearWorkDirectories(directory);
   return 0;
 }

@@ -3,8 +3,6 @@
 //
 // Input: one mode byte, then (in mode bit 0) six u16 layout counts that give
 // every file a consistent sheader, then four u16 lengths, then the bodies.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,35 +12,10 @@
 
 #include "binary/byte_reader.h"
 #include "binary/byte_writer.h"
-#include "frontend/conversion.h"
+#include "fuzz_support.h"
 #include "r8/r8_export.h"
 #include "r8/r8_files.h"
 #include "r8/r8_levels.h"
-
-namespace {
-
-class IgnoredMessages final : public ustconv::MessageSink {
- public:
-  void Show(ustconv::MessageKind, std::string_view) override {}
-};
-
-const std::string& WorkDirectory() {
-  static const std::string directory = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ustconv-r8-fuzz-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    return pattern;
-  }();
-  return directory;
-}
-
-void WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ustconv;
@@ -79,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files[i].insert(files[i].end(), body.begin(), body.end());
   }
 
-  const std::string base = WorkDirectory() + "/v0011";
-  WriteFile(base + ".cue", files[0]);
-  WriteFile(base + ".pat", files[1]);
-  WriteFile(base + ".lib", files[2]);
-  WriteFile(base + ".MIX", files[3]);
-  IgnoredMessages messages;
+  const std::string base = fuzzing::RunDirectory("r8-export-fuzz") + "/v0011";
+  fuzzing::WriteInputFile(base + ".cue", files[0]);
+  fuzzing::WriteInputFile(base + ".pat", files[1]);
+  fuzzing::WriteInputFile(base + ".lib", files[2]);
+  fuzzing::WriteInputFile(base + ".MIX", files[3]);
+  fuzzing::SilentMessages messages;
   ExportR8Show(base + ".cue", base + ".ust", messages);
   return 0;
 }
