@@ -56,8 +56,8 @@ class LineParser {
     std::string_view keyword = tokens_.Text(0);
     switch (ClassifyKeyword(keyword)) {
       case KeywordClass::kHeader:
-        // Leaving the record section drops the open record; ENDDATA writes it.
-        if (keyword != "ENDDATA") model_.record.pending = false;
+        // Leaving the record section: content lines no longer reach the open
+        // record. ENDDATA still writes it; the next record line drops it.
         model_.section = SectionState::kHeader;
         model_.last_section_keyword = keyword;
         HeaderLine(keyword);

@@ -326,6 +326,29 @@ TEST(QuillImportParserTest, HeaderLineBetweenRecordsDropsTheOpenRecord) {
   EXPECT_EQ(parser.model().cue_file_records, 1);
 }
 
+// ENDDATA (or the end of the text) after a header line still writes the
+// record opened before it, as it stood at that line: the content lines after
+// the header line are not read into it.
+TEST(QuillImportParserTest, EnddataAfterAHeaderLineWritesTheOpenRecord) {
+  for (const char* end : {"ENDDATA\n", ""}) {
+    ImportParser parser;
+    parser.Parse(std::string("CUE 1\nCHAN 1 50\n$PLAYTEXT Act 2\nCHAN 2 50\n") + end);
+    parser.Finish();
+    // MERIDIAN (5 extension entries), 512 channels: one sparse triple.
+    std::vector<std::uint8_t> expected = {0x00, 0x10, 0x00, 0xE5, 103 + 3 + 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA8, 0x01};
+    std::vector<std::uint8_t> body(103, 0);
+    body[0] = 3;      // data size
+    body[18] = 0x40;  // up time 4.0 s
+    body[37] = 3;     // block size
+    for (std::size_t d = 0; d < 16; ++d) body[39 + 4 * d] = 0x40;
+    expected.insert(expected.end(), body.begin(), body.end());
+    expected.insert(expected.end(), {128, 0, 0});
+    expected.insert(expected.end(), {0x40, 0, 0, 0, 0x40, 0, 0, 0, 0x10, 0, 0, 0, 0x10, 0, 0, 0, 0x04, 1, 0, 0});
+    EXPECT_EQ(parser.file(WorkFile::kCue), expected) << end;
+    EXPECT_EQ(parser.model().cue_file_records, 1) << end;
+  }
+}
+
 TEST(QuillImportParserTest, EnddataStopsReading) {
   ImportParser parser;
   parser.Parse("CUE 1\nENDDATA\nCUE 2\n");
