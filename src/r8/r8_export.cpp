@@ -154,7 +154,9 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, R8TextOu
   if (flags & kPatchHasXyTable) reader.Skip(reader.ReadU16LittleEndian());
   if (flags & kPatchHasDimmerTables) {
     if (!ReadWordTable(reader, reader.ReadU16LittleEndian(), patch, messages, kDimmerTableMemoryMessage)) return -1;
-    const auto levels = reader.ReadBytes(std::min<std::size_t>(reader.ReadU16LittleEndian(), reader.remaining()));
+    // The count is read before what is left is measured.
+    const std::uint16_t level_count = reader.ReadU16LittleEndian();
+    const auto levels = reader.ReadBytes(std::min<std::size_t>(level_count, reader.remaining()));
     if (!AllocateBuffer(dimmer_levels, levels.size(), messages, kDimmerTableMemoryMessage)) return -1;
     std::copy(levels.begin(), levels.end(), dimmer_levels.begin());
   }

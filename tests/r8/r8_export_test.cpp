@@ -315,6 +315,37 @@ TEST_F(R8ExportTest, XyTableOfAnotherLengthLeavesOutTheXyDivision) {
 
 // --- Show set-up ------------------------------------------------------------
 
+TEST_F(R8ExportTest, PatchTablesShorterThanTheirCountsListWhatTheyHold) {
+  struct Case {
+    const char* name;
+    std::uint16_t sheader_dimmers;
+    std::size_t bytes_cut;  // from the end of the patch file
+    const char* patch_list;
+  };
+  const Case cases[] = {
+      {"whole tables", 4, 0, " 0001<0001@100 0002<0002@50 0003<0003@100 0004<0004@0"},
+      {"sheader counts fewer dimmers", 2, 0, " 0001<0001@100 0002<0002@50"},
+      {"sheader counts more dimmers", 6, 0, " 0001<0001@100 0002<0002@50 0003<0003@100 0004<0004@0"},
+      // The level table announces 4 bytes, the file ends after 2 of them.
+      {"level table cut short", 4, 2, " 0001<0001@100 0002<0002@50"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureShow show(ShowCounts{4, 0, 0, 0, 0, 0});
+    show.dimmers = c.sheader_dimmers;
+    show.patch.dimmer_patch = {0x1001, 0x1002, 0x1003, 0x1004};
+    show.patch.dimmer_levels = {255, 128, 255, 0};
+    fixture::ShowFiles files = fixture::BuildShowFiles(show);
+    files.patch.resize(files.patch.size() - c.bytes_cut);
+    fixture::WriteShowFiles(Base(), files);
+    const ExportRun run = Export();
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.text.find(std::string("SET $FRAMES    0\nPATCH 1       ") + c.patch_list + "\n\n\n\n\nENDDATA"),
+              std::string::npos)
+        << run.text;
+  }
+}
+
 TEST_F(R8ExportTest, ShowWithoutSpotsOrScrollerTable) {
   FixtureShow show(ShowCounts{3, 2, 0, 0, 0, 0});
   show.dimmers = 2;
