@@ -140,16 +140,19 @@ class R8Import {
 
     if (!reader_.Open(source_)) return Fail("\nERROR - can't open source file !!!\n", kCannotOpenForParsing);
 
+    // Without the private directory no work file can be opened: reported
+    // as the first of them.
     std::optional<WorkDirectory> directory = WorkDirectory::Create(*temp);
-    if (!directory) return Fail("\nERROR - can't create work directory in TEMP !!!\n", kCannotOpenForParsing);
+    if (!directory) return Fail(kWorkFileSpecs.front().open_failure, kCannotOpenForParsing);
     WorkFiles work_files(*directory, base_name);
     if (std::optional<std::size_t> failed = work_files.Create()) {
       return Fail(kWorkFileSpecs[*failed].open_failure, kCannotOpenForParsing);
     }
 
     // A failure leaves the work files where they are.
-    const std::int16_t status =
+    std::int16_t status =
         scanner_.Feed(reader_, model_.stop, [&] { return r8::ParseR8Line(scanner_, model_, work_files); });
+    if (status == 0) status = r8::FinishR8ShowText(model_, work_files);
     reader_.Close();
     const std::optional<std::string> unwritten = work_files.Close();
     if (status != 0) {

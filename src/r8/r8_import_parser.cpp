@@ -142,7 +142,9 @@ class LineParser {
         });
         break;
       case R8Keyword::kPlayText:
-        model_.play_text = std::string(TextAfterFirstWord(scanner_.line(), true).substr(0, kPlayTextLimit));
+        // The first word is what stands before the first separator, even
+        // when that is nothing (an indented line).
+        model_.play_text = std::string(TextAfterFirstWord(scanner_.line(), false).substr(0, kPlayTextLimit));
         break;
       case R8Keyword::kDeviceDefinition:
         HandleDeviceDefinition();
@@ -478,6 +480,18 @@ std::int16_t ParseR8Line(TextScanner& scanner, R8ShowModel& model, R8RecordOutpu
   } catch (const std::bad_alloc&) {
     return kR8OutOfMemory;
   }
+}
+
+std::int16_t FinishR8ShowText(R8ShowModel& model, R8RecordOutput& output) {
+  if (model.stop) return 0;
+  model.last_section_keyword = R8Keyword::kEndData;
+  model.stop = true;
+  try {
+    WriteOpenR8Record(model, output);
+  } catch (const std::bad_alloc&) {
+    return kR8OutOfMemory;
+  }
+  return 0;
 }
 
 }  // namespace ustconv::r8

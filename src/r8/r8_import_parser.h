@@ -32,4 +32,9 @@ KeywordClass KeywordClassOf(R8Keyword keyword);
 // kR8CountsRefused.
 std::int16_t ParseR8Line(TextScanner& scanner, R8ShowModel& model, R8RecordOutput& output);
 
+// After the last line: a text that ends without ENDDATA is taken as if it
+// ended with it, so its last open record is written. Returns 0 or
+// kR8OutOfMemory.
+std::int16_t FinishR8ShowText(R8ShowModel& model, R8RecordOutput& output);
+
 }  // namespace ustconv::r8

@@ -147,6 +147,10 @@ TEST_F(R8ImportParserTest, PlayTextIsTheRawLineAfterItsKeyword) {
   const std::string sixty(60, 'x');
   ASSERT_EQ(Parse("$PLAYTEXT   " + sixty), 0);
   EXPECT_EQ(model().play_text, std::string(40, 'x'));
+  // Unlike TEXT, the first word is whatever stands before the first
+  // separator: on an indented line it is empty, and the keyword stays.
+  ASSERT_EQ(Parse("  $PLAYTEXT Hamlet"), 0);
+  EXPECT_EQ(model().play_text, "$PLAYTEXT Hamlet");
 }
 
 TEST_F(R8ImportParserTest, DeviceDefinitionsFillBothMaps) {
@@ -216,9 +220,33 @@ TEST_F(R8ImportRecordFlowTest, EndDataAfterAHeaderLineStillWritesTheRecord) {
   EXPECT_EQ(CueNumbers(), (std::vector<std::uint16_t>{0x0010}));
 }
 
-TEST_F(R8ImportRecordFlowTest, WithoutEndDataTheLastRecordIsNotWritten) {
-  ASSERT_EQ(Parse("SET CHANNELS 8\nCUE 1\nCUE 2\nCHAN 1 50"), 0);
-  EXPECT_EQ(CueNumbers(), (std::vector<std::uint16_t>{0x0010}));
+// The end of a text that lacks ENDDATA stands for it: the last record is
+// not lost.
+TEST_F(R8ImportRecordFlowTest, WithoutEndDataTheLastRecordIsStillWritten) {
+  const std::vector<std::pair<std::string_view, std::vector<std::uint16_t>>> cases = {
+      {"SET CHANNELS 8\nCUE 1\nCUE 2\nCHAN 1 50", {0x0010, 0x0020}},
+      {"SET CHANNELS 8\nCUE 1\nCUE 2\nCHAN 1 50\nPATCH 1 1 1", {0x0010, 0x0020}},  // as ENDDATA would
+      {"SET CHANNELS 8\nCUE 1\n$QLIST 2", {0x0010}},                               // no second copy
+      {"SET CHANNELS 8\nCUE 1\nENDDATA\nCUE 2", {0x0010}},
+      {"SET CHANNELS 8", {}},
+  };
+  for (const auto& [text, numbers] : cases) {
+    testing::R8TextParser parser;
+    ASSERT_EQ(parser.Parse(text), 0) << text;
+    ASSERT_EQ(parser.Finish(), 0) << text;
+    std::vector<std::uint16_t> written;
+    for (const testing::Bytes& record : SplitRecords(parser.file(R8WorkFile::kCue)))
+      written.push_back(U16At(record, 1));
+    EXPECT_EQ(written, numbers) << text;
+    EXPECT_EQ(parser.model().cue_file_record_count, numbers.size()) << text;
+  }
+  // The level of the last cue is there.
+  ASSERT_EQ(Parse("SET CHANNELS 8\nCUE 1\nCHAN 1 50"), 0);
+  ASSERT_EQ(parser_.Finish(), 0);
+  const auto records = Records(R8WorkFile::kCue);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(U16At(records[0], 147), 1);  // one level, sparse
+  EXPECT_EQ(records[0].at(151), 128);
 }
 
 TEST_F(R8ImportRecordFlowTest, EndDataAfterQlistWritesNoSecondCopy) {

@@ -252,9 +252,25 @@ TEST_F(ImportR8ShowTest, TempThatCannotHoldTheWorkDirectory) {
   setenv("TEMP", (temp_.path() / "absent").c_str(), 1);
   EXPECT_EQ(Import("ENDDATA"), -35);
   ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown[0],
-            std::pair(MessageKind::kError, std::string("\nERROR - can't create work directory in TEMP !!!\n")));
+  // Reported as the first work file that cannot be opened.
+  EXPECT_EQ(messages_.shown[0], std::pair(MessageKind::kError, std::string("\nERROR - can't open *.CUE file !!!\n")));
   EXPECT_FALSE(fs::exists(Show(".cue")));
+}
+
+TEST_F(ImportR8ShowTest, TextWithoutEndDataGivesTheShowOfTheTextWithIt) {
+  const std::string text =
+      "SET CHANNELS 8\nSET $SPOTS 1\nSET $SPOTS_S 1\n$PATCHXY 1 4\nCUE 1\nCHAN 1 50\nCUE 2\nTEXT last\n"
+      "PART 1\nCHAN 2 100\n$$SPOT 1 1 50 POS 2\n";
+  std::vector<Bytes> with_end_data;
+  ASSERT_EQ(Import(text + "ENDDATA"), 0);
+  for (std::string_view extension : {".cue", ".pat", ".txt", ".lib"}) with_end_data.push_back(ShowBytes(extension));
+  ASSERT_EQ(Import(text), 0);
+  std::size_t i = 0;
+  for (std::string_view extension : {".cue", ".pat", ".txt", ".lib"}) {
+    EXPECT_EQ(ShowBytes(extension), with_end_data[i++]) << extension;
+  }
+  EXPECT_EQ(RecordTypes(ShowBytes(".cue")), (std::vector<std::uint8_t>{0x00, 0x00, 0x30, 0xA8, 0xF0}));
+  EXPECT_TRUE(TempEntries().empty());
 }
 
 TEST_F(ImportR8ShowTest, ShowFileThatCannotBeCreated) {

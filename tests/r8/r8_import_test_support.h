@@ -86,6 +86,9 @@ class R8TextParser {
     return 0;
   }
 
+  // What the converter does after the last line of the text.
+  std::int16_t Finish() { return FinishR8ShowText(*model_, files_); }
+
   R8ShowModel& model() { return *model_; }
   const Bytes& file(R8WorkFile file) const { return files_[file]; }
 
