@@ -10,5 +10,6 @@ gtest_discover_tests(quill_import_tests)
 add_executable(quill_round_trip_tests quill_round_trip_test.cpp)
 target_link_libraries(quill_round_trip_tests PRIVATE
   ustconv_quill_import ustconv_quill_export quill_test_fixtures GTest::gtest_main)
-target_compile_definitions(quill_round_trip_tests PRIVATE USTCONV_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+target_compile_definitions(quill_round_trip_tests PRIVATE USTCONV_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
+  USTCONV_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
 gtest_discover_tests(quill_round_trip_tests)

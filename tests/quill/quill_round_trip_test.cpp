@@ -49,6 +49,9 @@ class QuillRoundTripTest : public ::testing::Test {
   std::string Turn(const std::string& text) {
     std::string text_path = work_.File("import-" + std::to_string(++runs_) + ".ust");
     testing::WriteFile(text_path, text);
+    return TurnFile(text_path);
+  }
+  std::string TurnFile(const std::string& text_path) {
     std::string cue_path = work_.File("c0011.cue");
     EXPECT_EQ(QuillImport(text_path, cue_path, messages_), 0);
     EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
@@ -217,6 +220,62 @@ TEST_F(QuillRoundTripTest, ImportedTextWithoutSpotsComesBackUnchanged) {
       "$LIB_G 5\nTEXT Leaves\nENDDATA\n");
   std::string t1 = Turn(text);
   ASSERT_NE(t1.find("$QLIST\t10"), std::string::npos);
+  EXPECT_EQ(Turn(t1), t1);
+}
+
+// The cue blocks of an exported text: each from its CUE line to its LINK line.
+std::vector<std::string> CueBlocks(const std::string& text) {
+  std::vector<std::string> blocks;
+  for (std::size_t at = text.find("\r\nCUE   \t"); at != std::string::npos; at = text.find("\r\nCUE   \t", at + 1)) {
+    std::size_t end = text.find("\r\nLINK", at);
+    blocks.push_back(text.substr(at + 2, end == std::string::npos ? std::string::npos : end - at - 2));
+  }
+  return blocks;
+}
+
+// A show text written by another console (LF line ends, ! comments, a
+// dozen keywords this dialect does not have, no ENDDATA): its cues come
+// through in order with their levels, times and texts, its patch too, and
+// the text the export writes for it is a fixed point at once.
+TEST_F(QuillRoundTripTest, ShowTextFromAnotherConsole) {
+  const std::string path = std::string(USTCONV_CORPUS_DIR) + "/usitt-sample-other-console.asc";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
+  const std::string t1 = TurnFile(path);
+
+  // 53 cue records and the 99 text records of the TEXT lines before the
+  // PATCH lines.
+  const std::string cue_text = testing::ReadFile(work_.File("c0011.cue"));
+  const std::vector<std::uint8_t> cue_file(cue_text.begin(), cue_text.end());
+  ASSERT_GE(cue_file.size(), 84u);
+  EXPECT_EQ(quill::testing::U16At(cue_file, 2), 53 + 99);
+  EXPECT_EQ(cue_file[8], 13);  // CONSOLE OLC: a MERIDIAN show
+
+  std::vector<std::string> cues = CueBlocks(t1);
+  ASSERT_EQ(cues.size(), 53u);
+  // Levels given as H and two hexadecimal digits are the level bytes.
+  EXPECT_EQ(cues[0],
+            "CUE   \t1.0\r\nCHAN     07@100 20@100 31@100 \r\nTEXT    Text Cue 1\r\nUP      5.0 , 0.0\r\n"
+            "DOWN    5.0 , 0.0\r\n$$DELAY 0.0\r\n$$LOOP  0.0 , H0");
+  EXPECT_EQ(cues[1],
+            "CUE   \t2.0\r\nCHAN     07@100 20@50 31@100 63@50 \r\nTEXT    Entree Public\r\nUP      5.0 , 0.0\r\n"
+            "DOWN    5.0 , 0.0\r\n$$DELAY 0.0\r\n$$LOOP  0.0 , H0");
+  EXPECT_EQ(cues[2], cues[0]);  // cue 1.0 twice
+  EXPECT_EQ(cues[4],
+            "CUE   \t5.0\r\nCHAN     13@16 17@14 63@35 \r\nTEXT    \"et nous...\"\r\nUP      10.0 , 0.0\r\n"
+            "DOWN    15.0 , 0.0\r\n$$DELAY 0.0\r\n$$LOOP  0.0 , H0");
+  EXPECT_EQ(cues[5],
+            "CUE   \t7.0\r\nCHAN     10@15 11@15 12@15 13@15 14@18 15@18 16@18 17@18 33@32 \r\n"
+            "CHAN     34@32 35@32 36@32 37@35 38@35 39@35 40@35 63@35 \r\nTEXT    Nico regarde en l'air\r\n"
+            "UP      25.0 , 0.0\r\nDOWN    25.0 , 0.0\r\n$$DELAY 0.0\r\n$$LOOP  0.0 , H0");
+  EXPECT_NE(cues[7].find("UP      0.1 , 0.0\r\nDOWN    0.1 , 0.0"), std::string::npos) << cues[7];
+  EXPECT_TRUE(cues[52].starts_with("CUE   \t130.0\r\n")) << cues[52];
+  EXPECT_NE(cues[52].find("TEXT    TOP son NOIR FINAL\r\n"), std::string::npos);
+
+  // PATCH 1 7<47@HFF ... 80<1@HFF ... 200<171@HFF: dimmer by dimmer.
+  for (const char* entry : {" 80<1@100 ", " 7<47@100 ", " 8<61@100 ", " 200<171@100 ", " 200<176@100 ", " 501<501@100 "}) {
+    EXPECT_NE(t1.find(entry), std::string::npos) << entry;
+  }
+
   EXPECT_EQ(Turn(t1), t1);
 }
 
