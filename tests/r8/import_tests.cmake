@@ -13,7 +13,9 @@ if(TARGET r8_test_fixtures AND TARGET ustconv_r8_export)
   add_executable(r8_round_trip_tests ${CMAKE_CURRENT_LIST_DIR}/r8_round_trip_test.cpp)
   target_link_libraries(r8_round_trip_tests PRIVATE ustconv_r8_import ustconv_r8_export r8_test_fixtures
                         ustconv_test_support GTest::gtest_main)
-  target_compile_definitions(r8_round_trip_tests PRIVATE USTCONV_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
+  # The public sample texts of other consoles lie beside the project, not in it.
+  target_compile_definitions(r8_round_trip_tests PRIVATE USTCONV_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
+                             USTCONV_CORPUS_DIR="${PROJECT_SOURCE_DIR}/../shared/corpus")
   gtest_discover_tests(r8_round_trip_tests)
 
   # Remakes examples/v0011.MIX from examples/v0011.ust.

@@ -3,6 +3,7 @@
 // one its $DEVICEDEF and $PATCHSPOT lines describe, from the test-side writer.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,60 @@ TEST_F(R8RoundTripTest, HandWrittenContentComesBack) {
         "  $$SPOT  01  POS<04  GOB<03  \r\n  PART 2\r\n  $$PTIME    4.0   1.0\r\n  CHAN       0012@100"}) {
     EXPECT_NE(t1.find(line), std::string::npos) << line << "\nin\n" << t1;
   }
+}
+
+// A show text another console wrote: LF line ends, "!" comments and many
+// keywords this dialect does not know (GROUP, $SEQUENCE, $$WAIT, ...), no
+// ENDDATA. Its cues, texts, times, channel levels and patch come through.
+TEST_F(R8RoundTripTest, ShowTextOfAnotherConsole) {
+  const std::string path = std::string(USTCONV_CORPUS_DIR) + "/usitt-sample-other-console.asc";
+  if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not there";
+  const std::string base = NextBase();
+  RecordingMessages messages;
+  ASSERT_EQ(ImportR8Show(path, base + ".cue", messages), 0) << messages.All();
+  EXPECT_TRUE(messages.shown.empty()) << messages.All();
+  fixture::WriteBytes(base + ".MIX", fixture::MixFileBytes(r8::testing::MixFromShowText(ReadFile(path))));
+  const std::string t1 = Export(base);
+
+  // Every cue, in the order of the text (1.0 comes twice).
+  std::string cues;
+  for (std::size_t at = t1.find("\r\nCUE "); at != std::string::npos; at = t1.find("\r\nCUE ", at + 1)) {
+    cues += t1.substr(at + 13, t1.find('\r', at + 2) - at - 13) + " ";
+  }
+  EXPECT_EQ(cues,
+            "1.0 2.0 1.0 4.0 5.0 7.0 10.0 15.0 25.0 26.0 31.0 32.0 33.0 35.0 37.0 45.0 47.0 48.0 49.0 50.0 51.0 "
+            "55.0 56.0 60.0 65.0 67.0 70.0 71.0 72.0 75.0 80.0 81.0 82.0 85.0 86.0 87.0 90.0 91.0 92.0 95.0 97.0 "
+            "100.0 105.0 106.0 110.0 115.0 117.0 120.0 121.0 122.0 127.0 128.0 130.0 ");
+  // Texts, times and levels given as H bytes (H80 is 128, 50 %; H29 is 41, 16 %).
+  for (const char* block : {
+           "\r\n$QLIST   1\r\nCUE        2.0\r\n  TEXT       Entree Public\r\n  UP         5.0 , 0.0\r\n"
+           "  DOWN       5.0 , 0.0\r\n  LINK       0.0\r\n  $$DELAY    0.0\r\n  $$LOOP     0.0 , H0\r\n\r\n"
+           "  CHAN       0007@100 0020@050 0031@100 0063@050\r\n\r\n$QLIST",
+           "\r\n$QLIST   1\r\nCUE        5.0\r\n  TEXT       \"et nous...\"\r\n  UP         10.0 , 0.0\r\n"
+           "  DOWN       15.0 , 0.0\r\n  LINK       0.0\r\n  $$DELAY    0.0\r\n  $$LOOP     0.0 , H0\r\n\r\n"
+           "  CHAN       0013@016 0017@014 0063@035\r\n\r\n$QLIST",
+           "\r\nCUE        15.0\r\n  TEXT       Top musique\r\n  UP         0.1 , 0.0\r\n",
+           // Lines of keywords the dialect does not know do not end a cue: the
+           // chaser steps and groups after the last cue add to it.
+           "\r\nCUE        130.0\r\n  TEXT       TOP son NOIR FINAL\r\n",
+           // The patch lines come after the cues; unnamed dimmers stay one to one.
+           "\r\nPATCH 1        0080<0001@100 0002<0002@100 0003<0003@100",
+           " 0007<0047@100 ",
+           " 0200<0171@100 0200<0172@100\r\nPATCH 1        0200<0173@100 0200<0174@100 0200<0175@100 0200<0176@100\r\n",
+       }) {
+    EXPECT_NE(t1.find(block), std::string::npos) << block;
+  }
+  // Read back, the text the export wrote loses only the channel levels it
+  // shows as 1 % (H03 in cue 50.0): 1 % reads as the level byte 1, which a
+  // record does not store for a channel. From there on it is a fixed point.
+  const std::string t2 = ImportThenExport(t1);
+  std::string t1_without_one_percent = t1;
+  const std::string cue_50_levels = "  CHAN       0059@001 0060@001 0063@038\r\n";
+  const std::size_t at = t1_without_one_percent.find(cue_50_levels);
+  ASSERT_NE(at, std::string::npos);
+  t1_without_one_percent.replace(at, cue_50_levels.size(), "  CHAN       0063@038\r\n");
+  EXPECT_TRUE(t2 == t1_without_one_percent);
+  EXPECT_TRUE(ImportThenExport(t2) == t2);
 }
 
 // A show made byte by byte by the test-side writer, exported, imported and
