@@ -46,12 +46,18 @@ ConversionStatus RecordExporter::Refuse() {
   return kBadFileDataStatus;
 }
 
+// Every table is zero again afterwards; only the bytes a record may have
+// written are cleared, so that a run of small records costs no more than
+// their size whatever the buffers have grown to.
 void RecordExporter::ClearWorkTables() {
-  spot_values_.Clear();
-  std::fill(part_data_.begin(), part_data_.end(), 0);
+  if (spot_values_used_) spot_values_.Clear();
+  spot_values_used_ = false;
+  std::fill_n(part_data_.begin(), std::min(part_data_used_, part_data_.size()), 0);
+  part_data_used_ = 0;
   parts_present_.fill(false);
   parts_present_[0] = true;
-  std::fill(work_.begin(), work_.end(), 0);
+  std::fill_n(work_.begin(), std::min(work_used_, work_.size()), 0);
+  work_used_ = 0;
   extension_ = ExtensionTable(extension_entries_);
   for (std::size_t i = 0; i < extension_.size(); ++i) extension_.entry(i) = BlockDescriptor{0, 0, 0};
   for (auto& table : references_) table.fill(0);
@@ -59,6 +65,20 @@ void RecordExporter::ClearWorkTables() {
 
 void RecordExporter::GrowWorkBuffer(std::size_t size) {
   if (work_.size() < size) work_.resize(size, 0);
+}
+
+std::span<std::uint8_t> RecordExporter::WorkArea(std::size_t offset, std::size_t length) {
+  work_used_ = std::max(work_used_, offset + length);
+  return std::span<std::uint8_t>(work_).subspan(offset, length);
+}
+
+bool RecordExporter::RestoreWordBlock(std::size_t word_block_offset) {
+  // The copy writes L bytes at the offset the block names.
+  const std::size_t length = LoadU16LittleEndian(work_, word_block_offset);
+  const std::size_t target = LoadU16LittleEndian(work_, word_block_offset + 2);
+  if (!ApplyWordBlock(work_, word_block_offset)) return false;
+  work_used_ = std::max(work_used_, target + length);
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -74,11 +94,12 @@ ConversionStatus RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cu
   for (;;) {
     progress.Step();
     ClearWorkTables();
-    if (main.remaining() == 0) return 0;
+    // Fewer bytes than a record header: the read meets the end of the file.
+    if (main.remaining() < kRecordHeaderSize) return 0;
     RecordHeader header = ReadRecordHeader(main);
-    if (!main.ok()) return Refuse();
     if (header.type != kCueRecord) {
-      if (!main.Skip(header.body_length)) return Refuse();
+      // A move past the end leaves nothing more to read.
+      main.Skip(std::min<std::size_t>(header.body_length, main.remaining()));
       continue;
     }
     if (!ReadCueBlock(main, header)) return Refuse();
@@ -91,9 +112,12 @@ bool RecordExporter::ReadCueBlock(ByteReader& main, const RecordHeader& header) 
   if (header.body_length < kBodySize) return false;
   // A record above the first size takes a buffer of its body length; one
   // below keeps the buffer as it is.
-  if (header.body_length > kWorkBufferSize) work_.assign(header.body_length, 0);
+  if (header.body_length > kWorkBufferSize) {
+    work_.assign(header.body_length, 0);
+    work_used_ = 0;
+  }
   cue_body_ = ReadCueBody(main);
-  if (!main.ReadInto(std::span<std::uint8_t>(work_).first(header.body_length - kBodySize))) return false;
+  if (!main.ReadInto(WorkArea(0, header.body_length - kBodySize))) return false;
 
   text_.clear();
   const std::uint16_t flags = cue_body_.companion_flags;
@@ -105,7 +129,7 @@ bool RecordExporter::ReadCueBlock(ByteReader& main, const RecordHeader& header) 
 
   if (!CopyExtensionTable()) return false;
   if (extension_.HasSixteenBitValues() &&
-      !ApplyWordBlock(work_, std::size_t{cue_body_.data_size} + extension_.byte_size())) {
+      !RestoreWordBlock(std::size_t{cue_body_.data_size} + extension_.byte_size())) {
     return false;
   }
   return DecodeSpotValues() && DecodeChannels();
@@ -125,7 +149,8 @@ bool RecordExporter::ReadPartRecord(std::uint16_t number) {
   if (!found) return true;
   ByteReader body(found->body);
   part_body_ = ReadPartBody(body);
-  if (!body.ReadInto(std::span<std::uint8_t>(part_data_).first(PartDataSize(header_)))) return false;
+  part_data_used_ = PartDataSize(header_);
+  if (!body.ReadInto(std::span<std::uint8_t>(part_data_).first(part_data_used_))) return false;
   parts_present_.fill(false);
   for (std::uint8_t part : part_data_) parts_present_[part] = true;
   return true;
@@ -147,6 +172,7 @@ bool RecordExporter::CopyExtensionTable() {
 }
 
 bool RecordExporter::DecodeSpotValues() {
+  spot_values_used_ = true;
   const std::size_t eight_bit_slots = header_.eight_bit_slots;
   for (std::size_t slot = 0; slot < header_.slots_per_spot; ++slot) {
     const BlockDescriptor* descriptor;
@@ -262,15 +288,17 @@ void RecordExporter::WritePartTime(std::size_t part) {
 // The library walk
 
 ConversionStatus RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t> library_file) {
+  // The walk ends at a read that cannot deliver the whole header: the
+  // file's own header first, then the header of each entry.
   ByteReader library(library_file);
-  if (library.remaining() == 0) return 0;
+  if (library.remaining() < kFileHeaderSize) return 0;
   header_ = ReadFileHeader(library);
-  if (!library.ok() || !HeaderWithinLimits(header_)) return Refuse();
+  if (!HeaderWithinLimits(header_)) return Refuse();
   for (;;) {
     ClearWorkTables();
-    if (library.remaining() == 0) return 0;
+    if (library.remaining() < kRecordHeaderSize) return 0;
     RecordHeader header = ReadRecordHeader(library);
-    if (!library.ok() || !ReadLibraryEntry(library, header)) return Refuse();
+    if (!ReadLibraryEntry(library, header)) return Refuse();
 
     switch (header.type) {
       case kPositionLibraryEntry:
@@ -299,17 +327,17 @@ bool RecordExporter::ReadLibraryEntry(ByteReader& library, const RecordHeader& h
   const bool position_entry = header.type == kPositionLibraryEntry;
   const std::size_t size = std::size_t{cue_body_.block_size} + extension_.byte_size();
   GrowWorkBuffer(std::max<std::size_t>(header.body_length, size + (position_entry ? 2 : 0)));
-  if (!library.ReadInto(std::span<std::uint8_t>(work_).first(size))) return false;
+  if (!library.ReadInto(WorkArea(0, size))) return false;
   if (position_entry) {
     // The word block: u16 length L, then the offset word and L bytes of data.
-    if (!library.ReadInto(std::span<std::uint8_t>(work_).subspan(size, 2))) return false;
+    if (!library.ReadInto(WorkArea(size, 2))) return false;
     const std::size_t length = LoadU16LittleEndian(work_, size);
     GrowWorkBuffer(size + 4 + length);
-    if (!library.ReadInto(std::span<std::uint8_t>(work_).subspan(size + 2, length + 2))) return false;
+    if (!library.ReadInto(WorkArea(size + 2, length + 2))) return false;
   }
 
   if (!CopyExtensionTable()) return false;
-  if (position_entry && extension_.HasSixteenBitValues() && !ApplyWordBlock(work_, size)) return false;
+  if (position_entry && extension_.HasSixteenBitValues() && !RestoreWordBlock(size)) return false;
   return DecodeSpotValues();
 }
 

@@ -43,6 +43,10 @@ class RecordExporter {
   ConversionStatus Refuse();
   void ClearWorkTables();
   void GrowWorkBuffer(std::size_t size);
+  // The bytes [offset, offset + length) of the work buffer, for reading into.
+  std::span<std::uint8_t> WorkArea(std::size_t offset, std::size_t length);
+  // ApplyWordBlock on the work buffer.
+  bool RestoreWordBlock(std::size_t word_block_offset);
   bool ReadCueBlock(ByteReader& main, const RecordHeader& header);
   bool ReadLibraryEntry(ByteReader& library, const RecordHeader& header);
   bool ReadCueText(std::uint16_t number);
@@ -67,12 +71,15 @@ class RecordExporter {
 
   // Work areas of the record being read.
   std::vector<std::uint8_t> work_;  // the data area, zero after what was read
+  std::size_t work_used_ = 0;       // the bytes of work_ written since the last clear
   CueBody cue_body_;
   PartBody part_body_;
   ExtensionTable extension_;
   std::string text_;
   SpotValueTable spot_values_;
+  bool spot_values_used_ = false;
   std::vector<std::uint8_t> part_data_;
+  std::size_t part_data_used_ = 0;
   std::array<bool, 256> parts_present_{};
   std::array<std::array<std::uint8_t, kMaxSpots>, 3> references_{};  // position, gobo, colour
   std::vector<ChannelEntry> channel_entries_;

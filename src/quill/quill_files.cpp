@@ -498,10 +498,9 @@ bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uin
 bool DecodeChannelEntries(const BlockDescriptor& descriptor, std::span<const std::uint8_t> area,
                           std::size_t channel_indices, std::vector<ChannelEntry>& out) {
   out.clear();
-  if (descriptor.count == 0) return true;
   const std::size_t o = descriptor.offset;
   switch (descriptor.kind) {
-    case kFullChannelBlock:
+    case kFullChannelBlock:  // every index, whatever the count says
       if (!Fits(area.size(), o, channel_indices)) return false;
       for (std::size_t index = 0; index < channel_indices; ++index) {
         out.push_back({static_cast<std::uint16_t>(index), area[o + index]});
@@ -556,9 +555,16 @@ CompanionCursor::CompanionCursor(std::span<const std::uint8_t> file) : reader_(f
 std::optional<FoundRecord> CompanionCursor::Find(std::uint8_t type, std::uint16_t number) {
   while (!exhausted_ && reader_.remaining() >= kRecordHeaderSize) {
     RecordHeader header = ReadRecordHeader(reader_);
+    const bool wanted = header.type == type && header.number == number;
+    if (header.body_length > reader_.remaining()) {
+      // The file ends inside this record: the wanted one keeps what is there.
+      std::span<const std::uint8_t> rest = reader_.ReadBytes(reader_.remaining());
+      exhausted_ = true;
+      if (wanted) return FoundRecord{header, rest};
+      break;
+    }
     std::span<const std::uint8_t> body = reader_.ReadBytes(header.body_length);
-    if (!reader_.ok()) break;
-    if (header.type == type && header.number == number) return FoundRecord{header, body};
+    if (wanted) return FoundRecord{header, body};
   }
   exhausted_ = true;  // every later search fails at once
   return std::nullopt;

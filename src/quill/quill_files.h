@@ -361,8 +361,9 @@ struct ChannelEntry {
 };
 
 // The entries of the channel block in block order: every index 0 to
-// channel_indices - 1 for a full block (0x08), the stored triples for a
-// sparse one (0x04), none for other kinds. Replaces the content of `out`.
+// channel_indices - 1 for a full block (0x08) whatever its count, the
+// stored triples for a sparse one (0x04), none for other kinds. Replaces
+// the content of `out`.
 bool DecodeChannelEntries(const BlockDescriptor& descriptor, std::span<const std::uint8_t> area,
                           std::size_t channel_indices, std::vector<ChannelEntry>& out);
 
@@ -380,7 +381,8 @@ bool DecodeReferenceBlock(std::span<const std::uint8_t> block, std::size_t spots
 
 struct FoundRecord {
   RecordHeader header;
-  std::span<const std::uint8_t> body;  // body length bytes after the header
+  // Body length bytes after the header, fewer when the file ends inside the record.
+  std::span<const std::uint8_t> body;
 };
 
 // One forward-only read position over the records of a cue file, for one
@@ -393,7 +395,8 @@ class CompanionCursor {
   explicit CompanionCursor(std::span<const std::uint8_t> file);
 
   // The next record with this type and number. A record whose body reaches
-  // past the end of the file ends the search like the end of the file.
+  // past the end of the file is the last one the cursor reads: found with
+  // the bytes that are there when it is the wanted one.
   std::optional<FoundRecord> Find(std::uint8_t type, std::uint16_t number);
 
  private:

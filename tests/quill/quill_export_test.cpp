@@ -358,6 +358,85 @@ TEST_F(QuillExportTest, MissingPartRecordPutsEverythingInPartZero) {
   EXPECT_EQ(Blocks(), "\nCUE   \t1.0\nCHAN     01@100 \n" + std::string(kPlainCueEnd) + "\n\nENDDATA\n");
 }
 
+TEST_F(QuillExportTest, FullChannelBlockGivesEveryIndexWhateverItsCount) {
+  // A full block lists every channel index, so the part of index 0 gets its PART line
+  // although its level is 0; the descriptor's count (forced to 0 here) is not used.
+  fx::DataArea area = Area();
+  area.ChannelsFull({0, 0, 128, 0, 0, 0});
+  fx::CueFields fields;
+  fields.companion_flags = 0x0004;
+  Bytes record = fx::CueRecord(0x0010, fields, area);
+  const std::size_t channel_descriptor = 16 + 103 + 6 + 4 * (entries() - 1);
+  ASSERT_EQ(record[channel_descriptor], 0x08);
+  record[channel_descriptor + 1] = 0;
+  Bytes part_data = fx::EmptyPartData(header);
+  part_data[fx::PartIndexOfChannel(header, 0)] = 2;
+  WriteShow({record, fx::PartRecord(0x0010, {}, part_data)});
+  ASSERT_EQ(Export(), 0);
+  EXPECT_EQ(Blocks(), "\nCUE   \t1.0\nCHAN     03@50 \nPART  2\n$$PTIME    4.0  ,  0.0 \n" + std::string(kPlainCueEnd) +
+                          "\n\nENDDATA\n");
+}
+
+// What the cue walk meets after its last whole record ends the walk like the end of the file.
+struct TailCase {
+  const char* name;
+  void (*cut)(std::vector<Bytes>&);
+  int steps;
+  const char* text_line;
+};
+void PrintTo(const TailCase& c, std::ostream* out) { *out << c.name; }
+
+class CueFileTailTest : public QuillExportTest, public ::testing::WithParamInterface<TailCase> {};
+
+TEST_P(CueFileTailTest, EndsTheWalk) {
+  fx::CueFields fields;
+  fields.companion_flags = 0x0002;
+  std::vector<Bytes> records = {fx::CueRecord(0x0010, fields, Area()), fx::TextRecord(0x0010, "one")};
+  GetParam().cut(records);
+  WriteShow(records);
+  EXPECT_EQ(Export(), 0);
+  EXPECT_EQ(messages.shown, (std::vector<Message>{kLibraryWarning, kDeviceWarning}));
+  EXPECT_EQ(progress.steps, GetParam().steps);
+  EXPECT_EQ(Blocks(),
+            "\nCUE   \t1.0" + std::string(GetParam().text_line) + "\n" + std::string(kPlainCueEnd) + "\n\nENDDATA\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tails, CueFileTailTest,
+    ::testing::Values(
+        // Fewer bytes than a record header: the read that meets the end.
+        TailCase{"StrayBytesAfterTheLastRecord",
+                 [](std::vector<Bytes>& r) {
+                   r.push_back({1, 2, 3, 4, 5});
+                 },
+                 3, "\nTEXT    one"},
+        // The move past a record that is not a cue reaches beyond the end.
+        TailCase{"SkippedRecordReachingPastTheEnd",
+                 [](std::vector<Bytes>& r) { r.push_back(fx::RecordHeaderBytes(0x30, 0x0090, 2000)); }, 4,
+                 "\nTEXT    one"},
+        // A text record cut short keeps the characters that are there.
+        TailCase{"TextRecordCutShort", [](std::vector<Bytes>& r) { r.back().resize(16 + 4 + 2); }, 3, "\nTEXT    on"},
+        TailCase{"TextRecordCutAfterItsHeader", [](std::vector<Bytes>& r) { r.back().resize(16); }, 3, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(QuillExportTest, LibraryWalkEndsWhereItsFileEnds) {
+  fx::DataArea area = Area();
+  area.EightBitSparse(0, {{2, 1}}).EightBitSparse(1, {{255, 1}});
+  // A library file shorter than its header has no entries.
+  WriteShow({});
+  fx::WriteBytes(base + ".lib", Bytes(40, 7));
+  ASSERT_EQ(Export(), 0);
+  EXPECT_EQ(messages.shown, std::vector<Message>{kDeviceWarning});
+  EXPECT_EQ(Blocks(), "\n\nENDDATA\n");
+  // Stray bytes after the last entry, fewer than a record header.
+  Bytes file = fx::LibraryFile(header, {fx::LibraryEntry(0xF9, 0x0020, {}, area)});
+  fx::Append(file, Bytes(7, 0xF9));
+  fx::WriteBytes(base + ".lib", file);
+  ASSERT_EQ(Export(), 0);
+  EXPECT_EQ(messages.shown, std::vector<Message>{kDeviceWarning});
+  EXPECT_EQ(Blocks(), "\n$LIB_G  2.0\n$$SPOT 02  00@01 00@100 \n\nENDDATA\n");
+}
+
 // The device function of attribute slots 0 to 19.
 constexpr int kFunctionOfSlot[20] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0B,
                                      0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C, 0x1D, 0x1F, 0x09, 0x0A};
@@ -511,8 +590,8 @@ TEST_F(SpotExportTest, LibraryEntriesOfEveryType) {
   const std::size_t data = 16 + 103;
   ASSERT_EQ(position_entry[data + 2], 0x80);
   position_entry[data + 2] = position_entry[data + 3] = 0;
-  library = {position_entry, fx::LibraryEntry(0xF9, 0x0125, {}, gobo),
-             fx::LibraryEntry(0xFA, 0x1000, colour, blue), fx::LibraryEntry(0x42, 0x0001, other, blue)};
+  library = {position_entry, fx::LibraryEntry(0xF9, 0x0125, {}, gobo), fx::LibraryEntry(0xFA, 0x1000, colour, blue),
+             fx::LibraryEntry(0x42, 0x0001, other, blue)};
   WriteShow({});
   ASSERT_EQ(Export(), 0);
   std::string text = Text();
@@ -635,12 +714,6 @@ INSTANTIATE_TEST_SUITE_P(Limits, BrokenShowTest,
                                              BrokenCase{
                                                  "BodyShorterThanTheCueBody",
                                                  [](fx::Header&, std::vector<Bytes>& r) { SetU16(r[0], 4, 50); }},
-                                             BrokenCase{
-                                                 "RecordPastTheEndOfTheFile",
-                                                 [](fx::Header&, std::vector<Bytes>& r) { r.back().resize(40); }},
-                                             BrokenCase{
-                                                 "SkippedRecordPastTheEnd",
-                                                 [](fx::Header&, std::vector<Bytes>& r) { SetU16(r.back(), 4, 2000); }},
                                              BrokenCase{"TooManyParts",
                                                         [](fx::Header& h, std::vector<Bytes>&) { h.parts = 24; }},
                                              BrokenCase{"TooManySlots",

@@ -386,10 +386,21 @@ TEST(CompanionCursorTest, SearchesOnlyForward) {
 }
 
 TEST(CompanionCursorTest, TruncatedRecordEndsTheSearch) {
-  Bytes file = fx::CueFile({}, {fx::TextRecord(0x0010, "one")});
+  Bytes file = fx::CueFile({}, {fx::TextRecord(0x0010, "one"), fx::TextRecord(0x0020, "two")});
   file.resize(file.size() - 1);
   CompanionCursor cursor(file);
-  EXPECT_FALSE(cursor.Find(kTextRecord, 0x0010).has_value());
+  EXPECT_TRUE(cursor.Find(kTextRecord, 0x0010).has_value());
+  // The wanted record is cut short: found with what is there, and nothing after it.
+  auto two = cursor.Find(kTextRecord, 0x0020);
+  ASSERT_TRUE(two.has_value());
+  EXPECT_EQ(two->header.body_length, 103);
+  EXPECT_EQ(two->body.size(), 102u);
+  EXPECT_EQ(two->body[4], 't');
+  EXPECT_FALSE(cursor.Find(kTextRecord, 0x0030).has_value());
+  // Another record cut short ends the search.
+  CompanionCursor other(file);
+  EXPECT_FALSE(other.Find(kTextRecord, 0x0030).has_value());
+  EXPECT_FALSE(other.Find(kTextRecord, 0x0020).has_value());
   Bytes tiny(10, 0);
   CompanionCursor short_file(tiny);
   EXPECT_FALSE(short_file.Find(kTextRecord, 0).has_value());
