@@ -72,14 +72,33 @@ TEST(R8ImportRecordBytesTest, CueRecordWithSpotSectionsAndSparseLevels) {
 
 TEST(R8ImportRecordBytesTest, ExtendedSpotsAddTheExtensionDescriptors) {
   R8TextParser parser;
-  ASSERT_EQ(parser.Parse("SET CHANNELS 2\nSET $SPOTS 1\nSET $SPOTS_E 1\nCUE 1\nENDDATA"), 0);
-  const auto records = SplitRecords(parser.file(R8WorkFile::kCue));
-  ASSERT_EQ(records.size(), 1u);
-  const Bytes& record = records[0];
-  const std::uint16_t packed_size = U16At(record, 16);
-  EXPECT_EQ(U16At(record, 4), 135 + packed_size + 32);
-  EXPECT_EQ(U16At(record, 53), packed_size);
-  EXPECT_EQ(record.size(), 16u + 135 + packed_size + 32);
+  // One extended spot: every 8-bit section has one entry and threshold 0, so
+  // all are dense: sections 0 to 20 at 0 to 20, sections 24 to 31 at 21 to
+  // 28, section 21 at 29, section 22 at 31 (one u16 each), two channels at 33.
+  // P = 35; the eight extension descriptors follow the packed data.
+  ASSERT_EQ(parser.Parse("SET CHANNELS 2\nSET $SPOTS 1\nSET $SPOTS_E 1\n$DEVICEDEF 000 24<01 31<02 21<03\n"
+                         "CUE 1\n$$SPOT 1 1 100 2 50 3 100\nCHAN 2 H80\nENDDATA"),
+            0);
+  ExpectedBytes expected;
+  expected.Head(0x00, 0x0010, 1, 135 + 35 + 32)
+      .Word({35})
+      .Zeros(16)
+      .Word({0x0040, 0, 0, 0})
+      .Add({0})
+      .Word({0, 0, 0, 0, 0})
+      .Word({35});  // 53: extension offset = P
+  for (std::uint16_t section = 0; section <= 20; ++section) expected.Word({1, section});
+  expected
+      .Word({1, 29, 1, 31})               // sections 21 and 22
+      .Word({2, 33})                      // the levels
+      .Add({4})                           // presence: three values
+      .Zeros(20)                          // sections 1 to 20
+      .Add({255, 0, 0, 0, 0, 0, 0, 128})  // sections 24 to 31
+      .Word({255 << 7, 0})                // sections 21 and 22
+      .Add({0, 128});                     // channels 1 and 2
+  for (std::uint16_t section = 24; section <= 31; ++section)
+    expected.Word({1, static_cast<std::uint16_t>(section - 3)});
+  EXPECT_EQ(parser.file(R8WorkFile::kCue), expected.bytes());
 }
 
 TEST(R8ImportRecordBytesTest, PartRecordOfTwoParts) {

@@ -241,11 +241,18 @@ TEST_F(ImportR8ShowTest, TempWithLeadingBlanks) {
   EXPECT_TRUE(TempEntries().empty());
 }
 
-TEST_F(ImportR8ShowTest, MissingSource) {
-  EXPECT_EQ(ImportR8Show(shows_.File("absent.ust"), shows_.File("v0125.cue"), messages_), -35);
-  ASSERT_EQ(messages_.shown.size(), 1u);
-  EXPECT_EQ(messages_.shown[0].second, "\nERROR - can't open source file !!!\n");
-  EXPECT_TRUE(TempEntries().empty());
+TEST_F(ImportR8ShowTest, SourceThatCannotBeRead) {
+  // A directory opens on some systems but holds no text: not an empty show.
+  fs::create_directory(shows_.path() / "folder.ust");
+  for (const std::string name : {"absent.ust", "folder.ust"}) {
+    messages_.shown.clear();
+    EXPECT_EQ(ImportR8Show(shows_.File(name), shows_.File("v0125.cue"), messages_), -35) << name;
+    ASSERT_EQ(messages_.shown.size(), 1u) << name;
+    EXPECT_EQ(messages_.shown[0],
+              std::pair(MessageKind::kError, std::string("\nERROR - can't open source file !!!\n")));
+    EXPECT_TRUE(TempEntries().empty());
+    EXPECT_FALSE(fs::exists(Show(".cue")));
+  }
 }
 
 TEST_F(ImportR8ShowTest, TempThatCannotHoldTheWorkDirectory) {
