@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "showtext/formatting.h"
@@ -20,6 +21,11 @@ FixedPart FixedPartOf(std::span<const std::uint8_t> data) {
   std::copy_n(data.begin(), std::min(data.size(), copy.size()), copy.begin());
   ByteReader reader(copy);
   return ReadFixedPart(reader);
+}
+
+// Cleared once per record: one memset, not a loop over up to 65535 bytes.
+void ClearBuffer(std::vector<std::uint8_t>& buffer) {
+  if (!buffer.empty()) std::memset(buffer.data(), 0, buffer.size());
 }
 
 std::uint8_t PaletteOf(std::span<const std::uint8_t> table, std::size_t spot, bool flagged) {
@@ -102,7 +108,7 @@ R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHead& cue) {
   const auto table = record.Read(part.part_data_len);
   std::copy(table.begin(), table.end(), part_table_.begin());
   part_times_ = part.times;
-  return {true, true};
+  return {true, true, table.size()};
 }
 
 void R8ShowWalker::LoadSpotData(ShowFileCursor& handle, std::uint16_t cue_number, std::uint8_t type,
@@ -123,8 +129,22 @@ void R8ShowWalker::ClearSpotTables() {
 }
 
 void R8ShowWalker::UnpackIntoLevels(std::span<const std::uint8_t> record) {
-  std::fill(levels_.begin(), levels_.end(), 0);
+  ClearBuffer(levels_);
   UnpackR8Record(layout_, record, levels_);
+  // Unpacking sets nothing for a slot whose stored count (signed) is not
+  // above 0. A record that stores no levels or no spot data has nothing to
+  // list there, however many channels or spots the show has.
+  auto stores = [&record](int slot) {
+    return static_cast<std::int16_t>(LoadU16LittleEndian(record, FindSectionDescriptor(record, slot))) > 0;
+  };
+  record_has_levels_ = layout_.counts.channels != 0 && stores(kLevelSlot);
+  record_has_spot_data_ = false;
+  if (layout_.spot_count != 0) {
+    record_has_spot_data_ = stores(kFirstWordSection) || stores(kSecondWordSection);
+    for (int a = 0; a < kSectionCount && layout_.entries[a] != 0 && !record_has_spot_data_; ++a) {
+      record_has_spot_data_ = layout_.entries[a] != kMarkerEntries && stores(a);
+    }
+  }
 }
 
 ConversionStatus R8ShowWalker::WriteR8Cues() {
@@ -163,9 +183,10 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const Fixed
   out_.Format("  $$DELAY    %s\n", FormatTime(fixed.cue_delay).c_str());
   out_.Format("  $$LOOP     %s , H%x\n", FormatOneDecimal(fixed.loop_cue).c_str(), unsigned{fixed.loop_count});
 
-  std::fill(part_table_.begin(), part_table_.end(), 0);
+  ClearBuffer(part_table_);
   if ((cue_flags_ & kCueHasPart) == 0) {
     UnpackIntoLevels(record);
+    SortLevelsIntoParts();
     WriteLevelLists(0, "\n  $$SCROLLER      ");
     WriteR8SpotLines(0, false);
     return 0;
@@ -180,7 +201,8 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const Fixed
   // Parts that hold any item at all, so that the lists skip the others.
   std::array<bool, kPartTimeCount> present{};
   present[0] = true;
-  for (std::size_t i = 0; i < part_table_.size(); ++i) {
+  // What the file did not hold of the table stays 0: part 0, present already.
+  for (std::size_t i = 0; i < part.table_bytes; ++i) {
     const std::uint8_t number = part_table_[i];
     if (number > kHighestPart) continue;
     present[number] = true;
@@ -188,6 +210,7 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const Fixed
     if (i >= shape_.spot_count) used_parts_[number] = true;
   }
   UnpackIntoLevels(record);
+  SortLevelsIntoParts();
   for (int p = 0; p < kPartTimeCount; ++p) {
     if (p >= 1 && used_parts_[p]) {
       out_.Format("\n  PART %d", p);
@@ -205,32 +228,46 @@ std::uint8_t R8ShowWalker::PartAt(std::size_t index) const {
   return index < part_table_.size() ? part_table_[index] : 0;
 }
 
-void R8ShowWalker::WriteLevelLists(int part, const char* scroller_opener) {
+void R8ShowWalker::SortLevelsIntoParts() {
+  for (auto& bucket : channels_by_part_) bucket.clear();
+  for (auto& bucket : scrollers_by_part_) bucket.clear();
+  if (!record_has_levels_) return;
   const std::uint32_t channels = layout_.counts.channels;
   const std::uint32_t scrollers = layout_.counts.scrollers;
   // Channel and scroller parts lie at the end of the part table.
   const std::size_t channel_parts =
       shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, channels + scrollers);
   const std::size_t scroller_parts = shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, scrollers);
-
-  EntryList channel_list(out_, "\n  CHAN      ", 5);
   for (std::uint32_t i = 0; i < channels; ++i) {
-    const std::uint8_t level = levels_[layout_.ChannelLevelIndex(i)];
-    if (level == 0 || PartAt(channel_parts + i) != part) continue;
+    if (levels_[layout_.ChannelLevelIndex(i)] == 0) continue;
+    const std::uint8_t part = PartAt(channel_parts + i);
+    if (part <= kHighestPart) channels_by_part_[part].push_back(i);
+  }
+  for (std::uint32_t j = 0; j < scrollers; ++j) {
+    if (levels_[layout_.ScrollerLevelIndex(j)] == 0) continue;
+    const std::uint8_t part = PartAt(scroller_parts + j);
+    if (part <= kHighestPart) scrollers_by_part_[part].push_back(j);
+  }
+}
+
+void R8ShowWalker::WriteLevelLists(int part, const char* scroller_opener) {
+  EntryList channel_list(out_, "\n  CHAN      ", 5);
+  for (const std::uint32_t i : channels_by_part_[part]) {
     channel_list.BeginEntry();
-    out_.WriteLevelEntry(i + 1, percent_[level]);
+    out_.WriteLevelEntry(i + 1, percent_[levels_[layout_.ChannelLevelIndex(i)]]);
   }
   EntryList scroller_list(out_, scroller_opener, 5);
-  for (std::uint32_t j = 0; j < scrollers; ++j) {
-    const std::uint8_t level = levels_[layout_.ScrollerLevelIndex(j)];
-    if (level == 0 || PartAt(scroller_parts + j) != part) continue;
+  for (const std::uint32_t j : scrollers_by_part_[part]) {
     scroller_list.BeginEntry();
-    out_.WriteLevelEntry(j + 1, percent_[level]);
+    out_.WriteLevelEntry(j + 1, percent_[levels_[layout_.ScrollerLevelIndex(j)]]);
   }
 }
 
 void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
-  const std::uint32_t spots = layout_.spot_count;
+  // A spot beyond the mix tables has no device record, hence no parameter
+  // to show its sections under: the walk stops there, which keeps a record
+  // of a show with thousands of spots from costing thousands of steps.
+  const std::uint32_t spots = record_has_spot_data_ ? std::min<std::uint32_t>(layout_.spot_count, kMixMaxSpots) : 0;
   for (std::uint32_t s = 0; s < spots; ++s) {
     if (!all_spots && levels_[layout_.ByteSectionIndex(0, s)] == 0) continue;
     const std::size_t device = mix_.DeviceRecordOf(s);
@@ -271,7 +308,7 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
   // Palette references belong to cues only.
   ClearSpotTables();
   cue_flags_ = 0;
-  std::fill(part_table_.begin(), part_table_.end(), 0);
+  ClearBuffer(part_table_);
 
   ShowFileCursor library(library_file_);
   if (library.Read(kShowHeaderSize).size() < kShowHeaderSize) {

@@ -46,9 +46,13 @@ class R8ShowWalker {
   struct PartLookup {
     bool found = false;
     bool length_matches = true;
+    std::size_t table_bytes = 0;  // of the part table, read from the file
   };
 
   ConversionStatus WriteCueBlock(const RecordHead& head, const FixedPart& fixed, std::span<const std::uint8_t> record);
+  // Sorts the channels and scrollers whose level is set by their part, in
+  // one pass over the levels, for the lists of every part to draw on.
+  void SortLevelsIntoParts();
   // Channel and scroller entries whose level is set and whose part is `part`.
   void WriteLevelLists(int part, const char* scroller_opener);
   void WriteR8SpotLines(int part, bool all_spots);
@@ -90,8 +94,14 @@ class R8ShowWalker {
   std::array<std::uint8_t, kSpotDataTableSize> gobos_{};
   std::array<std::uint8_t, kSpotDataTableSize> colours_{};
   std::array<bool, kPartTimeCount> used_parts_{};
+  // Channel and scroller indexes (0-based) of the set levels, by part.
+  std::array<std::vector<std::uint32_t>, kPartTimeCount> channels_by_part_;
+  std::array<std::vector<std::uint32_t>, kPartTimeCount> scrollers_by_part_;
   std::array<std::array<std::uint16_t, 2>, kPartTimeCount> part_times_{};
   std::uint16_t cue_flags_ = 0;
+  // The record last unpacked stores channel or scroller levels, spot data.
+  bool record_has_levels_ = false;
+  bool record_has_spot_data_ = false;
   // Level percentages of every value an entry can show: bytes and 16-bit
   // values shifted right by 7 (at most 511).
   std::array<std::uint16_t, 512> percent_{};
