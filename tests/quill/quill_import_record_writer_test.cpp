@@ -173,6 +173,43 @@ TEST_F(SpotRecordTest, PaletteReferenceRecords) {
   EXPECT_EQ(full.model().cue_file_records, 2);
 }
 
+// MERIDIAN: five extension entries, slot 18 in entry 2. The cue counts its
+// word block in the body length, the position entry in its data size.
+TEST(QuillRecordWriterTest, MeridianWordBlocksAreExact) {
+  ImportParser parser;
+  parser.Parse(
+      "CONSOLE\t MERIDIAN\nSET $SPOTS 2\n$DEVICEDEF 1 18<09 02<02\n$PATCHSPOT 1=1<1/1 2=1<2/1\n"
+      "CUE 1\n$$SPOT 2 09@H3 02@100\n$LIB_P 1\n$$SPOT 1 09@H1\nENDDATA\n");
+
+  Bytes cue = {0x00, 0x10, 0x00, 0xE5, 103 + 8 + 20 + 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA8, 0x01};
+  Bytes body(103, 0);
+  body[0] = 8;      // data size: spot block only
+  body[18] = 0x40;  // up time 4.0 s
+  body[37] = 8;     // block size
+  for (std::size_t d = 0; d < 16; ++d) body[39 + 4 * d] = 0x40;
+  body[39 + 1] = 1;                  // slot 0 (presence): (3, spot 1)
+  body[39 + 8 + 1] = 1;              // slot 2: (255, spot 1) at offset 2
+  body[39 + 8 + 2] = 2;
+  cue.insert(cue.end(), body.begin(), body.end());
+  cue.insert(cue.end(), {3, 1, 0xFF, 1, 0x00, 0x00, 0x80, 0x01});  // slot 18 full: 0, 3 x 128
+  cue.insert(cue.end(), {0x40, 0, 0, 0, 0x40, 0, 0, 0, 0x20, 1, 4, 0, 0x10, 0, 0, 0, 0x04, 0, 0, 0});
+  cue.insert(cue.end(), {4, 0, 4, 0, 0x00, 0x00, 0x80, 0x01});
+  EXPECT_EQ(parser.file(WorkFile::kCue), cue);
+
+  Bytes position = {0xF8, 0x10, 0x00, 0xE5, 103 + 6 + 20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA8, 0x01};
+  body.assign(103, 0);
+  body[0] = 6 + 8;  // data size: the blocks and the whole word block
+  body[18] = 0x40;
+  body[37] = 6;
+  for (std::size_t d = 0; d < 16; ++d) body[39 + 4 * d] = 0x40;
+  body[39 + 1] = 1;  // slot 0: (2, spot 0)
+  position.insert(position.end(), body.begin(), body.end());
+  position.insert(position.end(), {2, 0, 0x80, 0x00, 0x00, 0x00});
+  position.insert(position.end(), {0x40, 0, 0, 0, 0x40, 0, 0, 0, 0x20, 1, 2, 0, 0x10, 0, 0, 0, 0x04, 0, 0, 0});
+  position.insert(position.end(), {4, 0, 2, 0, 0x80, 0x00, 0x00, 0x00});
+  EXPECT_EQ(parser.file(WorkFile::kPositionLibrary), position);
+}
+
 TEST(QuillRecordWriterTest, ThreeHundredLevelsOfAThousandChannelsTakeTheFullForm) {
   ImportParser parser;
   std::string text = "CONSOLE QUILL\n$DISKVER 60\nSET CHANNELS 1024\nCUE 1\n";
