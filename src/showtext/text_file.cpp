@@ -1,5 +1,7 @@
 #include "showtext/text_file.h"
 
+#include <sys/stat.h>
+
 namespace ustconv {
 
 namespace {
@@ -53,6 +55,9 @@ bool ShowTextReader::Open(const std::string& path) {
   file_ = std::fopen(path.c_str(), "rb");
   raw_size_ = raw_position_ = 0;
   file_done_ = at_end_ = false;
+  // A directory opens here but holds no text: it is no source.
+  struct stat info {};
+  if (file_ != nullptr && (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode))) Close();
   return file_ != nullptr;
 }
 

@@ -68,6 +68,14 @@ TEST(ShowTextReader, JoinsCrLfAcrossItsOwnRefills) {
   EXPECT_EQ(ReadAll(reader, 4096), std::string(65535, 'x') + "\nEND");
 }
 
+TEST(ShowTextReader, RefusesADirectoryAndAMissingFile) {
+  testing::TempDir dir;
+  ShowTextReader reader;
+  EXPECT_FALSE(reader.Open(dir.path().string()));
+  EXPECT_FALSE(reader.is_open());
+  EXPECT_FALSE(reader.Open(dir.File("missing.ust")));
+}
+
 TEST(ShowTextReader, IsNotAtEndBeforeAReadMeetsTheEnd) {
   testing::TempDir dir;
   std::string path = dir.File("in.ust");
