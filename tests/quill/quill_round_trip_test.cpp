@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -277,6 +279,133 @@ TEST_F(QuillRoundTripTest, ShowTextFromAnotherConsole) {
   }
 
   EXPECT_EQ(Turn(t1), t1);
+}
+
+// Show texts in the Quill dialect made from a seed: any header counts,
+// patch lists, device definitions, cues with channels, scrollers, spot
+// values, references, parts and times, libraries of the three kinds.
+class DialectTextMaker {
+ public:
+  explicit DialectTextMaker(unsigned seed) : random_(seed) {}
+
+  std::string Make() {
+    const bool quill = Chance(60);
+    Line(quill ? "CONSOLE\t QUILL" : "CONSOLE\t MERIDIAN");
+    if (Chance(80)) Line("$DISKVER\t " + std::to_string(quill ? Pick({51, 60, 61}) : Pick({13, 14})));
+    if (Chance(50)) Line("$PLAYTEXT\t " + Word(Number(1, 50)));
+    const int channels = Pick({0, 1, 12, 48, 200, 512, 1000});
+    const int scrollers = channels == 1000 ? Pick({0, 24}) : Pick({0, 1, 3, 24});
+    const int spots = Pick({0, 1, 4, 16, 30});
+    const int dimmers = Pick({0, 8, 96, 512});
+    const int inputs = Pick({0, 2, 9});
+    Line("SET CHANNELS   " + std::to_string(channels));
+    Line("SET DIMMERS    " + std::to_string(dimmers));
+    Line("SET $SPOTS     " + std::to_string(spots));
+    Line("SET $SPOTS_L   " + std::to_string(spots));
+    Line("SET $SCROLLERS " + std::to_string(scrollers));
+    Line("SET $FRAMES    " + std::to_string(Pick({0, 1, 2, 7, 68})));
+    Line("SET $INPUT     " + std::to_string(inputs));
+    if (spots != 0) List("$PATCHXY ", spots, [&](int s) { return Pair(s, Number(1, 3)); });
+    if (dimmers != 0 && channels != 0) {
+      List("PATCH 1 ", Number(0, 8), [&](int) { return Pair(Number(0, channels), Number(1, dimmers)) + "@100"; });
+    }
+    if (dimmers != 0 && scrollers != 0) {
+      List("$PATCHSCRL 1 ", Number(0, 3), [&](int) { return Pair(Number(1, scrollers), Number(1, dimmers)) + "@100"; });
+    }
+    if (scrollers != 0) List("$SCRL2CHAN ", scrollers, [&](int s) { return Pair(s, Number(1, channels + 1)); });
+    if (inputs != 0) List("$INP2CHAN ", inputs, [&](int i) { return Pair(i, Number(0, inputs)); });
+    std::vector<int> types;
+    if (spots != 0) {
+      for (int type : {1, 16, 32}) {
+        if (!Chance(60) && !types.empty()) continue;
+        types.push_back(type);
+        List("$DEVICEDEF\t " + std::to_string(type) + "  ", Number(1, 10),
+             [&](int) { return Pair(Number(1, 19), Number(1, 33)); });
+      }
+      List("$PATCHSPOT\t", spots,
+           [&](int s) { return std::to_string(s) + "=" + std::to_string(types[Number(0, types.size() - 1)]) + "<1/1"; });
+    }
+    for (int cue = Number(0, 6); cue > 0; --cue) {
+      if (quill && Chance(70)) Line("$QLIST\t" + std::to_string(Number(1, 20)));
+      Line("CUE   \t" + std::to_string(Number(0, 999)) + "." + std::to_string(Number(0, 9)));
+      Values(channels, scrollers, spots, false);
+      if (Chance(70)) Line("UP      " + Time() + " , " + Time());
+      if (Chance(70)) Line("DOWN    " + std::to_string(Number(0, 9)) + ":" + Time() + " , " + Time());
+      if (Chance(50)) Line("$$DELAY " + Time());
+    }
+    for (int entry = Number(0, 3); entry > 0; --entry) {
+      Line(std::string(Pick({"$LIB_P", "$LIB_G", "$LIB_C"})) + "  " + std::to_string(Number(0, 99)) + ".0");
+      if (Chance(50)) Line("TEXT    " + Word(Number(1, 20)));
+      Values(channels, scrollers, spots, true);
+    }
+    Line("");
+    Line("ENDDATA");
+    return text_;
+  }
+
+ private:
+  void Values(int channels, int scrollers, int spots, bool library) {
+    for (int line = Number(0, 4); line > 0; --line) {
+      int kind = Number(0, 9);
+      if (kind < 3 && channels != 0) {
+        List("CHAN ", Number(1, 12), [&](int) { return std::to_string(Number(1, channels)) + "@" + Level(); });
+      } else if (kind < 4 && scrollers != 0) {
+        List("$$SCROLLER ", Number(1, 3), [&](int) { return std::to_string(Number(1, scrollers)) + "@" + Level(); });
+      } else if (kind < 7 && spots != 0) {
+        std::string text = "$$SPOT " + std::to_string(Number(1, spots)) + "  ";
+        for (int value = Number(1, 5); value > 0; --value) text += std::to_string(Number(0, 33)) + "@" + Level() + " ";
+        for (const char* reference : {"POS", "GOB", "COL"}) {
+          if (Chance(30)) text += std::string(reference) + "<" + std::to_string(Number(0, 20)) + " ";
+        }
+        Line(text);
+      } else if (kind < 9 && !library) {
+        Line("PART  " + std::to_string(Number(1, 9)));
+        if (Chance(60)) Line("$$PTIME " + Time() + " , " + Time());
+      } else {
+        Line("TEXT    " + Word(Number(1, 120)));
+      }
+    }
+  }
+
+  template <typename Entry>
+  void List(const std::string& opener, int entries, Entry entry) {
+    std::string text = opener;
+    for (int i = 1; i <= entries; ++i) text += entry(i) + " ";
+    Line(text);
+  }
+  void Line(const std::string& text) { text_ += text + "\r\n"; }
+
+  int Number(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+  int Number(int low, std::size_t high) { return Number(low, static_cast<int>(high)); }
+  bool Chance(int percent) { return Number(1, 100) <= percent; }
+  template <typename T>
+  T Pick(std::initializer_list<T> choices) {
+    return *(choices.begin() + Number(0, choices.size() - 1));
+  }
+  std::string Pair(int a, int b) { return std::to_string(a) + "<" + std::to_string(b); }
+  std::string Time() { return std::to_string(Number(0, 59)) + "." + std::to_string(Number(0, 9)); }
+  std::string Level() {
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "H%X", Number(0, 255));
+    return Chance(30) ? std::string(hex) : std::to_string(Pick({0, 1, 2, 50, 99, 100, Number(0, 100)}));
+  }
+  std::string Word(int length) {
+    std::string word;
+    for (int i = 0; i < length; ++i) word += "abcdefgh ,.-"[Number(0, 11)];
+    return word;
+  }
+
+  std::mt19937 random_;
+  std::string text_;
+};
+
+TEST_F(QuillRoundTripTest, GeneratedTextsReachAFixedPoint) {
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    std::string text = DialectTextMaker(seed).Make();
+    SCOPED_TRACE(text);
+    ExpectFixedPoint(text);
+    if (HasFailure()) break;
+  }
 }
 
 }  // namespace
