@@ -476,6 +476,51 @@ TEST_F(R8ExportTest, SpotDataRecordsDenseAndSparse) {
   EXPECT_EQ(second.find("GOB<0", second.find("GOB<08") + 1), std::string::npos);
 }
 
+TEST_F(R8ExportTest, PaletteLookupsOnlyMoveForwardAndIgnoreTheCueList) {
+  auto one_spot_show = [] {
+    FixtureShow show(ShowCounts{1, 0, 1, 0, 0, 0});
+    show.mix.devices = {{1, {{1, 1}}}};
+    show.mix.spots = {{1, 1, 1}};
+    return show;
+  };
+  auto add_cue = [](FixtureShow& show, std::uint16_t number, std::uint8_t cue_list) -> fixture::FixtureCue& {
+    auto& cue = show.AddCue(number);
+    cue.fields.cue_list = cue_list;
+    cue.levels.Spot(0, 1, 0x80).Spot(1, 1, 255);
+    return cue;
+  };
+  const std::string entries = "\n  $$SPOT  01 01@100  ";
+
+  // Cue 1.0 says it has positions but has no record: its lookup runs to the
+  // end of the file, and cue 2.0 then finds its own position record no more.
+  // The gobo handle is not moved by that.
+  FixtureShow missing = one_spot_show();
+  add_cue(missing, 0x0010, 1).flags = 0x0020;
+  auto& second = add_cue(missing, 0x0020, 1);
+  second.positions = {7};
+  second.gobos = {3};
+  const ExportRun run = Export(missing);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.text.find("CUE        1.0\n"), std::string::npos);
+  EXPECT_NE(run.text.find("$$LOOP     0.0 , H0\n" + entries + "\n\n$QLIST   1\nCUE        2.0\n"), std::string::npos)
+      << run.text;
+  EXPECT_TRUE(run.text.ends_with("$$LOOP     0.0 , H0\n" + entries + "\n  $$SPOT  01  GOB<03  \n\nENDDATA"))
+      << run.text;
+
+  // The cue list is not compared: cue 3.0 of list 1 takes the position
+  // record of cue 3.0 of list 2, which then has none left to find.
+  FixtureShow lists = one_spot_show();
+  add_cue(lists, 0x0030, 1).flags = 0x0020;
+  add_cue(lists, 0x0030, 2).positions = {9};
+  const ExportRun other = Export(lists);
+  EXPECT_EQ(other.status, 0);
+  EXPECT_NE(other.text.find("$QLIST   1\nCUE        3.0\n"), std::string::npos);
+  EXPECT_NE(other.text.find("$$LOOP     0.0 , H0\n" + entries + "\n  $$SPOT  01  POS<09  \n\n$QLIST   2\n"),
+            std::string::npos)
+      << other.text;
+  EXPECT_TRUE(other.text.ends_with("$$LOOP     0.0 , H0\n" + entries + "\n\nENDDATA")) << other.text;
+}
+
 TEST_F(R8ExportTest, PartFlagWithoutPartRecordAndEightEntriesPerSpotLine) {
   FixtureShow show(ShowCounts{12, 0, 0, 0, 1, 0});
   std::vector<std::pair<int, int>> parameters;
