@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -314,6 +315,32 @@ TEST_F(QuillImportTest, DestinationThatCannotBeCreated) {
   testing::WriteFile(source_, "CUE 1\nENDDATA\n");
   EXPECT_EQ(QuillImport(source_, destination, messages_), -1);
   EXPECT_EQ(messages_.texts, std::vector<std::string>{"Error opening " + destination + " file !!\n"});
+}
+
+// A failure before the show files are joined leaves the nine work files, as
+// they were written, in one private directory inside TEMP.
+TEST_F(QuillImportTest, WorkFilesStayAfterAFailure) {
+  testing::WriteFile(source_, "CUE 1\nTEXT Storm\n$LIB_G 2\nENDDATA\n");
+  EXPECT_EQ(QuillImport(source_, shows_.File("missing/c0011.cue"), messages_), -1);
+
+  std::vector<fs::path> directories(fs::directory_iterator(temp_.path()), fs::directory_iterator());
+  ASSERT_EQ(directories.size(), 1u);
+  EXPECT_EQ(fs::status(directories[0]).permissions() & fs::perms::all, fs::perms::owner_all);
+  std::vector<std::pair<std::string, std::uintmax_t>> files;
+  for (const auto& entry : fs::directory_iterator(directories[0])) {
+    files.emplace_back(entry.path().filename().string(), entry.file_size());
+  }
+  std::sort(files.begin(), files.end());
+  const std::uintmax_t entry = 16 + 103 + 20;  // an empty MERIDIAN record
+  EXPECT_EQ(files, (std::vector<std::pair<std::string, std::uintmax_t>>{{"c0011.COL", 0},
+                                                                        {"c0011.GOB", entry},
+                                                                        {"c0011.NCO", 0},
+                                                                        {"c0011.NGO", 0},
+                                                                        {"c0011.NPO", 0},
+                                                                        {"c0011.POS", 0},
+                                                                        {"c0011.PRT", 0},
+                                                                        {"c0011.cue", entry},
+                                                                        {"c0011.txt", 16 + 103}}));
 }
 
 TEST_F(QuillImportTest, FailedWriteIsReported) {
