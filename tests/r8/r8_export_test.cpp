@@ -624,6 +624,26 @@ TEST_F(R8ExportTest, ShortLibrarySheaderIsReportedOnTheStandardOutputOnly) {
   EXPECT_TRUE(run.text.ends_with("\n  CHAN       0002@100\n\nENDDATA")) << run.text;
 }
 
+TEST_F(R8ExportTest, EverySpotSectionTakesItsOwnPartByte) {
+  // Two medium spots: 8-bit sections by their level-buffer index, the two
+  // 16-bit sections by their own N bytes each in the part table.
+  FixtureShow show(ShowCounts{2, 0, 0, 2, 0, 0});
+  show.mix.devices = {{1, {{1, 1}, {6, 6}, {21, 21}, {22, 22}}}};
+  show.mix.spots = {{1, 1, 1}, {1, 2, 1}};
+  auto& cue = show.AddCue(0x0010);
+  cue.has_part_record = true;
+  cue.levels.Spot(0, 2, 0x80).Spot(1, 2, 255, 3).Spot(6, 2, 255, 1);
+  cue.levels.Spot(21, 2, 0x8000, 1).Spot(22, 2, 0x4000, 2).Spot(21, 1, 0x8000, 2);  // spot 1 is not present
+  const ExportRun run = Export(show);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(run.text.ends_with("$$LOOP     0.0 , H0\n"
+                                 "\n  PART 1\n  $$PTIME    4.0   0.0\n  $$SPOT  02 06@100  21@100  "
+                                 "\n  PART 2\n  $$PTIME    4.0   0.0\n  $$SPOT  02 22@050  "
+                                 "\n  PART 3\n  $$PTIME    4.0   0.0\n  $$SPOT  02 01@100  "
+                                 "\n\nENDDATA"))
+      << run.text;
+}
+
 TEST_F(R8ExportTest, PartNumbersAboveEightAreLeftOut) {
   FixtureShow show(ShowCounts{4, 0, 0, 0, 0, 0});
   auto& cue = show.AddCue(0x0010);
