@@ -1,10 +1,12 @@
 // Any bytes as a Quill show for the Quill-to-text conversion: it must neither
 // read nor write outside its work areas, whatever the files hold.
 //
-// The input is cut into the five files of a show: three little-endian u16
-// lengths for the .lib, .pat and .MIX files, a flag byte, then the files in
-// that order; the rest is the .cue file. Bit 0 of the flag makes the cue
-// file's header word 84, bit 1 leaves the .lib file out, bit 2 the .MIX file.
+// The input is cut into the five files of a show: four little-endian u16
+// lengths for the .lib, .pat, .MIX and .txt files, a flag byte, then the
+// files in that order; the rest is the .cue file. Bit 0 of the flag makes
+// the cue file's header word 84, bit 1 leaves the .lib file out, bit 2 the
+// .MIX file, bit 3 the .txt file. The seeds in seeds/quill_export_fuzz/ are
+// cut this way.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -42,12 +44,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::size_t library_length = TakeLength(input);
   const std::size_t patch_length = TakeLength(input);
   const std::size_t device_length = TakeLength(input);
+  const std::size_t play_text_length = TakeLength(input);
   auto flags = Take(input, 1);
   const std::uint8_t flag = flags.empty() ? 0 : flags[0];
 
   auto library = Take(input, library_length);
   auto patch = Take(input, patch_length);
   auto device = Take(input, device_length);
+  auto play_text = Take(input, play_text_length);
   std::vector<std::uint8_t> cue(input.begin(), input.end());
   if ((flag & 1) != 0 && cue.size() >= 2) {
     cue[0] = 84;
@@ -58,8 +62,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WriteInputFile(base + ".pat", patch);
   std::filesystem::remove(base + ".lib");
   std::filesystem::remove(base + ".MIX");
+  std::filesystem::remove(base + ".txt");
   if ((flag & 2) == 0) WriteInputFile(base + ".lib", library);
   if ((flag & 4) == 0) WriteInputFile(base + ".MIX", device);
+  if ((flag & 8) == 0) WriteInputFile(base + ".txt", play_text);
 
   SilentMessages messages;
   NoProgress progress;
