@@ -115,6 +115,11 @@ class QuillExportTest : public ::testing::Test {
   CountingProgress progress;
 };
 
+void SetU16(Bytes& record, std::size_t offset, std::uint16_t value) {
+  record[offset] = static_cast<std::uint8_t>(value & 0xFF);
+  record[offset + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
 // ---------------------------------------------------------------------------
 // Whole texts, checked by hand
 
@@ -375,6 +380,43 @@ TEST_F(QuillExportTest, FullChannelBlockGivesEveryIndexWhateverItsCount) {
   ASSERT_EQ(Export(), 0);
   EXPECT_EQ(Blocks(), "\nCUE   \t1.0\nCHAN     03@50 \nPART  2\n$$PTIME    4.0  ,  0.0 \n" + std::string(kPlainCueEnd) +
                           "\n\nENDDATA\n");
+}
+
+TEST_F(QuillExportTest, EveryRecordStartsWithEmptyWorkTables) {
+  header.channels = 200;
+  // Cue 1 fills its data area and the part data, and its word block writes at 3000.
+  std::vector<std::uint8_t> levels(200, 0);
+  for (int i = 97; i < 111; ++i) levels[i] = 255;
+  fx::DataArea first = Area();
+  first.SixteenBitSparse(0, {{32640, 0}}).ChannelsFull(levels);
+  fx::CueFields with_part;
+  with_part.companion_flags = 0x0004;
+  Bytes cue1 = fx::CueRecord(0x0010, with_part, first);
+  const std::size_t word_block = 16 + 103 + 3 + 200 + 4 * entries();
+  ASSERT_EQ(cue1.size(), word_block + 4 + 3);
+  SetU16(cue1, word_block + 2, 3000);
+  // Cue 2 looks where cue 1 wrote: a full channel block at 3000, a full slot block at 100.
+  fx::DataArea second = Area();
+  second.ChannelsSparse({{255, 0}});
+  Bytes cue2 = fx::CueRecord(0x0020, {}, second);
+  const std::size_t channel_descriptor = 16 + 103 + 3 + 4 * (entries() - 1);
+  cue2[channel_descriptor] = 0x08;
+  SetU16(cue2, channel_descriptor + 2, 3000);
+  cue2[16 + 39 + 4] = 0x80;
+  cue2[16 + 39 + 5] = 1;
+  SetU16(cue2, 16 + 39 + 6, 100);
+  // Cue 3 has no part record of its own: all its values are in part 0.
+  fx::DataArea third = Area();
+  third.ChannelsSparse({{255, 0}});
+  Bytes part_data = fx::EmptyPartData(header);
+  part_data[fx::PartIndexOfChannel(header, 0)] = 2;
+  WriteShow({cue1, cue2, fx::CueRecord(0x0030, with_part, third), fx::PartRecord(0x0010, {}, part_data)});
+  ASSERT_EQ(Export(), 0);
+  std::string text = Text();
+  ASSERT_NE(text.find("\n$$SPOT 01  00@100 "), std::string::npos) << text;  // cue 1 decoded its 16-bit value
+  EXPECT_EQ(text.substr(text.find("\nCUE   \t2.0")), "\nCUE   \t2.0\n" + std::string(kPlainCueEnd) +
+                                                         "\nCUE   \t3.0\nCHAN     01@100 \n" +
+                                                         std::string(kPlainCueEnd) + "\n\nENDDATA\n");
 }
 
 // What the cue walk meets after its last whole record ends the walk like the end of the file.
@@ -690,10 +732,6 @@ TEST_P(BrokenShowTest, IsRefusedAsBadData) {
   EXPECT_EQ(messages.shown.back(), kBadFileData);
 }
 
-void SetU16(Bytes& record, std::size_t offset, std::uint16_t value) {
-  record[offset] = static_cast<std::uint8_t>(value & 0xFF);
-  record[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
 constexpr std::size_t kBody = 16;        // the body after the record header
 constexpr std::size_t kArea = 16 + 103;  // the data area after the cue body
 
