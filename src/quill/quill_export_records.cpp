@@ -320,9 +320,14 @@ ConversionStatus RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t
 }
 
 bool RecordExporter::ReadLibraryEntry(ByteReader& library, const RecordHeader& header) {
+  const std::size_t body_start = library.offset();
   cue_body_ = ReadCueBody(library);
   if (!library.ok()) return false;
-  text_ = cue_body_.LabelText();
+  // The label is the text from offset 4 of the body to its first NUL: a
+  // label that fills its 14 bytes goes on into the fields after it, at most
+  // to the end of the body (99 characters).
+  auto label = library.data().subspan(body_start + 4, kBodySize - 4);
+  text_.assign(label.begin(), std::find(label.begin(), label.end(), 0));
 
   const bool position_entry = header.type == kPositionLibraryEntry;
   const std::size_t size = std::size_t{cue_body_.block_size} + extension_.byte_size();

@@ -646,6 +646,25 @@ TEST_F(SpotExportTest, LibraryEntriesOfEveryType) {
             "\n\nENDDATA\n");
 }
 
+TEST_F(SpotExportTest, LabelRunsToItsFirstNul) {
+  // A label filling its 14 bytes goes on into the up time (0x0040: '@', then a NUL).
+  fx::CueFields full;
+  full.label = "ABCDEFGHIJKLMN";
+  // A body without any NUL after its data size gives the 99 bytes up to its end. Its
+  // descriptors are of no known kind and its block size (0x2121) is there to be read.
+  Bytes body(103, 0x21);
+  body[0] = body[1] = 0;
+  Bytes no_nul = fx::RecordHeaderBytes(0xF9, 0x0020, static_cast<std::uint16_t>(103 + 0x2121 + 4 * entries()));
+  fx::Append(no_nul, body);
+  no_nul.resize(no_nul.size() + 0x2121 + 4 * entries(), 0);
+  library = {fx::LibraryEntry(0xFA, 0x0010, full, Area()), no_nul, fx::LibraryEntry(0xFA, 0x0030, {}, Area())};
+  WriteShow({});
+  ASSERT_EQ(Export(), 0);
+  std::string text = Text();
+  EXPECT_EQ(text.substr(text.find("\n$LIB_C")), "\n$LIB_C  1.0\nTEXT    ABCDEFGHIJKLMN@\n$LIB_G  2.0\nTEXT    " +
+                                                    std::string(99, '!') + "\n$LIB_C  3.0\n\nENDDATA\n");
+}
+
 TEST_F(SpotExportTest, LibraryHeaderTakesOverTheCounts) {
   fx::Header library_header = header;
   library_header.spots = 2;
