@@ -82,6 +82,10 @@ struct QuillShowModel {
 
   // Spot count of the record tables, taken when the record section begins.
   std::size_t record_spots = 0;
+  // Set once a cue record or library entry is in the work files: its blocks
+  // and part data are laid out for the channels, scrollers and spots that
+  // the file headers must then keep.
+  bool records_written = false;
   OpenRecord record;
 
   QuillShowModel();

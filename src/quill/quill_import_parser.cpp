@@ -117,11 +117,18 @@ class LineParser {
     // MANUFACTURER: the maker's name is not examined.
   }
 
-  // Counts beyond the layout's limits are limited to them.
+  // Counts beyond the layout's limits are limited to them. The channels,
+  // scrollers and spots of records already written stay; an open record
+  // whose tables were made for other spots is dropped.
   void SetLine() {
     std::string_view name = tokens_.Text(1);
     std::uint16_t value = tokens_.Number(2);
     auto limited = [value](std::size_t limit) { return static_cast<std::uint16_t>(std::min<std::size_t>(value, limit)); };
+    const bool record_layout = name == "CHANNELS" || name == "$SCROLLERS" || name == "$SPOTS" || name == "$SPOTS_L";
+    if (record_layout && model_.records_written) return;
+    if ((name == "$SPOTS" || name == "$SPOTS_L") && limited(kMaxSpots) != model_.record_spots) {
+      model_.record.pending = false;
+    }
     if (name == "CHANNELS") {
       header_.channels = limited(kMaxChannelIndices - header_.scrollers);
     } else if (name == "DIMMERS") {

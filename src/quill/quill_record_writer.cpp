@@ -60,6 +60,7 @@ void QuillRecordWriter::WriteOpenRecord(QuillShowModel& model) {
   ByteWriter writer(record_);
   AppendDataRecord(writer, record.header, record.body, area_);
   Flush(DataRecordFile(record.header.type));
+  model.records_written = true;
   if (record.header.type == kCueRecord) {
     ++model.cue_file_records;
   } else {

@@ -349,6 +349,43 @@ TEST(QuillImportParserTest, EnddataAfterAHeaderLineWritesTheOpenRecord) {
   }
 }
 
+// The records are laid out for the channels, scrollers and spots of the
+// header, which all four files share: once a record is written they no
+// longer change, and an open record laid out for other spots is dropped.
+TEST(QuillImportParserTest, CountsOfWrittenRecordsStay) {
+  ImportParser parser;
+  parser.Parse(
+      "SET CHANNELS 24\nSET $SCROLLERS 2\nSET $SPOTS 4\nCUE 1\nCUE 2\nSET CHANNELS 1000\nSET $SCROLLERS 8\n"
+      "SET $SPOTS 20\nSET $SPOTS_L 30\nSET DIMMERS 48\nCUE 3\nENDDATA\n");
+  const QuillFileHeader& header = parser.model().header;
+  EXPECT_EQ(header.channels, 24);
+  EXPECT_EQ(header.scrollers, 2);
+  EXPECT_EQ(header.spots, 4);
+  EXPECT_EQ(header.declared_spots, 4);
+  EXPECT_EQ(header.dimmers, 48);
+  EXPECT_EQ(parser.model().record_spots, 4u);
+  // Cue 2 was dropped by the header lines after it.
+  EXPECT_EQ(testing::RecordsIn(parser.file(WorkFile::kCue)),
+            (std::vector<std::pair<std::uint8_t, std::uint16_t>>{{0, 0x10}, {0, 0x30}}));
+
+  // Before any record is written the counts still follow the text.
+  ImportParser dropped;
+  dropped.Parse("SET $SPOTS 4\nCUE 1\nSET $SPOTS 6\nCUE 2\nENDDATA\n");
+  EXPECT_EQ(dropped.model().header.spots, 6);
+  EXPECT_EQ(testing::RecordsIn(dropped.file(WorkFile::kCue)),
+            (std::vector<std::pair<std::uint8_t, std::uint16_t>>{{0, 0x20}}));
+
+  for (const char* text : {"SET $SPOTS 4\nCUE 1\nSET $SPOTS 6\nENDDATA\n", "SET $SPOTS 4\n$LIB_C 1\nSET $SPOTS_L 2\n"}) {
+    ImportParser spots_changed;
+    spots_changed.Parse(text);
+    spots_changed.Finish();
+    EXPECT_EQ(spots_changed.model().cue_file_records + spots_changed.model().library_entries, 0) << text;
+  }
+  ImportParser channels_changed;
+  channels_changed.Parse("SET $SPOTS 4\nCUE 1\nCHAN 1 50\nSET CHANNELS 100\nSET $SPOTS 4\nENDDATA\n");
+  EXPECT_EQ(channels_changed.model().cue_file_records, 1);
+}
+
 TEST(QuillImportParserTest, EnddataStopsReading) {
   ImportParser parser;
   parser.Parse("CUE 1\nENDDATA\nCUE 2\n");

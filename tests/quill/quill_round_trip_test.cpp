@@ -225,6 +225,20 @@ TEST_F(QuillRoundTripTest, ImportedTextWithoutSpotsComesBackUnchanged) {
   EXPECT_EQ(Turn(t1), t1);
 }
 
+// SET lines after the cues: the records keep the counts they were laid out
+// for, and so does the header, so the show reads back.
+TEST_F(QuillRoundTripTest, CountsGivenAfterTheCuesKeepTheShowReadable) {
+  std::string text = "SET CHANNELS 48\nSET $SPOTS 2\nCUE 1\nCHAN";
+  for (int channel = 1; channel <= 20; ++channel) text += " " + std::to_string(channel) + "@100";
+  text += "\nCUE 2\nSET CHANNELS 1000\nSET $SPOTS 100\nCUE 3\nCHAN 40@50\nENDDATA\n";
+  const std::string t1 = Turn(text);
+  EXPECT_NE(t1.find("SET CHANNELS   48\r\n"), std::string::npos);
+  EXPECT_NE(t1.find("SET $SPOTS     2\r\n"), std::string::npos);
+  EXPECT_NE(t1.find("CUE   \t1.0\r\nCHAN     01@100 02@100"), std::string::npos);
+  EXPECT_NE(t1.find("CUE   \t3.0\r\nCHAN     40@50 \r\n"), std::string::npos);
+  EXPECT_EQ(Turn(t1), t1);
+}
+
 // The cue blocks of an exported text: each from its CUE line to its LINK line.
 std::vector<std::string> CueBlocks(const std::string& text) {
   std::vector<std::string> blocks;
