@@ -3,6 +3,8 @@
 // directory inside TEMP, and every failure with its message and status.
 #include "r8/r8_import.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -344,6 +346,58 @@ TEST_F(ImportR8ShowTest, ShowFileThatCannotBeWrittenIsReported) {
   EXPECT_EQ(status, -30);
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].second, "Error writing " + Show(".cue") + " file !!\n");
+}
+
+// Only `count` more files can be opened while it lives.
+class OpenFileLimit {
+ public:
+  explicit OpenFileLimit(int count) {
+    getrlimit(RLIMIT_NOFILE, &previous_);
+    rlimit limited = previous_;
+    limited.rlim_cur = 0;
+    // Files take the lowest free descriptors: the limit lies just past the
+    // count-th free one.
+    for (int fd = 0, free = 0;; ++fd) {
+      if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+      if (free++ == count) {
+        limited.rlim_cur = static_cast<rlim_t>(fd);
+        break;
+      }
+    }
+    setrlimit(RLIMIT_NOFILE, &limited);
+  }
+  ~OpenFileLimit() { setrlimit(RLIMIT_NOFILE, &previous_); }
+
+ private:
+  rlimit previous_{};
+};
+
+TEST_F(ImportR8ShowTest, WorkFileThatCannotBeOpened) {
+  // The source takes one file, the work files before the failing one the others.
+  const std::vector<std::string> messages = {
+      "\nERROR - can't open *.CUE file !!!\n",  "\nERROR - can't open *.txt file !!!\n",
+      "\nERROR - can't open *.PRT file !!!\n",  "\nERROR - can't open *.POS file !!!\n",
+      "\nERROR - can't open *.GOB file !!!\n",  "\nERROR - can't open *.COL file !!!\n",
+      "\nERROR - can't open *.NPOS file !!!\n", "\nERROR - can't open *.NGOB file !!!\n",
+      "\nERROR - can't open *.NCOL file !!!\n",
+  };
+  WriteFile(source_, "SET CHANNELS 2\nCUE 1\nENDDATA");
+  // Sanitizer builds check a dynamic type through a pipe the first time they
+  // meet it: let them meet the types before descriptors run short.
+  ASSERT_EQ(ImportR8Show(source_, shows_.File("v0126.cue"), messages_), 0);
+  ASSERT_EQ(ImportR8Show(source_, shows_.File("show.cue"), messages_), -1);
+  for (int opened = 0; opened < 9; ++opened) {
+    messages_.shown.clear();
+    ConversionStatus status;
+    {
+      OpenFileLimit limit(1 + opened);
+      status = ImportR8Show(source_, Show(".cue"), messages_);
+    }
+    EXPECT_EQ(status, -35) << opened;
+    ASSERT_EQ(messages_.shown.size(), 1u) << opened;
+    EXPECT_EQ(messages_.shown[0], std::pair(MessageKind::kError, messages[opened]));
+    EXPECT_FALSE(fs::exists(Show(".cue")));
+  }
 }
 
 TEST_F(ImportR8ShowTest, SpotWithoutDeviceDefinitionLeavesTheWorkFiles) {
