@@ -636,11 +636,12 @@ TEST_F(R8ExportTest, EverySpotSectionTakesItsOwnPartByte) {
   cue.levels.Spot(21, 2, 0x8000, 1).Spot(22, 2, 0x4000, 2).Spot(21, 1, 0x8000, 2);  // spot 1 is not present
   const ExportRun run = Export(show);
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.text.ends_with("$$LOOP     0.0 , H0\n"
-                                 "\n  PART 1\n  $$PTIME    4.0   0.0\n  $$SPOT  02 06@100  21@100  "
-                                 "\n  PART 2\n  $$PTIME    4.0   0.0\n  $$SPOT  02 22@050  "
-                                 "\n  PART 3\n  $$PTIME    4.0   0.0\n  $$SPOT  02 01@100  "
-                                 "\n\nENDDATA"))
+  EXPECT_TRUE(
+      run.text.ends_with("$$LOOP     0.0 , H0\n"
+                         "\n  PART 1\n  $$PTIME    4.0   0.0\n  $$SPOT  02 06@100  21@100  "
+                         "\n  PART 2\n  $$PTIME    4.0   0.0\n  $$SPOT  02 22@050  "
+                         "\n  PART 3\n  $$PTIME    4.0   0.0\n  $$SPOT  02 01@100  "
+                         "\n\nENDDATA"))
       << run.text;
 }
 
@@ -651,8 +652,9 @@ TEST_F(R8ExportTest, PartNumbersAboveEightAreLeftOut) {
   cue.levels.Channel(1, 255).Channel(3, 255, 9).Channel(4, 255, 1);
   const ExportRun run = Export(show);
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.text.ends_with("\n  CHAN       0001@100\n  PART 1\n  $$PTIME    4.0   0.0\n  CHAN       0004@100"
-                                 "\n\nENDDATA"))
+  EXPECT_TRUE(
+      run.text.ends_with("\n  CHAN       0001@100\n  PART 1\n  $$PTIME    4.0   0.0\n  CHAN       0004@100"
+                         "\n\nENDDATA"))
       << run.text;
 }
 
