@@ -39,8 +39,11 @@ constexpr std::array<std::string_view, quill::kWorkFileCount> kCannotOpenWorkFil
     "\nERROR - can't open *.NCO file !!!\n"};
 
 // The work files of the cue file and the library file, in the order they are joined.
-constexpr std::array<WorkFile, 6> kCueFileGroups = {WorkFile::kCue, WorkFile::kPart, WorkFile::kPositionReferences,
-                                                    WorkFile::kGoboReferences, WorkFile::kColourReferences,
+constexpr std::array<WorkFile, 6> kCueFileGroups = {WorkFile::kCue,
+                                                    WorkFile::kPart,
+                                                    WorkFile::kPositionReferences,
+                                                    WorkFile::kGoboReferences,
+                                                    WorkFile::kColourReferences,
                                                     WorkFile::kText};
 constexpr std::array<WorkFile, 3> kLibraryFileGroups = {WorkFile::kPositionLibrary, WorkFile::kGoboLibrary,
                                                         WorkFile::kColourLibrary};
@@ -149,8 +152,8 @@ class ShowFileAssembler {
       return numbers;
     }();
     static constexpr std::array<std::uint8_t, 4 * quill::kMaxSpots> kSpotPatch{};
-    quill::PatchTables tables{kSpotNumbers,         model_.xy_settings,         kSpotPatch,
-                              model_.patch_words,   model_.scroller_patch,      model_.scroller_to_channel,
+    quill::PatchTables tables{kSpotNumbers,           model_.xy_settings,    kSpotPatch,
+                              model_.patch_words,     model_.scroller_patch, model_.scroller_to_channel,
                               model_.input_to_channel};
     std::vector<std::uint8_t> bytes;
     ByteWriter writer(bytes);

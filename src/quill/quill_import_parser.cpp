@@ -84,7 +84,8 @@ class LineParser {
 
   void HeaderLine(std::string_view keyword) {
     if (keyword == "CONSOLE") {
-      model_.console_extension_entries = tokens_.Text(1) == "QUILL" ? kQuillExtensionEntries : kMeridianExtensionEntries;
+      model_.console_extension_entries =
+          tokens_.Text(1) == "QUILL" ? kQuillExtensionEntries : kMeridianExtensionEntries;
     } else if (keyword == "SET") {
       SetLine();
     } else if (keyword == "PATCH") {
@@ -123,7 +124,9 @@ class LineParser {
   void SetLine() {
     std::string_view name = tokens_.Text(1);
     std::uint16_t value = tokens_.Number(2);
-    auto limited = [value](std::size_t limit) { return static_cast<std::uint16_t>(std::min<std::size_t>(value, limit)); };
+    auto limited = [value](std::size_t limit) {
+      return static_cast<std::uint16_t>(std::min<std::size_t>(value, limit));
+    };
     const bool record_layout = name == "CHANNELS" || name == "$SCROLLERS" || name == "$SPOTS" || name == "$SPOTS_L";
     if (record_layout && model_.records_written) return;
     if ((name == "$SPOTS" || name == "$SPOTS_L") && limited(kMaxSpots) != model_.record_spots) {
@@ -346,7 +349,8 @@ class LineParser {
       }
       // Slot 0 is the presence count, never listed under a part: marking it
       // would make the part appear in the text without its PART line.
-      if (record.current_part != 0 && slot != 0) record.part_data[slot * model_.record_spots + spot] = record.current_part;
+      if (record.current_part != 0 && slot != 0)
+        record.part_data[slot * model_.record_spots + spot] = record.current_part;
     }
   }
 
@@ -361,7 +365,7 @@ class LineParser {
 
 KeywordClass ClassifyKeyword(std::string_view keyword) {
   static constexpr std::array<std::string_view, 13> kHeaderKeywords = {
-      "MANUFACTUR", "CONSOLE",  "SET",       "PATCH",    "$PATCHSCRL", "$SCRL2CHAN", "$PATCHSPOT",
+      "MANUFACTUR", "CONSOLE",    "SET",       "PATCH",     "$PATCHSCRL", "$SCRL2CHAN", "$PATCHSPOT",
       "$PATCHXY",   "$DEVICEDEF", "$INP2CHAN", "$PLAYTEXT", "$DISKVER",   "ENDDATA"};
   static constexpr std::array<std::string_view, 5> kRecordKeywords = {"CUE", "$LIB_P", "$LIB_C", "$LIB_G", "$QLIST"};
   static constexpr std::array<std::string_view, 9> kContentKeywords = {

@@ -31,8 +31,8 @@ WorkFile ReferenceFile(ReferenceKind kind) {
 QuillRecordWriter::QuillRecordWriter(RecordOutput& output) : output_(output) {
   // The largest record: header, body, 22 bytes per spot, every channel
   // index, the extension table and the word block.
-  record_.reserve(kRecordHeaderSize + kBodySize + 22 * kMaxSpots + kMaxChannelIndices + 4 * kQuillExtensionEntries +
-                  4 + 4 * kMaxSpots);
+  record_.reserve(kRecordHeaderSize + kBodySize + 22 * kMaxSpots + kMaxChannelIndices + 4 * kQuillExtensionEntries + 4 +
+                  4 * kMaxSpots);
 }
 
 void QuillRecordWriter::Flush(WorkFile file) {
@@ -46,13 +46,14 @@ void QuillRecordWriter::WriteOpenRecord(QuillShowModel& model) {
   record.pending = false;
 
   const std::size_t spots = model.record_spots;
-  const std::size_t channel_indices = std::min<std::size_t>(model.header.channels + model.header.scrollers,
-                                                            kMaxChannelIndices);
+  const std::size_t channel_indices =
+      std::min<std::size_t>(model.header.channels + model.header.scrollers, kMaxChannelIndices);
   std::span<std::uint8_t> eight_bit = std::span(record.eight_bit).first(spots * kEightBitSlots);
   std::span<std::uint16_t> sixteen_bit = std::span(record.sixteen_bit).first(spots * kSixteenBitSlots);
   SetPresenceCounts(spots, eight_bit, sixteen_bit);
-  EncodeDataArea(RecordValueTables{spots, eight_bit, sixteen_bit, std::span(record.channel_levels).first(channel_indices)},
-                 model.extension_entries, area_);
+  EncodeDataArea(
+      RecordValueTables{spots, eight_bit, sixteen_bit, std::span(record.channel_levels).first(channel_indices)},
+      model.extension_entries, area_);
 
   // The references first: their flags go into the body written after them.
   for (ReferenceKind kind : {kPosition, kGobo, kColour}) WritePaletteReferences(model, kind);

@@ -15,15 +15,15 @@ namespace ustconv::quill {
 
 // One work file per kind of record, in the order they are created.
 enum class WorkFile : std::size_t {
-  kCue,                  // cue records
-  kText,                 // text records
-  kPart,                 // part records
-  kPositionLibrary,      // position library entries
-  kGoboLibrary,          // gobo library entries
-  kColourLibrary,        // colour library entries
-  kPositionReferences,   // position palette reference records
-  kGoboReferences,       // gobo palette reference records
-  kColourReferences,     // colour palette reference records
+  kCue,                 // cue records
+  kText,                // text records
+  kPart,                // part records
+  kPositionLibrary,     // position library entries
+  kGoboLibrary,         // gobo library entries
+  kColourLibrary,       // colour library entries
+  kPositionReferences,  // position palette reference records
+  kGoboReferences,      // gobo palette reference records
+  kColourReferences,    // colour palette reference records
 };
 inline constexpr std::size_t kWorkFileCount = 9;
 inline constexpr std::array<std::string_view, kWorkFileCount> kWorkFileExtensions = {

@@ -18,22 +18,38 @@ TEST(QuillKeywordClassTest, ClassifiesEveryKeywordExactly) {
     KeywordClass expected;
   };
   const Case cases[] = {
-      {"MANUFACTUR", KeywordClass::kHeader}, {"CONSOLE", KeywordClass::kHeader},
-      {"SET", KeywordClass::kHeader},        {"PATCH", KeywordClass::kHeader},
-      {"$PATCHSCRL", KeywordClass::kHeader}, {"$SCRL2CHAN", KeywordClass::kHeader},
-      {"$PATCHSPOT", KeywordClass::kHeader}, {"$PATCHXY", KeywordClass::kHeader},
-      {"$DEVICEDEF", KeywordClass::kHeader}, {"$INP2CHAN", KeywordClass::kHeader},
-      {"$PLAYTEXT", KeywordClass::kHeader},  {"$DISKVER", KeywordClass::kHeader},
-      {"ENDDATA", KeywordClass::kHeader},    {"CUE", KeywordClass::kRecord},
-      {"$LIB_P", KeywordClass::kRecord},     {"$LIB_C", KeywordClass::kRecord},
-      {"$LIB_G", KeywordClass::kRecord},     {"$QLIST", KeywordClass::kRecord},
-      {"TEXT", KeywordClass::kContent},      {"CHAN", KeywordClass::kContent},
-      {"PART", KeywordClass::kContent},      {"$$SPOT", KeywordClass::kContent},
-      {"$$SCROLLER", KeywordClass::kContent}, {"UP", KeywordClass::kContent},
-      {"DOWN", KeywordClass::kContent},      {"$$PTIME", KeywordClass::kContent},
-      {"$$DELAY", KeywordClass::kContent},   {"LINK", KeywordClass::kNone},
-      {"$$LOOP", KeywordClass::kNone},       {"", KeywordClass::kNone},
-      {"CUES", KeywordClass::kNone},         {"cue", KeywordClass::kNone},
+      {"MANUFACTUR", KeywordClass::kHeader},
+      {"CONSOLE", KeywordClass::kHeader},
+      {"SET", KeywordClass::kHeader},
+      {"PATCH", KeywordClass::kHeader},
+      {"$PATCHSCRL", KeywordClass::kHeader},
+      {"$SCRL2CHAN", KeywordClass::kHeader},
+      {"$PATCHSPOT", KeywordClass::kHeader},
+      {"$PATCHXY", KeywordClass::kHeader},
+      {"$DEVICEDEF", KeywordClass::kHeader},
+      {"$INP2CHAN", KeywordClass::kHeader},
+      {"$PLAYTEXT", KeywordClass::kHeader},
+      {"$DISKVER", KeywordClass::kHeader},
+      {"ENDDATA", KeywordClass::kHeader},
+      {"CUE", KeywordClass::kRecord},
+      {"$LIB_P", KeywordClass::kRecord},
+      {"$LIB_C", KeywordClass::kRecord},
+      {"$LIB_G", KeywordClass::kRecord},
+      {"$QLIST", KeywordClass::kRecord},
+      {"TEXT", KeywordClass::kContent},
+      {"CHAN", KeywordClass::kContent},
+      {"PART", KeywordClass::kContent},
+      {"$$SPOT", KeywordClass::kContent},
+      {"$$SCROLLER", KeywordClass::kContent},
+      {"UP", KeywordClass::kContent},
+      {"DOWN", KeywordClass::kContent},
+      {"$$PTIME", KeywordClass::kContent},
+      {"$$DELAY", KeywordClass::kContent},
+      {"LINK", KeywordClass::kNone},
+      {"$$LOOP", KeywordClass::kNone},
+      {"", KeywordClass::kNone},
+      {"CUES", KeywordClass::kNone},
+      {"cue", KeywordClass::kNone},
       {"!", KeywordClass::kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(ClassifyKeyword(c.keyword), c.expected) << c.keyword;
@@ -54,8 +70,8 @@ TEST(QuillImportParserTest, ChannelLevelsArePercentagesOrRawBytes) {
     const char* line;
     std::uint8_t level;
   };
-  const Case cases[] = {{"CHAN 5 50", 128}, {"CHAN 5@50", 128}, {"CHAN 5 H80", 128}, {"chan 5 h80", 128},
-                        {"CHAN 5 1", 1},    {"CHAN 5 100", 255}, {"CHAN 5 90", 230}, {"CHAN 5 0", 0}};
+  const Case cases[] = {{"CHAN 5 50", 128}, {"CHAN 5@50", 128},  {"CHAN 5 H80", 128}, {"chan 5 h80", 128},
+                        {"CHAN 5 1", 1},    {"CHAN 5 100", 255}, {"CHAN 5 90", 230},  {"CHAN 5 0", 0}};
   for (const Case& c : cases) {
     ImportParser parser;
     parser.Parse(std::string("CUE 1\n") + c.line);
@@ -375,7 +391,8 @@ TEST(QuillImportParserTest, CountsOfWrittenRecordsStay) {
   EXPECT_EQ(testing::RecordsIn(dropped.file(WorkFile::kCue)),
             (std::vector<std::pair<std::uint8_t, std::uint16_t>>{{0, 0x20}}));
 
-  for (const char* text : {"SET $SPOTS 4\nCUE 1\nSET $SPOTS 6\nENDDATA\n", "SET $SPOTS 4\n$LIB_C 1\nSET $SPOTS_L 2\n"}) {
+  for (const char* text :
+       {"SET $SPOTS 4\nCUE 1\nSET $SPOTS 6\nENDDATA\n", "SET $SPOTS 4\n$LIB_C 1\nSET $SPOTS_L 2\n"}) {
     ImportParser spots_changed;
     spots_changed.Parse(text);
     spots_changed.Finish();
@@ -421,8 +438,8 @@ TEST(QuillImportParserTest, ConsoleAndDiskVersionAgree) {
       {"CONSOLE\t QUILL\n$DISKVER\t 60\nCUE 1\n", 23, 60},
       {"CONSOLE\t MERIDIAN\n$DISKVER\t 13\nCUE 1\n", 5, 13},
       {"CONSOLE\t MERIDIAN\nCUE 1\n", 5, 13},
-      {"CONSOLE\t QUILL\nCUE 1\n", 23, 51},            // no $DISKVER: a QUILL one
-      {"CONSOLE\t MERIDIAN\n$DISKVER 60\nCUE 1\n", 5, 13},  // contradictory: the records decide
+      {"CONSOLE\t QUILL\nCUE 1\n", 23, 51},                     // no $DISKVER: a QUILL one
+      {"CONSOLE\t MERIDIAN\n$DISKVER 60\nCUE 1\n", 5, 13},      // contradictory: the records decide
       {"CUE 1\nCONSOLE\t QUILL\n$DISKVER 60\nCUE 2\n", 5, 13},  // the first record fixed 5 entries
       {"CUE 1\n", 5, 13},
       {"CONSOLE QUILL\n", 0, 51},

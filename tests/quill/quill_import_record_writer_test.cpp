@@ -1,7 +1,5 @@
 // The records the import writes, checked byte by byte against the layouts
 // of the Quill show files.
-#include "quill/quill_record_writer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "quill/quill_import_test_support.h"
+#include "quill/quill_record_writer.h"
 
 namespace ustconv::quill {
 namespace {
@@ -37,9 +36,9 @@ TEST(QuillRecordWriterTest, CueWithTwoChannelsIsExact) {
 
   Bytes expected = {0x00, 0x10, 0x00, 0xE5, 201, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA8, 0x01};
   Bytes body(103, 0);
-  body[0] = 6;        // data size
-  body[18] = 0x40;    // up time 4.0 s
-  body[37] = 6;       // block size
+  body[0] = 6;      // data size
+  body[18] = 0x40;  // up time 4.0 s
+  body[37] = 6;     // block size
   for (std::size_t d = 0; d < 16; ++d) body[39 + 4 * d] = 0x40;
   expected.insert(expected.end(), body.begin(), body.end());
   Bytes data = {0xFF, 0x00, 0x00, 0x80, 0x02, 0x00};
@@ -97,7 +96,8 @@ TEST_F(SpotRecordTest, FullSlotFromMoreThanHalfTheSpots) {
 
 TEST_F(SpotRecordTest, SixteenBitValuesOnSixSpotsTakeTheFullFormAndAWordBlock) {
   std::string text = "CUE 1\n";
-  for (int spot = 1; spot <= 6; ++spot) text += "$$SPOT " + std::to_string(spot) + " 09@H" + std::to_string(spot) + "\n";
+  for (int spot = 1; spot <= 6; ++spot)
+    text += "$$SPOT " + std::to_string(spot) + " 09@H" + std::to_string(spot) + "\n";
   parser_.Parse(text + "ENDDATA\n");
   const Bytes& cue = parser_.file(WorkFile::kCue);
   // Presence: 6 pairs (12 bytes); slot 18 full: 32 bytes at offset 12.
@@ -109,7 +109,8 @@ TEST_F(SpotRecordTest, SixteenBitValuesOnSixSpotsTakeTheFullFormAndAWordBlock) {
   EXPECT_EQ(DescriptorAt(cue, extension + 4 * 20), (std::array<std::uint8_t, 4>{0x20, 6, 12, 0}));
   EXPECT_EQ(DescriptorAt(cue, extension + 4 * 21), (std::array<std::uint8_t, 4>{0x10, 0, 0, 0}));
   Bytes sixteen_bit(32, 0);
-  for (std::size_t spot = 0; spot < 6; ++spot) sixteen_bit[2 * spot + 1] = static_cast<std::uint8_t>((spot + 1) * 128 >> 8);
+  for (std::size_t spot = 0; spot < 6; ++spot)
+    sixteen_bit[2 * spot + 1] = static_cast<std::uint8_t>((spot + 1) * 128 >> 8);
   for (std::size_t spot = 0; spot < 6; ++spot) sixteen_bit[2 * spot] = static_cast<std::uint8_t>((spot + 1) * 128);
   EXPECT_EQ(Slice(cue, kData + 12, 32), sixteen_bit);
   const std::size_t word_block = extension + 92;
@@ -187,8 +188,8 @@ TEST(QuillRecordWriterTest, MeridianWordBlocksAreExact) {
   body[18] = 0x40;  // up time 4.0 s
   body[37] = 8;     // block size
   for (std::size_t d = 0; d < 16; ++d) body[39 + 4 * d] = 0x40;
-  body[39 + 1] = 1;                  // slot 0 (presence): (3, spot 1)
-  body[39 + 8 + 1] = 1;              // slot 2: (255, spot 1) at offset 2
+  body[39 + 1] = 1;      // slot 0 (presence): (3, spot 1)
+  body[39 + 8 + 1] = 1;  // slot 2: (255, spot 1) at offset 2
   body[39 + 8 + 2] = 2;
   cue.insert(cue.end(), body.begin(), body.end());
   cue.insert(cue.end(), {3, 1, 0xFF, 1, 0x00, 0x00, 0x80, 0x01});  // slot 18 full: 0, 3 x 128
@@ -230,7 +231,8 @@ TEST(QuillRecordWriterTest, ThirdOfTheChannelsIsStillSparse) {
     parser.Parse(text + "ENDDATA\n");
     const Bytes& cue = parser.file(WorkFile::kCue);
     EXPECT_EQ(U16At(cue, 16 + 37), size) << set;
-    EXPECT_EQ(DescriptorAt(cue, kData + size + 16), (std::array<std::uint8_t, 4>{std::uint8_t(kind), std::uint8_t(set), 0, 0}));
+    EXPECT_EQ(DescriptorAt(cue, kData + size + 16),
+              (std::array<std::uint8_t, 4>{std::uint8_t(kind), std::uint8_t(set), 0, 0}));
   }
 }
 

@@ -66,11 +66,11 @@ Bytes SmallShowHeader(std::uint16_t file_word) {
   Put16(header, 103);
   header.insert(header.end(), {60, 3, 20, 18});
   Put16(header, 12 + 2 * 20 * 3);  // level image size
-  header.insert(header.end(), {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07,
-                               0x08, 0x0B, 0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C});
-  header.insert(header.end(), {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x12, 0x13,
-                               0x09, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0A, 0xFF, 0xFF, 0xFF,
-                               0xFF, 0xFF, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0xFF, 0x11});
+  header.insert(header.end(),
+                {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x0B, 0x12, 0x18, 0x19, 0x1A, 0x1B, 0x1C});
+  header.insert(header.end(),
+                {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x12, 0x13, 0x09, 0xFF, 0xFF, 0xFF, 0xFF,
+                 0xFF, 0xFF, 0x0A, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x0B, 0x0C, 0x0D, 0x0E, 0x0F, 0x10, 0xFF, 0x11});
   header.push_back(8);  // parts
   Put16(header, 12);    // channels
   Put16(header, 0);     // scrollers
@@ -257,9 +257,9 @@ TEST_F(QuillImportTest, DestinationNames) {
     const char* name;
     bool accepted;
   };
-  const Case cases[] = {{"c0011.cue", true},  {"C1234.CUE", true}, {"c0011.xyz", true}, {"c0011", true},
-                        {"v0011.cue", false}, {"c001.cue", false}, {"c00111.cue", false}, {"x0011.cue", false},
-                        {"c00a1.cue", false}};
+  const Case cases[] = {{"c0011.cue", true},   {"C1234.CUE", true},  {"c0011.xyz", true},
+                        {"c0011", true},       {"v0011.cue", false}, {"c001.cue", false},
+                        {"c00111.cue", false}, {"x0011.cue", false}, {"c00a1.cue", false}};
   for (const Case& c : cases) {
     messages_ = RecordedMessages();
     ConversionStatus status = Import("CUE 1\nENDDATA\n", c.name);
@@ -372,7 +372,9 @@ TEST_F(QuillImportTest, LongPathsWork) {
 }
 
 TEST_F(QuillImportTest, ReadsTextModeInputWithCtrlZ) {
-  ASSERT_EQ(Import("CUE 1\r\nCHAN 1 100\r\n\x1A" "CUE 2\r\nENDDATA\r\n"), 0);
+  ASSERT_EQ(Import("CUE 1\r\nCHAN 1 100\r\n\x1A"
+                   "CUE 2\r\nENDDATA\r\n"),
+            0);
   Bytes cue = ShowFile("c0011.cue");
   EXPECT_EQ(cue[2], 1);  // the input ended at Ctrl-Z: cue 1 only, written at the end
 }

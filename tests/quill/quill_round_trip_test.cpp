@@ -95,11 +95,10 @@ TEST_F(QuillRoundTripTest, ExampleTextIsAFixedPoint) {
        {"CONSOLE\t QUILL\r\n$DISKVER\t 60\r\n$PLAYTEXT\t The Tempest - Act One\r\n", "SET CHANNELS   48\r\n",
         "SET $SCROLLERS 2\r\nSET $FRAMES    12\r\n", "\r\n$PATCHSCRL     1  1<41@100 2<42@100 ",
         "\r\n$SCRL2CHAN     1<21 2<22 ", "\r\n$QLIST\t02\r\nCUE   \t10.0", "TEXT    Storm - lightning\r\n",
-        "\r\n$$SCROLLER 01@25 02@50 ", "\r\nPART  1\r\nCHAN     13@100 14@100 15@90 ",
-        "\r\n$$PTIME    3.0  ,  1.0 ", "\r\nPART  2\r\nCHAN     16@70 \r\n$$SCROLLER 02@100 ",
-        "\r\n$$PTIME    8.0  ,  2.5 ", "UP      2.5 , 0.5\r\nDOWN    1:30.0 , 1.0\r\n$$DELAY 0.5\r\n",
-        "\r\n$LIB_P  1.0\r\nTEXT    Centre stage", "\r\n$LIB_G  1.0\r\nTEXT    Leaves",
-        "\r\n$LIB_C  1.0\r\nTEXT    Deep blue", "\r\n\r\nENDDATA\r\n"}) {
+        "\r\n$$SCROLLER 01@25 02@50 ", "\r\nPART  1\r\nCHAN     13@100 14@100 15@90 ", "\r\n$$PTIME    3.0  ,  1.0 ",
+        "\r\nPART  2\r\nCHAN     16@70 \r\n$$SCROLLER 02@100 ", "\r\n$$PTIME    8.0  ,  2.5 ",
+        "UP      2.5 , 0.5\r\nDOWN    1:30.0 , 1.0\r\n$$DELAY 0.5\r\n", "\r\n$LIB_P  1.0\r\nTEXT    Centre stage",
+        "\r\n$LIB_G  1.0\r\nTEXT    Leaves", "\r\n$LIB_C  1.0\r\nTEXT    Deep blue", "\r\n\r\nENDDATA\r\n"}) {
     EXPECT_NE(t1.find(line), std::string::npos) << line;
   }
 }
@@ -288,7 +287,8 @@ TEST_F(QuillRoundTripTest, ShowTextFromAnotherConsole) {
   EXPECT_NE(cues[52].find("TEXT    TOP son NOIR FINAL\r\n"), std::string::npos);
 
   // PATCH 1 7<47@HFF ... 80<1@HFF ... 200<171@HFF: dimmer by dimmer.
-  for (const char* entry : {" 80<1@100 ", " 7<47@100 ", " 8<61@100 ", " 200<171@100 ", " 200<176@100 ", " 501<501@100 "}) {
+  for (const char* entry :
+       {" 80<1@100 ", " 7<47@100 ", " 8<61@100 ", " 200<171@100 ", " 200<176@100 ", " 501<501@100 "}) {
     EXPECT_NE(t1.find(entry), std::string::npos) << entry;
   }
 
@@ -336,8 +336,9 @@ class DialectTextMaker {
         List("$DEVICEDEF\t " + std::to_string(type) + "  ", Number(1, 10),
              [&](int) { return Pair(Number(1, 19), Number(1, 33)); });
       }
-      List("$PATCHSPOT\t", spots,
-           [&](int s) { return std::to_string(s) + "=" + std::to_string(types[Number(0, types.size() - 1)]) + "<1/1"; });
+      List("$PATCHSPOT\t", spots, [&](int s) {
+        return std::to_string(s) + "=" + std::to_string(types[Number(0, types.size() - 1)]) + "<1/1";
+      });
     }
     for (int cue = Number(0, 6); cue > 0; --cue) {
       if (quill && Chance(70)) Line("$QLIST\t" + std::to_string(Number(1, 20)));
