@@ -3,6 +3,7 @@
 // one its $DEVICEDEF and $PATCHSPOT lines describe, from the test-side writer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "r8_fixture_writer.h"
 #include "r8_import_mix_support.h"
 #include "r8_import_test_support.h"
+#include "showtext/scanner.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -260,6 +262,182 @@ TEST_F(R8RoundTripTest, ShowToTextToShow) {
   EXPECT_EQ(cue_file, std::string(files.cue.begin(), files.cue.end()));
   const std::string library = ReadFile(imported + ".lib");
   EXPECT_EQ(library, std::string(files.library.begin(), files.library.end()));
+}
+
+// A small generator that gives the same numbers on every host.
+class Numbers {
+ public:
+  explicit Numbers(std::uint32_t seed) : state_(seed) {}
+  std::uint32_t Below(std::uint32_t bound) {
+    state_ ^= state_ << 13;
+    state_ ^= state_ >> 17;
+    state_ ^= state_ << 5;
+    return state_ % bound;
+  }
+  bool OneIn(std::uint32_t n) { return Below(n) == 0; }
+  // A level that the show text gives back exactly: that of a whole percentage.
+  std::uint8_t Level() { return static_cast<std::uint8_t>(PercentToLevel(static_cast<std::uint16_t>(2 + Below(99)))); }
+  // A 16-bit value likewise, up to 200 percent.
+  std::uint16_t WordLevel() {
+    return static_cast<std::uint16_t>(PercentToLevel(static_cast<std::uint16_t>(2 + Below(199))) << 7);
+  }
+  // Packed BCD of a number below 1000 (three digits).
+  std::uint16_t Bcd() {
+    const std::uint32_t n = Below(1000);
+    return static_cast<std::uint16_t>((n / 100) << 8 | (n / 10 % 10) << 4 | n % 10);
+  }
+
+ private:
+  std::uint32_t state_;
+};
+
+// A show of these counts as the console would write it, filled from the
+// generator with what show text can carry: cue fields, texts, levels in
+// parts, every section of every spot class, palettes, library entries.
+fixture::FixtureShow MadeUpShow(const fixture::ShowCounts& counts, std::uint32_t seed) {
+  Numbers numbers(seed);
+  fixture::FixtureShow show(counts);
+  const int spots = static_cast<int>(counts.spots());
+  const int channels = counts.channels;
+  const int scrollers = counts.scrollers;
+  show.dimmers = static_cast<std::uint16_t>(channels + scrollers);
+  for (int d = 1; d <= channels; ++d) show.patch.dimmer_patch.push_back(static_cast<std::uint16_t>(0x1000 + d));
+  for (int r = 1; r <= scrollers; ++r)
+    show.patch.dimmer_patch.push_back(static_cast<std::uint16_t>(0x9000 + channels + r));
+  show.patch.dimmer_levels.assign(show.dimmers, 0xFF);
+  for (int r = 1; r <= scrollers; ++r) show.patch.scroller_channels.push_back(static_cast<std::uint16_t>(r - 1));
+  fixture::Bytes xy(static_cast<std::size_t>(spots));
+  for (auto& value : xy) value = static_cast<std::uint8_t>(numbers.Below(40));
+  show.patch.xy = xy;
+
+  // Two device types, each naming every section but 23 (parameters 1 to 31).
+  fixture::MixDevice forward{3, {}}, backward{7, {}};
+  for (int a = 1; a <= 31; ++a) {
+    if (a == 23) continue;
+    forward.parameters.emplace_back(a, a);
+    backward.parameters.emplace_back(a, 32 - a);
+  }
+  show.mix.devices = {forward, backward};
+  for (int s = 1; s <= spots; ++s) {
+    show.mix.spots.push_back({static_cast<std::uint8_t>(s % 2 ? 3 : 7), static_cast<std::uint16_t>(s), 1});
+  }
+  // The export shows the spots its mix tables hold.
+  const int shown_spots = std::min(spots, 192);
+
+  std::uint8_t cue_list = 1;
+  for (int k = 1; k <= 6; ++k) {
+    fixture::FixtureCue& cue = show.AddCue(static_cast<std::uint16_t>(k << 4 | numbers.Below(10)));
+    fixture::RecordFields& fields = cue.fields;
+    cue_list = static_cast<std::uint8_t>(1 + numbers.Below(3));
+    fields.cue_list = cue_list;
+    fields.up_time = numbers.Bcd();
+    fields.up_delay = numbers.Bcd();
+    fields.down_time = numbers.Bcd();
+    fields.down_delay = numbers.Bcd();
+    fields.cue_delay = numbers.Bcd();
+    fields.link_cue = numbers.Bcd();
+    fields.loop_cue = numbers.Bcd();
+    fields.loop_count = static_cast<std::uint8_t>(numbers.Below(256));
+    if (numbers.OneIn(2)) cue.text = "Cue " + std::to_string(k) + ", as lit";
+    const bool parted = k % 2 == 0;
+    auto part = [&] { return static_cast<std::uint8_t>(parted ? numbers.Below(4) : 0); };
+    for (int c = 1; c <= channels; ++c) {
+      if (numbers.OneIn(4)) cue.levels.Channel(c, numbers.Level(), part());
+    }
+    for (int r = 1; r <= scrollers; ++r) {
+      if (numbers.OneIn(2)) cue.levels.Scroller(r, numbers.Level(), part());
+    }
+    for (int s = 1; s <= shown_spots; ++s) {
+      if (!numbers.OneIn(3)) continue;
+      int values = 0;
+      for (int a = 1; a <= 31; ++a) {
+        if (a == 23 || !numbers.OneIn(4)) continue;
+        if (a == 21 || a == 22) {
+          cue.levels.Spot(a, s, numbers.WordLevel(), part());
+        } else if (show.layout.SpotHas(a, s)) {
+          cue.levels.Spot(a, s, numbers.Level(), part());
+        } else {
+          continue;
+        }
+        ++values;
+      }
+      if (values == 0) continue;
+      // The import counts the values a spot is given, from 1.
+      cue.levels.Spot(0, s, static_cast<std::uint16_t>(1 + values));
+      for (fixture::Bytes* palettes : {&cue.positions, &cue.gobos, &cue.colours}) {
+        if (!numbers.OneIn(3)) continue;
+        palettes->resize(static_cast<std::size_t>(spots));
+        (*palettes)[static_cast<std::size_t>(s - 1)] = static_cast<std::uint8_t>(1 + numbers.Below(99));
+      }
+    }
+    // A part record only when a part is used: the text has no PART line otherwise.
+    const fixture::Bytes& table = cue.levels.parts();
+    cue.has_part_record =
+        std::any_of(table.begin() + std::min<std::size_t>(table.size(), static_cast<std::size_t>(spots)), table.end(),
+                    [](std::uint8_t p) { return p != 0; });
+    if (cue.has_part_record) {
+      for (int p = 1; p <= 3; ++p) cue.part_times[p] = {numbers.Bcd(), numbers.Bcd()};
+      for (int p = 1; p <= 3; ++p) {
+        // Parts that hold nothing keep the times they start with.
+        if (std::find(table.begin() + spots, table.end(), p) == table.end()) cue.part_times[p] = {0x0040, 0};
+      }
+    }
+  }
+
+  // Library entries, grouped by kind as the library file holds them; they
+  // take the cue list of the last cue, and keep spot values only.
+  for (std::uint8_t type : {0xF8, 0xF9, 0xFA}) {
+    for (int k = 1; k <= 2; ++k) {
+      fixture::FixtureLibraryEntry& entry = show.AddLibraryEntry(type, static_cast<std::uint16_t>(k << 4));
+      entry.fields.cue_list = cue_list;
+      for (int s = 1; s <= shown_spots; ++s) {
+        for (int a = 1; a <= 31; ++a) {
+          if (a == 23 || !numbers.OneIn(8)) continue;
+          if (a == 21 || a == 22) {
+            entry.levels.Spot(a, s, numbers.WordLevel());
+          } else if (show.layout.SpotHas(a, s)) {
+            entry.levels.Spot(a, s, numbers.Level());
+          }
+        }
+      }
+    }
+  }
+  return show;
+}
+
+// Shows of every layout, exported and imported again, give back the files
+// the console wrote, byte for byte: 8- and 16-bit indexes, every spot class,
+// extended spots, no spots, scrollers.
+TEST_F(R8RoundTripTest, ShowsOfEveryLayoutComeBackByteForByte) {
+  const std::vector<fixture::ShowCounts> layouts = {
+      {24, 2, 2, 1, 1, 0}, {48, 4, 10, 6, 4, 2}, {600, 0, 300, 0, 0, 0},
+      {16, 3, 0, 0, 0, 3}, {8, 0, 0, 0, 0, 0},   {512, 8, 4, 200, 50, 6},
+  };
+  std::uint32_t seed = 12345;
+  for (const fixture::ShowCounts& counts : layouts) {
+    SCOPED_TRACE("C " + std::to_string(counts.channels) + " R " + std::to_string(counts.scrollers) + " S " +
+                 std::to_string(counts.small_spots) + " M " + std::to_string(counts.medium_spots) + " L " +
+                 std::to_string(counts.large_spots) + " E " + std::to_string(counts.extended_spots));
+    const fixture::FixtureShow show = MadeUpShow(counts, seed++);
+    const fixture::ShowFiles files = fixture::BuildShowFiles(show);
+    const std::string original = NextBase();
+    fixture::WriteShowFiles(original, files);
+    const std::string text = Export(original);
+
+    const std::string imported = NextBase();
+    WriteFile(imported + ".ust", text);
+    RecordingMessages messages;
+    ASSERT_EQ(ImportR8Show(imported + ".ust", imported + ".cue", messages), 0) << messages.All();
+    // The writer leaves the cue file word at 0; the import counts the records.
+    std::string cue_file = ReadFile(imported + ".cue");
+    ASSERT_GE(cue_file.size(), 4u);
+    cue_file.replace(2, 2, std::string("\0\0", 2));
+    EXPECT_TRUE(cue_file == std::string(files.cue.begin(), files.cue.end()));
+    EXPECT_TRUE(ReadFile(imported + ".lib") == std::string(files.library.begin(), files.library.end()));
+    EXPECT_TRUE(ReadFile(imported + ".pat") == std::string(files.patch.begin(), files.patch.end()));
+    fixture::WriteBytes(imported + ".MIX", files.mix);
+    EXPECT_TRUE(Export(imported) == text);
+  }
 }
 
 }  // namespace
