@@ -1,6 +1,7 @@
 #include "r8/r8_record_writer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "binary/byte_writer.h"
 
@@ -140,9 +141,11 @@ void WriteR8SpotData(R8ShowModel& model, R8RecordOutput& output, std::uint8_t ty
 }
 
 void ClearR8Levels(R8ShowModel& model) {
+  // Up to 64 KB per table after every record: one memset each, even in
+  // instrumented builds.
   for (std::vector<std::uint8_t>* table :
        {&model.levels, &model.part_table, &model.positions, &model.gobos, &model.colours}) {
-    std::fill(table->begin(), table->end(), 0);
+    if (!table->empty()) std::memset(table->data(), 0, table->size());
   }
 }
 
