@@ -144,6 +144,31 @@ TEST_F(ImportR8ShowTest, PatchFileWithSpotsAndScrollers) {
   EXPECT_EQ(ShowBytes(".pat"), expected.bytes());
 }
 
+TEST_F(ImportR8ShowTest, XyTableFollowsTheSpotCountOfTheHeader) {
+  // The flag 0x01 and the export's check of the XY table both go by the
+  // spot count at offset 22, so the table holds one byte per spot SET $SPOTS
+  // names, even where that count disagrees with the spot classes.
+  struct Case {
+    std::string spots;
+    Bytes xy_block;  // after the lead block; empty: none
+  };
+  const std::vector<Case> cases = {
+      {"SET $SPOTS 0\nSET $SPOTS_S 2\n", {}},
+      {"SET $SPOTS 3\nSET $SPOTS_S 2\n$PATCHXY 3 5\n", {3, 0, 0, 0, 4}},
+      {"SET $SPOTS 1\nSET $SPOTS_S 2\n$PATCHXY 1 5 2 5\n", {1, 0, 4}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Import("SET CHANNELS 1\nSET DIMMERS 1\n" + c.spots + "CUE 1\nENDDATA"), 0) << c.spots;
+    const Bytes patch = ShowBytes(".pat");
+    EXPECT_EQ(U16At(patch, 2), c.xy_block.empty() ? 0x06 : 0x07) << c.spots;
+    ExpectedBytes tail;
+    for (std::uint8_t byte : c.xy_block) tail.Add({byte});
+    tail.Word({1, 0x1001, 1}).Add({0xFF});
+    ASSERT_EQ(patch.size(), 128u + 42 + tail.size()) << c.spots;
+    EXPECT_EQ(Bytes(patch.begin() + 128 + 42, patch.end()), tail.bytes()) << c.spots;
+  }
+}
+
 TEST_F(ImportR8ShowTest, PlayTextFile) {
   ASSERT_EQ(Import("$PLAYTEXT  Hamlet, Act 1\nENDDATA"), 0);
   ExpectedBytes expected;
