@@ -37,13 +37,13 @@ constexpr ConversionStatus kOutOfMemory = -25;
 constexpr ConversionStatus kFileFailure = -30;
 constexpr ConversionStatus kCannotOpenForParsing = -35;
 
-struct WorkFileSpec {
+struct WorkFileKind {
   std::string_view extension;
   std::string_view open_failure;
 };
 
 // In the order of R8WorkFile, which is also the order they are created in.
-constexpr std::array<WorkFileSpec, r8::kR8WorkFileCount> kWorkFileSpecs = {{
+constexpr std::array<WorkFileKind, r8::kR8WorkFileCount> kWorkFileKinds = {{
     {".cue", "\nERROR - can't open *.CUE file !!!\n"},
     {".txt", "\nERROR - can't open *.txt file !!!\n"},
     {".PRT", "\nERROR - can't open *.PRT file !!!\n"},
@@ -93,8 +93,8 @@ std::string FileMessage(std::string_view what, const std::string& path) {
 class WorkFiles final : public r8::R8RecordOutput {
  public:
   WorkFiles(const WorkDirectory& directory, const std::string& base_name) {
-    for (std::size_t i = 0; i < kWorkFileSpecs.size(); ++i) {
-      paths_[i] = directory.FileFor(base_name + std::string(kWorkFileSpecs[i].extension));
+    for (std::size_t i = 0; i < kWorkFileKinds.size(); ++i) {
+      paths_[i] = directory.FileFor(base_name + std::string(kWorkFileKinds[i].extension));
     }
   }
 
@@ -148,10 +148,10 @@ class R8Import {
     // Without the private directory no work file can be opened: reported
     // as the first of them.
     std::optional<WorkDirectory> directory = WorkDirectory::Create(*temp);
-    if (!directory) return Fail(kWorkFileSpecs.front().open_failure, kCannotOpenForParsing);
+    if (!directory) return Fail(kWorkFileKinds.front().open_failure, kCannotOpenForParsing);
     WorkFiles work_files(*directory, base_name);
     if (std::optional<std::size_t> failed = work_files.Create()) {
-      return Fail(kWorkFileSpecs[*failed].open_failure, kCannotOpenForParsing);
+      return Fail(kWorkFileKinds[*failed].open_failure, kCannotOpenForParsing);
     }
 
     // A failure leaves the work files where they are.
