@@ -7,8 +7,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -285,6 +287,39 @@ TEST_F(QuillRoundTripTest, ShowTextFromAnotherConsole) {
   EXPECT_NE(cues[7].find("UP      0.1 , 0.0\r\nDOWN    0.1 , 0.0"), std::string::npos) << cues[7];
   EXPECT_TRUE(cues[52].starts_with("CUE   \t130.0\r\n")) << cues[52];
   EXPECT_NE(cues[52].find("TEXT    TOP son NOIR FINAL\r\n"), std::string::npos);
+
+  // Every cue holds the CHAN levels of its own block, as percentages of
+  // their bytes; the last one also collects those of the blocks after it
+  // that the dialect has no keyword for ($CUE, GROUP, $GROUP and more).
+  std::vector<std::map<int, int>> given;
+  std::istringstream source(testing::ReadFile(path));
+  bool in_cue = false;
+  for (std::string line; std::getline(source, line);) {
+    if (line.starts_with("CUE ")) given.emplace_back();
+    in_cue = line.starts_with("CUE ") || (in_cue && !line.empty());
+    if (!in_cue || !line.starts_with("CHAN ")) continue;
+    std::istringstream entries(line.substr(5));
+    int channel;
+    char slash, h;
+    int level;
+    while (entries >> std::dec >> channel >> slash >> h >> std::hex >> level) {
+      given.back()[channel] = level == 1 ? 1 : (level * 100 + 127) / 255;
+    }
+  }
+  ASSERT_EQ(given.size(), cues.size());
+  EXPECT_EQ(given[1], (std::map<int, int>{{7, 100}, {20, 50}, {31, 100}, {63, 50}}));
+  for (std::size_t cue = 0; cue + 1 < cues.size(); ++cue) {
+    std::map<int, int> exported;
+    std::istringstream lines(cues[cue]);
+    for (std::string line; std::getline(lines, line);) {
+      if (!line.starts_with("CHAN ")) continue;
+      std::istringstream entries(line.substr(5));
+      int channel, percent;
+      char at;
+      while (entries >> channel >> at >> percent) exported[channel] = percent;
+    }
+    EXPECT_EQ(exported, given[cue]) << cues[cue];
+  }
 
   // PATCH 1 7<47@HFF ... 80<1@HFF ... 200<171@HFF: dimmer by dimmer.
   for (const char* entry :
