@@ -292,11 +292,16 @@ TEST_F(QuillRoundTripTest, ShowTextFromAnotherConsole) {
   // their bytes; the last one also collects those of the blocks after it
   // that the dialect has no keyword for ($CUE, GROUP, $GROUP and more).
   std::vector<std::map<int, int>> given;
+  std::vector<std::string> given_texts;
   std::istringstream source(testing::ReadFile(path));
   bool in_cue = false;
   for (std::string line; std::getline(source, line);) {
-    if (line.starts_with("CUE ")) given.emplace_back();
+    if (line.starts_with("CUE ")) {
+      given.emplace_back();
+      given_texts.emplace_back();
+    }
     in_cue = line.starts_with("CUE ") || (in_cue && !line.empty());
+    if (in_cue && line.starts_with("TEXT ") && given_texts.back().empty()) given_texts.back() = line.substr(5);
     if (!in_cue || !line.starts_with("CHAN ")) continue;
     std::istringstream entries(line.substr(5));
     int channel;
@@ -319,6 +324,7 @@ TEST_F(QuillRoundTripTest, ShowTextFromAnotherConsole) {
       while (entries >> channel >> at >> percent) exported[channel] = percent;
     }
     EXPECT_EQ(exported, given[cue]) << cues[cue];
+    EXPECT_NE(cues[cue].find("\r\nTEXT    " + given_texts[cue] + "\r\n"), std::string::npos) << cues[cue];
   }
 
   // PATCH 1 7<47@HFF ... 80<1@HFF ... 200<171@HFF: dimmer by dimmer.
