@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <optional>
@@ -139,11 +138,7 @@ class R8Import {
     if (!IsShowBaseName(kR8ShowLetters, base_name)) return Fail("\nERROR - Bad destination name !!!\n", kBadInput);
     destination_base_ = destination_.substr(0, ExtensionStart(destination_));
 
-    // A directory may open for reading here, yet yields no text.
-    std::error_code not_checked;
-    if (std::filesystem::is_directory(source_, not_checked) || !reader_.Open(source_)) {
-      return Fail("\nERROR - can't open source file !!!\n", kCannotOpenForParsing);
-    }
+    if (!reader_.Open(source_)) return Fail("\nERROR - can't open source file !!!\n", kCannotOpenForParsing);
 
     // Without the private directory no work file can be opened: reported
     // as the first of them.
