@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "r8/r8_export.h"
@@ -46,6 +47,19 @@ class R8RoundTripTest : public ::testing::Test {
     RecordingMessages messages;
     EXPECT_EQ(ExportR8Show(base + ".cue", base + ".out.ust", messages), 0) << messages.All();
     return ReadFile(base + ".out.ust");
+  }
+
+  // Writes the show files, exports them and imports the text into a fresh
+  // show: the text and the base name of the imported show.
+  std::pair<std::string, std::string> ExportThenImport(const fixture::ShowFiles& files) {
+    const std::string original = NextBase();
+    fixture::WriteShowFiles(original, files);
+    std::string text = Export(original);
+    const std::string imported = NextBase();
+    WriteFile(imported + ".ust", text);
+    RecordingMessages messages;
+    EXPECT_EQ(ImportR8Show(imported + ".ust", imported + ".cue", messages), 0) << messages.All();
+    return {text, imported};
   }
 
   // T1 = export(import(T)), T2 and T3 likewise: T3 must equal T2, and T2
@@ -242,14 +256,8 @@ TEST_F(R8RoundTripTest, ShowToTextToShow) {
   entry.levels.Spot(5, 3, 51).Spot(22, 4, 102 << 7);
 
   const fixture::ShowFiles files = fixture::BuildShowFiles(show);
-  const std::string original = NextBase();
-  fixture::WriteShowFiles(original, files);
-  const std::string t1 = Export(original);
-
-  const std::string imported = NextBase();
-  WriteFile(imported + ".ust", t1);
-  RecordingMessages messages;
-  ASSERT_EQ(ImportR8Show(imported + ".ust", imported + ".cue", messages), 0) << messages.All();
+  const auto [t1, imported] = ExportThenImport(files);
+  ASSERT_FALSE(HasFailure());
   fixture::WriteBytes(imported + ".MIX", files.mix);
   EXPECT_EQ(Export(imported), t1);
 
@@ -420,14 +428,8 @@ TEST_F(R8RoundTripTest, ShowsOfEveryLayoutComeBackByteForByte) {
                  std::to_string(counts.large_spots) + " E " + std::to_string(counts.extended_spots));
     const fixture::FixtureShow show = MadeUpShow(counts, seed++);
     const fixture::ShowFiles files = fixture::BuildShowFiles(show);
-    const std::string original = NextBase();
-    fixture::WriteShowFiles(original, files);
-    const std::string text = Export(original);
-
-    const std::string imported = NextBase();
-    WriteFile(imported + ".ust", text);
-    RecordingMessages messages;
-    ASSERT_EQ(ImportR8Show(imported + ".ust", imported + ".cue", messages), 0) << messages.All();
+    const auto [text, imported] = ExportThenImport(files);
+    ASSERT_FALSE(HasFailure());
     // The writer leaves the cue file word at 0; the import counts the records.
     std::string cue_file = ReadFile(imported + ".cue");
     ASSERT_GE(cue_file.size(), 4u);
