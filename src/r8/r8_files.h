@@ -174,7 +174,7 @@ std::string LibraryEntryText(std::span<const std::uint8_t> record, std::size_t l
 
 // --- Part record (type 0x30) ---
 
-inline constexpr int kPartTimeCount = 9;  // parts 0 to 8
+inline constexpr int kPartTimeCount = 9;  // part 0 and parts numbered 1 to 8
 inline constexpr int kHighestPart = 8;
 
 // The 43 meaningful bytes of a part record's 135-byte data block.
@@ -182,7 +182,7 @@ struct PartHead {
   std::uint16_t part_data_len = 0;  // size of the part table that follows the block
   std::uint32_t part_mask = 0;      // bit p - 1 for part p
   std::uint8_t byte_6 = 0x24;
-  // First and second time of parts 0 to 8, BCD tenths.
+  // First and second time of part 0 and of each part up to 8, BCD tenths.
   std::array<std::array<std::uint16_t, 2>, kPartTimeCount> times = [] {
     std::array<std::array<std::uint16_t, 2>, kPartTimeCount> initial{};
     for (auto& pair : initial) pair = {0x0040, 0};

@@ -354,7 +354,7 @@ TEST_F(R8ImportLevelTest, PartZeroBetweenPartsKeepsOnePartRecord) {
             0);
   const auto parts = Records(R8WorkFile::kPart);
   ASSERT_EQ(parts.size(), 1u);
-  EXPECT_EQ(testing::U32At(parts[0], 18), 0x00000003u);  // parts 1 and 2, nothing for part 0
+  EXPECT_EQ(testing::U32At(parts[0], 18), 0x00000003u);  // bits of part 1 and part 2, nothing for part 0
   EXPECT_EQ(std::vector<std::uint8_t>(parts[0].begin() + 151, parts[0].end()), (std::vector<std::uint8_t>{1, 0, 2, 1}));
   EXPECT_EQ(model().cue_file_record_count, 2u);
 }

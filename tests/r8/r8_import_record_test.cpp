@@ -111,7 +111,7 @@ TEST(R8ImportRecordBytesTest, PartRecordOfTwoParts) {
       .Word({4})               // part_data_len
       .Word({0x0003, 0x0000})  // part mask
       .Add({0x24})
-      .Word({0x0040, 0, 0x0040, 0, 0x0020, 0x0605})  // parts 0, 1 and 2
+      .Word({0x0040, 0, 0x0040, 0, 0x0020, 0x0605})  // part 0, part 1, part 2
       .Word({0x0040, 0, 0x0040, 0, 0x0040, 0, 0x0040, 0, 0x0040, 0, 0x0040, 0})
       .Zeros(92)
       .Add({1, 2, 0, 0});  // the part table: channels 1 and 2
