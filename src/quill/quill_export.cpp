@@ -8,17 +8,15 @@
 
 #include "binary/binary_file.h"
 #include "quill/quill_export_records.h"
-#include "quill/quill_export_text.h"
 #include "quill/quill_files.h"
+#include "showtext/entry_list.h"
 #include "showtext/text_file.h"
 
 namespace ustconv {
 
 namespace {
 
-using quill::ListWriter;
 using quill::QuillFileHeader;
-using quill::TextPrinter;
 
 constexpr ConversionStatus kFileStatus = -35;
 constexpr ConversionStatus kCompressedStatus = -30;
@@ -37,7 +35,7 @@ std::string CompanionPath(const std::string& source, std::string_view extension)
   return base.append(extension);
 }
 
-void WriteHeaderDivision(TextPrinter& out, const QuillFileHeader& header, const std::string& play_text) {
+void WriteHeaderDivision(ShowTextWriter& out, const QuillFileHeader& header, const std::string& play_text) {
   out.Write("MANUFACTURER\t KARDENTIS\n");
   out.Write(quill::IsQuillDiskVersion(header.disk_version) ? "CONSOLE\t QUILL\n" : "CONSOLE\t MERIDIAN\n");
   out.Print("$DISKVER\t %d\n", header.disk_version);
@@ -52,11 +50,11 @@ void WriteHeaderDivision(TextPrinter& out, const QuillFileHeader& header, const 
 }
 
 // Every table is read as the patch file lays it out; a list stops where its table ends.
-void WritePatchDivision(TextPrinter& out, const QuillFileHeader& header, const quill::PatchFileContents& patch) {
+void WritePatchDivision(ShowTextWriter& out, const QuillFileHeader& header, const quill::PatchFileContents& patch) {
   const std::size_t spots = header.spots;
   const int channels = header.channels;
   if (spots != 0) {
-    ListWriter list(out, "\n$PATCHXY       ", 10);
+    EntryList list(out, "\n$PATCHXY       ", 10);
     for (std::size_t spot = 0; spot < spots && spot < patch.xy_settings.size(); ++spot) {
       list.BeginEntry();
       out.Print("%zu<%d ", spot + 1, patch.xy_settings[spot] + 1);
@@ -64,14 +62,14 @@ void WritePatchDivision(TextPrinter& out, const QuillFileHeader& header, const q
   }
   if (channels != 0) {
     if (header.disk_version <= 13) out.Print("\nSET DIMMERS    %d", patch.dimmer_count);
-    ListWriter dimmers(out, "\nPATCH          1  ", 5);
+    EntryList dimmers(out, "\nPATCH          1  ", 5);
     for (std::size_t dimmer = 0; dimmer < patch.dimmer_patch.size(); ++dimmer) {
       const int channel = quill::PatchWordChannel(patch.dimmer_patch[dimmer]);
       if (channel > channels) continue;
       dimmers.BeginEntry();
       out.Print("%d<%zu@100 ", channel, dimmer + 1);
     }
-    ListWriter scrollers(out, "\n$PATCHSCRL     1  ", 5);
+    EntryList scrollers(out, "\n$PATCHSCRL     1  ", 5);
     for (std::size_t dimmer = 0; dimmer < patch.dimmer_patch.size(); ++dimmer) {
       const int channel = quill::PatchWordChannel(patch.dimmer_patch[dimmer]);
       if (channel <= channels) continue;
@@ -80,14 +78,14 @@ void WritePatchDivision(TextPrinter& out, const QuillFileHeader& header, const q
     }
   }
   if (header.scrollers != 0) {
-    ListWriter list(out, "\n$SCRL2CHAN     ", 10);
+    EntryList list(out, "\n$SCRL2CHAN     ", 10);
     for (std::size_t s = 0; s < header.scrollers && s < patch.scroller_to_channel.size(); ++s) {
       list.BeginEntry();
       out.Print("%zu<%d ", s + 1, patch.scroller_to_channel[s] + 1);
     }
   }
   if (header.inputs != 0) {
-    ListWriter list(out, "\n$INP2CHAN      ", 10);
+    EntryList list(out, "\n$INP2CHAN      ", 10);
     for (std::size_t input = 0; input < header.inputs && input < patch.input_to_channel.size(); ++input) {
       int channel = patch.input_to_channel[input] + 1;
       if (channel > header.inputs) channel = 0;
@@ -98,7 +96,7 @@ void WritePatchDivision(TextPrinter& out, const QuillFileHeader& header, const q
   out.Write("\n");
 }
 
-void WriteDeviceDivision(TextPrinter& out, const QuillFileHeader& header, const quill::DeviceFile& devices) {
+void WriteDeviceDivision(ShowTextWriter& out, const QuillFileHeader& header, const quill::DeviceFile& devices) {
   constexpr int kItemsPerLine = 12;  // the opener counts as one of them
   for (std::size_t record = 0; record < quill::kDeviceRecords; ++record) {
     const std::uint8_t type = devices.DeviceType(record);
@@ -116,7 +114,7 @@ void WriteDeviceDivision(TextPrinter& out, const QuillFileHeader& header, const 
     }
   }
   out.Write("\n");
-  ListWriter list(out, "\n$PATCHSPOT\t", 5);
+  EntryList list(out, "\n$PATCHSPOT\t", 5);
   for (std::size_t spot = 0; spot < header.spots; ++spot) {
     const std::uint16_t patch = devices.spot_patch[spot];
     list.BeginEntry();
@@ -175,7 +173,7 @@ ConversionStatus QuillShowExport::WriteShow(const QuillFileHeader& header, std::
   std::optional<std::vector<std::uint8_t>> library_file = ReadBinaryFile(CompanionPath(source_, ".lib"));
   if (!library_file) messages_.Show(MessageKind::kPlain, kNoLibraryFile);
 
-  TextPrinter out(writer_);
+  ShowTextWriter& out = writer_;
   std::string play_text;
   if (auto play_text_file = ReadBinaryFile(CompanionPath(source_, ".txt"))) {
     play_text = quill::ReadPlayText(*play_text_file);

@@ -29,7 +29,7 @@ bool HeaderWithinLimits(const QuillFileHeader& header) {
          header.slots_per_spot <= header.eight_bit_slots + 2u && header.parts <= kMaxParts;
 }
 
-RecordExporter::RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, TextPrinter& out,
+RecordExporter::RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, ShowTextWriter& out,
                                MessageSink& messages)
     : header_(header),
       extension_entries_(ExtensionEntriesFor(header.disk_version)),

@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "frontend/conversion.h"
-#include "quill/quill_export_text.h"
 #include "quill/quill_files.h"
+#include "showtext/entry_list.h"
+#include "showtext/text_file.h"
 
 namespace ustconv::quill {
 
@@ -28,7 +29,7 @@ class RecordExporter {
  public:
   // `header` is the cue file's; the show kind (extension entries) stays as it
   // gives it for the whole run.
-  RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, TextPrinter& out, MessageSink& messages);
+  RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, ShowTextWriter& out, MessageSink& messages);
 
   // Division 4: one cue block per cue record; steps `progress` once per
   // record and once for the read that meets the end of the file.
@@ -66,7 +67,7 @@ class RecordExporter {
   const std::uint8_t extension_entries_;
   const bool quill_show_;
   const DeviceFile& devices_;
-  TextPrinter& out_;
+  ShowTextWriter& out_;
   MessageSink& messages_;
 
   // Work areas of the record being read.

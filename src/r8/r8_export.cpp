@@ -103,25 +103,25 @@ ShowHeader HeaderOf(std::span<const std::uint8_t> file) {
 unsigned HexOf(std::int16_t value) { return static_cast<unsigned>(int{value}); }
 
 // Division 1.
-ConversionStatus WriteR8Header(std::span<const std::uint8_t> patch_file, R8TextOut& out) {
+ConversionStatus WriteR8Header(std::span<const std::uint8_t> patch_file, ShowTextWriter& out) {
   const ShowHeader header = HeaderOf(patch_file);
   if (header.head_size != kHeadSize) {
-    out.Format("error sbytes = 0x%x\n", HexOf(header.head_size));
-    out.Format("header size  = 0x%x bytes\n", unsigned{kShowHeaderSize});
+    out.Print("error sbytes = 0x%x\n", HexOf(header.head_size));
+    out.Print("header size  = 0x%x bytes\n", unsigned{kShowHeaderSize});
     return -1;
   }
   out.Write("MANUFACTURER\tKARDENTIS\n");
   out.Write("CONSOLE\tHALCYONR8\n");
-  out.Format("SET CHANNELS   %d\n", header.channels);
-  out.Format("SET DIMMERS    %d\n", header.dimmers);
-  out.Format("SET $SPOTS     %d\n", header.spots);
-  out.Format("SET $SPOTS_S   %d\n", header.small_spots);
-  out.Format("SET $SPOTS_M   %d\n", header.medium_spots);
-  out.Format("SET $SPOTS_L   %d\n", header.large_spots);
-  out.Format("SET $SPOTS_E   %d\n", header.extended_spots);
-  out.Format("SET $INPUT     %d\n", header.inputs);
-  out.Format("SET $SCROLLERS %d\n", header.scrollers);
-  out.Format("SET $FRAMES    %d", header.frames_per_scroller);
+  out.Print("SET CHANNELS   %d\n", header.channels);
+  out.Print("SET DIMMERS    %d\n", header.dimmers);
+  out.Print("SET $SPOTS     %d\n", header.spots);
+  out.Print("SET $SPOTS_S   %d\n", header.small_spots);
+  out.Print("SET $SPOTS_M   %d\n", header.medium_spots);
+  out.Print("SET $SPOTS_L   %d\n", header.large_spots);
+  out.Print("SET $SPOTS_E   %d\n", header.extended_spots);
+  out.Print("SET $INPUT     %d\n", header.inputs);
+  out.Print("SET $SCROLLERS %d\n", header.scrollers);
+  out.Print("SET $FRAMES    %d", header.frames_per_scroller);
   return 0;
 }
 
@@ -136,7 +136,7 @@ bool ReadWordTable(ByteReader& reader, std::size_t words, std::vector<std::uint1
 }
 
 // Division 2.
-ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, R8TextOut& out, MessageSink& messages) {
+ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowTextWriter& out, MessageSink& messages) {
   ByteReader reader(patch_file);
   const ShowHeader header = ReadShowHeader(reader);
   if (header.head_size != kHeadSize) {
@@ -174,7 +174,7 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, R8TextOu
     const std::uint32_t value = patch[d] & kPatchValueMask;
     if (value > channels) continue;
     channel_patch.BeginEntry();
-    out.Format(" %04d<%04d@%d", static_cast<int>(value), static_cast<int>(d + 1), LevelToPercent(dimmer_levels[d]));
+    out.Print(" %04d<%04d@%d", static_cast<int>(value), static_cast<int>(d + 1), LevelToPercent(dimmer_levels[d]));
   }
   out.Write("\n");
   EntryList scroller_patch(out, "\n$PATCHSCRLR 1 ", 4);
@@ -182,20 +182,20 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, R8TextOu
     const std::uint32_t value = patch[d] & kPatchValueMask;
     if (value <= channels || value > channels + scrollers) continue;
     scroller_patch.BeginEntry();
-    out.Format(" %04d<%04d", static_cast<int>(value - channels), static_cast<int>(d + 1));
+    out.Print(" %04d<%04d", static_cast<int>(value - channels), static_cast<int>(d + 1));
   }
   EntryList scroller_to_channel(out, "\n$SCRL2CHAN  ", 4);
   for (std::size_t s = 0; s < std::min<std::size_t>(scrollers, scroller_channels.size()); ++s) {
     const std::uint32_t channel = scroller_channels[s];
     if (channel >= channels) continue;
     scroller_to_channel.BeginEntry();
-    out.Format(" %04d<%04d", static_cast<int>(s + 1), static_cast<int>(channel + 1));
+    out.Print(" %04d<%04d", static_cast<int>(s + 1), static_cast<int>(channel + 1));
   }
   return 0;
 }
 
 // Division 3. The XY table is read in a fixed order, whatever the flags say.
-ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, R8TextOut& out, MessageSink& messages) {
+ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, ShowTextWriter& out, MessageSink& messages) {
   ByteReader reader(patch_file);
   const ShowHeader header = ReadShowHeader(reader);
   if (header.spots == 0) return 0;
@@ -210,14 +210,14 @@ ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, R8TextO
   EntryList xy_list(out, "\n$PATCHXY       ", 8);
   for (std::size_t s = 0; s < xy.size(); ++s) {
     xy_list.BeginEntry();
-    out.Format("%03d<%02d ", static_cast<int>(s + 1), xy[s] + 1);
+    out.Print("%03d<%02d ", static_cast<int>(s + 1), xy[s] + 1);
   }
   out.Write("\n");
   return 0;
 }
 
 // Division 4.
-void WriteR8Devices(const MixTables& mix, R8TextOut& out) {
+void WriteR8Devices(const MixTables& mix, ShowTextWriter& out) {
   for (std::size_t record = 0; record < kMixDeviceRecordCount; ++record) {
     const std::uint8_t type = mix.DeviceType(record);
     if (type == kNoDevice) continue;
@@ -227,12 +227,12 @@ void WriteR8Devices(const MixTables& mix, R8TextOut& out) {
     for (int a = 1; a < kSectionCount; ++a) {
       if (a == kLevelSlot) continue;
       if (steps % 8 == 0) {
-        out.Format("\n$DEVICEDEF     %03d  ", int{type});
+        out.Print("\n$DEVICEDEF     %03d  ", int{type});
         ++steps;
       }
       const std::uint8_t parameter = mix.Parameter(record, a);
       if (parameter == 0 || parameter == kNoParameter) continue;
-      out.Format("%02d<%02d ", a, int{parameter});
+      out.Print("%02d<%02d ", a, int{parameter});
       ++steps;
     }
   }
@@ -241,14 +241,14 @@ void WriteR8Devices(const MixTables& mix, R8TextOut& out) {
   for (std::size_t s = 0; s < std::min<std::size_t>(mix.spot_count, kMixMaxSpots); ++s) {
     const std::uint16_t patch = mix.spot_patch[s];
     spot_patch.BeginEntry();
-    out.Format("%03d=%03d<%02d/%d ", static_cast<int>(s + 1), int{mix.DeviceType(mix.DeviceRecordOf(s))},
-               patch & kPatchValueMask, (patch >> 12) + 1);
+    out.Print("%03d=%03d<%02d/%d ", static_cast<int>(s + 1), int{mix.DeviceType(mix.DeviceRecordOf(s))},
+              patch & kPatchValueMask, (patch >> 12) + 1);
   }
   out.Write("\n");
 }
 
 // Everything after the destination is open; returns the conversion's status.
-ConversionStatus ExportShow(const std::string& base, R8TextOut& out, MessageSink& messages) {
+ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, MessageSink& messages) {
   MixTables mix;
   {
     const auto patch_file = ReadBinaryFile(base + std::string(kPatchExtension));
@@ -318,8 +318,7 @@ ConversionStatus ExportR8Show(const std::string& source, const std::string& dest
     messages.Show(MessageKind::kError, "ERROR - can't open destination file !!!\n");
     return -1;
   }
-  r8::R8TextOut out(file);
-  const ConversionStatus status = r8::ExportShow(base, out, messages);
+  const ConversionStatus status = r8::ExportShow(base, file, messages);
   const bool written = file.Close();
   if (status == 0 && !written) {
     messages.Show(MessageKind::kError, "ERROR - can't write destination file !!!\n");

@@ -35,7 +35,7 @@ std::uint8_t PaletteOf(std::span<const std::uint8_t> table, std::size_t spot, bo
 
 }  // namespace
 
-R8ShowWalker::R8ShowWalker(R8TextOut& out, MessageSink& messages, const CueFileShape& shape, const MixTables& mix,
+R8ShowWalker::R8ShowWalker(ShowTextWriter& out, MessageSink& messages, const CueFileShape& shape, const MixTables& mix,
                            std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> library_file)
     : out_(out),
       messages_(messages),
@@ -171,17 +171,17 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const Fixed
   if (cue_flags_ & kCueHasGobo) LoadSpotData(gobo_handle_, head.number, kGoboRecord, gobos_);
   if (cue_flags_ & kCueHasColour) LoadSpotData(colour_handle_, head.number, kColourRecord, colours_);
 
-  out_.Format("\n\n$QLIST   %d\n", head.cue_list);
-  out_.Format("CUE        %s\n", FormatOneDecimal(head.number).c_str());
+  out_.Print("\n\n$QLIST   %d\n", head.cue_list);
+  out_.Print("CUE        %s\n", FormatOneDecimal(head.number).c_str());
   std::string text;
-  if (FindCueText(head, text)) out_.Format("  TEXT       %s\n", text.c_str());
-  out_.Format("  UP         %s , %s\n", FormatOneDecimal(fixed.up_time).c_str(),
-              FormatOneDecimal(fixed.up_delay).c_str());
-  out_.Format("  DOWN       %s , %s\n", FormatOneDecimal(fixed.down_time).c_str(),
-              FormatOneDecimal(fixed.down_delay).c_str());
-  out_.Format("  LINK       %s\n", FormatOneDecimal(fixed.link_cue).c_str());
-  out_.Format("  $$DELAY    %s\n", FormatTime(fixed.cue_delay).c_str());
-  out_.Format("  $$LOOP     %s , H%x\n", FormatOneDecimal(fixed.loop_cue).c_str(), unsigned{fixed.loop_count});
+  if (FindCueText(head, text)) out_.Print("  TEXT       %s\n", text.c_str());
+  out_.Print("  UP         %s , %s\n", FormatOneDecimal(fixed.up_time).c_str(),
+             FormatOneDecimal(fixed.up_delay).c_str());
+  out_.Print("  DOWN       %s , %s\n", FormatOneDecimal(fixed.down_time).c_str(),
+             FormatOneDecimal(fixed.down_delay).c_str());
+  out_.Print("  LINK       %s\n", FormatOneDecimal(fixed.link_cue).c_str());
+  out_.Print("  $$DELAY    %s\n", FormatTime(fixed.cue_delay).c_str());
+  out_.Print("  $$LOOP     %s , H%x\n", FormatOneDecimal(fixed.loop_cue).c_str(), unsigned{fixed.loop_count});
 
   ClearBuffer(part_table_);
   if ((cue_flags_ & kCueHasPart) == 0) {
@@ -213,9 +213,9 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const Fixed
   SortLevelsIntoParts();
   for (int p = 0; p < kPartTimeCount; ++p) {
     if (p >= 1 && used_parts_[p]) {
-      out_.Format("\n  PART %d", p);
-      out_.Format("\n  $$PTIME    %s", FormatTime(part_times_[p][0]).c_str());
-      out_.Format("   %s", FormatTime(part_times_[p][1]).c_str());
+      out_.Print("\n  PART %d", p);
+      out_.Print("\n  $$PTIME    %s", FormatTime(part_times_[p][0]).c_str());
+      out_.Print("   %s", FormatTime(part_times_[p][1]).c_str());
     }
     if (!present[p]) continue;
     WriteLevelLists(p, "\n  $$SCROLLER");
@@ -254,12 +254,12 @@ void R8ShowWalker::WriteLevelLists(int part, const char* scroller_opener) {
   EntryList channel_list(out_, "\n  CHAN      ", 5);
   for (const std::uint32_t i : channels_by_part_[part]) {
     channel_list.BeginEntry();
-    out_.WriteLevelEntry(i + 1, percent_[levels_[layout_.ChannelLevelIndex(i)]]);
+    WriteLevelEntry(out_, i + 1, percent_[levels_[layout_.ChannelLevelIndex(i)]]);
   }
   EntryList scroller_list(out_, scroller_opener, 5);
   for (const std::uint32_t j : scrollers_by_part_[part]) {
     scroller_list.BeginEntry();
-    out_.WriteLevelEntry(j + 1, percent_[levels_[layout_.ScrollerLevelIndex(j)]]);
+    WriteLevelEntry(out_, j + 1, percent_[levels_[layout_.ScrollerLevelIndex(j)]]);
   }
 }
 
@@ -289,7 +289,7 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
       const std::uint8_t parameter = mix_.Parameter(device, a);
       if (parameter == kNoParameter || value == 0 || value_part != part) continue;
       attributes.BeginEntry();
-      out_.WriteAttributeEntry(parameter, percent_[value]);
+      WriteAttributeEntry(out_, parameter, percent_[value]);
     }
     if (attributes.entry_count() == 0) continue;
 
@@ -297,10 +297,10 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
     const std::uint8_t gobo = PaletteOf(gobos_, s, cue_flags_ & kCueHasGobo);
     const std::uint8_t colour = PaletteOf(colours_, s, cue_flags_ & kCueHasColour);
     if (position == 0 && gobo == 0 && colour == 0) continue;
-    out_.Format("\n  $$SPOT  %02d  ", spot_number);
-    if (position != 0) out_.Format("POS<%02d  ", int{position});
-    if (gobo != 0) out_.Format("GOB<%02d  ", int{gobo});
-    if (colour != 0) out_.Format("COL<%02d  ", int{colour});
+    out_.Print("\n  $$SPOT  %02d  ", spot_number);
+    if (position != 0) out_.Print("POS<%02d  ", int{position});
+    if (gobo != 0) out_.Print("GOB<%02d  ", int{gobo});
+    if (colour != 0) out_.Print("COL<%02d  ", int{colour});
   }
 }
 
@@ -331,18 +331,18 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
     const std::string number = FormatOneDecimal(head->number);
     switch (head->type) {
       case kPositionLibraryRecord:
-        out_.Format("\n\n$LIB_P  %s", number.c_str());
+        out_.Print("\n\n$LIB_P  %s", number.c_str());
         break;
       case kGoboLibraryRecord:
-        out_.Format("\n\n$LIB_G  %s", number.c_str());
+        out_.Print("\n\n$LIB_G  %s", number.c_str());
         break;
       case kColourLibraryRecord:
-        out_.Format("\n\n$LIB_C  %s", number.c_str());
+        out_.Print("\n\n$LIB_C  %s", number.c_str());
         break;
       default:
         break;
     }
-    if (!text.empty()) out_.Format("\nTEXT    %s", text.c_str());
+    if (!text.empty()) out_.Print("\nTEXT    %s", text.c_str());
     UnpackIntoLevels(record);
     WriteR8SpotLines(0, true);
     out_.Write("\n");

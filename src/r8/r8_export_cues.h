@@ -27,7 +27,7 @@ class R8ShowWalker {
  public:
   // `cue_file` and `library_file` are the whole files; the walks start just
   // after their sheader.
-  R8ShowWalker(R8TextOut& out, MessageSink& messages, const CueFileShape& shape, const MixTables& mix,
+  R8ShowWalker(ShowTextWriter& out, MessageSink& messages, const CueFileShape& shape, const MixTables& mix,
                std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> library_file);
 
   // The part table and the level buffer; false (and the message shown) when
@@ -71,7 +71,7 @@ class R8ShowWalker {
   std::uint8_t PartAt(std::size_t index) const;
   void UnpackIntoLevels(std::span<const std::uint8_t> record);
 
-  R8TextOut& out_;
+  ShowTextWriter& out_;
   MessageSink& messages_;
   const CueFileShape& shape_;
   const R8Layout& layout_;

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdarg>
+#include <vector>
+
 namespace ustconv {
 
 namespace {
@@ -31,6 +34,30 @@ void ShowTextWriter::Write(std::string_view text) {
     pending_.push_back(c);
   }
   if (pending_.size() >= kWriteChunk) Flush();
+}
+
+void ShowTextWriter::Print(const char* format, ...) {
+  char buffer[512];
+  std::va_list arguments;
+  va_start(arguments, format);
+  std::va_list again;
+  va_copy(again, arguments);
+  const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
+  va_end(arguments);
+  if (length < 0) {
+    va_end(again);
+    failed_ = true;
+    return;
+  }
+  if (static_cast<std::size_t>(length) < sizeof buffer) {
+    va_end(again);
+    Write(std::string_view(buffer, static_cast<std::size_t>(length)));
+    return;
+  }
+  std::vector<char> large(static_cast<std::size_t>(length) + 1);
+  std::vsnprintf(large.data(), large.size(), format, again);
+  va_end(again);
+  Write(std::string_view(large.data(), static_cast<std::size_t>(length)));
 }
 
 void ShowTextWriter::Flush() {

@@ -22,6 +22,8 @@ class ShowTextWriter {
   bool Open(const std::string& path);
   // Writes the text, each "\n" as CR LF. Errors stick until Close().
   void Write(std::string_view text);
+  // Writes one printf-style fragment; short ones are formatted on the stack.
+  void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
   // Flushes and closes; false when any write or the close failed.
   bool Close();
 

@@ -27,6 +27,18 @@ TEST(ShowTextWriter, WritesEveryLineBreakAsCrLf) {
   EXPECT_EQ(testing::ReadFile(path), "\r\nCUE 1\r\n\r\nENDDATA\r\n");
 }
 
+TEST(ShowTextWriter, PrintsFragmentsOfAnyLength) {
+  testing::TempDir dir;
+  std::string path = dir.File("out.ust");
+  ShowTextWriter writer;
+  ASSERT_TRUE(writer.Open(path));
+  writer.Print("\nCUE   \t%s", "12.5");
+  std::string long_text(1000, 't');
+  writer.Print("\nTEXT    %s", long_text.c_str());
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(testing::ReadFile(path), "\r\nCUE   \t12.5\r\nTEXT    " + long_text);
+}
+
 TEST(ShowTextWriter, ReportsAFullDevice) {
   ShowTextWriter writer;
   if (!writer.Open("/dev/full")) GTEST_SKIP() << "no /dev/full here";
