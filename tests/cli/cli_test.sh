@@ -53,6 +53,12 @@ check "text to Quill show" 0 env -u TEMP "$ustconv" text-to-quill "$work/show.us
 expect_in "completion message on stdout" "$work/stdout" "Convert Done."
 expect_in "completion message on stdout" "$work/stdout" "to Quill show 001.1)"
 
+# Without TEMP the front end takes TMPDIR: a missing one makes the import fail, an existing one serves.
+check "TEMP from a missing TMPDIR" 1 env -u TEMP TMPDIR="$work/missing" "$ustconv" text-to-quill "$work/show.ust" "$work/c0012.cue"
+mkdir "$work/tmpdir"
+check "TEMP from TMPDIR" 0 env -u TEMP TMPDIR="$work/tmpdir" "$ustconv" text-to-quill "$work/show.ust" "$work/c0012.cue"
+[ -z "$(ls -A "$work/tmpdir")" ] || { echo "FAIL: work files left in TMPDIR"; failures=$((failures + 1)); }
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures command-line check(s) failed"
   exit 1
