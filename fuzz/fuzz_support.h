@@ -13,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-#include "frontend/conversion.h"
+#include "core/conversion.h"
 
 namespace ustconv::fuzzing {
 

@@ -22,6 +22,6 @@ cmake --build "$build" --target ustconv-render
 mkdir -p "$out"
 # A fixed screen and resolution, so that the pictures come out the same on every machine.
 xvfb-run --auto-servernum --server-args="-screen 0 1280x800x24 -dpi 96 -nolisten tcp" \
-  env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$build/src/frontend/dialogs/ustconv-render" --screenshots "$out"
+  env -u QT_QPA_PLATFORM QT_QPA_PLATFORM=xcb "$build/src/gui/ustconv-render" --screenshots "$out"
 echo "Screenshots written to $out:"
 ls -l "$out"

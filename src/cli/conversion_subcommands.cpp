@@ -8,8 +8,8 @@
 #include <string>
 
 #include "cli/terminal_user_interface.h"
-#include "frontend/commands.h"
-#include "frontend/environment.h"
+#include "commands/commands.h"
+#include "commands/environment.h"
 
 namespace ustconv {
 

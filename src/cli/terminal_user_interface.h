@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "frontend/commands.h"
-#include "frontend/progress.h"
+#include "commands/commands.h"
+#include "commands/progress.h"
 
 namespace ustconv {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "frontend/conversion.h"
+#include "core/conversion.h"
 #include "quill/quill_files.h"
 #include "showtext/entry_list.h"
 #include "showtext/text_file.h"

@@ -17,7 +17,7 @@
 #include "binary/binary_file.h"
 #include "binary/byte_writer.h"
 #include "binary/work_directory.h"
-#include "frontend/show_names.h"
+#include "core/show_names.h"
 #include "quill/quill_files.h"
 #include "quill/quill_import_model.h"
 #include "quill/quill_import_parser.h"

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "frontend/conversion.h"
+#include "core/conversion.h"
 #include "quill/quill_import_model.h"
 #include "quill/quill_record_writer.h"
 #include "showtext/scanner.h"

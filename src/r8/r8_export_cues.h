@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "frontend/conversion.h"
+#include "core/conversion.h"
 #include "r8/r8_export_show.h"
 #include "r8/r8_levels.h"
 #include "r8/r8_text.h"

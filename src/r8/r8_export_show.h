@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "binary/byte_reader.h"
-#include "frontend/conversion.h"
+#include "core/conversion.h"
 #include "r8/r8_files.h"
 
 namespace ustconv::r8 {

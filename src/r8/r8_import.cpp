@@ -16,7 +16,7 @@
 #include "binary/binary_file.h"
 #include "binary/byte_writer.h"
 #include "binary/work_directory.h"
-#include "frontend/show_names.h"
+#include "core/show_names.h"
 #include "r8/r8_files.h"
 #include "r8/r8_import_model.h"
 #include "r8/r8_import_parser.h"

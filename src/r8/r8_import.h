@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "frontend/conversion.h"
+#include "core/conversion.h"
 
 namespace ustconv {
 

@@ -3,7 +3,7 @@ add_library(quill_test_fixtures STATIC ${CMAKE_CURRENT_LIST_DIR}/quill_fixture_w
 target_link_libraries(quill_test_fixtures PUBLIC ustconv_test_support)
 
 add_executable(quill_files_tests ${CMAKE_CURRENT_LIST_DIR}/quill_files_test.cpp)
-target_link_libraries(quill_files_tests PRIVATE ustconv_quill_files quill_test_fixtures GTest::gtest_main)
+target_link_libraries(quill_files_tests PRIVATE ustconv_quill quill_test_fixtures GTest::gtest_main)
 gtest_discover_tests(quill_files_tests)
 
 # The example show of examples/: make_quill_example_show examples/c0021
@@ -11,6 +11,6 @@ add_executable(make_quill_example_show ${CMAKE_CURRENT_LIST_DIR}/make_example_sh
 target_link_libraries(make_quill_example_show PRIVATE quill_test_fixtures)
 
 add_executable(quill_export_tests ${CMAKE_CURRENT_LIST_DIR}/quill_export_test.cpp)
-target_link_libraries(quill_export_tests PRIVATE ustconv_quill_export ustconv_quill_import quill_test_fixtures
+target_link_libraries(quill_export_tests PRIVATE ustconv_quill quill_test_fixtures
   GTest::gtest_main)
 gtest_discover_tests(quill_export_tests)

@@ -2,7 +2,7 @@
 add_executable(r8_files_tests
   ${CMAKE_CURRENT_LIST_DIR}/r8_files_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/r8_levels_test.cpp)
-target_link_libraries(r8_files_tests PRIVATE ustconv_r8_files ustconv_test_support GTest::gtest_main)
+target_link_libraries(r8_files_tests PRIVATE ustconv_r8 ustconv_test_support GTest::gtest_main)
 gtest_discover_tests(r8_files_tests)
 
 # Writes R8 show files byte by byte from the layout tables, for the tests of
@@ -11,7 +11,7 @@ add_library(r8_test_fixtures STATIC ${CMAKE_CURRENT_LIST_DIR}/r8_fixture_writer.
 target_include_directories(r8_test_fixtures PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 add_executable(r8_export_tests ${CMAKE_CURRENT_LIST_DIR}/r8_export_test.cpp)
-target_link_libraries(r8_export_tests PRIVATE ustconv_r8_export r8_test_fixtures ustconv_test_support GTest::gtest_main)
+target_link_libraries(r8_export_tests PRIVATE ustconv_r8 r8_test_fixtures ustconv_test_support GTest::gtest_main)
 gtest_discover_tests(r8_export_tests)
 
 # Remakes the example R8 show: make_example_show examples

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "frontend/conversion.h"
+#include "core/conversion.h"
 #include "r8/r8_import_model.h"
 #include "r8/r8_import_parser.h"
 #include "r8/r8_record_writer.h"

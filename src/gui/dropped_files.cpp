@@ -1,0 +1,58 @@
+#include "gui/dropped_files.h"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "core/show_names.h"
+
+namespace ustconv {
+
+namespace {
+
+bool HasExtension(std::string_view path, std::string_view extension) {
+  const std::string_view actual = path.substr(ExtensionStart(path));
+  return std::equal(actual.begin(), actual.end(), extension.begin(), extension.end(), [](char a, char b) {
+    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+  });
+}
+
+}  // namespace
+
+std::vector<CommandId> CommandsForFile(std::string_view path) {
+  const std::string file_name = FileNameOf(path);
+  if (HasExtension(path, ".cue")) {
+    if (IsShowFileName(kQuillShowLetters, file_name)) return {CommandId::kQuillToText};
+    if (IsShowFileName(kR8ShowLetters, file_name)) return {CommandId::kR8ToText};
+    return {};
+  }
+  if (HasExtension(path, ".ust")) {
+    if (IsShowFileName(kR8ShowLetters, file_name)) return {CommandId::kTextToR8, CommandId::kTextToQuill};
+    return {CommandId::kTextToQuill, CommandId::kTextToR8};
+  }
+  return {};
+}
+
+KnownSourceInterface::KnownSourceInterface(UserInterface& inner, std::string source_path)
+    : inner_(inner), source_path_(std::move(source_path)) {}
+
+std::optional<std::string> KnownSourceInterface::ChooseFileToOpen(std::string_view filter) {
+  if (!source_path_) return inner_.ChooseFileToOpen(filter);
+  return std::exchange(source_path_, std::nullopt);
+}
+
+std::optional<std::string> KnownSourceInterface::ChooseFileToSave(std::string_view filter,
+                                                                  std::string_view default_extension,
+                                                                  std::string_view initial_name) {
+  return inner_.ChooseFileToSave(filter, default_extension, initial_name);
+}
+
+bool KnownSourceInterface::RunConversionDialog(ConversionDialog& dialog) { return inner_.RunConversionDialog(dialog); }
+
+ProgressSink& KnownSourceInterface::OpenProgressWindow() { return inner_.OpenProgressWindow(); }
+
+void KnownSourceInterface::CloseProgressWindow() { inner_.CloseProgressWindow(); }
+
+void KnownSourceInterface::Show(MessageKind kind, std::string_view text) { inner_.Show(kind, text); }
+
+}  // namespace ustconv

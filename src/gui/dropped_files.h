@@ -1,0 +1,39 @@
+// Files handed to the main window from outside (dropped on it, or named on
+// the command line) start the command that converts them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "commands/commands.h"
+
+namespace ustconv {
+
+// The commands that can take the file as their source, the likeliest first:
+// a Quill show file (cXXXY.cue) the Quill export, an R8 show file
+// (vXXXY.cue) the R8 export, a show text (.ust) both imports, the R8 one
+// first when the text is named after an R8 show. Nothing for other files.
+std::vector<CommandId> CommandsForFile(std::string_view path);
+
+// The user-interface operations of a run whose source is already known: the
+// open chooser is skipped once, everything else goes to `inner`.
+class KnownSourceInterface final : public UserInterface {
+ public:
+  KnownSourceInterface(UserInterface& inner, std::string source_path);
+
+  std::optional<std::string> ChooseFileToOpen(std::string_view filter) override;
+  std::optional<std::string> ChooseFileToSave(std::string_view filter, std::string_view default_extension,
+                                              std::string_view initial_name) override;
+  bool RunConversionDialog(ConversionDialog& dialog) override;
+  ProgressSink& OpenProgressWindow() override;
+  void CloseProgressWindow() override;
+  void Show(MessageKind kind, std::string_view text) override;
+
+ private:
+  UserInterface& inner_;
+  std::optional<std::string> source_path_;
+};
+
+}  // namespace ustconv

@@ -1,0 +1,74 @@
+// ustconv-gui: the desktop window of ustconv.
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QFileInfo>
+#include <QTimer>
+#include <cstring>
+
+#include "commands/commands.h"
+#include "gui/artwork.h"
+#include "gui/main_window.h"
+#include "commands/environment.h"
+
+namespace {
+
+void DescribeCommandLine(QCommandLineParser& parser) {
+  parser.setApplicationDescription(
+      QStringLiteral("Converts theatre lighting shows between Quill or R8 show files and USITT ASCII show text."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addPositionalArgument(QStringLiteral("file"),
+                               QStringLiteral("A show file (cXXXY.cue, vXXXY.cue) or show text (.ust) to convert."),
+                               QStringLiteral("[file]"));
+}
+
+// --help and --version answer on the terminal, and must do so where there is
+// no display to open a window on.
+bool AsksOnlyForInformation(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    for (const char* option : {"-h", "--help", "--help-all", "-v", "--version"}) {
+      if (std::strcmp(argv[i], option) == 0) return true;
+    }
+  }
+  return false;
+}
+
+void SetApplicationNames() {
+  QCoreApplication::setApplicationName(QStringLiteral("ustconv-gui"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(USTCONV_VERSION));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (AsksOnlyForInformation(argc, argv)) {
+    QCoreApplication terminal(argc, argv);
+    SetApplicationNames();
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.process(terminal);  // prints and exits
+    return 0;
+  }
+
+  // Before Qt starts: the importers read TEMP for their work files.
+  ustconv::EnsureTempDirectory();
+
+  QApplication application(argc, argv);
+  SetApplicationNames();
+  QApplication::setDesktopFileName(QStringLiteral("ustconv-gui"));
+  QApplication::setWindowIcon(ustconv::ApplicationIcon());
+  QCommandLineParser parser;
+  DescribeCommandLine(parser);
+  parser.process(application);
+
+  ustconv::MainWindow window(ustconv::ShowConverters());
+  const QStringList files = parser.positionalArguments();
+  if (!files.isEmpty()) {
+    // A full path, as the choosers give it.
+    const QString file = QFileInfo(files.first()).absoluteFilePath();
+    QTimer::singleShot(0, &window, [&window, file] { window.OpenFile(file); });
+  }
+  // The application lives as long as its main window.
+  window.exec();
+  return 0;
+}

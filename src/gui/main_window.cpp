@@ -1,0 +1,147 @@
+#include "gui/main_window.h"
+
+#include <QAction>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QUrl>
+
+#include "gui/about_box.h"
+#include "gui/artwork.h"
+#include "gui/dialog_units.h"
+#include "gui/dropped_files.h"
+#include "gui/qt_text.h"
+#include "gui/qt_user_interface.h"
+#include "gui/window_texts.h"
+
+namespace ustconv {
+
+namespace {
+
+struct CommandButton {
+  CommandId id;
+  const char* text;
+  int y;
+};
+
+constexpr CommandButton kCommandButtons[] = {
+    {CommandId::kQuillToText, "Quill ---> ASCII", 9},
+    {CommandId::kR8ToText, "R8 --> ASCII", 35},
+    {CommandId::kTextToQuill, "ASCII ---> Quill", 61},
+    {CommandId::kTextToR8, "ASCII --->Halcyon / R8", 87},
+};
+
+// The one local file a drag carries, if that is all it carries.
+std::optional<QString> SingleLocalFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
+  return urls.first().toLocalFile();
+}
+
+QLabel* AddPicture(QWidget& window, const char* name, const QImage& picture, QPoint position) {
+  auto* label = new QLabel(&window);
+  label->setObjectName(QString::fromLatin1(name));
+  label->setPixmap(QPixmap::fromImage(picture));
+  label->setGeometry(QRect(position, picture.deviceIndependentSize().toSize()));
+  return label;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Converters converters, QtUserInterface* ui)
+    : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                           Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
+      converters_(std::move(converters)),
+      own_ui_(ui == nullptr ? std::make_unique<QtUserInterface>() : nullptr),
+      ui_(ui == nullptr ? own_ui_.get() : ui),
+      about_action_(new QAction(QStringLiteral("&A propos de ") + kApplicationTitle, this)) {
+  ui_->SetParentWindow(this);
+  setObjectName(QStringLiteral("dialog102"));
+  setFont(DialogFont());
+  setWindowTitle(kApplicationTitle);
+  setWindowIcon(ApplicationIcon());
+  setAcceptDrops(true);
+  const DialogUnits units(font());
+  setFixedSize(units.ToPixels(401, 169));
+
+  for (const CommandButton& command : kCommandButtons) {
+    auto* button = new QPushButton(QString::fromLatin1(command.text), this);
+    button->setObjectName(QStringLiteral("button%1").arg(static_cast<int>(command.id)));
+    units.Place(*button, 7, command.y, 120, 14);
+    const CommandId id = command.id;
+    connect(button, &QPushButton::clicked, this, [this, id] { RunCommandFor(id); });
+  }
+
+  auto* exit_button = new QPushButton(QStringLiteral("EXIT / Sortie"), this);
+  exit_button->setObjectName(QStringLiteral("button1"));
+  exit_button->setDefault(true);
+  units.Place(*exit_button, 310, 106, 84, 56);
+  connect(exit_button, &QPushButton::clicked, this, &MainWindow::accept);
+
+  const qreal pixel_ratio = devicePixelRatioF();
+  AddPicture(*this, "picture144", StagePicture(units.ScaleTemplatePixels(kStagePictureSize), pixel_ratio),
+             units.PointToPixels(232, 9));
+  AddPicture(*this, "picture161", DeskPicture(units.ScaleTemplatePixels(kDeskPictureSize), pixel_ratio),
+             units.PointToPixels(7, 119));
+
+  // The desktop's window menu is out of the application's reach: the about
+  // item lives in the window's own context menu.
+  about_action_->setObjectName(QStringLiteral("action16"));
+  about_action_->setShortcut(QKeySequence::HelpContents);
+  about_action_->setShortcutContext(Qt::WindowShortcut);
+  connect(about_action_, &QAction::triggered, this, &MainWindow::ShowAboutBox);
+  addAction(about_action_);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::OpenFile(const QString& path) {
+  const std::string source = ToStdString(path);
+  const std::vector<CommandId> commands = CommandsForFile(source);
+  if (commands.empty()) {
+    ui_->Show(MessageKind::kError,
+              "\nERROR - " + source + " is neither a show file (cXXXY.cue, vXXXY.cue) nor a show text (*.ust) !!!\n");
+    return;
+  }
+  const std::optional<CommandId> command =
+      commands.size() == 1 ? commands.front() : ui_->ChooseCommandForFile(source, commands);
+  if (command) RunCommandFor(*command, source);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  const std::optional<QString> file = SingleLocalFile(event->mimeData());
+  if (file && !CommandsForFile(ToStdString(*file)).empty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::optional<QString> file = SingleLocalFile(event->mimeData());
+  if (!file) return;
+  event->acceptProposedAction();
+  // The command opens modal dialogs: run it once the drop has completed, so
+  // the program the file came from is not kept waiting.
+  QTimer::singleShot(0, this, [this, path = *file] { OpenFile(path); });
+}
+
+void MainWindow::RunCommandFor(CommandId id, std::optional<std::string> source_path) {
+  if (command_running_) return;
+  const QScopedValueRollback<bool> running(command_running_, true);
+  if (source_path) {
+    KnownSourceInterface known_source(*ui_, std::move(*source_path));
+    RunCommand(id, known_source, converters_);
+  } else {
+    RunCommand(id, *ui_, converters_);
+  }
+}
+
+void MainWindow::ShowAboutBox() {
+  AboutBox about(this);
+  about.exec();
+}
+
+}  // namespace ustconv

@@ -1,0 +1,48 @@
+// Dialog 102: the main window with the four conversion buttons.
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "commands/commands.h"
+
+class QAction;
+
+namespace ustconv {
+
+class QtUserInterface;
+
+class MainWindow final : public QDialog {
+  Q_OBJECT
+
+ public:
+  // The commands run with `ui` when given (it must outlive the window), else
+  // with the window's own choosers and dialogs.
+  explicit MainWindow(Converters converters, QtUserInterface* ui = nullptr);
+  ~MainWindow() override;
+
+  // Starts the command that converts the file at `path`, asking first when
+  // it could go either way; a file no command takes is reported.
+  void OpenFile(const QString& path);
+
+  // The about item: in the window's context menu, and on F1.
+  QAction* about_action() const { return about_action_; }
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void RunCommandFor(CommandId id, std::optional<std::string> source_path = std::nullopt);
+  void ShowAboutBox();
+
+  Converters converters_;
+  std::unique_ptr<QtUserInterface> own_ui_;
+  QtUserInterface* ui_;
+  QAction* about_action_;
+  bool command_running_ = false;
+};
+
+}  // namespace ustconv

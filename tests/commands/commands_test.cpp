@@ -1,0 +1,234 @@
+#include "commands/commands.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "commands/progress.h"
+
+namespace ustconv {
+namespace {
+
+// A user who answers each chooser and dialog from a script, and a log of
+// every operation the command asked for.
+class ScriptedUserInterface final : public UserInterface {
+ public:
+  std::optional<std::string> open_choice;
+  std::deque<std::optional<std::string>> save_choices;
+  bool accept_dialog = true;
+  // Text the user types into the destination field before pressing OK.
+  std::optional<std::string> typed_destination;
+
+  std::vector<std::string> log;
+  ConversionDialog shown;
+  std::vector<std::pair<MessageKind, std::string>> messages;
+  ProgressPosition progress_position;
+  int steps = 0;
+
+  std::optional<std::string> ChooseFileToOpen(std::string_view filter) override {
+    log.push_back("open " + std::string(filter));
+    return open_choice;
+  }
+  std::optional<std::string> ChooseFileToSave(std::string_view filter, std::string_view default_extension,
+                                              std::string_view initial_name) override {
+    log.push_back("save " + std::string(filter) + " " + std::string(default_extension) + " [" +
+                  std::string(initial_name) + "]");
+    auto choice = save_choices.empty() ? std::nullopt : save_choices.front();
+    if (!save_choices.empty()) save_choices.pop_front();
+    return choice;
+  }
+  bool RunConversionDialog(ConversionDialog& dialog) override {
+    log.push_back("dialog " + dialog.title);
+    shown = dialog;
+    if (typed_destination) dialog.destination_path = *typed_destination;
+    return accept_dialog;
+  }
+  ProgressSink& OpenProgressWindow() override {
+    log.push_back("progress open");
+    return progress_;
+  }
+  void CloseProgressWindow() override { log.push_back("progress close"); }
+  void Show(MessageKind kind, std::string_view text) override { messages.emplace_back(kind, std::string(text)); }
+
+ private:
+  class Bar final : public ProgressSink {
+   public:
+    explicit Bar(ScriptedUserInterface& ui) : ui_(ui) {}
+    void Step() override {
+      ui_.progress_position.Step();
+      ++ui_.steps;
+    }
+
+   private:
+    ScriptedUserInterface& ui_;
+  };
+  Bar progress_{*this};
+};
+
+// Converters that record their calls and return a chosen status.
+struct FakeConverters {
+  ConversionStatus status = 0;
+  int progress_steps = 0;
+  std::vector<std::string> calls;
+
+  Converters Table() {
+    auto record = [this](const char* name, const std::string& source, const std::string& destination) {
+      calls.push_back(std::string(name) + " " + source + " -> " + destination);
+      return status;
+    };
+    return {
+        [this, record](const std::string& s, const std::string& d, MessageSink&, ProgressSink& progress) {
+          for (int i = 0; i < progress_steps; ++i) progress.Step();
+          return record("ExportQuillShow", s, d);
+        },
+        [record](const std::string& s, const std::string& d, MessageSink&) { return record("ExportR8Show", s, d); },
+        [record](const std::string& s, const std::string& d, MessageSink&) { return record("QuillImport", s, d); },
+        [record](const std::string& s, const std::string& d, MessageSink&) { return record("ImportR8Show", s, d); },
+    };
+  }
+};
+
+TEST(CommandTable, HoldsTheTextsOfEachCommand) {
+  const CommandInfo& quill_out = CommandInfoFor(CommandId::kQuillToText);
+  EXPECT_EQ(quill_out.dialog_title, "Quill to USITT");
+  EXPECT_EQ(quill_out.source_filter, "Quill Files (cXXXY.cue = show XXX.Y)|c*.cue||");
+  EXPECT_EQ(quill_out.destination_filter, "Quill USITT files (*.ust)|*.ust||");
+  const CommandInfo& r8_out = CommandInfoFor(CommandId::kR8ToText);
+  EXPECT_EQ(r8_out.source_filter, "R8  Files (vXXXY.cue = show XXX.Y )|v*.cue||");
+  EXPECT_EQ(r8_out.destination_filter, "R8 USITT files (*.ust)|*.ust||");
+  const CommandInfo& quill_in = CommandInfoFor(CommandId::kTextToQuill);
+  EXPECT_EQ(quill_in.dialog_title, "USITT to Quill");
+  EXPECT_EQ(quill_in.source_filter, "USITT Files (*.ust)|*.ust||");
+  EXPECT_EQ(quill_in.destination_filter, "Quill files (cXXXY.cue = show XXX.Y)|c*.cue||");
+  EXPECT_EQ(quill_in.destination_pattern, "c*.cue");
+  const CommandInfo& r8_in = CommandInfoFor(CommandId::kTextToR8);
+  EXPECT_EQ(r8_in.dialog_title, "USITT to R8");
+  EXPECT_EQ(r8_in.destination_filter, "R8 files (vXXXY.cue = show XXX.Y)|v*.cue||");
+  EXPECT_EQ(r8_in.destination_pattern, "v*.cue");
+}
+
+TEST(ProposeDestination, FollowsTheFlowOfEachCommand) {
+  const std::tuple<CommandId, const char*, const char*> cases[] = {
+      {CommandId::kQuillToText, "C:\\SHOWS\\c0011.cue", "C:\\SHOWS\\c0011.ust"},
+      {CommandId::kQuillToText, "C:\\A.B\\c0011", "C:\\A.ust"},
+      {CommandId::kR8ToText, "/shows/v0011.cue", "/shows/v0011.ust"},
+      {CommandId::kR8ToText, "noextension", "noextension.ust"},
+      {CommandId::kTextToQuill, "C:\\SHOWS\\c0011.ust", "C:\\SHOWS\\c0011.cue"},
+      {CommandId::kTextToR8, "C:\\SHOWS\\c0011.ust", " "},
+      {CommandId::kTextToR8, "/shows/v0011.ust", "/shows/v0011.cue"},
+      {CommandId::kTextToQuill, "/shows/v0011.ust", " "},
+      {CommandId::kTextToQuill, "/shows/c0011.backup.ust", "/shows/c0011.backup.cue"},
+      {CommandId::kTextToQuill, "/shows/c00112.ust", " "},
+      {CommandId::kTextToQuill, "/shows/c001.ust", " "},
+      {CommandId::kTextToQuill, "/shows/x0011.ust", " "},
+      {CommandId::kTextToQuill, "/sh.ows/C0011", "/sh.cue"},
+  };
+  for (auto [id, source, destination] : cases) {
+    EXPECT_EQ(ProposeDestination(CommandInfoFor(id), source), destination) << source;
+  }
+}
+
+TEST(CompletionMessage, FillsTheFormatOfEachCommand) {
+  const std::tuple<CommandId, const char*, const char*, const char*> cases[] = {
+      {CommandId::kQuillToText, "C:\\SHOWS\\c0011.cue", "C:\\SHOWS\\c0011.ust",
+       "Convert Done. \n(Quill show 001.1 to C:\\SHOWS\\c0011.ust)"},
+      {CommandId::kR8ToText, "/s/v1234.cue", "/s/out.ust", "Convert Done.\n (R8 show 123.4 to /s/out.ust)"},
+      {CommandId::kTextToQuill, "/s/show.ust", "/s/c0011.cue", "Convert Done.\n (/s/show.ust to Quill show 001.1)"},
+      {CommandId::kTextToR8, "/s/show.ust", "/s/v0025.cue", "Convert Done. \n(/s/show.ust to R8 show 002.5)"},
+      {CommandId::kQuillToText, "/s/show.cue", "/s/show.ust", "Convert Done. \n(Quill show ? to /s/show.ust)"},
+  };
+  for (auto [id, source, destination, text] : cases) {
+    EXPECT_EQ(CompletionMessage(CommandInfoFor(id), source, destination), text);
+  }
+}
+
+TEST(RunCommand, ExportRunsTheWholeFlowInOrder) {
+  ScriptedUserInterface ui;
+  ui.open_choice = "C:\\SHOWS\\c0011.cue";
+  FakeConverters converters;
+  EXPECT_EQ(RunCommand(CommandId::kQuillToText, ui, converters.Table()), std::optional<ConversionStatus>(0));
+  EXPECT_EQ(ui.log, (std::vector<std::string>{"open Quill Files (cXXXY.cue = show XXX.Y)|c*.cue||",
+                                              "dialog Quill to USITT", "progress open", "progress close"}));
+  EXPECT_EQ(ui.shown.source_path, "C:\\SHOWS\\c0011.cue");
+  EXPECT_EQ(ui.shown.destination_path, "C:\\SHOWS\\c0011.ust");
+  EXPECT_EQ(ui.shown.destination_filter, "Quill USITT files (*.ust)|*.ust||");
+  EXPECT_EQ(ui.shown.destination_pattern, "*.ust");
+  EXPECT_EQ(converters.calls, (std::vector<std::string>{"ExportQuillShow C:\\SHOWS\\c0011.cue -> C:\\SHOWS\\c0011.ust"}));
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].first, MessageKind::kInformation);
+  EXPECT_EQ(ui.messages[0].second, "Convert Done. \n(Quill show 001.1 to C:\\SHOWS\\c0011.ust)");
+}
+
+TEST(RunCommand, CallsTheConverterWithTheDestinationAsEdited) {
+  ScriptedUserInterface ui;
+  ui.open_choice = "/shows/show.ust";
+  ui.typed_destination = "/shows/v0042.cue";
+  FakeConverters converters;
+  EXPECT_EQ(RunCommand(CommandId::kTextToR8, ui, converters.Table()), std::optional<ConversionStatus>(0));
+  EXPECT_EQ(ui.shown.destination_path, " ");
+  EXPECT_EQ(converters.calls, (std::vector<std::string>{"ImportR8Show /shows/show.ust -> /shows/v0042.cue"}));
+  EXPECT_EQ(ui.messages.at(0).second, "Convert Done. \n(/shows/show.ust to R8 show 004.2)");
+}
+
+TEST(RunCommand, LeavesTheBlankDestinationToTheConverter) {
+  ScriptedUserInterface ui;
+  ui.open_choice = "/shows/show.ust";
+  FakeConverters converters;
+  converters.status = -1;
+  EXPECT_EQ(RunCommand(CommandId::kTextToQuill, ui, converters.Table()), std::optional<ConversionStatus>(-1));
+  EXPECT_EQ(converters.calls, (std::vector<std::string>{"QuillImport /shows/show.ust ->  "}));
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(ui.log.back(), "progress close");
+}
+
+TEST(RunCommand, CancelAtEitherStepEndsSilently) {
+  for (bool cancel_in_chooser : {true, false}) {
+    ScriptedUserInterface ui;
+    if (!cancel_in_chooser) ui.open_choice = "/shows/c0011.cue";
+    ui.accept_dialog = false;
+    FakeConverters converters;
+    EXPECT_EQ(RunCommand(CommandId::kQuillToText, ui, converters.Table()), std::nullopt);
+    EXPECT_TRUE(converters.calls.empty());
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(ui.log.size(), cancel_in_chooser ? 1u : 2u);
+  }
+}
+
+TEST(RunCommand, OnlyTheQuillExportMovesTheBar) {
+  for (CommandId id : kAllCommands) {
+    ScriptedUserInterface ui;
+    ui.open_choice = "/shows/c0011.cue";
+    FakeConverters converters;
+    converters.progress_steps = 11;
+    RunCommand(id, ui, converters.Table());
+    EXPECT_EQ(ui.steps, id == CommandId::kQuillToText ? 11 : 0);
+  }
+}
+
+TEST(ProgressPosition, FillsInTenStepsAndStartsAgain) {
+  ProgressPosition bar;
+  EXPECT_EQ(bar.value(), 0);
+  for (int i = 0; i < 10; ++i) bar.Step();
+  EXPECT_EQ(bar.value(), 100);
+  bar.Step();
+  EXPECT_EQ(bar.value(), 10);
+}
+
+TEST(ChooseConvertedFile, StartsFromTheStoredDestinationAndReplacesTypedText) {
+  ScriptedUserInterface ui;
+  ConversionDialog dialog{"USITT to Quill", "Quill files (cXXXY.cue = show XXX.Y)|c*.cue||", "c*.cue",
+                          "/shows/c0011.ust", "/shows/c0011.cue"};
+  ui.save_choices = {std::string("/other/c0022.cue"), std::nullopt};
+  // Whatever was typed in the field since is not the chooser's starting point.
+  EXPECT_TRUE(ChooseConvertedFile(dialog, ui));
+  EXPECT_EQ(ui.log.back(), "save Quill files (cXXXY.cue = show XXX.Y)|c*.cue|| c*.cue [/shows/c0011.cue]");
+  EXPECT_EQ(dialog.destination_path, "/other/c0022.cue");
+  EXPECT_FALSE(ChooseConvertedFile(dialog, ui));
+  EXPECT_EQ(ui.log.back(), "save Quill files (cXXXY.cue = show XXX.Y)|c*.cue|| c*.cue [/other/c0022.cue]");
+  EXPECT_EQ(dialog.destination_path, "/other/c0022.cue");
+}
+
+}  // namespace
+}  // namespace ustconv
