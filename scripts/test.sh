@@ -22,9 +22,18 @@ ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
 
 echo "== Fuzz targets, ${fuzz_seconds}s each"
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-  -DUSTCONV_BUILD_FUZZERS=ON -DUSTCONV_BUILD_GUI=OFF -DUSTCONV_BUILD_TESTS=OFF \
-  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
+  -DUSTCONV_BUILD_FUZZERS=ON -DUSTCONV_BUILD_GUI=OFF -DUSTCONV_BUILD_TESTS=OFF >/dev/null
 cmake --build build-fuzz
+# The option alone must instrument every library: without coverage counters
+# a target cannot find its way into the converters.
+for library in build-fuzz/src/*/libustconv_*.a; do
+  for hook in __sanitizer_cov_ __asan_ __ubsan_handle_; do
+    if ! nm -u "$library" | grep -q "$hook"; then
+      echo "$library is built without $hook instrumentation" >&2
+      exit 1
+    fi
+  done
+done
 for fuzzer in build-fuzz/fuzz/*_fuzz; do
   [ -x "$fuzzer" ] || continue
   name=$(basename "$fuzzer")
