@@ -1,7 +1,6 @@
 #include "showtext/scanner.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "showtext/text_file.h"
 
@@ -171,50 +170,52 @@ std::uint32_t PercentToLevel(std::uint16_t percent) {
 
 std::int16_t TextScanner::Feed(ShowTextReader& source, const bool& stop, const LineOperation& parse_line) {
   while (!source.AtEnd() && !stop) {
-    if (position_ > 0 && position_ < filled_) {
-      std::memmove(buffer_.data(), buffer_.data() + position_, static_cast<std::size_t>(filled_ - position_));
-    }
-    int tail = std::max(filled_ - position_, 0);
-    std::size_t got = source.Read(buffer_.data() + tail, kFeedReadSize);
-    filled_ = tail + static_cast<int>(got);
+    buffer_.erase(0, position_);
+    searched_ -= std::min(searched_, position_);
     position_ = 0;
-    std::fill(buffer_.begin() + filled_, buffer_.end(), '\0');
-    while (filled_ - position_ >= kWholeLineThreshold && !stop) {
+    std::size_t tail = buffer_.size();
+    buffer_.resize(tail + kFeedReadSize);
+    buffer_.resize(tail + source.Read(buffer_.data() + tail, kFeedReadSize));
+    while (!stop && HoldsWholeLine()) {
       if (std::int16_t status = parse_line(); status != 0) return status;
     }
   }
-  while (filled_ - position_ >= 1 && !stop) {
+  // The last line may have no line end.
+  while (position_ < buffer_.size() && !stop) {
     if (std::int16_t status = parse_line(); status != 0) return status;
   }
   return 0;
 }
 
+bool TextScanner::HoldsWholeLine() {
+  std::size_t from = std::max(position_, searched_);
+  auto end = std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(from), buffer_.end(), IsLineEnd);
+  searched_ = static_cast<std::size_t>(end - buffer_.begin());
+  return end != buffer_.end();
+}
+
 void TextScanner::ReadLine() {
-  line_.fill('\0');
-  // Past the end of the buffer everything reads as NUL, a line end.
-  auto at = [this](int index) { return index < static_cast<int>(buffer_.size()) ? buffer_[index] : '\0'; };
-  int index = std::max(position_, 0);
-  std::size_t copied = 0;
-  while (copied < kMaxLineLength && !IsLineEnd(at(index))) line_[copied++] = at(index++);
-  while (!IsLineEnd(at(index))) ++index;
-  position_ = index + 1;
+  // Past the end of the buffer everything reads as a line end.
+  std::size_t start = std::min(position_, buffer_.size());
+  auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(start);
+  auto end = std::find_if(begin, buffer_.end(), IsLineEnd);
+  line_.assign(begin, end);
+  position_ = static_cast<std::size_t>(end - buffer_.begin()) + 1;
 }
 
 void TextScanner::SplitTokens() {
   for (std::size_t i = 0; i < token_count_; ++i) tokens_[i].fill('\0');
   token_count_ = 0;
-  const char* c = line_.data();
-  while (IsTokenSeparator(*c)) ++c;
+  std::string_view line = line_;
+  std::size_t i = SkipSeparators(line, 0);
   for (;;) {
+    if (token_count_ == tokens_.size()) tokens_.emplace_back();
     Token& token = tokens_[token_count_];
-    std::size_t length = 0;
-    while (!IsLineEnd(*c) && !IsTokenSeparator(*c)) {
-      if (length < kMaxTokenLength) token[length++] = *c;
-      ++c;
-    }
-    while (IsTokenSeparator(*c)) ++c;
+    std::size_t end = SkipWord(line, i);
+    std::copy_n(line.begin() + static_cast<std::ptrdiff_t>(i), std::min(end - i, kMaxTokenLength), token.begin());
+    i = SkipSeparators(line, end);
     ++token_count_;
-    if (IsLineEnd(*c) || token_count_ == kMaxTokens) break;
+    if (i >= line.size()) break;
   }
 }
 
@@ -222,16 +223,12 @@ void TextScanner::UpperCaseTokens() {
   for (std::size_t i = 0; i < token_count_; ++i) UpperCaseToken(tokens_[i]);
 }
 
-std::string_view TextScanner::line() const {
-  return std::string_view(line_.data(), static_cast<std::size_t>(std::find(line_.begin(), line_.end(), '\0') - line_.begin()));
-}
+std::string_view TextScanner::line() const { return line_; }
 
 void TextScanner::LoadForTest(std::string_view text) {
-  buffer_.fill('\0');
-  std::size_t size = std::min(text.size(), buffer_.size());
-  std::copy_n(text.begin(), size, buffer_.begin());
-  filled_ = static_cast<int>(size);
+  buffer_.assign(text);
   position_ = 0;
+  searched_ = 0;
 }
 
 }  // namespace ustconv

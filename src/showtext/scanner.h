@@ -1,23 +1,22 @@
-// Reads show text for the importers: a fixed read buffer fed from the file,
-// lines of at most 200 characters, tokens of at most 10, and the numbers,
-// cue numbers, times and levels the show files need.
+// Reads show text for the importers: a read buffer fed from the file, lines
+// of any length, tokens of at most 10 characters, and the numbers, cue
+// numbers, times and levels the show files need.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace ustconv {
 
 class ShowTextReader;
 
-inline constexpr std::size_t kShowTextBufferSize = 4096;
-inline constexpr std::size_t kFeedReadSize = 3896;
-inline constexpr int kWholeLineThreshold = 201;
-inline constexpr std::size_t kMaxLineLength = 200;
-inline constexpr std::size_t kMaxTokens = 100;
+// Bytes taken from the file per read of the feed loop.
+inline constexpr std::size_t kFeedReadSize = 65536;
 inline constexpr std::size_t kMaxTokenLength = 10;
 
 inline constexpr std::uint16_t kInvalidNumber = 0xFFFF;
@@ -64,9 +63,10 @@ class TextScanner {
   // `parse_line`, else 0.
   std::int16_t Feed(ShowTextReader& source, const bool& stop, const LineOperation& parse_line);
 
-  // Takes the next line from the buffer into the current line.
+  // Takes the next line from the buffer, whole, into the current line.
   void ReadLine();
-  // Splits the current line into tokens; at least one, possibly empty.
+  // Splits the current line into tokens, as many as it holds; at least one,
+  // possibly empty.
   void SplitTokens();
   // UpperCaseToken on every token of the line.
   void UpperCaseTokens();
@@ -81,12 +81,19 @@ class TextScanner {
   void LoadForTest(std::string_view text);
 
  private:
-  std::array<char, kShowTextBufferSize> buffer_{};
-  int filled_ = 0;
-  int position_ = 0;
-  std::array<char, kMaxLineLength + 1> line_{};
-  std::array<Token, kMaxTokens> tokens_{};
-  std::uint16_t token_count_ = 0;
+  // True when a line end lies in the unread part of the buffer.
+  bool HoldsWholeLine();
+
+  // The bytes read from the file and not yet consumed start at position_.
+  std::string buffer_;
+  std::size_t position_ = 0;
+  // Where the search for the next line end goes on: the unread bytes before
+  // it hold none.
+  std::size_t searched_ = 0;
+  std::string line_;
+  // Slots beyond token_count_ are kept empty.
+  std::vector<Token> tokens_ = std::vector<Token>(1);
+  std::size_t token_count_ = 0;
 };
 
 }  // namespace ustconv

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 
 #include "quill/quill_import_test_support.h"
@@ -462,6 +464,21 @@ TEST(QuillImportParserTest, OverlongLinesAndTokensDoNotBreakAnything) {
   const std::vector<std::uint8_t>& text = parser.file(WorkFile::kText);
   ASSERT_EQ(text.size(), 16u + 103u);
   EXPECT_EQ(text.back(), 'y');  // 99 characters fill the field
+}
+
+TEST(QuillImportParserTest, ALongChannelLineSetsEveryChannel) {
+  // 400 channels in the four-digit style of other consoles: 3 600 characters.
+  std::string line = "CHAN";
+  for (int channel = 1; channel <= 400; ++channel) {
+    char pair[16];
+    std::snprintf(pair, sizeof pair, " %04d@%03d", channel, channel % 100 + 1);
+    line += pair;
+  }
+  ImportParser parser;
+  parser.Parse("SET CHANNELS 400\nCUE 1\n" + line + "\n");
+  for (int channel = 1; channel <= 400; ++channel) {
+    EXPECT_EQ(parser.record().channel_levels[channel - 1], PercentToLevel(channel % 100 + 1)) << channel;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -318,6 +320,22 @@ TEST_F(R8ImportLevelTest, LevelTokensArePercentagesOrHexadecimalBytes) {
   };
   for (const auto& [line, level] : cases) EXPECT_EQ(ChannelLevel(line, 5), level) << line;
   EXPECT_EQ(ChannelLevel("CHAN 0 50", 1), 0);
+}
+
+TEST_F(R8ImportLevelTest, ALongChannelLineSetsEveryChannel) {
+  // 400 channels in the four-digit style of other consoles: 3 600 characters.
+  std::string line = "CHAN";
+  for (int channel = 1; channel <= 400; ++channel) {
+    char pair[16];
+    std::snprintf(pair, sizeof pair, " %04d@%03d", channel, channel % 100 + 1);
+    line += pair;
+  }
+  R8TextParser parser;
+  ASSERT_EQ(parser.Parse("SET CHANNELS 400\nCUE 1\n" + line), 0);
+  const R8ShowModel& m = parser.model();
+  for (int channel = 1; channel <= 400; ++channel) {
+    EXPECT_EQ(m.levels[m.layout.ChannelLevelIndex(channel - 1)], PercentToLevel(channel % 100 + 1)) << channel;
+  }
 }
 
 TEST_F(R8ImportLevelTest, ScrollerLevelsFollowTheChannels) {

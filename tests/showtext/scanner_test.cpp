@@ -63,14 +63,28 @@ TEST(RawLine, FirstWordAndTheTextAfterIt) {
   EXPECT_EQ(TextAfterFirstWord("$PLAYTEXT", false), "");
 }
 
-TEST(ReadLine, KeepsTwoHundredCharactersAndDropsTheRest) {
+TEST(ReadLine, KeepsALongLineWhole) {
   std::string long_line(250, 'a');
   TextScanner scanner;
   scanner.LoadForTest(long_line + "\nNEXT\n");
   scanner.ReadLine();
-  EXPECT_EQ(scanner.line(), std::string(200, 'a'));
+  EXPECT_EQ(scanner.line(), long_line);
   scanner.ReadLine();
   EXPECT_EQ(scanner.line(), "NEXT");
+}
+
+TEST(SplitTokens, KeepsEveryTokenOfALongLine) {
+  // 500 pairs: far past 200 characters and 100 tokens.
+  std::string line = "CHAN";
+  Tokens expected = {"CHAN"};
+  for (int channel = 1; channel <= 500; ++channel) {
+    const std::string number = std::to_string(channel);
+    const std::string level = std::to_string(channel % 101);
+    line.append(" ").append(number).append("@").append(level);
+    expected.push_back(number);
+    expected.push_back(level);
+  }
+  EXPECT_EQ(SplitLine(line), expected);
 }
 
 TEST(ReadLine, ALoneCarriageReturnEndsALine) {
@@ -179,7 +193,7 @@ TEST_F(FeedLoopTest, LinesAcrossManyBufferFillsArriveWhole) {
   std::vector<std::string> expected;
   for (int i = 0; i < 3000; ++i) {
     std::string line = "CHAN " + std::to_string(i) + "/" + std::string(static_cast<std::size_t>(i % 190), 'x');
-    expected.push_back(line.substr(0, 200));
+    expected.push_back(line);
     text += line + "\r\n";
   }
   EXPECT_EQ(FeedLines(text), expected);
@@ -201,12 +215,11 @@ TEST_F(FeedLoopTest, AStatusFromTheLineOperationEndsTheLoop) {
   EXPECT_EQ(calls, 2);
 }
 
-TEST_F(FeedLoopTest, AnOverlongLineNeverReadsOutsideTheBuffer) {
-  // One line far longer than the buffer, with no line end at all.
-  std::vector<std::string> lines = FeedLines(std::string(20000, 'q'));
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(lines.front(), std::string(200, 'q'));
-  for (const auto& line : lines) EXPECT_LE(line.size(), 200u);
+TEST_F(FeedLoopTest, LinesLongerThanAReadArriveWhole) {
+  // Lines across several reads of the feed loop, the last without line end.
+  std::string first(200000, 'q');
+  std::string last(150000, 'r');
+  EXPECT_EQ(FeedLines(first + "\r\nX\r\n" + last), (std::vector<std::string>{first, "X", last}));
 }
 
 }  // namespace
