@@ -39,7 +39,7 @@ int RunConversion(CommandId command, const CLI::App& subcommand, const Arguments
   if (subcommand.count("DEST") > 0) destination = arguments.destination;
   TerminalUserInterface ui(arguments.source, destination, stdout, stderr, isatty(fileno(stderr)) != 0);
   std::optional<ConversionStatus> status = RunCommand(command, ui, ShowConverters());
-  if (status && *status != 0) {
+  if (status && *status != kStatusSuccess) {
     std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", *status);
     return 1;
   }

@@ -108,7 +108,7 @@ std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, cons
       RunConverter(command, converters, dialog.source_path, dialog.destination_path, ui, progress);
   ui.CloseProgressWindow();
 
-  if (status == 0) {
+  if (status == kStatusSuccess) {
     ui.Show(MessageKind::kInformation, CompletionMessage(command, dialog.source_path, dialog.destination_path));
   }
   return status;

@@ -18,9 +18,6 @@ namespace {
 
 using quill::QuillFileHeader;
 
-constexpr ConversionStatus kFileStatus = -35;
-constexpr ConversionStatus kCompressedStatus = -30;
-constexpr ConversionStatus kMemoryStatus = -25;
 
 constexpr std::string_view kCantOpenSource = "\nERROR - can't open source file !!!\n";
 constexpr std::string_view kCantOpenDestination = "\nERROR - can't open destination file !!!\n";
@@ -150,8 +147,8 @@ class QuillShowExport {
 
 ConversionStatus QuillShowExport::Run() {
   std::optional<std::vector<std::uint8_t>> cue_file = ReadBinaryFile(source_);
-  if (!cue_file) return Fail(kCantOpenSource, kFileStatus);
-  if (!writer_.Open(destination_)) return Fail(kCantOpenDestination, kFileStatus);
+  if (!cue_file) return Fail(kCantOpenSource, kStatusCannotOpen);
+  if (!writer_.Open(destination_)) return Fail(kCantOpenDestination, kStatusCannotOpen);
 
   ByteReader reader(*cue_file);
   const QuillFileHeader header = quill::ReadFileHeader(reader);
@@ -159,13 +156,13 @@ ConversionStatus QuillShowExport::Run() {
   if (reader.ok() && header.header_size == quill::kFileHeaderSize && quill::HeaderWithinLimits(header)) {
     status = WriteShow(header, *cue_file);
   } else if (cue_file->size() >= 2 && header.header_size == quill::kCompressedFileMark) {
-    status = Fail(kUseUncompressed, kCompressedStatus);
+    status = Fail(kUseUncompressed, kStatusBadFile);
   } else {
-    status = Fail(quill::kBadFileDataMessage, quill::kBadFileDataStatus);
+    status = Fail(quill::kBadFileDataMessage, kStatusBadFile);
   }
 
   const bool written = writer_.Close();
-  if (status == 0 && !written) return Fail(kCantWriteDestination, kFileStatus);
+  if (status == kStatusSuccess && !written) return Fail(kCantWriteDestination, kStatusCannotOpen);
   return status;
 }
 
@@ -181,7 +178,7 @@ ConversionStatus QuillShowExport::WriteShow(const QuillFileHeader& header, std::
   WriteHeaderDivision(out, header, play_text);
 
   std::optional<std::vector<std::uint8_t>> patch_file = ReadBinaryFile(CompanionPath(source_, ".pat"));
-  if (!patch_file) return kFileStatus;
+  if (!patch_file) return kStatusCannotOpen;
   WritePatchDivision(out, header, quill::ReadPatchFile(*patch_file, header));
 
   quill::DeviceFile devices;
@@ -193,13 +190,13 @@ ConversionStatus QuillShowExport::WriteShow(const QuillFileHeader& header, std::
   }
 
   quill::RecordExporter records(header, devices, out, messages_);
-  if (ConversionStatus status = records.WriteCueBlocks(cue_file, progress_); status != 0) return status;
+  if (ConversionStatus status = records.WriteCueBlocks(cue_file, progress_); status != kStatusSuccess) return status;
   if (library_file) {
-    if (ConversionStatus status = records.WriteLibraryBlocks(*library_file); status != 0) return status;
+    if (ConversionStatus status = records.WriteLibraryBlocks(*library_file); status != kStatusSuccess) return status;
   }
   out.Write("\n\nENDDATA\n");
-  if (!out.ok()) return Fail(kCantWriteDestination, kFileStatus);
-  return 0;
+  if (!out.ok()) return Fail(kCantWriteDestination, kStatusCannotOpen);
+  return kStatusSuccess;
 }
 
 }  // namespace
@@ -210,7 +207,7 @@ ConversionStatus ExportQuillShow(const std::string& source, const std::string& d
     QuillShowExport run(source, destination, messages, progress);
     return run.Run();
   } catch (const std::bad_alloc&) {
-    return kMemoryStatus;  // reported by the status alone; the files are closed by then
+    return kStatusOutOfMemory;  // reported by the status alone; the files are closed by then
   }
 }
 

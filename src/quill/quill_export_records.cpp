@@ -43,7 +43,7 @@ RecordExporter::RecordExporter(const QuillFileHeader& header, const DeviceFile& 
 
 ConversionStatus RecordExporter::Refuse() {
   messages_.Show(MessageKind::kError, kBadFileDataMessage);
-  return kBadFileDataStatus;
+  return kStatusBadFile;
 }
 
 // Every table is zero again afterwards; only the bytes a record may have
@@ -95,7 +95,7 @@ ConversionStatus RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cu
     progress.Step();
     ClearWorkTables();
     // Fewer bytes than a record header: the read meets the end of the file.
-    if (main.remaining() < kRecordHeaderSize) return 0;
+    if (main.remaining() < kRecordHeaderSize) return kStatusSuccess;
     RecordHeader header = ReadRecordHeader(main);
     if (header.type != kCueRecord) {
       // A move past the end leaves nothing more to read.
@@ -104,7 +104,7 @@ ConversionStatus RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cu
     }
     if (!ReadCueBlock(main, header)) return Refuse();
     WriteCueBlock(header);
-    if (!out_.ok()) return 0;  // the caller reports the failed write
+    if (!out_.ok()) return kStatusSuccess;  // the caller reports the failed write
   }
 }
 
@@ -291,12 +291,12 @@ ConversionStatus RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t
   // The walk ends at a read that cannot deliver the whole header: the
   // file's own header first, then the header of each entry.
   ByteReader library(library_file);
-  if (library.remaining() < kFileHeaderSize) return 0;
+  if (library.remaining() < kFileHeaderSize) return kStatusSuccess;
   header_ = ReadFileHeader(library);
   if (!HeaderWithinLimits(header_)) return Refuse();
   for (;;) {
     ClearWorkTables();
-    if (library.remaining() < kRecordHeaderSize) return 0;
+    if (library.remaining() < kRecordHeaderSize) return kStatusSuccess;
     RecordHeader header = ReadRecordHeader(library);
     if (!ReadLibraryEntry(library, header)) return Refuse();
 
@@ -315,7 +315,7 @@ ConversionStatus RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t
     }
     if (!text_.empty()) out_.Print("\nTEXT    %s", text_.c_str());
     WriteSpotLines(0, Mode::kLibrary);
-    if (!out_.ok()) return 0;  // the caller reports the failed write
+    if (!out_.ok()) return kStatusSuccess;  // the caller reports the failed write
   }
 }
 

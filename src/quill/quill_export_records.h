@@ -16,8 +16,6 @@
 
 namespace ustconv::quill {
 
-// Status of a show whose records break the limits of the format.
-inline constexpr ConversionStatus kBadFileDataStatus = -30;
 inline constexpr std::string_view kBadFileDataMessage = "Bad file data !!!";
 
 // True when the header's counts fit the tables of the export: at most 192

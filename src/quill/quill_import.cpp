@@ -98,11 +98,11 @@ class ShowFileAssembler {
       : model_(model), work_(work), stem_(std::move(stem)), messages_(messages), header_(FinalHeader(model)) {}
 
   ConversionStatus WriteAll() {
-    if (!JoinedFile(".cue", model_.cue_file_records, kCueFileGroups)) return -1;
-    if (!JoinedFile(".lib", model_.library_entries, kLibraryFileGroups)) return -1;
-    if (!PatchFile()) return -1;
-    if (!PlayTextFile()) return -1;
-    return 0;
+    if (!JoinedFile(".cue", model_.cue_file_records, kCueFileGroups)) return kStatusFailure;
+    if (!JoinedFile(".lib", model_.library_entries, kLibraryFileGroups)) return kStatusFailure;
+    if (!PatchFile()) return kStatusFailure;
+    if (!PlayTextFile()) return kStatusFailure;
+    return kStatusSuccess;
   }
 
  private:
@@ -200,19 +200,19 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   std::optional<std::string> temp = TempDirectoryFromEnvironment();
   if (!temp) {
     messages.Show(MessageKind::kError, "\n MUST HAVE 'TEMP' DIRECTORY !!!\n");
-    return -30;
+    return kStatusBadFile;
   }
 
   const std::string base_name = BaseNameOf(destination);
   if (!IsShowBaseName(kQuillShowLetters, base_name)) {
     messages.Show(MessageKind::kError, "\nERROR - Bad destination name !!!\n");
-    return -1;
+    return kStatusFailure;
   }
 
   ShowTextReader text;
   if (!text.Open(source)) {
     messages.Show(MessageKind::kError, "\nERROR - can't open source file !!!\n");
-    return -1;
+    return kStatusFailure;
   }
 
   // A private directory: no other conversion or user shares these names,
@@ -220,30 +220,30 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   std::optional<WorkDirectory> directory = WorkDirectory::Create(*temp);
   if (!directory) {
     messages.Show(MessageKind::kError, kCannotOpenWorkFile[0]);
-    return -1;
+    return kStatusFailure;
   }
   WorkFiles work(*directory, base_name);
   if (std::optional<std::size_t> failed = work.Create()) {
     messages.Show(MessageKind::kError, kCannotOpenWorkFile[*failed]);
-    return -1;
+    return kStatusFailure;
   }
 
   quill::QuillRecordWriter writer(work);
   ConversionStatus status =
       scanner->Feed(text, model->stop, [&] { return quill::ParseLine(*scanner, *model, writer); });
-  if (status != 0) return status;
+  if (status != kStatusSuccess) return status;
   quill::FinishShowText(*model, writer);
   text.Close();
   if (std::optional<std::string> failed = work.Close()) {
     messages.Show(MessageKind::kError, ErrorWriting(*failed));
-    return -1;
+    return kStatusFailure;
   }
 
   std::string stem = destination.substr(0, ExtensionStart(destination));
   status = ShowFileAssembler(*model, work, std::move(stem), messages).WriteAll();
-  if (status != 0) return status;
+  if (status != kStatusSuccess) return status;
   directory->RemoveAll();
-  return 0;
+  return kStatusSuccess;
 }
 
 }  // namespace
@@ -254,7 +254,7 @@ ConversionStatus QuillImport(const std::string& source, const std::string& desti
   try {
     return RunImport(source, destination, messages);
   } catch (const std::bad_alloc&) {
-    return -25;
+    return kStatusOutOfMemory;
   }
 }
 

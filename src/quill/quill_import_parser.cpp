@@ -382,7 +382,7 @@ ConversionStatus ParseLine(TextScanner& scanner, QuillShowModel& model, QuillRec
   scanner.SplitTokens();
   scanner.UpperCaseTokens();
   LineParser(scanner, model, writer).Parse();
-  return 0;
+  return kStatusSuccess;
 }
 
 void FinishShowText(QuillShowModel& model, QuillRecordWriter& writer) {

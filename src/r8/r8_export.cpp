@@ -108,7 +108,7 @@ ConversionStatus WriteR8Header(std::span<const std::uint8_t> patch_file, ShowTex
   if (header.head_size != kHeadSize) {
     out.Print("error sbytes = 0x%x\n", HexOf(header.head_size));
     out.Print("header size  = 0x%x bytes\n", unsigned{kShowHeaderSize});
-    return -1;
+    return kStatusFailure;
   }
   out.Write("MANUFACTURER\tKARDENTIS\n");
   out.Write("CONSOLE\tHALCYONR8\n");
@@ -122,7 +122,7 @@ ConversionStatus WriteR8Header(std::span<const std::uint8_t> patch_file, ShowTex
   out.Print("SET $INPUT     %d\n", header.inputs);
   out.Print("SET $SCROLLERS %d\n", header.scrollers);
   out.Print("SET $FRAMES    %d", header.frames_per_scroller);
-  return 0;
+  return kStatusSuccess;
 }
 
 // Reads a table of u16 words that a byte count or a word count announced;
@@ -144,7 +144,7 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowText
     std::snprintf(text, sizeof text, "\nerror sbytes = 0x%x\nheader size  = 0x%x bytes\n", HexOf(header.head_size),
                   unsigned{kShowHeaderSize});
     ShowError(messages, text);
-    return -1;
+    return kStatusFailure;
   }
   const std::uint16_t flags = header.file_word;
   std::vector<std::uint16_t> patch;
@@ -153,16 +153,16 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowText
   if (flags & kPatchHasLeadBlock) reader.Skip(2 + kLeadBlockLength);
   if (flags & kPatchHasXyTable) reader.Skip(reader.ReadU16LittleEndian());
   if (flags & kPatchHasDimmerTables) {
-    if (!ReadWordTable(reader, reader.ReadU16LittleEndian(), patch, messages, kDimmerTableMemoryMessage)) return -1;
+    if (!ReadWordTable(reader, reader.ReadU16LittleEndian(), patch, messages, kDimmerTableMemoryMessage)) return kStatusFailure;
     // The count is read before what is left is measured.
     const std::uint16_t level_count = reader.ReadU16LittleEndian();
     const auto levels = reader.ReadBytes(std::min<std::size_t>(level_count, reader.remaining()));
-    if (!AllocateBuffer(dimmer_levels, levels.size(), messages, kDimmerTableMemoryMessage)) return -1;
+    if (!AllocateBuffer(dimmer_levels, levels.size(), messages, kDimmerTableMemoryMessage)) return kStatusFailure;
     std::copy(levels.begin(), levels.end(), dimmer_levels.begin());
   }
   if (flags & kPatchHasScrollerTable) {
     const std::uint16_t byte_length = reader.ReadU16LittleEndian();
-    if (!ReadWordTable(reader, byte_length / 2u, scroller_channels, messages, kScrollerTableMemoryMessage)) return -1;
+    if (!ReadWordTable(reader, byte_length / 2u, scroller_channels, messages, kScrollerTableMemoryMessage)) return kStatusFailure;
   }
 
   const std::uint32_t channels = header.channels;
@@ -191,19 +191,19 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowText
     scroller_to_channel.BeginEntry();
     out.Print(" %04d<%04d", static_cast<int>(s + 1), static_cast<int>(channel + 1));
   }
-  return 0;
+  return kStatusSuccess;
 }
 
 // Division 3. The XY table is read in a fixed order, whatever the flags say.
 ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, ShowTextWriter& out, MessageSink& messages) {
   ByteReader reader(patch_file);
   const ShowHeader header = ReadShowHeader(reader);
-  if (header.spots == 0) return 0;
+  if (header.spots == 0) return kStatusSuccess;
   reader.Skip(reader.ReadU16LittleEndian());
   const std::uint16_t length = reader.ReadU16LittleEndian();
   if (length != header.spots) {
     ShowError(messages, "Patch Mismatch !!");
-    return -1;
+    return kStatusFailure;
   }
   const auto xy = reader.ReadBytes(std::min<std::size_t>(length, reader.remaining()));
   out.Write("\n");
@@ -213,7 +213,7 @@ ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, ShowTex
     out.Print("%03d<%02d ", static_cast<int>(s + 1), xy[s] + 1);
   }
   out.Write("\n");
-  return 0;
+  return kStatusSuccess;
 }
 
 // Division 4.
@@ -254,16 +254,16 @@ ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, Messag
     const auto patch_file = ReadBinaryFile(base + std::string(kPatchExtension));
     if (!patch_file) {
       ShowError(messages, "ERROR - can't open patch file !!!\n");
-      return -1;
+      return kStatusFailure;
     }
     const auto mix_file = ReadBinaryFile(base + std::string(kMixExtension));
     if (!mix_file) {
       ShowError(messages, "ERROR - can't open mix file !!!\n");
-      return -1;
+      return kStatusFailure;
     }
-    if (!CheckShowHeader(*patch_file, messages)) return -1;
-    if (WriteR8Header(*patch_file, out) != 0) return -1;
-    if (WriteR8Patch(*patch_file, out, messages) != 0) return -1;
+    if (!CheckShowHeader(*patch_file, messages)) return kStatusFailure;
+    if (WriteR8Header(*patch_file, out) != kStatusSuccess) return -1;
+    if (WriteR8Patch(*patch_file, out, messages) != kStatusSuccess) return -1;
     WriteR8SpotXY(*patch_file, out, messages);
     mix = ReadMixTables(*mix_file);
     WriteR8Devices(mix, out);
@@ -272,13 +272,13 @@ ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, Messag
   const auto cue_file = ReadBinaryFile(base + std::string(kCueExtension));
   if (!cue_file) {
     ShowError(messages, "\nERROR - can't open cue_hc file !!!\n");
-    return -1;
+    return kStatusFailure;
   }
-  if (!CheckShowHeader(*cue_file, messages)) return -1;
+  if (!CheckShowHeader(*cue_file, messages)) return kStatusFailure;
   const auto library_file = ReadBinaryFile(base + std::string(kLibraryExtension));
   if (!library_file) {
     ShowError(messages, "\nERROR - can't open lib file !!!\n");
-    return -1;
+    return kStatusFailure;
   }
 
   const ShowHeader header = HeaderOf(*cue_file);
@@ -294,16 +294,16 @@ ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, Messag
   if (has_records &&
       (header.level_buffer_size != shape.layout.level_buffer_size || header.level_buffer_size < spot_words)) {
     ShowError(messages, "Bad file data !!!");
-    return -1;
+    return kStatusFailure;
   }
   shape.part_data_len = header.level_buffer_size - std::min<std::uint32_t>(header.level_buffer_size, spot_words);
 
   R8ShowWalker walker(out, messages, shape, mix, *cue_file, *library_file);
-  if (!walker.AllocateBuffers()) return -1;
-  if (const ConversionStatus status = walker.WriteR8Cues(); status != 0) return status;
+  if (!walker.AllocateBuffers()) return kStatusFailure;
+  if (const ConversionStatus status = walker.WriteR8Cues(); status != kStatusSuccess) return status;
   walker.WriteR8Libraries();
   out.Write("\n\nENDDATA");
-  return 0;
+  return kStatusSuccess;
 }
 
 }  // namespace
@@ -316,13 +316,13 @@ ConversionStatus ExportR8Show(const std::string& source, const std::string& dest
   ShowTextWriter file;
   if (!file.Open(destination)) {
     messages.Show(MessageKind::kError, "ERROR - can't open destination file !!!\n");
-    return -1;
+    return kStatusFailure;
   }
   const ConversionStatus status = r8::ExportShow(base, file, messages);
   const bool written = file.Close();
   if (status == 0 && !written) {
     messages.Show(MessageKind::kError, "ERROR - can't write destination file !!!\n");
-    return -1;
+    return kStatusFailure;
   }
   return status;
 }

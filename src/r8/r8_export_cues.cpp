@@ -158,10 +158,10 @@ ConversionStatus R8ShowWalker::WriteR8Cues() {
     const bool whole = data.size() == head->length;
     if (head->type != kCueRecord) break;  // the records of the cues follow all cue records
     const auto record = cue_file_.subspan(head_offset, kRecordHeadSize + data.size());
-    if (const ConversionStatus status = WriteCueBlock(*head, FixedPartOf(data), record); status != 0) return status;
+    if (const ConversionStatus status = WriteCueBlock(*head, FixedPartOf(data), record); status != kStatusSuccess) return status;
     if (!whole || head->length == 0) break;
   }
-  return 0;
+  return kStatusSuccess;
 }
 
 ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const FixedPart& fixed,
@@ -189,14 +189,14 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const Fixed
     SortLevelsIntoParts();
     WriteLevelLists(0, "\n  $$SCROLLER      ");
     WriteR8SpotLines(0, false);
-    return 0;
+    return kStatusSuccess;
   }
 
   used_parts_.fill(false);
   const PartLookup part = FindPartRecord(head);
   if (part.found && !part.length_matches) {
     messages_.Show(MessageKind::kError, "wrong part_data_len");
-    return kWrongPartDataLength;
+    return kStatusBadFile;
   }
   // Parts that hold any item at all, so that the lists skip the others.
   std::array<bool, kPartTimeCount> present{};
@@ -221,7 +221,7 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const Fixed
     WriteLevelLists(p, "\n  $$SCROLLER");
     WriteR8SpotLines(p, false);
   }
-  return 0;
+  return kStatusSuccess;
 }
 
 std::uint8_t R8ShowWalker::PartAt(std::size_t index) const {
@@ -347,7 +347,7 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
     WriteR8SpotLines(0, true);
     out_.Write("\n");
   }
-  return 0;
+  return kStatusSuccess;
 }
 
 }  // namespace ustconv::r8

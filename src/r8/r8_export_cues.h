@@ -14,9 +14,6 @@
 
 namespace ustconv::r8 {
 
-// The status of a part record that does not match the show.
-inline constexpr ConversionStatus kWrongPartDataLength = -30;
-
 struct CueFileShape {
   R8Layout layout;                // from the counts of the cue file's sheader
   std::uint16_t spot_count = 0;   // the cue file's sheader offset 22: spot-data records

@@ -30,12 +30,6 @@ namespace {
 
 using r8::R8WorkFile;
 
-constexpr ConversionStatus kSuccess = 0;
-constexpr ConversionStatus kBadInput = -1;
-constexpr ConversionStatus kOutOfMemory = -25;
-constexpr ConversionStatus kFileFailure = -30;
-constexpr ConversionStatus kCannotOpenForParsing = -35;
-
 struct WorkFileKind {
   std::string_view extension;
   std::string_view open_failure;
@@ -132,43 +126,43 @@ class R8Import {
 
   ConversionStatus Run() {
     const std::optional<std::string> temp = TempDirectoryFromEnvironment();
-    if (!temp) return Fail("\n MUST HAVE 'TEMP' DIRECTORY !!!\n", kFileFailure);
+    if (!temp) return Fail("\n MUST HAVE 'TEMP' DIRECTORY !!!\n", kStatusBadFile);
 
     const std::string base_name = BaseNameOf(destination_);
-    if (!IsShowBaseName(kR8ShowLetters, base_name)) return Fail("\nERROR - Bad destination name !!!\n", kBadInput);
+    if (!IsShowBaseName(kR8ShowLetters, base_name)) return Fail("\nERROR - Bad destination name !!!\n", kStatusFailure);
     destination_base_ = destination_.substr(0, ExtensionStart(destination_));
 
-    if (!reader_.Open(source_)) return Fail("\nERROR - can't open source file !!!\n", kCannotOpenForParsing);
+    if (!reader_.Open(source_)) return Fail("\nERROR - can't open source file !!!\n", kStatusCannotOpen);
 
     // Without the private directory no work file can be opened: reported
     // as the first of them.
     std::optional<WorkDirectory> directory = WorkDirectory::Create(*temp);
-    if (!directory) return Fail(kWorkFileKinds.front().open_failure, kCannotOpenForParsing);
+    if (!directory) return Fail(kWorkFileKinds.front().open_failure, kStatusCannotOpen);
     WorkFiles work_files(*directory, base_name);
     if (std::optional<std::size_t> failed = work_files.Create()) {
-      return Fail(kWorkFileKinds[*failed].open_failure, kCannotOpenForParsing);
+      return Fail(kWorkFileKinds[*failed].open_failure, kStatusCannotOpen);
     }
 
     // A failure leaves the work files where they are.
-    std::int16_t status =
+    ConversionStatus status =
         scanner_.Feed(reader_, model_.stop, [&] { return r8::ParseR8Line(scanner_, model_, work_files); });
-    if (status == 0) status = r8::FinishR8ShowText(model_, work_files);
+    if (status == kStatusSuccess) status = r8::FinishR8ShowText(model_, work_files);
     reader_.Close();
     const std::optional<std::string> unwritten = work_files.Close();
-    if (status != 0) {
+    if (status != kStatusSuccess) {
       if (model_.count_problem != r8::R8CountProblem::kNone) {
         return Fail(CountProblemMessage(model_.count_problem), status);
       }
       return status;
     }
-    if (unwritten) return Fail(FileMessage("Error writing", *unwritten), kFileFailure);
+    if (unwritten) return Fail(FileMessage("Error writing", *unwritten), kStatusBadFile);
     if (r8::R8CountProblem problem = r8::ShowCountProblem(model_); problem != r8::R8CountProblem::kNone) {
-      return Fail(CountProblemMessage(problem), kBadInput);
+      return Fail(CountProblemMessage(problem), kStatusFailure);
     }
 
-    if (ConversionStatus written = WriteShowFiles(work_files); written != kSuccess) return written;
+    if (ConversionStatus written = WriteShowFiles(work_files); written != kStatusSuccess) return written;
     directory->RemoveAll();
-    return kSuccess;
+    return kStatusSuccess;
   }
 
  private:
@@ -187,11 +181,11 @@ class R8Import {
   ConversionStatus WriteShowFiles(const WorkFiles& work_files) {
     if (ConversionStatus status = WriteJoinedFile(r8::kCueExtension, HeaderWithFileWord(model_.cue_file_record_count),
                                                   kCueFileGroups, work_files);
-        status != kSuccess) {
+        status != kStatusSuccess) {
       return status;
     }
-    if (ConversionStatus status = WritePatchFile(); status != kSuccess) return status;
-    if (ConversionStatus status = WritePlayTextFile(); status != kSuccess) return status;
+    if (ConversionStatus status = WritePatchFile(); status != kStatusSuccess) return status;
+    if (ConversionStatus status = WritePlayTextFile(); status != kStatusSuccess) return status;
     return WriteJoinedFile(r8::kLibraryExtension, HeaderWithFileWord(model_.library_record_count), kLibraryFileGroups,
                            work_files);
   }
@@ -202,38 +196,38 @@ class R8Import {
                                    const std::array<R8WorkFile, kGroups>& groups, const WorkFiles& work_files) {
     const std::string path = destination_base_ + std::string(extension);
     BinaryFileWriter out;
-    if (!out.Open(path)) return Fail(FileMessage("Error opening", path), kFileFailure);
+    if (!out.Open(path)) return Fail(FileMessage("Error opening", path), kStatusBadFile);
     bytes_.clear();
     ByteWriter writer(bytes_);
     r8::WriteShowHeader(writer, header);
     out.Write(bytes_);
     for (R8WorkFile group : groups) {
-      if (ConversionStatus status = AppendWorkFile(out, work_files.path(group)); status != kSuccess) return status;
+      if (ConversionStatus status = AppendWorkFile(out, work_files.path(group)); status != kStatusSuccess) return status;
     }
-    if (!out.Close()) return Fail(FileMessage("Error writing", path), kFileFailure);
-    return kSuccess;
+    if (!out.Close()) return Fail(FileMessage("Error writing", path), kStatusBadFile);
+    return kStatusSuccess;
   }
 
   ConversionStatus AppendWorkFile(BinaryFileWriter& out, const std::string& work_path) {
     std::FILE* in = std::fopen(work_path.c_str(), "rb");
-    if (in == nullptr) return Fail(FileMessage("Error opening", work_path), kFileFailure);
+    if (in == nullptr) return Fail(FileMessage("Error opening", work_path), kStatusBadFile);
     std::array<std::uint8_t, kCopyBlockSize> block;
     std::size_t got;
     while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) out.Write(std::span(block.data(), got));
     const bool read_failed = std::ferror(in) != 0;
     std::fclose(in);
-    if (read_failed) return Fail(FileMessage("Error reading", work_path), kFileFailure);
+    if (read_failed) return Fail(FileMessage("Error reading", work_path), kStatusBadFile);
     std::remove(work_path.c_str());
-    return kSuccess;
+    return kStatusSuccess;
   }
 
   ConversionStatus WriteWholeFile(std::string_view extension, const std::vector<std::uint8_t>& bytes) {
     const std::string path = destination_base_ + std::string(extension);
     BinaryFileWriter out;
-    if (!out.Open(path)) return Fail(FileMessage("Error opening", path), kFileFailure);
+    if (!out.Open(path)) return Fail(FileMessage("Error opening", path), kStatusBadFile);
     out.Write(bytes);
-    if (!out.Close()) return Fail(FileMessage("Error writing", path), kFileFailure);
-    return kSuccess;
+    if (!out.Close()) return Fail(FileMessage("Error writing", path), kStatusBadFile);
+    return kStatusSuccess;
   }
 
   ConversionStatus WritePatchFile() {
@@ -277,7 +271,7 @@ ConversionStatus ImportR8Show(const std::string& source, const std::string& dest
     auto conversion = std::make_unique<R8Import>(source, destination, messages);
     return conversion->Run();
   } catch (const std::bad_alloc&) {
-    return kOutOfMemory;
+    return kStatusOutOfMemory;
   }
 }
 

@@ -64,31 +64,31 @@ class LineParser {
   LineParser(TextScanner& scanner, R8ShowModel& model, R8RecordOutput& output)
       : scanner_(scanner), model_(model), output_(output) {}
 
-  std::int16_t Run() {
+  ConversionStatus Run() {
     const R8Keyword keyword = ClassifyR8Keyword(scanner_.token_text(0));
     switch (KeywordClassOf(keyword)) {
       case KeywordClass::kNone:
-        return 0;
+        return kStatusSuccess;
       case KeywordClass::kHeader:
         model_.section_state = R8SectionState::kHeader;
         model_.last_section_keyword = keyword;
         HandleHeaderLine(keyword);
-        return 0;
+        return kStatusSuccess;
       case KeywordClass::kRecord:
         if (model_.section_state != R8SectionState::kRecord) {
           model_.section_state = R8SectionState::kRecord;
-          if (std::int16_t status = CreateRecordTables(); status != 0) return status;
+          if (ConversionStatus status = CreateRecordTables(); status != kStatusSuccess) return status;
         } else {
           WriteOpenR8Record(model_, output_);
         }
         model_.last_section_keyword = keyword;
         HandleRecordLine(keyword);
-        return 0;
+        return kStatusSuccess;
       case KeywordClass::kContent:
-        if (model_.section_state != R8SectionState::kRecord) return 0;
+        if (model_.section_state != R8SectionState::kRecord) return kStatusSuccess;
         return HandleContentLine(keyword);
     }
-    return 0;
+    return kStatusSuccess;
   }
 
  private:
@@ -277,11 +277,11 @@ class LineParser {
   // At the first record-class line after header lines: the layout from the
   // counts as they stand, and cleared record tables. A record left open by
   // header lines in between is dropped.
-  std::int16_t CreateRecordTables() {
+  ConversionStatus CreateRecordTables() {
     if (!model_.layout_computed) {
       model_.layout = ComputeR8Layout(model_.counts);
       model_.count_problem = LayoutCountProblem(model_.layout);
-      if (model_.count_problem != R8CountProblem::kNone) return kR8CountsRefused;
+      if (model_.count_problem != R8CountProblem::kNone) return kStatusFailure;
       model_.layout_computed = true;
     }
     const R8Layout& layout = model_.layout;
@@ -291,7 +291,7 @@ class LineParser {
     model_.gobos.assign(layout.spot_count, 0);
     model_.colours.assign(layout.spot_count, 0);
     model_.record_open = false;
-    return 0;
+    return kStatusSuccess;
   }
 
   void HandleRecordLine(R8Keyword keyword) {
@@ -318,9 +318,9 @@ class LineParser {
 
   // --- content class ---
 
-  std::int16_t HandleContentLine(R8Keyword keyword) {
+  ConversionStatus HandleContentLine(R8Keyword keyword) {
     // Content before the first CUE or $LIB_ line of the section has no record.
-    if (!model_.record_open) return 0;
+    if (!model_.record_open) return kStatusSuccess;
     FixedPart& fixed = model_.open_record.fixed;
     switch (keyword) {
       case R8Keyword::kText:
@@ -373,7 +373,7 @@ class LineParser {
       default:
         break;
     }
-    return 0;
+    return kStatusSuccess;
   }
 
   // Pairs of item number (1 to `items`) and level; `indexes` gives the
@@ -402,16 +402,16 @@ class LineParser {
     if (part >= 1) model_.part_head.part_mask |= std::uint32_t{1} << ((part - 1u) % 32u);
   }
 
-  std::int16_t HandleSpot() {
+  ConversionStatus HandleSpot() {
     const R8Layout& layout = model_.layout;
     const std::uint16_t number = Number(1);
-    if (number == 0 || number > layout.spot_count || number > model_.spot_device_types.size()) return 0;
+    if (number == 0 || number > layout.spot_count || number > model_.spot_device_types.size()) return kStatusSuccess;
     const std::uint32_t spot = number - 1u;
 
     const std::uint8_t type = model_.spot_device_types[spot];
     const auto device = std::find_if(model_.devices.begin(), model_.devices.end(),
                                      [type](const R8DeviceDefinition& d) { return d.type() == type; });
-    if (device == model_.devices.end()) return kR8SpotWithoutDevice;
+    if (device == model_.devices.end()) return kStatusFailure;
 
     ForEachGroup(2, 2, 2, [&](std::size_t i) {
       const std::string_view first = Text(i);
@@ -446,7 +446,7 @@ class LineParser {
       if (presence < 0xFF) ++presence;
       MarkPart(part_index);
     });
-    return 0;
+    return kStatusSuccess;
   }
 
   TextScanner& scanner_;
@@ -471,27 +471,27 @@ KeywordClass KeywordClassOf(R8Keyword keyword) {
   return KeywordClass::kNone;
 }
 
-std::int16_t ParseR8Line(TextScanner& scanner, R8ShowModel& model, R8RecordOutput& output) {
+ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, R8RecordOutput& output) {
   scanner.ReadLine();
   scanner.SplitTokens();
   scanner.UpperCaseTokens();
   try {
     return LineParser(scanner, model, output).Run();
   } catch (const std::bad_alloc&) {
-    return kR8OutOfMemory;
+    return kStatusOutOfMemory;
   }
 }
 
-std::int16_t FinishR8ShowText(R8ShowModel& model, R8RecordOutput& output) {
-  if (model.stop) return 0;
+ConversionStatus FinishR8ShowText(R8ShowModel& model, R8RecordOutput& output) {
+  if (model.stop) return kStatusSuccess;
   model.last_section_keyword = R8Keyword::kEndData;
   model.stop = true;
   try {
     WriteOpenR8Record(model, output);
   } catch (const std::bad_alloc&) {
-    return kR8OutOfMemory;
+    return kStatusOutOfMemory;
   }
-  return 0;
+  return kStatusSuccess;
 }
 
 }  // namespace ustconv::r8

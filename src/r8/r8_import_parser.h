@@ -11,30 +11,26 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/conversion.h"
 #include "r8/r8_import_model.h"
 #include "r8/r8_record_writer.h"
 #include "showtext/scanner.h"
 
 namespace ustconv::r8 {
 
-// Statuses of ParseR8Line besides 0.
-inline constexpr std::int16_t kR8SpotWithoutDevice = -1;
-inline constexpr std::int16_t kR8OutOfMemory = -25;
-// The show's counts do not fit the R8 show files; model.count_problem says why.
-inline constexpr std::int16_t kR8CountsRefused = -1;
-
 // The keyword named by an upper-cased token 0, compared whole.
 R8Keyword ClassifyR8Keyword(std::string_view token);
 KeywordClass KeywordClassOf(R8Keyword keyword);
 
 // Reads the scanner's next line and applies it to the model; finished
-// records go to `output`. Returns 0, kR8SpotWithoutDevice, kR8OutOfMemory or
-// kR8CountsRefused.
-std::int16_t ParseR8Line(TextScanner& scanner, R8ShowModel& model, R8RecordOutput& output);
+// records go to `output`. Returns kStatusSuccess; kStatusFailure for a spot
+// without a device definition or for counts that the R8 show files cannot
+// hold (model.count_problem says which); kStatusOutOfMemory.
+ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, R8RecordOutput& output);
 
 // After the last line: a text that ends without ENDDATA is taken as if it
-// ended with it, so its last open record is written. Returns 0 or
-// kR8OutOfMemory.
-std::int16_t FinishR8ShowText(R8ShowModel& model, R8RecordOutput& output);
+// ended with it, so its last open record is written. Returns kStatusSuccess
+// or kStatusOutOfMemory.
+ConversionStatus FinishR8ShowText(R8ShowModel& model, R8RecordOutput& output);
 
 }  // namespace ustconv::r8

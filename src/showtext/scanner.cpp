@@ -168,7 +168,7 @@ std::uint32_t PercentToLevel(std::uint16_t percent) {
   return whole;
 }
 
-std::int16_t TextScanner::Feed(ShowTextReader& source, const bool& stop, const LineOperation& parse_line) {
+ConversionStatus TextScanner::Feed(ShowTextReader& source, const bool& stop, const LineOperation& parse_line) {
   while (!source.AtEnd() && !stop) {
     buffer_.erase(0, position_);
     searched_ -= std::min(searched_, position_);
@@ -177,14 +177,14 @@ std::int16_t TextScanner::Feed(ShowTextReader& source, const bool& stop, const L
     buffer_.resize(tail + kFeedReadSize);
     buffer_.resize(tail + source.Read(buffer_.data() + tail, kFeedReadSize));
     while (!stop && HoldsWholeLine()) {
-      if (std::int16_t status = parse_line(); status != 0) return status;
+      if (ConversionStatus status = parse_line(); status != kStatusSuccess) return status;
     }
   }
   // The last line may have no line end.
   while (position_ < buffer_.size() && !stop) {
-    if (std::int16_t status = parse_line(); status != 0) return status;
+    if (ConversionStatus status = parse_line(); status != kStatusSuccess) return status;
   }
-  return 0;
+  return kStatusSuccess;
 }
 
 bool TextScanner::HoldsWholeLine() {

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/conversion.h"
+
 namespace ustconv {
 
 class ShowTextReader;
@@ -56,12 +58,12 @@ class TextScanner {
  public:
   // Parses one line: calls ReadLine and SplitTokens itself and returns a
   // status; a non-zero status ends the feed loop.
-  using LineOperation = std::function<std::int16_t()>;
+  using LineOperation = std::function<ConversionStatus()>;
 
   // Feeds the whole source through the buffer, parsing line after line, until
   // the source ends or `stop` is set. Returns the first non-zero status of
   // `parse_line`, else 0.
-  std::int16_t Feed(ShowTextReader& source, const bool& stop, const LineOperation& parse_line);
+  ConversionStatus Feed(ShowTextReader& source, const bool& stop, const LineOperation& parse_line);
 
   // Takes the next line from the buffer, whole, into the current line.
   void ReadLine();

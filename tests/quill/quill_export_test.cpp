@@ -12,6 +12,7 @@
 
 #include "quill/quill_fixture_writer.h"
 #include "quill/quill_import.h"
+#include "support/sinks.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -20,17 +21,8 @@ namespace {
 namespace fx = ustconv::testing::quill_fixture;
 using fx::Bytes;
 
-class RecordingMessages : public MessageSink {
- public:
-  void Show(MessageKind kind, std::string_view text) override { shown.emplace_back(kind, std::string(text)); }
-  std::vector<std::pair<MessageKind, std::string>> shown;
-};
-
-class CountingProgress : public ProgressSink {
- public:
-  void Step() override { ++steps; }
-  int steps = 0;
-};
+using testing::CountingProgress;
+using testing::RecordingMessages;
 
 using Message = std::pair<MessageKind, std::string>;
 const Message kLibraryWarning{MessageKind::kPlain, "\nWarning - can't open lib file !!!\n"};

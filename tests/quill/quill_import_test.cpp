@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "quill/quill_import_test_support.h"
+#include "support/sinks.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -19,16 +20,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 namespace fs = std::filesystem;
-
-class RecordedMessages final : public MessageSink {
- public:
-  void Show(MessageKind kind, std::string_view text) override {
-    kinds.push_back(kind);
-    texts.emplace_back(text);
-  }
-  std::vector<MessageKind> kinds;
-  std::vector<std::string> texts;
-};
 
 Bytes ReadBytes(const std::string& path) {
   std::string content = testing::ReadFile(path);
@@ -54,7 +45,7 @@ class QuillImportTest : public ::testing::Test {
   testing::TempDir shows_;
   quill::testing::ScopedTemp scoped_temp_{temp_.path().string()};
   const std::string source_ = shows_.File("show.ust");
-  RecordedMessages messages_;
+  testing::RecordingMessages messages_;
 };
 
 // The 84-byte header as the layout gives it, for this test's small show.
@@ -120,7 +111,7 @@ TEST_F(QuillImportTest, SmallShowIsExactToTheByte) {
                    "$$SPOT 02  POS<07\r\n$$PTIME    3.0  ,  1.0 \r\nTEXT    Hello\r\nUP      5.0 , 0.0\r\n"
                    "LINK    0.0\r\n\r\n$QLIST\t01\r\nCUE   \t2.0\r\n\r\n\r\nENDDATA\r\nCUE 3\r\n"),
             0);
-  EXPECT_TRUE(messages_.texts.empty());
+  EXPECT_TRUE(messages_.Texts().empty());
 
   // Cue file: cue records, part records, palette references, texts.
   Bytes cue = SmallShowHeader(5);
@@ -261,7 +252,7 @@ TEST_F(QuillImportTest, DestinationNames) {
                         {"c0011", true},       {"v0011.cue", false}, {"c001.cue", false},
                         {"c00111.cue", false}, {"x0011.cue", false}, {"c00a1.cue", false}};
   for (const Case& c : cases) {
-    messages_ = RecordedMessages();
+    messages_ = testing::RecordingMessages();
     ConversionStatus status = Import("CUE 1\nENDDATA\n", c.name);
     if (c.accepted) {
       EXPECT_EQ(status, 0) << c.name;
@@ -271,8 +262,8 @@ TEST_F(QuillImportTest, DestinationNames) {
       }
     } else {
       EXPECT_EQ(status, -1) << c.name;
-      EXPECT_EQ(messages_.texts, std::vector<std::string>{"\nERROR - Bad destination name !!!\n"}) << c.name;
-      EXPECT_EQ(messages_.kinds, std::vector<MessageKind>{MessageKind::kError});
+      EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"\nERROR - Bad destination name !!!\n"}) << c.name;
+      EXPECT_EQ(messages_.Kinds(), std::vector<MessageKind>{MessageKind::kError});
     }
   }
   EXPECT_TRUE(TempIsEmpty());
@@ -287,26 +278,26 @@ TEST_F(QuillImportTest, DestinationInAnotherDirectory) {
 TEST_F(QuillImportTest, TempMustBeSet) {
   unsetenv("TEMP");
   EXPECT_EQ(Import("CUE 1\nENDDATA\n"), -30);
-  EXPECT_EQ(messages_.texts, std::vector<std::string>{"\n MUST HAVE 'TEMP' DIRECTORY !!!\n"});
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"\n MUST HAVE 'TEMP' DIRECTORY !!!\n"});
   EXPECT_FALSE(fs::exists(shows_.File("c0011.cue")));
 }
 
 TEST_F(QuillImportTest, TempIsTrimmedOfBlanks) {
   setenv("TEMP", ("  " + temp_.path().string() + " and more").c_str(), 1);
   EXPECT_EQ(Import("CUE 1\nENDDATA\n"), 0);
-  EXPECT_TRUE(messages_.texts.empty());
+  EXPECT_TRUE(messages_.Texts().empty());
   EXPECT_TRUE(TempIsEmpty());
 }
 
 TEST_F(QuillImportTest, UnusableTempDirectory) {
   setenv("TEMP", (temp_.path() / "missing").c_str(), 1);
   EXPECT_EQ(Import("CUE 1\nENDDATA\n"), -1);
-  EXPECT_EQ(messages_.texts, std::vector<std::string>{"\nERROR - can't open *.CUE file !!!\n"});
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"\nERROR - can't open *.CUE file !!!\n"});
 }
 
 TEST_F(QuillImportTest, MissingSource) {
   EXPECT_EQ(QuillImport(shows_.File("absent.ust"), shows_.File("c0011.cue"), messages_), -1);
-  EXPECT_EQ(messages_.texts, std::vector<std::string>{"\nERROR - can't open source file !!!\n"});
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"\nERROR - can't open source file !!!\n"});
   EXPECT_TRUE(TempIsEmpty());
 }
 
@@ -314,7 +305,7 @@ TEST_F(QuillImportTest, DestinationThatCannotBeCreated) {
   std::string destination = shows_.File("no-such-directory/c0011.cue");
   testing::WriteFile(source_, "CUE 1\nENDDATA\n");
   EXPECT_EQ(QuillImport(source_, destination, messages_), -1);
-  EXPECT_EQ(messages_.texts, std::vector<std::string>{"Error opening " + destination + " file !!\n"});
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error opening " + destination + " file !!\n"});
 }
 
 // A failure before the show files are joined leaves the nine work files, as
@@ -347,7 +338,7 @@ TEST_F(QuillImportTest, FailedWriteIsReported) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   fs::create_symlink("/dev/full", shows_.path() / "c0011.lib");
   EXPECT_EQ(Import("$LIB_P 1\nENDDATA\n"), -1);
-  EXPECT_EQ(messages_.texts, std::vector<std::string>{"Error writing " + shows_.File("c0011.lib") + " file !!\n"});
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error writing " + shows_.File("c0011.lib") + " file !!\n"});
 }
 
 TEST_F(QuillImportTest, TextWithoutRecordsGivesHeadersOnly) {

@@ -18,6 +18,7 @@
 #include "quill/quill_fixture_writer.h"
 #include "quill/quill_import.h"
 #include "quill/quill_import_test_support.h"
+#include "support/sinks.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -25,22 +26,9 @@ namespace {
 
 namespace fixture = testing::quill_fixture;
 
-class IgnoredMessages final : public MessageSink {
- public:
-  void Show(MessageKind kind, std::string_view text) override {
-    if (kind == MessageKind::kError) errors.emplace_back(text);
-  }
-  std::vector<std::string> errors;
-};
-
-class NoProgress final : public ProgressSink {
- public:
-  void Step() override {}
-};
-
 class QuillRoundTripTest : public ::testing::Test {
  protected:
-  void TearDown() override { EXPECT_TRUE(messages_.errors.empty()) << messages_.errors.front(); }
+  void TearDown() override { EXPECT_TRUE(messages_.Errors().empty()) << messages_.All(); }
 
   // The text the export writes for the Quill show at `cue_path`.
   std::string Export(const std::string& cue_path) {
@@ -72,8 +60,8 @@ class QuillRoundTripTest : public ::testing::Test {
   testing::TempDir temp_;
   testing::TempDir work_;
   quill::testing::ScopedTemp scoped_temp_{temp_.path().string()};
-  IgnoredMessages messages_;
-  NoProgress progress_;
+  testing::RecordingMessages messages_;
+  testing::CountingProgress progress_;
   int runs_ = 0;
 };
 

@@ -9,6 +9,7 @@
 
 #include "r8/r8_export_show.h"
 #include "r8_fixture_writer.h"
+#include "support/sinks.h"
 #include "support/temp_dir.h"
 
 namespace ustconv::r8 {
@@ -18,11 +19,7 @@ using fixture::Bytes;
 using fixture::FixtureShow;
 using fixture::ShowCounts;
 
-class RecordingMessages final : public MessageSink {
- public:
-  void Show(MessageKind kind, std::string_view text) override { shown.emplace_back(kind, std::string(text)); }
-  std::vector<std::pair<MessageKind, std::string>> shown;
-};
+using ustconv::testing::RecordingMessages;
 
 struct ExportRun {
   ConversionStatus status = 0;

@@ -293,7 +293,7 @@ TEST(R8ImportCountLimitTest, CountsTheShowFilesCannotHoldAreRefused) {
   };
   for (const auto& [text, problem] : cases) {
     R8TextParser parser;
-    EXPECT_EQ(parser.Parse(text), problem == R8CountProblem::kNone ? 0 : kR8CountsRefused) << text;
+    EXPECT_EQ(parser.Parse(text), problem == R8CountProblem::kNone ? kStatusSuccess : kStatusFailure) << text;
     EXPECT_EQ(parser.model().count_problem, problem) << text;
   }
 }
@@ -456,7 +456,7 @@ TEST_F(R8ImportSpotTest, SpotWithoutDeviceDefinitionEndsTheConversion) {
   ASSERT_EQ(parser.Parse("SET CHANNELS 4\nSET $SPOTS 2\nSET $SPOTS_S 2\n$DEVICEDEF 005 01<07\n"
                          "$PATCHSPOT 001=006<1/1 002=000<2/1\nCUE 1\n$$SPOT 2 1 50"),
             0);  // type 0 finds a definition no line has filled
-  EXPECT_EQ(parser.Parse("$$SPOT 1 7 50"), kR8SpotWithoutDevice);
+  EXPECT_EQ(parser.Parse("$$SPOT 1 7 50"), kStatusFailure);
 }
 
 class R8ImportQuillSpotTest : public R8ImportSpotTest {

@@ -21,6 +21,7 @@
 #include "r8/r8_import_parser.h"
 #include "r8/r8_record_writer.h"
 #include "showtext/scanner.h"
+#include "support/sinks.h"
 
 namespace ustconv::r8::testing {
 
@@ -48,17 +49,7 @@ class ScopedTemp {
   std::optional<std::string> previous_;
 };
 
-class RecordingMessages final : public MessageSink {
- public:
-  void Show(MessageKind kind, std::string_view text) override { shown.emplace_back(kind, std::string(text)); }
-  // Everything shown, one text after the other.
-  std::string All() const {
-    std::string all;
-    for (const auto& message : shown) all += message.second;
-    return all;
-  }
-  std::vector<std::pair<MessageKind, std::string>> shown;
-};
+using ustconv::testing::RecordingMessages;
 
 class MemoryWorkFiles final : public R8RecordOutput {
  public:
