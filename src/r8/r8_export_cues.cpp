@@ -312,10 +312,8 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
 
   ShowFileCursor library(library_file_);
   if (library.Read(kShowHeaderSize).size() < kShowHeaderSize) {
-    // A console log line, not a message box; ended so that it does not run
-    // into what is printed next.
-    std::fputs("error reading sheader\n", stdout);
-    std::fflush(stdout);
+    // A console log line, not a message box: the walk goes on.
+    messages_.Show(MessageKind::kConsole, "error reading sheader");
   }
   while (!library.at_end()) {
     const std::size_t head_offset = library.position();

@@ -607,17 +607,16 @@ TEST_F(R8ExportTest, ShortAndEmptyRecords) {
   EXPECT_EQ(run.messages[0].second.rfind("\nerror reading lib tail&data line: ", 0), 0u);
 }
 
-TEST_F(R8ExportTest, ShortLibrarySheaderIsReportedOnTheStandardOutputOnly) {
+TEST_F(R8ExportTest, ShortLibrarySheaderIsAConsoleLineOnly) {
   FixtureShow show(ShowCounts{2, 0, 0, 0, 0, 0});
   show.AddCue(0x0010).levels.Channel(2, 255);
   fixture::ShowFiles files = fixture::BuildShowFiles(show);
   files.library.resize(50);
   fixture::WriteShowFiles(Base(), files);
-  ::testing::internal::CaptureStdout();
   const ExportRun run = Export();
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "error reading sheader\n");
   EXPECT_EQ(run.status, 0);
-  EXPECT_TRUE(run.messages.empty());
+  EXPECT_EQ(run.messages, (std::vector<std::pair<MessageKind, std::string>>{
+                              {MessageKind::kConsole, "error reading sheader"}}));
   EXPECT_TRUE(run.text.ends_with("\n  CHAN       0002@100\n\nENDDATA")) << run.text;
 }
 
