@@ -34,15 +34,6 @@ for library in build-fuzz/src/*/libustconv_*.a; do
     fi
   done
 done
-for fuzzer in build-fuzz/fuzz/*_fuzz; do
-  [ -x "$fuzzer" ] || continue
-  name=$(basename "$fuzzer")
-  corpus="build-fuzz/corpus/$name"
-  mkdir -p "$corpus"
-  seeds=()
-  [ -d "fuzz/seeds/$name" ] && seeds=("fuzz/seeds/$name")
-  echo "-- $name"
-  "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 "$corpus" "${seeds[@]}" 2>&1 | tail -n 3
-done
+fuzz/run.sh build-fuzz "${fuzz_seconds}s" 1
 
 echo "All tests passed."
