@@ -3,11 +3,16 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
+#include "cli/batch_report.h"
+#include "cli/exit_status.h"
 #include "cli/terminal_user_interface.h"
+#include "commands/batch.h"
 #include "commands/commands.h"
 #include "commands/environment.h"
 
@@ -19,44 +24,94 @@ struct Subcommand {
   const char* name;
   CommandId command;
   const char* description;
+  const char* examples;
 };
 
 constexpr Subcommand kSubcommands[] = {
-    {"quill-to-text", CommandId::kQuillToText, "Quill show (cXXXY.cue and companions) to show text (.ust)"},
-    {"r8-to-text", CommandId::kR8ToText, "R8 show (vXXXY.cue and companions) to show text (.ust)"},
-    {"text-to-quill", CommandId::kTextToQuill, "show text (.ust) to Quill show (cXXXY.cue, .lib, .pat, .txt)"},
-    {"text-to-r8", CommandId::kTextToR8, "show text (.ust) to R8 show (vXXXY.cue, .pat, .txt, .lib)"},
+    {"quill-to-text", CommandId::kQuillToText, "Quill show (cXXXY.cue and companions) to show text (.ust)",
+     "Examples:\n"
+     "  ustconv quill-to-text c0011.cue              writes c0011.ust\n"
+     "  ustconv quill-to-text -o texts/ shows/c*.cue  every show into texts/\n"},
+    {"r8-to-text", CommandId::kR8ToText, "R8 show (vXXXY.cue and companions) to show text (.ust)",
+     "Examples:\n"
+     "  ustconv r8-to-text v0011.cue night.ust\n"
+     "  ustconv r8-to-text -o texts/ -j 4 v*.cue\n"},
+    {"text-to-quill", CommandId::kTextToQuill, "show text (.ust) to Quill show (cXXXY.cue, .lib, .pat, .txt)",
+     "Examples:\n"
+     "  ustconv text-to-quill c0011.ust               writes c0011.cue, .lib, .pat, .txt\n"
+     "  ustconv text-to-quill night.ust c0042.cue\n"
+     "  ustconv text-to-quill -o shows/ *.ust         a text without a show name gets the next free one\n"},
+    {"text-to-r8", CommandId::kTextToR8, "show text (.ust) to R8 show (vXXXY.cue, .pat, .txt, .lib)",
+     "Examples:\n"
+     "  ustconv text-to-r8 v0011.ust                  writes v0011.cue, .pat, .txt, .lib\n"
+     "  ustconv text-to-r8 -o out/ -j 3 a.ust b.ust c.ust\n"},
 };
 
-struct Arguments {
-  std::string source;
-  std::string destination;
-};
-
-int RunConversion(CommandId command, const CLI::App& subcommand, const Arguments& arguments) {
-  EnsureTempDirectory();
+int RunSingleConversion(CommandId command, const ConversionOptions& options) {
   std::optional<std::string> destination;
-  if (subcommand.count("DEST") > 0) destination = arguments.destination;
-  TerminalUserInterface ui(arguments.source, destination, stdout, stderr, isatty(fileno(stderr)) != 0);
+  if (options.paths.size() > 1) destination = options.paths[1];
+  TerminalUserInterface ui(options.paths[0], destination, stdout, stderr, isatty(fileno(stderr)) != 0);
   std::optional<ConversionStatus> status = RunCommand(command, ui, ShowConverters());
   if (status && *status != kStatusSuccess) {
     std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", *status);
-    return 1;
+    return kExitFailure;
   }
-  return 0;
+  return kExitSuccess;
+}
+
+int RunBatchConversion(CommandId id, const ConversionOptions& options) {
+  const CommandInfo& command = CommandInfoFor(id);
+  std::error_code error;
+  std::filesystem::create_directories(options.output_directory, error);
+  if (!std::filesystem::is_directory(options.output_directory)) {
+    std::fprintf(stderr, "ustconv: %s is not a directory\n", options.output_directory.c_str());
+    return kExitFailure;
+  }
+  const std::vector<BatchItem> items =
+      PlanBatch(command, options.paths, options.output_directory, FileNamesIn(options.output_directory));
+  const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+
+  BatchReport report(stdout, stderr, isatty(fileno(stderr)) != 0, items.size());
+  const Converters converters = ShowConverters();
+  RunBatch(
+      items.size(), jobs,
+      [&](std::size_t index, MessageSink& messages) -> ConversionStatus {
+        const BatchItem& item = items[index];
+        if (!item.refusal.empty()) return -1;
+        NoProgress progress;
+        return RunConverter(command, converters, item.source, item.destination, messages, progress);
+      },
+      BatchObserver{[&](std::size_t index, const BatchResult& result) { report.Finished(items[index], result); },
+                    [&](std::size_t done) { report.Progress(done); }});
+  return report.Close();
 }
 
 }  // namespace
 
 void AddConversionSubcommands(CLI::App& app, int* exit_status) {
   for (const Subcommand& entry : kSubcommands) {
-    auto arguments = std::make_shared<Arguments>();
+    auto options = std::make_shared<ConversionOptions>();
     CLI::App* sub = app.add_subcommand(entry.name, entry.description);
-    sub->add_option("SRC", arguments->source, "source file")->required();
-    sub->add_option("DEST", arguments->destination,
-                    "destination file (default: proposed from the source name as the desktop window does)");
+    sub->add_option("SRC", options->paths,
+                    "the source, then the destination (default: proposed from the source name as the desktop "
+                    "window does); with -o, every source")
+        ->required();
+    sub->add_option("-o,--output-dir", options->output_directory,
+                    "convert every SRC into DIR, each under the name proposed for it")
+        ->type_name("DIR");
+    sub->add_option("-j,--jobs", options->jobs, "with -o, run up to N conversions at once (default: one per core)")
+        ->type_name("N")
+        ->check(CLI::PositiveNumber);
+    sub->footer(entry.examples);
     CommandId command = entry.command;
-    sub->callback([command, sub, arguments, exit_status] { *exit_status = RunConversion(command, *sub, *arguments); });
+    sub->callback([command, sub, options, exit_status] {
+      if (options->output_directory.empty() && options->paths.size() > 2) {
+        throw CLI::ExtrasError(sub->get_name(), {options->paths.begin() + 2, options->paths.end()});
+      }
+      EnsureTempDirectory();
+      *exit_status = options->output_directory.empty() ? RunSingleConversion(command, *options)
+                                                       : RunBatchConversion(command, *options);
+    });
   }
 }
 

@@ -1,9 +1,19 @@
-// The four conversion subcommands of ustconv.
+// The four conversion subcommands of ustconv: one source (SRC [DEST]) or a
+// batch (-o DIR SRC...).
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <string>
+#include <vector>
 
 namespace ustconv {
+
+// What the command line gives one conversion subcommand.
+struct ConversionOptions {
+  std::vector<std::string> paths;  // SRC [DEST], or every source with -o
+  std::string output_directory;    // -o: empty for a single conversion
+  unsigned jobs = 0;               // -j: 0 = one per core
+};
 
 // Adds quill-to-text, r8-to-text, text-to-quill and text-to-r8 to the app;
 // each runs its command when parsed and leaves its exit status in *exit_status.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "cli/conversion_subcommands.h"
+#include "cli/exit_status.h"
 
 int main(int argc, char** argv) {
   CLI::App app{"ustconv converts theatre lighting shows between Quill or R8 show files and USITT ASCII show text."};
@@ -25,10 +26,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && argv[1][0] != '-' &&
         app.get_subcommands([&](CLI::App* sub) { return sub->get_name() == argv[1]; }).empty()) {
       std::fprintf(stderr, "ustconv: unknown subcommand '%s'\nRun with --help for the list of conversions.\n", argv[1]);
-      return 2;
+      return ustconv::kExitUsage;
     }
     app.exit(e);
-    return 2;
+    return ustconv::kExitUsage;
   }
   return exit_status;
 }

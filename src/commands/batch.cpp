@@ -1,0 +1,181 @@
+#include "commands/batch.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <thread>
+
+#include "core/show_names.h"
+
+namespace ustconv {
+
+namespace {
+
+constexpr int kFirstFreeShowNumber = 10;  // show 001.0
+constexpr int kLastShowNumber = 9999;
+
+std::string Lowered(std::string_view text) {
+  std::string lowered(text);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lowered;
+}
+
+std::string JoinPath(const std::string& directory, std::string_view file_name) {
+  if (directory.empty()) return std::string(file_name);
+  if (directory.back() == '/') return directory + std::string(file_name);
+  return directory + "/" + std::string(file_name);
+}
+
+// The four digits of a file name that is a show name of the family.
+std::optional<int> ShowDigitsOf(std::string_view letters, std::string_view file_name) {
+  if (!IsShowFileName(letters, file_name)) return std::nullopt;
+  return std::stoi(std::string(file_name.substr(1, 4)));
+}
+
+}  // namespace
+
+std::vector<BatchItem> PlanBatch(const CommandInfo& command, std::span<const std::string> sources,
+                                 const std::string& directory, std::span<const std::string> names_in_directory) {
+  std::vector<BatchItem> items;
+  items.reserve(sources.size());
+  int highest_used = kFirstFreeShowNumber - 1;
+  auto note_used = [&highest_used, &command](std::string_view file_name) {
+    if (auto digits = ShowDigitsOf(command.show_letters, file_name)) highest_used = std::max(highest_used, *digits);
+  };
+  if (command.flow == CommandFlow::kImport) {
+    for (const std::string& name : names_in_directory) note_used(name);
+  }
+
+  // First the names that the sources bring, so that a chosen name never takes
+  // one of them, then the chosen ones in source order.
+  for (const std::string& source : sources) {
+    BatchItem item;
+    item.source = source;
+    std::string proposed = ProposeDestination(command, source);
+    if (proposed != " ") {
+      std::string file_name = FileNameOf(proposed);
+      item.destination = JoinPath(directory, file_name);
+      if (command.flow == CommandFlow::kImport) note_used(file_name);
+    }
+    items.push_back(std::move(item));
+  }
+  for (BatchItem& item : items) {
+    if (!item.destination.empty()) continue;
+    if (highest_used >= kLastShowNumber) {
+      item.refusal = "no free show name left in " + directory;
+      continue;
+    }
+    ++highest_used;
+    char name[16];
+    std::snprintf(name, sizeof name, "%c%04d%s", command.show_letters.front(), highest_used,
+                  std::string(command.destination_extension).c_str());
+    item.destination = JoinPath(directory, name);
+    item.named_by_batch = true;
+  }
+
+  // Show files of one family differ only in the case of their names on some
+  // file systems: compare destinations without it.
+  std::vector<std::pair<std::string, std::string>> taken;  // lowered destination, source
+  for (BatchItem& item : items) {
+    if (item.destination.empty()) continue;
+    std::string key = Lowered(item.destination);
+    auto earlier = std::find_if(taken.begin(), taken.end(), [&key](const auto& entry) { return entry.first == key; });
+    if (earlier != taken.end()) {
+      item.refusal = item.destination + " is already the destination of " + earlier->second;
+      item.destination.clear();
+      item.named_by_batch = false;
+      continue;
+    }
+    taken.emplace_back(std::move(key), item.source);
+  }
+  return items;
+}
+
+std::vector<std::string> FileNamesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
+    names.push_back(it->path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
+                                  const std::function<ConversionStatus(std::size_t, MessageSink&)>& convert,
+                                  const BatchObserver& observer) {
+  std::vector<BatchResult> results(count);
+  std::vector<bool> done(count, false);
+  std::size_t done_count = 0;
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::atomic<std::size_t> next{0};
+
+  auto work = [&] {
+    for (std::size_t index = next++; index < count; index = next++) {
+      MessageRecorder messages;
+      ConversionStatus status = convert(index, messages);
+      std::lock_guard lock(mutex);
+      results[index] = BatchResult{status, messages.messages()};
+      done[index] = true;
+      ++done_count;
+      changed.notify_one();
+    }
+  };
+
+  const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(count, 1)));
+  std::vector<std::thread> workers;
+  for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
+
+  // With one thread the calling thread does the work itself; with more it
+  // only reports, in order, as the items finish.
+  std::size_t reported = 0;
+  std::size_t finished = 0;
+  auto report_ready = [&](std::unique_lock<std::mutex>& lock) {
+    while (finished < done_count) {
+      ++finished;
+      if (observer.progress) {
+        lock.unlock();
+        observer.progress(finished);
+        lock.lock();
+      }
+    }
+    while (reported < count && done[reported]) {
+      std::size_t index = reported++;
+      if (observer.finished) {
+        lock.unlock();
+        observer.finished(index, results[index]);
+        lock.lock();
+      }
+    }
+  };
+
+  if (workers.empty()) {
+    for (std::size_t index = 0; index < count; ++index) {
+      MessageRecorder messages;
+      ConversionStatus status = convert(index, messages);
+      std::unique_lock lock(mutex);
+      results[index] = BatchResult{status, messages.messages()};
+      done[index] = true;
+      ++done_count;
+      report_ready(lock);
+    }
+  } else {
+    std::unique_lock lock(mutex);
+    while (reported < count) {
+      changed.wait(lock, [&] { return done_count > finished; });
+      report_ready(lock);
+    }
+  }
+  for (std::thread& worker : workers) worker.join();
+  return results;
+}
+
+}  // namespace ustconv

@@ -1,0 +1,89 @@
+#include "commands/batch.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace ustconv {
+namespace {
+
+struct PlanCase {
+  const char* what;
+  CommandId command;
+  std::vector<std::string> sources;
+  std::vector<std::string> in_directory;
+  std::vector<std::string> destinations;  // "" for a refused source
+  std::vector<bool> named_by_batch;
+};
+
+class PlanBatchTest : public ::testing::TestWithParam<PlanCase> {};
+
+TEST_P(PlanBatchTest, GivesEachSourceItsDestination) {
+  const PlanCase& test = GetParam();
+  std::vector<BatchItem> items = PlanBatch(CommandInfoFor(test.command), test.sources, "out", test.in_directory);
+  ASSERT_EQ(items.size(), test.sources.size());
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    SCOPED_TRACE(test.sources[i]);
+    EXPECT_EQ(items[i].source, test.sources[i]);
+    EXPECT_EQ(items[i].destination, test.destinations[i]);
+    EXPECT_EQ(items[i].refusal.empty(), !test.destinations[i].empty());
+    EXPECT_EQ(items[i].named_by_batch, test.named_by_batch[i]);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlanBatchTest,
+    ::testing::Values(
+        PlanCase{"exports keep the file name", CommandId::kQuillToText,
+                 {"shows/c0011.cue", "/abs/C0021.CUE", "night"}, {"c0011.ust"},
+                 {"out/c0011.ust", "out/C0021.ust", "out/night.ust"}, {false, false, false}},
+        PlanCase{"imports with show names keep them", CommandId::kTextToR8,
+                 {"a/v0011.ust", "V0012.txt"}, {}, {"out/v0011.cue", "out/V0012.cue"}, {false, false}},
+        PlanCase{"next free name: above the directory's and the batch's own, in source order",
+                 CommandId::kTextToQuill,
+                 {"x.ust", "c0050.ust", "y.ust"}, {"c0020.cue", "C0031.PAT", "v0900.cue", "c0040.ust"},
+                 {"out/c0051.cue", "out/c0050.cue", "out/c0052.cue"}, {true, false, true}},
+        PlanCase{"an empty directory starts at show 001.0", CommandId::kTextToR8, {"x.ust"}, {"c0500.cue"},
+                 {"out/v0010.cue"}, {true}},
+        PlanCase{"a destination taken by an earlier source is refused", CommandId::kTextToQuill,
+                 {"one/c0011.ust", "two/C0011.ust", "one/c0012.ust"}, {}, {"out/c0011.cue", "", "out/c0012.cue"},
+                 {false, false, false}},
+        PlanCase{"no name left above 9999", CommandId::kTextToR8, {"x.ust", "v9998.ust"}, {"v9999.cue"},
+                 {"", "out/v9998.cue"}, {false, false}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(RunBatchTest, ReportsEveryItemInOrderWhateverTheJobs) {
+  for (unsigned jobs : {1u, 3u, 64u}) {
+    SCOPED_TRACE(jobs);
+    std::vector<std::size_t> finished;
+    std::vector<std::size_t> progress;
+    std::atomic<int> calls{0};
+    auto results = RunBatch(
+        20, jobs,
+        [&calls](std::size_t index, MessageSink& messages) -> ConversionStatus {
+          ++calls;
+          messages.Show(MessageKind::kPlain, "item " + std::to_string(index));
+          return index % 7 == 3 ? -1 : 0;
+        },
+        BatchObserver{[&](std::size_t index, const BatchResult&) { finished.push_back(index); },
+                      [&](std::size_t done) { progress.push_back(done); }});
+    EXPECT_EQ(calls, 20);
+    ASSERT_EQ(results.size(), 20u);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      EXPECT_EQ(results[i].status, i % 7 == 3 ? -1 : 0);
+      ASSERT_EQ(results[i].messages.size(), 1u);
+      EXPECT_EQ(results[i].messages[0].text, "item " + std::to_string(i));
+      EXPECT_EQ(finished[i], i);
+      EXPECT_EQ(progress[i], i + 1);
+    }
+  }
+}
+
+TEST(RunBatchTest, NothingToDo) {
+  EXPECT_TRUE(RunBatch(0, 4, [](std::size_t, MessageSink&) -> ConversionStatus { return 0; }, {}).empty());
+}
+
+}  // namespace
+}  // namespace ustconv
