@@ -77,7 +77,7 @@ int RunBatchConversion(CommandId id, const ConversionOptions& options) {
       items.size(), jobs,
       [&](std::size_t index, MessageSink& messages) -> ConversionStatus {
         const BatchItem& item = items[index];
-        if (!item.refusal.empty()) return -1;
+        if (!item.refusal.empty()) return kStatusFailure;
         NoProgress progress;
         return RunConverter(command, converters, item.source, item.destination, messages, progress);
       },

@@ -65,14 +65,14 @@ TEST(RunBatchTest, ReportsEveryItemInOrderWhateverTheJobs) {
         [&calls](std::size_t index, MessageSink& messages) -> ConversionStatus {
           ++calls;
           messages.Show(MessageKind::kPlain, "item " + std::to_string(index));
-          return index % 7 == 3 ? -1 : 0;
+          return index % 7 == 3 ? kStatusFailure : kStatusSuccess;
         },
         BatchObserver{[&](std::size_t index, const BatchResult&) { finished.push_back(index); },
                       [&](std::size_t done) { progress.push_back(done); }});
     EXPECT_EQ(calls, 20);
     ASSERT_EQ(results.size(), 20u);
     for (std::size_t i = 0; i < results.size(); ++i) {
-      EXPECT_EQ(results[i].status, i % 7 == 3 ? -1 : 0);
+      EXPECT_EQ(results[i].status, i % 7 == 3 ? kStatusFailure : kStatusSuccess);
       ASSERT_EQ(results[i].messages.size(), 1u);
       EXPECT_EQ(results[i].messages[0].text, "item " + std::to_string(i));
       EXPECT_EQ(finished[i], i);
