@@ -17,7 +17,7 @@ constexpr std::size_t kMaxReferenceBlock = 4096;
 constexpr std::uint8_t kReferenceRecordTypes[3] = {kPositionReferenceRecord, kGoboReferenceRecord,
                                                    kColourReferenceRecord};
 constexpr std::uint16_t kReferenceFlags[3] = {kHasPositionReferences, kHasGoboReferences, kHasColourReferences};
-constexpr const char* kReferenceFormats[3] = {"POS<%02d  ", "GOB<%02d  ", "COL<%02d  "};
+constexpr std::string_view kReferenceNames[3] = {"POS<", "GOB<", "COL<"};
 constexpr std::size_t kMaxParts = kPartTimingEntries - 1;
 constexpr int kChannelsPerLine = 9;
 constexpr int kSpotValuesPerLine = 10;
@@ -274,7 +274,7 @@ void RecordExporter::WriteSpotLines(std::size_t part, Mode mode) {
     if (reference == std::array<std::uint8_t, 3>{}) continue;
     out_.Print("\n$$SPOT %02zu  ", spot + 1);
     for (std::size_t kind = 0; kind < 3; ++kind) {
-      if (reference[kind] != 0) out_.Print(kReferenceFormats[kind], reference[kind]);
+      if (reference[kind] != 0) out_.Print("%s%02d  ", kReferenceNames[kind], reference[kind]);
     }
   }
 }

@@ -1,7 +1,5 @@
 #include "showtext/formatting.h"
 
-#include <cmath>
-
 namespace ustconv {
 
 std::int16_t BcdToDecimal(std::uint16_t bcd) {
@@ -9,25 +7,66 @@ std::int16_t BcdToDecimal(std::uint16_t bcd) {
                                    1000 * ((bcd >> 12) & 0xF));
 }
 
+char* PutDecimal(char* out, std::uint64_t value, int width) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  for (int pad = count; pad < width; ++pad) *out++ = '0';
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+char* PutHex(char* out, std::uint64_t value) {
+  char digits[16];
+  int count = 0;
+  do {
+    digits[count++] = "0123456789abcdef"[value & 0xF];
+    value >>= 4;
+  } while (value != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
+char* PutOneDecimal(char* out, std::uint16_t bcd) {
+  const int n = BcdToDecimal(bcd);
+  out = PutDecimal(out, static_cast<unsigned>(n / 10));
+  *out++ = '.';
+  *out++ = static_cast<char>('0' + n % 10);
+  return out;
+}
+
+char* PutTime(char* out, std::uint16_t bcd_tenths) {
+  const int tenths = BcdToDecimal(bcd_tenths);
+  const int whole_seconds = tenths / 10;
+  const int minutes = whole_seconds / 60;
+  if (minutes != 0) {
+    out = PutDecimal(out, static_cast<unsigned>(minutes));
+    *out++ = ':';
+  }
+  out = PutDecimal(out, static_cast<unsigned>(whole_seconds % 60));
+  *out++ = '.';
+  *out++ = static_cast<char>('0' + tenths % 10);
+  return out;
+}
+
 std::string FormatOneDecimal(std::uint16_t bcd) {
-  int n = BcdToDecimal(bcd);
-  return std::to_string(n / 10) + "." + std::to_string(n % 10);
+  char text[8];
+  return std::string(text, PutOneDecimal(text, bcd));
 }
 
 std::string FormatTime(std::uint16_t bcd_tenths) {
-  int tenths = BcdToDecimal(bcd_tenths);
-  int whole_seconds = tenths / 10;
-  int minutes = whole_seconds / 60;
-  std::string text;
-  if (minutes != 0) text = std::to_string(minutes) + ":";
-  text += std::to_string(whole_seconds % 60) + "." + std::to_string(tenths % 10);
-  return text;
+  char text[8];
+  return std::string(text, PutTime(text, bcd_tenths));
 }
 
 std::int16_t LevelToPercent(std::uint16_t level) {
   if (level == 1) return 1;
-  double exact = static_cast<double>(level) * 100.0 / 255.0;
-  return static_cast<std::int16_t>(std::floor(exact + 0.5));
+  // level * 100 / 255 + 1/2, floored, in integers: never exactly a half for
+  // whole levels, so this equals the rounding of the real quotient.
+  return static_cast<std::int16_t>((200u * level + 255u) / 510u);
 }
 
 }  // namespace ustconv

@@ -2,14 +2,17 @@
 
 #include <sys/stat.h>
 
-#include <cstdarg>
-#include <vector>
+#include <algorithm>
+#include <cstring>
+
+#include "showtext/formatting.h"
 
 namespace ustconv {
 
 namespace {
 constexpr char kCtrlZ = 0x1A;
-constexpr std::size_t kWriteChunk = 1 << 16;
+// Text is gathered in blocks of this size and translated a block at a time.
+constexpr std::size_t kBlockSize = 1 << 16;
 }  // namespace
 
 ShowTextWriter::~ShowTextWriter() {
@@ -19,9 +22,14 @@ ShowTextWriter::~ShowTextWriter() {
 bool ShowTextWriter::Open(const std::string& path) {
   if (file_ != nullptr) Close();
   failed_ = false;
-  pending_.clear();
+  block_size_ = 0;
   file_ = std::fopen(path.c_str(), "wb");
-  return file_ != nullptr;
+  if (file_ == nullptr) return false;
+  // Whole translated blocks go to the file: the stream's own buffer would only copy them again.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  block_.resize(kBlockSize);
+  translated_.resize(2 * kBlockSize);
+  return true;
 }
 
 void ShowTextWriter::Write(std::string_view text) {
@@ -29,41 +37,104 @@ void ShowTextWriter::Write(std::string_view text) {
     failed_ = true;
     return;
   }
-  for (char c : text) {
-    if (c == '\n') pending_.push_back('\r');
-    pending_.push_back(c);
+  while (!text.empty()) {
+    if (block_size_ == block_.size()) Flush();
+    const std::size_t part = std::min(text.size(), block_.size() - block_size_);
+    std::memcpy(block_.data() + block_size_, text.data(), part);
+    block_size_ += part;
+    text.remove_prefix(part);
   }
-  if (pending_.size() >= kWriteChunk) Flush();
 }
 
-void ShowTextWriter::Print(const char* format, ...) {
-  char buffer[512];
-  std::va_list arguments;
-  va_start(arguments, format);
-  std::va_list again;
-  va_copy(again, arguments);
-  const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
-  va_end(arguments);
-  if (length < 0) {
-    va_end(again);
-    failed_ = true;
-    return;
+void ShowTextWriter::PrintArguments(const char* format, std::span<const PrintArgument> arguments) {
+  // Fragments are formatted here and written in one piece; a long text
+  // argument is written directly.
+  char buffer[256];
+  char* out = buffer;
+  const char* const limit = buffer + sizeof buffer - 24;  // room for one number
+  const PrintArgument* argument = arguments.data();
+  for (const char* c = format; *c != '\0'; ++c) {
+    if (out >= limit) {
+      Write(std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
+      out = buffer;
+    }
+    if (*c != '%') {
+      *out++ = *c;
+      continue;
+    }
+    ++c;
+    if (*c == '%') {
+      *out++ = '%';
+      continue;
+    }
+    bool zero_padded = false;
+    if (*c == '0') {
+      zero_padded = true;
+      ++c;
+    }
+    int width = 0;
+    while (*c >= '0' && *c <= '9') width = width * 10 + (*c++ - '0');
+    if (*c == 'z' || *c == 'l' || *c == 'h') ++c;
+    const PrintArgument& value = *argument++;
+    if (*c == 's') {
+      // Blank padding: the same width rule as numbers.
+      for (int pad = static_cast<int>(value.text.size()); pad < width && out < limit; ++pad) *out++ = ' ';
+      if (value.text.size() <= static_cast<std::size_t>(limit - out)) {
+        std::memcpy(out, value.text.data(), value.text.size());
+        out += value.text.size();
+      } else {
+        Write(std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
+        Write(value.text);
+        out = buffer;
+      }
+      continue;
+    }
+    char digits[24];
+    char* end;
+    const bool negative = *c == 'd' && value.kind == PrintArgument::Kind::kSigned &&
+                          static_cast<std::int64_t>(value.number) < 0;
+    if (*c == 'x') {
+      end = PutHex(digits, value.number);
+    } else if (negative) {
+      end = PutDecimal(digits, 0 - value.number);
+    } else {
+      end = PutDecimal(digits, value.number);
+    }
+    const int length = static_cast<int>(end - digits) + (negative ? 1 : 0);
+    if (!zero_padded) {
+      for (int pad = length; pad < width; ++pad) *out++ = ' ';
+    }
+    if (negative) *out++ = '-';
+    if (zero_padded) {
+      for (int pad = length; pad < width; ++pad) *out++ = '0';
+    }
+    std::memcpy(out, digits, static_cast<std::size_t>(end - digits));
+    out += end - digits;
   }
-  if (static_cast<std::size_t>(length) < sizeof buffer) {
-    va_end(again);
-    Write(std::string_view(buffer, static_cast<std::size_t>(length)));
-    return;
-  }
-  std::vector<char> large(static_cast<std::size_t>(length) + 1);
-  std::vsnprintf(large.data(), large.size(), format, again);
-  va_end(again);
-  Write(std::string_view(large.data(), static_cast<std::size_t>(length)));
+  Write(std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
 }
 
 void ShowTextWriter::Flush() {
-  if (pending_.empty() || file_ == nullptr) return;
-  if (!failed_ && std::fwrite(pending_.data(), 1, pending_.size(), file_) != pending_.size()) failed_ = true;
-  pending_.clear();
+  if (block_size_ == 0 || file_ == nullptr) return;
+  // Each "\n" of the block becomes CR LF; the runs between are copied whole.
+  const char* from = block_.data();
+  const char* const end = from + block_size_;
+  char* to = translated_.data();
+  while (from < end) {
+    const char* line_end = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
+    if (line_end == nullptr) line_end = end;
+    std::memcpy(to, from, static_cast<std::size_t>(line_end - from));
+    to += line_end - from;
+    from = line_end;
+    if (from < end) {
+      *to++ = '\r';
+      *to++ = '\n';
+      ++from;
+    }
+  }
+  const auto size = static_cast<std::size_t>(to - translated_.data());
+  if (!failed_ && std::fwrite(translated_.data(), 1, size, file_) != size) failed_ = true;
+  block_size_ = 0;
 }
 
 bool ShowTextWriter::Close() {

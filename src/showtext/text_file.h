@@ -4,12 +4,73 @@
 #pragma once
 
 #include <array>
+#include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 namespace ustconv {
+
+// One argument of ShowTextWriter::Print: a number or a text.
+struct PrintArgument {
+  enum class Kind { kSigned, kUnsigned, kText };
+  template <std::integral T>
+  PrintArgument(T value)  // NOLINT: converts like a printf argument
+      : kind(std::is_signed_v<T> ? Kind::kSigned : Kind::kUnsigned),
+        number(static_cast<std::uint64_t>(static_cast<std::conditional_t<std::is_signed_v<T>, std::int64_t, std::uint64_t>>(value))) {}
+  PrintArgument(const char* value) : kind(Kind::kText), text(value) {}  // NOLINT
+  PrintArgument(std::string_view value) : kind(Kind::kText), text(value) {}  // NOLINT
+  PrintArgument(const std::string& value) : kind(Kind::kText), text(value) {}  // NOLINT
+
+  Kind kind;
+  std::uint64_t number = 0;
+  std::string_view text;
+};
+
+// A Print format: text with the conversions %d, %u and %x (with a length
+// modifier z, l or h, the flag 0 and a width) for numbers, %s for texts and %%.
+// Checked when the program is compiled against the arguments given with it.
+template <typename... Args>
+class PrintFormat {
+ public:
+  consteval PrintFormat(const char* format) : format_(format) {  // NOLINT: takes a string literal
+    constexpr bool kTexts[] = {false, IsText<Args>()...};
+    std::size_t argument = 0;
+    for (const char* c = format; *c != '\0'; ++c) {
+      if (*c != '%') continue;
+      ++c;
+      if (*c == '%') continue;
+      if (*c == '0') ++c;
+      while (*c >= '0' && *c <= '9') ++c;
+      if (*c == 'z' || *c == 'l' || *c == 'h') ++c;
+      if (argument >= sizeof...(Args)) Fail("more conversions than arguments");
+      const bool text = kTexts[++argument];
+      if (*c == 's') {
+        if (!text) Fail("%s needs a text");
+      } else if (*c == 'd' || *c == 'u' || *c == 'x') {
+        if (text) Fail("a number conversion needs a number");
+      } else {
+        Fail("conversion not supported");
+      }
+    }
+    if (argument != sizeof...(Args)) Fail("more arguments than conversions");
+  }
+  const char* text() const { return format_; }
+
+ private:
+  template <typename T>
+  static consteval bool IsText() {
+    return !std::is_integral_v<std::remove_cvref_t<T>>;
+  }
+  // Not constexpr: reaching it stops the compilation with this message.
+  static void Fail(const char* why);
+  const char* format_;
+};
 
 class ShowTextWriter {
  public:
@@ -22,8 +83,12 @@ class ShowTextWriter {
   bool Open(const std::string& path);
   // Writes the text, each "\n" as CR LF. Errors stick until Close().
   void Write(std::string_view text);
-  // Writes one printf-style fragment; short ones are formatted on the stack.
-  void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
+  // Writes one fragment formatted as printf would, without printf.
+  template <typename... Args>
+  void Print(PrintFormat<std::type_identity_t<Args>...> format, const Args&... arguments) {
+    const PrintArgument list[sizeof...(Args) + 1] = {PrintArgument(arguments)..., PrintArgument(0)};
+    PrintArguments(format.text(), std::span<const PrintArgument>(list, sizeof...(Args)));
+  }
   // Flushes and closes; false when any write or the close failed.
   bool Close();
 
@@ -31,11 +96,16 @@ class ShowTextWriter {
   bool ok() const { return !failed_; }
 
  private:
+  void PrintArguments(const char* format, std::span<const PrintArgument> arguments);
+  // Translates the block's line breaks and writes it to the file.
   void Flush();
 
   std::FILE* file_ = nullptr;
   bool failed_ = false;
-  std::string pending_;
+  // Text as written, "\n" still single; translated when it is full.
+  std::vector<char> block_;
+  std::size_t block_size_ = 0;
+  std::vector<char> translated_;
 };
 
 class ShowTextReader {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <set>
+#include <string>
 
 namespace ustconv {
 namespace {
@@ -59,6 +62,45 @@ TEST(LevelToPercent, ReachesEveryPercentageAndZeroOnlyFromZero) {
   EXPECT_EQ(seen.size(), 101u);
   EXPECT_EQ(*seen.begin(), 0);
   EXPECT_EQ(*seen.rbegin(), 100);
+}
+
+// The printf forms that the fixed fields replace, over every 16-bit value.
+std::string Printed(const char* format, auto... values) {
+  char text[64];
+  const int length = std::snprintf(text, sizeof text, format, values...);
+  return std::string(text, static_cast<std::size_t>(length));
+}
+
+TEST(FixedFields, MatchPrintfOverEverySixteenBitValue) {
+  char text[32];
+  for (unsigned value = 0; value <= 0xFFFF; ++value) {
+    for (int width : {0, 2, 3, 4}) {
+      ASSERT_EQ(std::string(text, PutDecimal(text, value, width)), Printed("%0*u", width, value)) << value;
+    }
+    ASSERT_EQ(std::string(text, PutHex(text, value)), Printed("%x", value)) << value;
+    const auto bcd = static_cast<std::uint16_t>(value);
+    const int n = BcdToDecimal(bcd);
+    ASSERT_EQ(std::string(text, PutOneDecimal(text, bcd)), Printed("%d.%d", n / 10, n % 10)) << value;
+    const std::string time = n >= 600 ? Printed("%d:%d.%d", n / 600, n / 10 % 60, n % 10) : Printed("%d.%d", n / 10, n % 10);
+    ASSERT_EQ(std::string(text, PutTime(text, bcd)), time) << value;
+    ASSERT_EQ(FormatOneDecimal(bcd), Printed("%d.%d", n / 10, n % 10)) << value;
+    ASSERT_EQ(FormatTime(bcd), time) << value;
+  }
+}
+
+TEST(FixedFields, MatchPrintfOnWideValues) {
+  char text[32];
+  for (std::uint64_t value : {65536ULL, 99999ULL, 4294967295ULL, 18446744073709551615ULL}) {
+    EXPECT_EQ(std::string(text, PutDecimal(text, value, 4)), Printed("%04llu", static_cast<unsigned long long>(value)));
+    EXPECT_EQ(std::string(text, PutHex(text, value)), Printed("%llx", static_cast<unsigned long long>(value)));
+  }
+}
+
+TEST(LevelToPercent, EqualsTheRoundedQuotientInDoublePrecisionForEveryLevel) {
+  for (unsigned level = 0; level <= 0xFFFF; ++level) {
+    const int expected = level == 1 ? 1 : static_cast<int>(std::floor(static_cast<double>(level) * 100.0 / 255.0 + 0.5));
+    ASSERT_EQ(LevelToPercent(static_cast<std::uint16_t>(level)), expected) << level;
+  }
 }
 
 }  // namespace

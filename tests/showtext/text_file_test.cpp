@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "support/temp_dir.h"
 
@@ -37,6 +39,68 @@ TEST(ShowTextWriter, PrintsFragmentsOfAnyLength) {
   writer.Print("\nTEXT    %s", long_text.c_str());
   ASSERT_TRUE(writer.Close());
   EXPECT_EQ(testing::ReadFile(path), "\r\nCUE   \t12.5\r\nTEXT    " + long_text);
+}
+
+// The text with each "\n" as CR LF.
+std::string Translated(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+std::string Printed(const char* format, auto... values) {
+  std::string text(1200, '\0');
+  text.resize(static_cast<std::size_t>(std::snprintf(text.data(), text.size(), format, values...)));
+  return text;
+}
+
+TEST(ShowTextWriter, PrintsWhatPrintfPrints) {
+  testing::TempDir dir;
+  std::string path = dir.File("out.ust");
+  ShowTextWriter writer;
+  ASSERT_TRUE(writer.Open(path));
+  std::string expected;
+  const std::string long_text(300, 'L');
+  // Each format with the values at the edges of its fields.
+#define PRINT_BOTH(format, ...)              \
+  writer.Print(format, __VA_ARGS__);         \
+  expected += Printed(format, __VA_ARGS__)
+  for (int value : {0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 65535, -1, -42, -1000, 2147483647}) {
+    PRINT_BOTH(" %04d<%04d@%d", value, value, value);
+    PRINT_BOTH("%03d=%03d<%02d/%d ", value, value, value, value);
+    PRINT_BOTH("\n$QLIST\t%02d|%3d|%5d|", value, value, value);
+    PRINT_BOTH("%zu<%02zu ", static_cast<std::size_t>(value < 0 ? 7 : value), static_cast<std::size_t>(value < 0 ? 0 : value));
+    PRINT_BOTH("$$LOOP  %s , H%x\n", "0.0", static_cast<unsigned>(value));
+  }
+  PRINT_BOTH("\nTEXT    %s", "");
+  PRINT_BOTH("\nTEXT    %s%s%%", long_text.c_str(), long_text.c_str());
+  PRINT_BOTH("%s", std::string(1000, 'x').c_str());
+  writer.Print("no conversion\n");
+  expected += "no conversion\n";
+#undef PRINT_BOTH
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(testing::ReadFile(path), Translated(expected));
+}
+
+TEST(ShowTextWriter, TranslatesLineBreaksAcrossItsBlocks) {
+  testing::TempDir dir;
+  std::string path = dir.File("out.ust");
+  ShowTextWriter writer;
+  ASSERT_TRUE(writer.Open(path));
+  // Fragments of every length up to 97, each ending in a line break, so that
+  // line breaks fall on every place of the writer's blocks.
+  std::string expected;
+  for (int round = 0; expected.size() < 300000; ++round) {
+    std::string fragment(static_cast<std::size_t>(round % 97), static_cast<char>('a' + round % 26));
+    fragment += '\n';
+    writer.Write(fragment);
+    expected += fragment;
+  }
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(testing::ReadFile(path), Translated(expected));
 }
 
 TEST(ShowTextWriter, ReportsAFullDevice) {
