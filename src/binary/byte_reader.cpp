@@ -4,26 +4,6 @@
 
 namespace ustconv {
 
-bool ByteReader::Has(std::size_t count) {
-  if (failed_ || count > data_.size() - offset_) {
-    failed_ = true;
-    return false;
-  }
-  return true;
-}
-
-std::uint8_t ByteReader::ReadU8() {
-  if (!Has(1)) return 0;
-  return data_[offset_++];
-}
-
-std::uint16_t ByteReader::ReadU16LittleEndian() {
-  if (!Has(2)) return 0;
-  std::uint16_t value = static_cast<std::uint16_t>(data_[offset_] | (data_[offset_ + 1] << 8));
-  offset_ += 2;
-  return value;
-}
-
 std::int16_t ByteReader::ReadI16LittleEndian() {
   return static_cast<std::int16_t>(ReadU16LittleEndian());
 }

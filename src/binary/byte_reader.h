@@ -17,8 +17,18 @@ class ByteReader {
   ByteReader() = default;
   explicit ByteReader(std::span<const std::uint8_t> data) : data_(data) {}
 
-  std::uint8_t ReadU8();
-  std::uint16_t ReadU16LittleEndian();
+  // The reads of one byte and one word are defined here: they run for every
+  // value of a show.
+  std::uint8_t ReadU8() {
+    if (!Has(1)) return 0;
+    return data_[offset_++];
+  }
+  std::uint16_t ReadU16LittleEndian() {
+    if (!Has(2)) return 0;
+    const auto value = static_cast<std::uint16_t>(data_[offset_] | (data_[offset_ + 1] << 8));
+    offset_ += 2;
+    return value;
+  }
   std::int16_t ReadI16LittleEndian();
   std::uint32_t ReadU32LittleEndian();
   std::int32_t ReadI32LittleEndian();
@@ -46,7 +56,13 @@ class ByteReader {
 
  private:
   // True when `count` more bytes can be read; marks the failure otherwise.
-  bool Has(std::size_t count);
+  bool Has(std::size_t count) {
+    if (failed_ || count > data_.size() - offset_) {
+      failed_ = true;
+      return false;
+    }
+    return true;
+  }
 
   std::span<const std::uint8_t> data_;
   std::size_t offset_ = 0;

@@ -7,16 +7,43 @@ std::int16_t BcdToDecimal(std::uint16_t bcd) {
                                    1000 * ((bcd >> 12) & 0xF));
 }
 
+namespace {
+// "00" to "99".
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+}  // namespace
+
 char* PutDecimal(char* out, std::uint64_t value, int width) {
-  char digits[20];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
+  // Numbers below 100 are nearly all that the show text holds.
+  if (value < 100 && width <= 2) {
+    if (value < 10 && width < 2) {
+      *out = static_cast<char>('0' + value);
+      return out + 1;
+    }
+    out[0] = kDigitPairs[2 * value];
+    out[1] = kDigitPairs[2 * value + 1];
+    return out + 2;
+  }
+  int count = 1;
+  for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++count;
   for (int pad = count; pad < width; ++pad) *out++ = '0';
-  while (count > 0) *out++ = digits[--count];
-  return out;
+  char* end = out + count;
+  char* digit = end;
+  for (; value >= 100; value /= 100) {
+    digit -= 2;
+    digit[0] = kDigitPairs[2 * (value % 100)];
+    digit[1] = kDigitPairs[2 * (value % 100) + 1];
+  }
+  if (value >= 10) {
+    digit -= 2;
+    digit[0] = kDigitPairs[2 * value];
+    digit[1] = kDigitPairs[2 * value + 1];
+  } else {
+    *--digit = static_cast<char>('0' + value);
+  }
+  return end;
 }
 
 char* PutHex(char* out, std::uint64_t value) {

@@ -32,7 +32,7 @@ bool ShowTextWriter::Open(const std::string& path) {
   return true;
 }
 
-void ShowTextWriter::Write(std::string_view text) {
+void ShowTextWriter::WriteLong(std::string_view text) {
   if (file_ == nullptr) {
     failed_ = true;
     return;
@@ -47,17 +47,26 @@ void ShowTextWriter::Write(std::string_view text) {
 }
 
 void ShowTextWriter::PrintArguments(const char* format, std::span<const PrintArgument> arguments) {
-  // Fragments are formatted here and written in one piece; a long text
-  // argument is written directly.
-  char buffer[256];
-  char* out = buffer;
-  const char* const limit = buffer + sizeof buffer - 24;  // room for one number
+  if (file_ == nullptr) {
+    failed_ = true;
+    return;
+  }
+  // Formatted straight into the block; kRoom bytes are kept free for the next
+  // piece (a character or a number), and a text is copied by Write.
+  constexpr std::size_t kRoom = 48;
+  if (block_.size() - block_size_ < kRoom) Flush();
+  char* out = block_.data() + block_size_;
+  const char* limit = block_.data() + block_.size() - kRoom;
+  auto commit = [&] { block_size_ = static_cast<std::size_t>(out - block_.data()); };
+  auto make_room = [&] {
+    if (out < limit) return;
+    commit();
+    Flush();
+    out = block_.data();
+  };
   const PrintArgument* argument = arguments.data();
   for (const char* c = format; *c != '\0'; ++c) {
-    if (out >= limit) {
-      Write(std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
-      out = buffer;
-    }
+    make_room();
     if (*c != '%') {
       *out++ = *c;
       continue;
@@ -77,41 +86,47 @@ void ShowTextWriter::PrintArguments(const char* format, std::span<const PrintArg
     if (*c == 'z' || *c == 'l' || *c == 'h') ++c;
     const PrintArgument& value = *argument++;
     if (*c == 's') {
-      // Blank padding: the same width rule as numbers.
-      for (int pad = static_cast<int>(value.text.size()); pad < width && out < limit; ++pad) *out++ = ' ';
-      if (value.text.size() <= static_cast<std::size_t>(limit - out)) {
-        std::memcpy(out, value.text.data(), value.text.size());
-        out += value.text.size();
-      } else {
-        Write(std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
-        Write(value.text);
-        out = buffer;
+      for (int pad = static_cast<int>(value.text.size()); pad < width; ++pad) {
+        make_room();
+        *out++ = ' ';
       }
+      commit();
+      Write(value.text);
+      out = block_.data() + block_size_;
+      make_room();
       continue;
     }
-    char digits[24];
-    char* end;
     const bool negative = *c == 'd' && value.kind == PrintArgument::Kind::kSigned &&
                           static_cast<std::int64_t>(value.number) < 0;
+    if (width > 24) width = 24;  // wider fields are outside every format of the show text
     if (*c == 'x') {
-      end = PutHex(digits, value.number);
-    } else if (negative) {
-      end = PutDecimal(digits, 0 - value.number);
+      if (width > 1) {
+        char digits[16];
+        const auto length = static_cast<int>(PutHex(digits, value.number) - digits);
+        for (int pad = length; pad < width; ++pad) *out++ = zero_padded ? '0' : ' ';
+        out = std::copy(digits, digits + length, out);
+      } else {
+        out = PutHex(out, value.number);
+      }
+    } else if (!negative && (zero_padded || width <= 1)) {
+      out = PutDecimal(out, value.number, width);
     } else {
-      end = PutDecimal(digits, value.number);
+      char digits[24];
+      char* end = digits;
+      if (negative) *end++ = '-';
+      end = PutDecimal(end, negative ? 0 - value.number : value.number);
+      const auto length = static_cast<int>(end - digits);
+      if (!zero_padded) {
+        for (int pad = length; pad < width; ++pad) *out++ = ' ';
+        out = std::copy(digits, end, out);
+      } else {
+        *out++ = '-';
+        for (int pad = length; pad < width; ++pad) *out++ = '0';
+        out = std::copy(digits + 1, end, out);
+      }
     }
-    const int length = static_cast<int>(end - digits) + (negative ? 1 : 0);
-    if (!zero_padded) {
-      for (int pad = length; pad < width; ++pad) *out++ = ' ';
-    }
-    if (negative) *out++ = '-';
-    if (zero_padded) {
-      for (int pad = length; pad < width; ++pad) *out++ = '0';
-    }
-    std::memcpy(out, digits, static_cast<std::size_t>(end - digits));
-    out += end - digits;
   }
-  Write(std::string_view(buffer, static_cast<std::size_t>(out - buffer)));
+  commit();
 }
 
 void ShowTextWriter::Flush() {

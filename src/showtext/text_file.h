@@ -82,7 +82,16 @@ class ShowTextWriter {
   // Creates or truncates the file.
   bool Open(const std::string& path);
   // Writes the text, each "\n" as CR LF. Errors stick until Close().
-  void Write(std::string_view text);
+  void Write(std::string_view text) {
+    // Short fragments, the usual case, are copied here without a call.
+    if (text.size() <= 16 && block_.size() - block_size_ >= 16) {
+      char* to = block_.data() + block_size_;
+      for (char c : text) *to++ = c;
+      block_size_ += text.size();
+      return;
+    }
+    WriteLong(text);
+  }
   // Writes one fragment formatted as printf would, without printf.
   template <typename... Args>
   void Print(PrintFormat<std::type_identity_t<Args>...> format, const Args&... arguments) {
@@ -96,6 +105,7 @@ class ShowTextWriter {
   bool ok() const { return !failed_; }
 
  private:
+  void WriteLong(std::string_view text);
   void PrintArguments(const char* format, std::span<const PrintArgument> arguments);
   // Translates the block's line breaks and writes it to the file.
   void Flush();

@@ -1,0 +1,122 @@
+// The in-process pieces that every line and value of a show passes through:
+// the scanner over a show text, number parsing, value formatting, the show
+// text writer, and the packing and unpacking of R8 levels.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "binary/byte_writer.h"
+#include "r8/r8_levels.h"
+#include "showtext/formatting.h"
+#include "showtext/scanner.h"
+#include "showtext/text_file.h"
+
+namespace {
+
+// Lines as the exporters write them: channel and spot entries, times, texts.
+std::string SampleText(int lines) {
+  std::string text;
+  for (int i = 0; i < lines; ++i) {
+    switch (i % 4) {
+      case 0: text += "  CHAN       0001@100 0023@050 0345@075 0678@001 1000@099\n"; break;
+      case 1: text += "CHAN     01@100 02@50 03@75 04@10 05@20 06@30 07@40 08@60 09@70 \n"; break;
+      case 2: text += "  $$SPOT  07 01@100  05@050  06@050  21@075  22@025  \n"; break;
+      default: text += "  UP         12.5 , 1:30.5\n"; break;
+    }
+  }
+  return text;
+}
+
+void BM_ScanLines(benchmark::State& state) {
+  const std::string text = SampleText(4000);
+  ustconv::TextScanner scanner;
+  std::size_t tokens = 0;
+  for (auto _ : state) {
+    scanner.LoadForTest(text);
+    for (int line = 0; line < 4000; ++line) {
+      scanner.ReadLine();
+      scanner.SplitTokens();
+      scanner.UpperCaseTokens();
+      tokens += scanner.token_count();
+    }
+  }
+  benchmark::DoNotOptimize(tokens);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ScanLines);
+
+void BM_ParseNumbers(benchmark::State& state) {
+  const std::vector<ustconv::Token> tokens = {ustconv::MakeToken("0345"), ustconv::MakeToken("100"),
+                                              ustconv::MakeToken("12.5"), ustconv::MakeToken("H80"),
+                                              ustconv::MakeToken("1:30.5")};
+  for (auto _ : state) {
+    for (ustconv::Token token : tokens) {
+      benchmark::DoNotOptimize(ustconv::ParseNumber(token));
+      benchmark::DoNotOptimize(ustconv::ParseCueNumber(token));
+      benchmark::DoNotOptimize(ustconv::ParseTime(token));
+      benchmark::DoNotOptimize(ustconv::PercentToLevel(50));
+    }
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tokens.size()));
+}
+BENCHMARK(BM_ParseNumbers);
+
+void BM_FormatValues(benchmark::State& state) {
+  char text[16];
+  std::uint16_t value = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ustconv::PutOneDecimal(text, value));
+    benchmark::DoNotOptimize(ustconv::PutTime(text, value));
+    benchmark::DoNotOptimize(ustconv::PutDecimal(text, value & 0x3FF, 4));
+    benchmark::DoNotOptimize(ustconv::LevelToPercent(value & 0xFF));
+    ++value;
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_FormatValues);
+
+void BM_PrintEntries(benchmark::State& state) {
+  ustconv::ShowTextWriter writer;
+  writer.Open("/dev/null");
+  unsigned n = 0;
+  for (auto _ : state) {
+    writer.Print(" %04d@%03d", n & 0x3FF, n % 101);
+    writer.Print("%02d@%02d ", n % 99, n % 101);
+    if (n % 5 == 0) writer.Write("\n  CHAN      ");
+    ++n;
+  }
+  writer.Close();
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * 2));
+}
+BENCHMARK(BM_PrintEntries);
+
+// A cue of 1000 channels (every third set) and 128 spots of all four classes.
+void BM_PackAndUnpackR8Levels(benchmark::State& state) {
+  using namespace ustconv::r8;
+  R8Counts counts;
+  counts.channels = 1000;
+  counts.scrollers = 24;
+  counts.small_spots = counts.medium_spots = counts.large_spots = counts.extended_spots = 32;
+  const R8Layout layout = ComputeR8Layout(counts);
+  std::vector<std::uint8_t> levels(layout.level_buffer_size, 0);
+  for (std::size_t i = 0; i < levels.size(); i += 3) levels[i] = static_cast<std::uint8_t>(1 + i % 250);
+  std::vector<std::uint8_t> unpacked(layout.level_buffer_size);
+  std::vector<std::uint8_t> bytes;
+  for (auto _ : state) {
+    LevelRecord record;
+    PackR8Levels(layout, levels, record, R8RecordKind::kCue);
+    bytes.clear();
+    ustconv::ByteWriter writer(bytes);
+    WriteLevelRecord(writer, record);
+    std::fill(unpacked.begin(), unpacked.end(), 0);
+    UnpackR8Record(layout, bytes, unpacked);
+    benchmark::DoNotOptimize(unpacked.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
+}
+BENCHMARK(BM_PackAndUnpackR8Levels);
+
+}  // namespace
