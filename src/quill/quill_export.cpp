@@ -155,7 +155,7 @@ ConversionStatus QuillShowExport::Run() {
   ConversionStatus status;
   if (reader.ok() && header.header_size == quill::kFileHeaderSize && quill::HeaderWithinLimits(header)) {
     status = WriteShow(header, *cue_file);
-  } else if (cue_file->size() >= 2 && header.header_size == quill::kCompressedFileMark) {
+  } else if (LoadU16LittleEndian(*cue_file, 0) == kCompressedFileMark) {  // whole header or not
     status = Fail(kUseUncompressed, kStatusBadFile);
   } else {
     status = Fail(quill::kBadFileDataMessage, kStatusBadFile);

@@ -14,9 +14,9 @@ constexpr std::size_t kWorkBufferSize = 4096;
 constexpr std::size_t kPartDataAreaSize = 4096;
 // Largest palette reference block a cue may carry.
 constexpr std::size_t kMaxReferenceBlock = 4096;
-constexpr std::uint8_t kReferenceRecordTypes[3] = {kPositionReferenceRecord, kGoboReferenceRecord,
-                                                   kColourReferenceRecord};
-constexpr std::uint16_t kReferenceFlags[3] = {kHasPositionReferences, kHasGoboReferences, kHasColourReferences};
+constexpr std::uint8_t kReferenceRecordTypes[3] = {kPositionPaletteRecord, kGoboPaletteRecord,
+                                                   kColourPaletteRecord};
+constexpr std::uint16_t kReferenceFlags[3] = {kHasPositionPalettes, kHasGoboPalettes, kHasColourPalettes};
 constexpr std::string_view kReferenceNames[3] = {"POS<", "GOB<", "COL<"};
 constexpr std::size_t kMaxParts = kPartTimingEntries - 1;
 constexpr int kChannelsPerLine = 9;
@@ -121,7 +121,7 @@ bool RecordExporter::ReadCueBlock(ByteReader& main, const RecordHeader& header) 
 
   text_.clear();
   const std::uint16_t flags = cue_body_.companion_flags;
-  if ((flags & kHasText) != 0 && !ReadCueText(header.number)) return false;
+  if ((flags & kHasCueText) != 0 && !ReadCueText(header.number)) return false;
   if ((flags & kHasPart) != 0 && !ReadPartRecord(header.number)) return false;
   for (std::size_t kind = 0; kind < 3; ++kind) {
     if ((flags & kReferenceFlags[kind]) != 0 && !ReadPaletteReferences(kind, header.number)) return false;
@@ -136,7 +136,7 @@ bool RecordExporter::ReadCueBlock(ByteReader& main, const RecordHeader& header) 
 }
 
 bool RecordExporter::ReadCueText(std::uint16_t number) {
-  auto found = text_cursor_.Find(kTextRecord, number);
+  auto found = text_cursor_.Find(kCueTextRecord, number);
   if (!found) return true;
   auto text = found->body.subspan(std::min<std::size_t>(4, found->body.size()));
   text = text.first(std::min(text.size(), kCueTextFieldSize));
@@ -214,7 +214,7 @@ void RecordExporter::WriteCueBlock(const RecordHeader& header) {
   out_.Print("%s\n", FormatTime(cue_body_.up_delay).c_str());
   out_.Print("DOWN    %s , ", FormatTime(cue_body_.down_time).c_str());
   out_.Print("%s\n", FormatTime(cue_body_.down_delay).c_str());
-  out_.Print("$$DELAY %s\n", FormatTime(cue_body_.extra_delay).c_str());
+  out_.Print("$$DELAY %s\n", FormatTime(cue_body_.cue_delay).c_str());
   out_.Print("$$LOOP  %s , H%x\n", FormatOneDecimal(cue_body_.loop_cue).c_str(), cue_body_.loop_count);
   out_.Print("LINK    %s\n", FormatOneDecimal(cue_body_.link_cue).c_str());
 }
@@ -301,13 +301,13 @@ ConversionStatus RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t
     if (!ReadLibraryEntry(library, header)) return Refuse();
 
     switch (header.type) {
-      case kPositionLibraryEntry:
+      case kPositionLibraryRecord:
         out_.Print("\n$LIB_P  %s", FormatOneDecimal(header.number).c_str());
         break;
-      case kGoboLibraryEntry:
+      case kGoboLibraryRecord:
         out_.Print("\n$LIB_G  %s", FormatOneDecimal(header.number).c_str());
         break;
-      case kColourLibraryEntry:
+      case kColourLibraryRecord:
         out_.Print("\n$LIB_C  %s", FormatOneDecimal(header.number).c_str());
         break;
       default:
@@ -329,7 +329,7 @@ bool RecordExporter::ReadLibraryEntry(ByteReader& library, const RecordHeader& h
   auto label = library.data().subspan(body_start + 4, kBodySize - 4);
   text_.assign(label.begin(), std::find(label.begin(), label.end(), 0));
 
-  const bool position_entry = header.type == kPositionLibraryEntry;
+  const bool position_entry = header.type == kPositionLibraryRecord;
   const std::size_t size = std::size_t{cue_body_.block_size} + extension_.byte_size();
   GrowWorkBuffer(std::max<std::size_t>(header.body_length, size + (position_entry ? 2 : 0)));
   if (!library.ReadInto(WorkArea(0, size))) return false;

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "binary/fields.h"
+
 namespace ustconv::quill {
 
 namespace {
-
-template <std::size_t N>
-void ReadArray(ByteReader& reader, std::array<std::uint8_t, N>& out) {
-  reader.ReadInto(out);
-}
 
 // The number of non-zero values in a table.
 template <typename Value>
@@ -40,53 +37,33 @@ std::uint16_t LoadU16(std::span<const std::uint8_t> area, std::size_t offset) {
 // ---------------------------------------------------------------------------
 // File header
 
-QuillFileHeader ReadFileHeader(ByteReader& reader) {
-  QuillFileHeader header;
-  header.header_size = reader.ReadU16LittleEndian();
-  header.file_word = reader.ReadU16LittleEndian();
-  header.constant = reader.ReadU16LittleEndian();
-  header.body_size = reader.ReadU16LittleEndian();
-  header.disk_version = reader.ReadU8();
-  header.spots = reader.ReadU8();
-  header.slots_per_spot = reader.ReadU8();
-  header.eight_bit_slots = reader.ReadU8();
-  header.level_image_size = reader.ReadU16LittleEndian();
-  ReadArray(reader, header.slot_table);
-  ReadArray(reader, header.attribute_table);
-  header.parts = reader.ReadU8();
-  header.channels = reader.ReadU16LittleEndian();
-  header.scrollers = reader.ReadU16LittleEndian();
-  header.frames_per_scroller = reader.ReadU8();
-  header.dimmers = reader.ReadU16LittleEndian();
-  header.inputs = reader.ReadU16LittleEndian();
-  ReadArray(reader, header.reserved_72);
-  header.declared_spots = reader.ReadU8();
-  ReadArray(reader, header.reserved_76);
-  return header;
+template <typename Io>
+void Fields(Io& io, QuillFileHeader& header) {
+  io(header.header_size);
+  io(header.file_word);
+  io(header.constant);
+  io(header.body_size);
+  io(header.disk_version);
+  io(header.spots);
+  io(header.slots_per_spot);
+  io(header.eight_bit_slots);
+  io(header.level_image_size);
+  io(header.slot_table);
+  io(header.attribute_table);
+  io(header.parts);
+  io(header.channels);
+  io(header.scrollers);
+  io(header.frames_per_scroller);
+  io(header.dimmers);
+  io(header.inputs);
+  io(header.reserved_72);
+  io(header.declared_spots);
+  io(header.reserved_76);
 }
 
-void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header) {
-  writer.WriteU16LittleEndian(header.header_size);
-  writer.WriteU16LittleEndian(header.file_word);
-  writer.WriteU16LittleEndian(header.constant);
-  writer.WriteU16LittleEndian(header.body_size);
-  writer.WriteU8(header.disk_version);
-  writer.WriteU8(header.spots);
-  writer.WriteU8(header.slots_per_spot);
-  writer.WriteU8(header.eight_bit_slots);
-  writer.WriteU16LittleEndian(header.level_image_size);
-  writer.WriteBytes(header.slot_table);
-  writer.WriteBytes(header.attribute_table);
-  writer.WriteU8(header.parts);
-  writer.WriteU16LittleEndian(header.channels);
-  writer.WriteU16LittleEndian(header.scrollers);
-  writer.WriteU8(header.frames_per_scroller);
-  writer.WriteU16LittleEndian(header.dimmers);
-  writer.WriteU16LittleEndian(header.inputs);
-  writer.WriteBytes(header.reserved_72);
-  writer.WriteU8(header.declared_spots);
-  writer.WriteBytes(header.reserved_76);
-}
+QuillFileHeader ReadFileHeader(ByteReader& reader) { return ReadFields<QuillFileHeader>(reader, kFileHeaderSize); }
+
+void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header) { WriteFields(writer, header); }
 
 std::uint16_t LevelImageSize(const QuillFileHeader& header) {
   return static_cast<std::uint16_t>(header.channels + 2u * header.slots_per_spot * header.spots + header.scrollers);
@@ -109,44 +86,36 @@ std::uint8_t ExtensionEntriesFor(std::uint8_t disk_version) {
 // ---------------------------------------------------------------------------
 // Record header
 
-RecordHeader ReadRecordHeader(ByteReader& reader) {
-  RecordHeader header;
-  header.type = reader.ReadU8();
-  header.number = reader.ReadU16LittleEndian();
-  header.constant_e5 = reader.ReadU8();
-  header.body_length = reader.ReadU16LittleEndian();
-  ReadArray(reader, header.reserved);
-  header.constant_a8 = reader.ReadU8();
-  header.cue_list = reader.ReadU8();
-  return header;
+template <typename Io>
+void Fields(Io& io, RecordHeader& header) {
+  io(header.type);
+  io(header.number);
+  io(header.constant_e5);
+  io(header.body_length);
+  io(header.reserved);
+  io(header.constant_a8);
+  io(header.cue_list);
 }
 
-void WriteRecordHeader(ByteWriter& writer, const RecordHeader& header) {
-  writer.WriteU8(header.type);
-  writer.WriteU16LittleEndian(header.number);
-  writer.WriteU8(header.constant_e5);
-  writer.WriteU16LittleEndian(header.body_length);
-  writer.WriteBytes(header.reserved);
-  writer.WriteU8(header.constant_a8);
-  writer.WriteU8(header.cue_list);
-}
+RecordHeader ReadRecordHeader(ByteReader& reader) { return ReadFields<RecordHeader>(reader, kRecordHeaderSize); }
+
+void WriteRecordHeader(ByteWriter& writer, const RecordHeader& header) { WriteFields(writer, header); }
 
 // ---------------------------------------------------------------------------
 // Descriptors
 
-BlockDescriptor ReadBlockDescriptor(ByteReader& reader) {
-  BlockDescriptor descriptor;
-  descriptor.kind = reader.ReadU8();
-  descriptor.count = reader.ReadU8();
-  descriptor.offset = reader.ReadU16LittleEndian();
-  return descriptor;
+template <typename Io>
+void Fields(Io& io, BlockDescriptor& descriptor) {
+  io(descriptor.kind);
+  io(descriptor.count);
+  io(descriptor.offset);
 }
 
-void WriteBlockDescriptor(ByteWriter& writer, const BlockDescriptor& descriptor) {
-  writer.WriteU8(descriptor.kind);
-  writer.WriteU8(descriptor.count);
-  writer.WriteU16LittleEndian(descriptor.offset);
+BlockDescriptor ReadBlockDescriptor(ByteReader& reader) {
+  return ReadFields<BlockDescriptor>(reader, kDescriptorSize);
 }
+
+void WriteBlockDescriptor(ByteWriter& writer, const BlockDescriptor& descriptor) { WriteFields(writer, descriptor); }
 
 ExtensionTable::ExtensionTable(std::uint8_t entries)
     : size_(std::clamp<std::uint8_t>(entries, kMeridianExtensionEntries, kQuillExtensionEntries)) {
@@ -184,65 +153,34 @@ void CueBody::SetLabel(std::string_view text) {
   std::copy_n(text.begin(), length, label.begin());
 }
 
-CueBody ReadCueBody(ByteReader& reader) {
-  CueBody body;
-  body.data_size = reader.ReadU16LittleEndian();
-  ReadArray(reader, body.reserved_2);
-  ReadArray(reader, body.label);
-  body.up_time = reader.ReadU16LittleEndian();
-  body.down_time = reader.ReadU16LittleEndian();
-  body.up_delay = reader.ReadU16LittleEndian();
-  body.down_delay = reader.ReadU16LittleEndian();
-  body.loop_count = reader.ReadU8();
-  body.loop_cue = reader.ReadU16LittleEndian();
-  body.link_cue = reader.ReadU16LittleEndian();
-  ReadArray(reader, body.reserved_31);
-  body.companion_flags = reader.ReadU16LittleEndian();
-  body.extra_delay = reader.ReadU16LittleEndian();
-  body.block_size = reader.ReadU16LittleEndian();
-  for (BlockDescriptor& descriptor : body.descriptors) descriptor = ReadBlockDescriptor(reader);
-  return body;
+template <typename Io>
+void Fields(Io& io, CueBody& body) {
+  io(body.data_size);
+  io(body.reserved_2);
+  io(body.label);
+  Fields(io, static_cast<CueFields&>(body));
+  io(body.block_size);
+  for (BlockDescriptor& descriptor : body.descriptors) Fields(io, descriptor);
 }
 
-void WriteCueBody(ByteWriter& writer, const CueBody& body) {
-  writer.WriteU16LittleEndian(body.data_size);
-  writer.WriteBytes(body.reserved_2);
-  writer.WriteBytes(body.label);
-  writer.WriteU16LittleEndian(body.up_time);
-  writer.WriteU16LittleEndian(body.down_time);
-  writer.WriteU16LittleEndian(body.up_delay);
-  writer.WriteU16LittleEndian(body.down_delay);
-  writer.WriteU8(body.loop_count);
-  writer.WriteU16LittleEndian(body.loop_cue);
-  writer.WriteU16LittleEndian(body.link_cue);
-  writer.WriteBytes(body.reserved_31);
-  writer.WriteU16LittleEndian(body.companion_flags);
-  writer.WriteU16LittleEndian(body.extra_delay);
-  writer.WriteU16LittleEndian(body.block_size);
-  for (const BlockDescriptor& descriptor : body.descriptors) WriteBlockDescriptor(writer, descriptor);
-}
+CueBody ReadCueBody(ByteReader& reader) { return ReadFields<CueBody>(reader, kBodySize); }
 
-PartBody ReadPartBody(ByteReader& reader) {
-  PartBody body;
-  body.data_size = reader.ReadU16LittleEndian();
-  body.part_mask = reader.ReadU32LittleEndian();
-  body.entry_count = reader.ReadU8();
+void WriteCueBody(ByteWriter& writer, const CueBody& body) { WriteFields(writer, body); }
+
+template <typename Io>
+void Fields(Io& io, PartBody& body) {
+  io(body.data_size);
+  io(body.part_mask);
+  io(body.entry_count);
   for (PartTiming& timing : body.timing) {
-    timing.time = reader.ReadU16LittleEndian();
-    timing.delay = reader.ReadU16LittleEndian();
+    io(timing.time);
+    io(timing.delay);
   }
-  return body;
 }
 
-void WritePartBody(ByteWriter& writer, const PartBody& body) {
-  writer.WriteU16LittleEndian(body.data_size);
-  writer.WriteU32LittleEndian(body.part_mask);
-  writer.WriteU8(body.entry_count);
-  for (const PartTiming& timing : body.timing) {
-    writer.WriteU16LittleEndian(timing.time);
-    writer.WriteU16LittleEndian(timing.delay);
-  }
-}
+PartBody ReadPartBody(ByteReader& reader) { return ReadFields<PartBody>(reader, kBodySize); }
+
+void WritePartBody(ByteWriter& writer, const PartBody& body) { WriteFields(writer, body); }
 
 std::size_t PartDataSize(const QuillFileHeader& header) {
   return std::size_t{header.spots} * header.slots_per_spot + header.channels + header.scrollers;
@@ -388,7 +326,7 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
 // Records
 
 void AppendDataRecord(ByteWriter& writer, RecordHeader header, CueBody body, const EncodedDataArea& area) {
-  const bool position_entry = header.type == kPositionLibraryEntry;
+  const bool position_entry = header.type == kPositionLibraryRecord;
   const bool word_block = position_entry || (header.type == kCueRecord && area.extension.HasSixteenBitValues());
   body.descriptors = area.body_descriptors;
   body.block_size = area.block_size();
@@ -415,37 +353,19 @@ void AppendPartRecord(ByteWriter& writer, RecordHeader header, PartBody body, st
 }
 
 void AppendTextRecord(ByteWriter& writer, RecordHeader header, std::string_view text) {
-  static constexpr std::array<std::uint8_t, 4> kTextPrefix = {0x00, 0x00, 0x0B, 0x00};
-  header.type = kTextRecord;
+  header.type = kCueTextRecord;
   header.body_length = kBodySize;
   WriteRecordHeader(writer, header);
-  writer.WriteBytes(kTextPrefix);
+  writer.WriteBytes(kCueTextLead);
   writer.WriteFixedText(text, kCueTextFieldSize);
-}
-
-void AppendReferenceBlock(std::span<const std::uint8_t> reference_per_spot, std::vector<std::uint8_t>& out) {
-  std::size_t spots = reference_per_spot.size();
-  std::size_t set = CountSet(reference_per_spot);
-  AppendU16(out, static_cast<std::uint16_t>(set));
-  if (set > spots / 3) {
-    out.insert(out.end(), reference_per_spot.begin(), reference_per_spot.end());
-    return;
-  }
-  for (std::size_t spot = 0; spot < spots; ++spot) {
-    if (reference_per_spot[spot] == 0) continue;
-    AppendU16(out, static_cast<std::uint16_t>(spot));
-    out.push_back(reference_per_spot[spot]);
-  }
 }
 
 void AppendReferenceRecord(ByteWriter& writer, RecordHeader header, std::uint8_t type,
                            std::span<const std::uint8_t> reference_per_spot) {
-  std::vector<std::uint8_t> block;
-  AppendReferenceBlock(reference_per_spot, block);
   header.type = type;
-  header.body_length = static_cast<std::uint16_t>(block.size());
+  header.body_length = static_cast<std::uint16_t>(PaletteReferencesSize(reference_per_spot));
   WriteRecordHeader(writer, header);
-  writer.WriteBytes(block);
+  WritePaletteReferences(writer, reference_per_spot);
 }
 
 // ---------------------------------------------------------------------------
@@ -529,20 +449,16 @@ bool ApplyWordBlock(std::span<std::uint8_t> area, std::size_t word_block_offset)
 
 bool DecodeReferenceBlock(std::span<const std::uint8_t> block, std::size_t spots,
                           std::span<std::uint8_t> reference_per_spot) {
-  if (block.size() < 2 || spots > reference_per_spot.size()) return false;
-  const std::size_t count = LoadU16(block, 0);
-  if (count > spots / 3) {
-    if (!Fits(block.size(), 2, spots)) return false;
-    std::copy_n(block.begin() + 2, spots, reference_per_spot.begin());
-    return true;
-  }
-  if (!Fits(block.size(), 2, 3 * count)) return false;
-  for (std::size_t i = 0; i < count; ++i) {
-    std::size_t spot = LoadU16(block, 2 + 3 * i);
-    if (spot >= reference_per_spot.size()) return false;
-    reference_per_spot[spot] = block[2 + 3 * i + 2];
-  }
-  return true;
+  if (spots > reference_per_spot.size()) return false;
+  bool inside = true;
+  const bool whole = ForEachPaletteReference(block, spots, [&](std::size_t spot, std::uint8_t palette) {
+    if (spot < reference_per_spot.size()) {
+      reference_per_spot[spot] = palette;
+    } else {
+      inside = false;
+    }
+  });
+  return whole && inside;
 }
 
 // ---------------------------------------------------------------------------
@@ -576,16 +492,6 @@ std::optional<FoundRecord> CompanionCursor::Find(std::uint8_t type, std::uint16_
 std::uint16_t PatchWordChannel(std::uint16_t patch_word) {
   if ((patch_word & 0xF000) == 0xF000) return 0;
   return patch_word & 0x0FFF;
-}
-
-std::array<std::uint8_t, kScrollerFrameRecordSize> ScrollerFrameRecord(std::uint8_t frames) {
-  std::array<std::uint8_t, kScrollerFrameRecordSize> record{};
-  record[0] = kScrollerFrameMark & 0xFF;
-  record[1] = kScrollerFrameMark >> 8;
-  const std::size_t stored = std::min<std::size_t>(frames, kScrollerFrameRecordSize - 2);
-  const unsigned step = frames > 1 ? 255u / (frames - 1u) : 0u;
-  for (std::size_t k = 0; k < stored; ++k) record[2 + k] = static_cast<std::uint8_t>(1 + k * step);
-  return record;
 }
 
 namespace {

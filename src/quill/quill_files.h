@@ -22,6 +22,7 @@
 
 #include "binary/byte_reader.h"
 #include "binary/byte_writer.h"
+#include "showfile/show_records.h"
 
 namespace ustconv::quill {
 
@@ -29,8 +30,6 @@ namespace ustconv::quill {
 // Sizes and constants
 
 inline constexpr std::uint16_t kFileHeaderSize = 84;
-inline constexpr std::uint16_t kCompressedFileMark = 0x72E0;
-inline constexpr std::size_t kRecordHeaderSize = 16;
 inline constexpr std::uint16_t kBodySize = 103;  // CueBody and PartBody
 inline constexpr std::size_t kDescriptorSize = 4;
 inline constexpr std::size_t kCueBodyDescriptors = 16;
@@ -47,31 +46,11 @@ inline constexpr std::size_t kMaxLabelLength = 13;
 inline constexpr std::size_t kCueTextFieldSize = 99;
 inline constexpr std::uint16_t kPlayTextFieldSize = 41;
 inline constexpr std::size_t kMaxPlayTextLength = 40;
-inline constexpr std::size_t kScrollerFrameRecordSize = 70;
-inline constexpr std::uint16_t kScrollerFrameMark = 0x0B19;
 inline constexpr std::size_t kDeviceRecordSize = 213;
 inline constexpr std::size_t kDeviceRecords = 16;
 inline constexpr std::size_t kDeviceLibrarySize = kDeviceRecordSize * kDeviceRecords;  // 3408
 inline constexpr std::uint8_t kNoDevice = 0xFF;
 inline constexpr std::uint8_t kNoAttribute = 0xFF;
-
-// Record types (RecordHeader byte 0).
-inline constexpr std::uint8_t kCueRecord = 0x00;
-inline constexpr std::uint8_t kPartRecord = 0x30;
-inline constexpr std::uint8_t kPositionReferenceRecord = 0xA8;
-inline constexpr std::uint8_t kGoboReferenceRecord = 0xA9;
-inline constexpr std::uint8_t kColourReferenceRecord = 0xAA;
-inline constexpr std::uint8_t kTextRecord = 0xF0;
-inline constexpr std::uint8_t kPositionLibraryEntry = 0xF8;
-inline constexpr std::uint8_t kGoboLibraryEntry = 0xF9;
-inline constexpr std::uint8_t kColourLibraryEntry = 0xFA;
-
-// Companion flags (CueBody offset 33).
-inline constexpr std::uint16_t kHasText = 0x0002;
-inline constexpr std::uint16_t kHasPart = 0x0004;
-inline constexpr std::uint16_t kHasPositionReferences = 0x0020;
-inline constexpr std::uint16_t kHasGoboReferences = 0x0040;
-inline constexpr std::uint16_t kHasColourReferences = 0x0080;
 
 // Block kinds (BlockDescriptor byte 0).
 inline constexpr std::uint8_t kFullEightBitBlock = 0x80;
@@ -206,20 +185,12 @@ void WriteExtensionTable(ByteWriter& writer, const ExtensionTable& table);
 // ---------------------------------------------------------------------------
 // Cue body (103 bytes): body of cue records and library entries.
 
-struct CueBody {
+// Its fields from offset 18 (up time) to 36 (the $$DELAY cue delay) are the
+// CueFields both families share.
+struct CueBody : CueFields {
   std::uint16_t data_size = 0;
   std::array<std::uint8_t, 2> reserved_2{};
   std::array<std::uint8_t, kLabelFieldSize> label{};
-  std::uint16_t up_time = 0x0040;
-  std::uint16_t down_time = 0;
-  std::uint16_t up_delay = 0;
-  std::uint16_t down_delay = 0;
-  std::uint8_t loop_count = 0;
-  std::uint16_t loop_cue = 0;
-  std::uint16_t link_cue = 0;
-  std::array<std::uint8_t, 2> reserved_31{};
-  std::uint16_t companion_flags = 0;
-  std::uint16_t extra_delay = 0;
   std::uint16_t block_size = 0;
   std::array<BlockDescriptor, kCueBodyDescriptors> descriptors{};
 
@@ -319,8 +290,6 @@ void AppendTextRecord(ByteWriter& writer, RecordHeader header, std::string_view 
 // references of spots 0 to spots - 1 (one byte per spot, 0 = none).
 void AppendReferenceRecord(ByteWriter& writer, RecordHeader header, std::uint8_t type,
                            std::span<const std::uint8_t> reference_per_spot);
-// The reference block alone: u16 count, then spots bytes or count triples.
-void AppendReferenceBlock(std::span<const std::uint8_t> reference_per_spot, std::vector<std::uint8_t>& out);
 
 // ---------------------------------------------------------------------------
 // Decoding blocks through their descriptors (the exporter's side). Every
@@ -425,9 +394,6 @@ inline constexpr std::uint16_t PatchWordForChannel(std::uint16_t channel) {
 }
 // The channel index of a patch word: its low 12 bits, 0 when its top four bits are all set.
 std::uint16_t PatchWordChannel(std::uint16_t patch_word);
-
-// The 70-byte scroller frame record for `frames` frames.
-std::array<std::uint8_t, kScrollerFrameRecordSize> ScrollerFrameRecord(std::uint8_t frames);
 
 // Header (file word := content flags), then the tables in file order.
 void WritePatchFile(ByteWriter& writer, QuillFileHeader header, const PatchTables& tables);

@@ -242,9 +242,9 @@ class LineParser {
       return;
     }
     std::uint8_t type = keyword == "CUE"      ? kCueRecord
-                        : keyword == "$LIB_P" ? kPositionLibraryEntry
-                        : keyword == "$LIB_G" ? kGoboLibraryEntry
-                                              : kColourLibraryEntry;
+                        : keyword == "$LIB_P" ? kPositionLibraryRecord
+                        : keyword == "$LIB_G" ? kGoboLibraryRecord
+                                              : kColourLibraryRecord;
     OpenRecord& record = model_.record;
     record = OpenRecord{};
     record.pending = true;
@@ -280,7 +280,7 @@ class LineParser {
     } else if (keyword == "DOWN") {
       TimeAndDelay(record.body.down_time, record.body.down_delay);
     } else if (keyword == "$$DELAY") {
-      if (tokens_.Present(1)) record.body.extra_delay = tokens_.Time(1);
+      if (tokens_.Present(1)) record.body.cue_delay = tokens_.Time(1);
     } else if (keyword == "$$SPOT") {
       SpotLine();
     }

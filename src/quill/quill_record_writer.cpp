@@ -11,11 +11,11 @@ namespace {
 
 WorkFile DataRecordFile(std::uint8_t type) {
   switch (type) {
-    case kPositionLibraryEntry:
+    case kPositionLibraryRecord:
       return WorkFile::kPositionLibrary;
-    case kGoboLibraryEntry:
+    case kGoboLibraryRecord:
       return WorkFile::kGoboLibrary;
-    case kColourLibraryEntry:
+    case kColourLibraryRecord:
       return WorkFile::kColourLibrary;
     default:
       return WorkFile::kCue;
@@ -81,9 +81,9 @@ void QuillRecordWriter::WritePaletteReferences(QuillShowModel& model, ReferenceK
   if (std::all_of(references.begin(), references.end(), [](std::uint8_t reference) { return reference == 0; })) {
     return;
   }
-  record.body.companion_flags |= static_cast<std::uint16_t>(kHasPositionReferences << kind);
+  record.body.companion_flags |= static_cast<std::uint16_t>(kHasPositionPalettes << kind);
   ByteWriter writer(record_);
-  AppendReferenceRecord(writer, record.header, static_cast<std::uint8_t>(kPositionReferenceRecord + kind), references);
+  AppendReferenceRecord(writer, record.header, static_cast<std::uint8_t>(kPositionPaletteRecord + kind), references);
   Flush(ReferenceFile(kind));
   ++model.cue_file_records;
 }
@@ -103,7 +103,7 @@ void QuillRecordWriter::WritePartRecord(QuillShowModel& model) {
 
 void QuillRecordWriter::WriteTextRecord(QuillShowModel& model, std::string_view text) {
   OpenRecord& record = model.record;
-  record.body.companion_flags |= kHasText;
+  record.body.companion_flags |= kHasCueText;
   ByteWriter writer(record_);
   AppendTextRecord(writer, record.header, text.substr(0, kCueTextFieldSize));
   Flush(WorkFile::kText);

@@ -84,7 +84,7 @@ bool CheckShowHeader(std::span<const std::uint8_t> file, MessageSink& messages) 
     return false;
   }
   const auto head_size = static_cast<std::int16_t>(LoadU16LittleEndian(file, 0));
-  if (head_size == kCompressedHeadSize) {
+  if (head_size == kCompressedFileMark) {
     ShowError(messages, "Please use UNCOMPRESSED files");
     return false;
   }

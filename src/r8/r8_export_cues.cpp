@@ -89,7 +89,7 @@ bool R8ShowWalker::FindCueText(const RecordHead& cue, std::string& text) const {
   const std::size_t head_offset = FindIndexedRecord(kCueTextRecord, cue, cue_walk_.position());
   if (head_offset == 0) return false;
   ShowFileCursor record(cue_file_);
-  record.SeekTo(head_offset + kRecordHeadSize);
+  record.SeekTo(head_offset + kRecordHeaderSize);
   text = CueTextOf(record.Read(kFixedPartSize));
   return true;
 }
@@ -98,7 +98,7 @@ R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHead& cue) {
   const std::size_t head_offset = FindIndexedRecord(kPartRecord, cue, cue_walk_.position());
   if (head_offset == 0) return {};
   ShowFileCursor record(cue_file_);
-  record.SeekTo(head_offset + kRecordHeadSize);
+  record.SeekTo(head_offset + kRecordHeaderSize);
   std::array<std::uint8_t, kFixedPartSize> block{};
   const auto block_bytes = record.Read(block.size());
   std::copy(block_bytes.begin(), block_bytes.end(), block.begin());
@@ -157,7 +157,7 @@ ConversionStatus R8ShowWalker::WriteR8Cues() {
     const auto data = cue_walk_.Read(head->length);
     const bool whole = data.size() == head->length;
     if (head->type != kCueRecord) break;  // the records of the cues follow all cue records
-    const auto record = cue_file_.subspan(head_offset, kRecordHeadSize + data.size());
+    const auto record = cue_file_.subspan(head_offset, kRecordHeaderSize + data.size());
     if (const ConversionStatus status = WriteCueBlock(*head, FixedPartOf(data), record); status != kStatusSuccess) return status;
     if (!whole || head->length == 0) break;
   }
@@ -166,10 +166,10 @@ ConversionStatus R8ShowWalker::WriteR8Cues() {
 
 ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const FixedPart& fixed,
                                              std::span<const std::uint8_t> record) {
-  cue_flags_ = fixed.flags;
-  if (cue_flags_ & kCueHasPosition) LoadSpotData(position_handle_, head.number, kPositionRecord, positions_);
-  if (cue_flags_ & kCueHasGobo) LoadSpotData(gobo_handle_, head.number, kGoboRecord, gobos_);
-  if (cue_flags_ & kCueHasColour) LoadSpotData(colour_handle_, head.number, kColourRecord, colours_);
+  cue_flags_ = fixed.companion_flags;
+  if (cue_flags_ & kHasPositionPalettes) LoadSpotData(position_handle_, head.number, kPositionPaletteRecord, positions_);
+  if (cue_flags_ & kHasGoboPalettes) LoadSpotData(gobo_handle_, head.number, kGoboPaletteRecord, gobos_);
+  if (cue_flags_ & kHasColourPalettes) LoadSpotData(colour_handle_, head.number, kColourPaletteRecord, colours_);
 
   out_.Print("\n\n$QLIST   %d\n", head.cue_list);
   out_.Print("CUE        %s\n", FormatOneDecimal(head.number).c_str());
@@ -184,7 +184,7 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const Fixed
   out_.Print("  $$LOOP     %s , H%x\n", FormatOneDecimal(fixed.loop_cue).c_str(), unsigned{fixed.loop_count});
 
   ClearBuffer(part_table_);
-  if ((cue_flags_ & kCueHasPart) == 0) {
+  if ((cue_flags_ & kHasPart) == 0) {
     UnpackIntoLevels(record);
     SortLevelsIntoParts();
     WriteLevelLists(0, "\n  $$SCROLLER      ");
@@ -293,9 +293,9 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
     }
     if (attributes.entry_count() == 0) continue;
 
-    const std::uint8_t position = PaletteOf(positions_, s, cue_flags_ & kCueHasPosition);
-    const std::uint8_t gobo = PaletteOf(gobos_, s, cue_flags_ & kCueHasGobo);
-    const std::uint8_t colour = PaletteOf(colours_, s, cue_flags_ & kCueHasColour);
+    const std::uint8_t position = PaletteOf(positions_, s, cue_flags_ & kHasPositionPalettes);
+    const std::uint8_t gobo = PaletteOf(gobos_, s, cue_flags_ & kHasGoboPalettes);
+    const std::uint8_t colour = PaletteOf(colours_, s, cue_flags_ & kHasColourPalettes);
     if (position == 0 && gobo == 0 && colour == 0) continue;
     out_.Print("\n  $$SPOT  %02d  ", spot_number);
     if (position != 0) out_.Print("POS<%02d  ", int{position});
@@ -324,7 +324,7 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
     if (library.at_end() || head->length == 0 || data.size() < head->length) {
       messages_.Show(MessageKind::kError, FormatLineMessage("\nerror reading lib tail&data line: %d", read_line));
     }
-    const auto record = library_file_.subspan(head_offset, kRecordHeadSize + data.size());
+    const auto record = library_file_.subspan(head_offset, kRecordHeaderSize + data.size());
     const std::string text = LibraryEntryText(record, kLibraryTextLimit);
     const std::string number = FormatOneDecimal(head->number);
     switch (head->type) {

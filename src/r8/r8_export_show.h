@@ -44,8 +44,8 @@ class ShowFileCursor {
   }
   // The next record head, or nothing when fewer than 16 bytes are left.
   std::optional<RecordHead> ReadHead() {
-    auto bytes = Read(kRecordHeadSize);
-    if (bytes.size() < kRecordHeadSize) return std::nullopt;
+    auto bytes = Read(kRecordHeaderSize);
+    if (bytes.size() < kRecordHeaderSize) return std::nullopt;
     ByteReader fields(bytes);
     return ReadRecordHead(fields);
   }

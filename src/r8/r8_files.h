@@ -19,6 +19,7 @@
 
 #include "binary/byte_reader.h"
 #include "binary/byte_writer.h"
+#include "showfile/show_records.h"
 
 namespace ustconv::r8 {
 
@@ -32,8 +33,6 @@ inline constexpr std::string_view kMixExtension = ".MIX";
 // sheader
 
 inline constexpr std::size_t kShowHeaderSize = 128;
-// The head size word of a show file saved compressed by the console.
-inline constexpr std::int16_t kCompressedHeadSize = 0x72E0;
 
 // Content flags of the patch file (its sheader file word).
 inline constexpr std::uint16_t kPatchHasXyTable = 0x01;
@@ -77,28 +76,9 @@ std::uint16_t PatchContentFlags(const ShowHeader& header);
 // ---------------------------------------------------------------------------
 // Records
 
-inline constexpr std::size_t kRecordHeadSize = 16;
 inline constexpr std::size_t kFixedPartSize = 135;
 // Record offset of the packed data of a cue or library record.
-inline constexpr std::size_t kPackedDataOffset = kRecordHeadSize + kFixedPartSize;  // 151
-
-// Record types.
-inline constexpr std::uint8_t kCueRecord = 0x00;
-inline constexpr std::uint8_t kPartRecord = 0x30;
-inline constexpr std::uint8_t kCueTextRecord = 0xF0;
-inline constexpr std::uint8_t kPositionRecord = 0xA8;
-inline constexpr std::uint8_t kGoboRecord = 0xA9;
-inline constexpr std::uint8_t kColourRecord = 0xAA;
-inline constexpr std::uint8_t kPositionLibraryRecord = 0xF8;
-inline constexpr std::uint8_t kGoboLibraryRecord = 0xF9;
-inline constexpr std::uint8_t kColourLibraryRecord = 0xFA;
-
-// Flags of a cue record (record offset 49): the records that belong to it.
-inline constexpr std::uint16_t kCueHasText = 0x0002;
-inline constexpr std::uint16_t kCueHasPart = 0x0004;
-inline constexpr std::uint16_t kCueHasPosition = 0x0020;
-inline constexpr std::uint16_t kCueHasGobo = 0x0040;
-inline constexpr std::uint16_t kCueHasColour = 0x0080;
+inline constexpr std::size_t kPackedDataOffset = kRecordHeaderSize + kFixedPartSize;  // 151
 
 // Record offsets of the fixed-part fields, counted from the record head.
 inline constexpr std::size_t kPackedSizeOffset = 16;
@@ -131,20 +111,12 @@ inline constexpr int kSectionCount = 32;
 inline constexpr int kFixedDescriptorCount = 24;
 inline constexpr int kExtensionDescriptorCount = 8;
 
-// Record offsets 16 to 150 of a cue or library record.
-struct FixedPart {
+// Record offsets 16 to 150 of a cue or library record. Offsets 34 (up time)
+// to 52 (cue delay) are the CueFields both families share; the companion
+// flags lie at 49.
+struct FixedPart : CueFields {
   std::uint16_t packed_size = 0;                                       // 16: P
-  std::array<std::uint8_t, 16> reserved{};                             // 18: library entry text at 20
-  std::uint16_t up_time = 0x0040;                                      // 34, BCD tenths
-  std::uint16_t down_time = 0;                                         // 36
-  std::uint16_t up_delay = 0;                                          // 38
-  std::uint16_t down_delay = 0;                                        // 40
-  std::uint8_t loop_count = 0;                                         // 42
-  std::uint16_t loop_cue = 0;                                          // 43, BCD
-  std::uint16_t link_cue = 0;                                          // 45, BCD
-  std::uint16_t unused_47 = 0;                                         // 47
-  std::uint16_t flags = 0;                                             // 49
-  std::uint16_t cue_delay = 0;                                         // 51, BCD tenths
+  std::array<std::uint8_t, 16> text_area{};                            // 18: library entry text at 20
   std::uint16_t extension_offset = 0;                                  // 53: P when extended spots exist
   std::array<SectionDescriptor, kFixedDescriptorCount> descriptors{};  // 55 to 150
 };
@@ -216,8 +188,6 @@ std::string CueTextOf(std::span<const std::uint8_t> data);
 // spot index (u16) and palette number (u8).
 void WriteSpotDataRecord(ByteWriter& writer, const RecordHead& cue_head, std::uint8_t type,
                          std::span<const std::uint8_t> palettes);
-// The size of the data such a record carries.
-std::size_t SpotDataSize(std::span<const std::uint8_t> palettes);
 // Fills `table` from a spot-data record's data, `spot_count` being N. Entries
 // outside the table and bytes beyond the data are ignored.
 void ReadSpotData(std::span<const std::uint8_t> data, std::uint16_t spot_count, std::span<std::uint8_t> table);
@@ -228,10 +198,6 @@ void ReadSpotData(std::span<const std::uint8_t> data, std::uint16_t spot_count, 
 inline constexpr std::array<std::uint8_t, 10> kLeadBlockPattern = {0x00, 0x1C, 0x38, 0x54, 0x70,
                                                                    0x8C, 0xA8, 0xC4, 0xE0, 0xFF};
 inline constexpr std::uint16_t kLeadBlockLength = 40;
-inline constexpr std::size_t kScrollerRecordSize = 70;
-inline constexpr std::uint16_t kScrollerRecordMark = 0x0B19;
-// A scroller record holds its mark and at most this many frame values.
-inline constexpr std::size_t kMaxFrameValues = kScrollerRecordSize - 2;
 
 // Dimmer patch word kinds (bits 12 to 15) and the patch value (bits 0 to 11).
 inline constexpr std::uint16_t kPatchKindChannel = 0x1000;
@@ -249,11 +215,6 @@ struct PatchTables {
   // Per scroller, the 0-based channel index; scrollers beyond: 0xFFFF.
   std::vector<std::uint16_t> scroller_channels;
 };
-
-// The 70-byte record of one scroller with `frames` frames: the mark, then
-// frame k = low 8 bits of 1 + k * (255 / (frames - 1)), then zeros. One frame
-// gives the single value 1; more than 68 frames keep the first 68 values.
-std::array<std::uint8_t, kScrollerRecordSize> ScrollerFrameRecord(std::uint8_t frames);
 
 // Writes a whole patch file: the sheader (file word = content flags), the
 // lead block, the XY table (when `tables.xy` is not empty), the dimmer patch

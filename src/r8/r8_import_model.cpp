@@ -10,7 +10,7 @@ constexpr std::uint32_t kMaxMediumSpots = 0xFF;
 constexpr std::uint32_t kMaxFieldValue = 0xFFFF;
 constexpr std::uint32_t kMaxFramesPerScroller = kMaxFrameValues;
 // The scroller frame block (70 bytes per scroller) stays within 32767 bytes.
-constexpr std::uint32_t kMaxScrollers = 0x7FFF / kScrollerRecordSize;
+constexpr std::uint32_t kMaxScrollers = 0x7FFF / kScrollerFrameRecordSize;
 
 }  // namespace
 

@@ -43,9 +43,9 @@ struct SpotDataKind {
 };
 
 constexpr std::array<SpotDataKind, 3> kSpotDataKinds = {{
-    {kPositionRecord, R8WorkFile::kPosition, kCueHasPosition, &R8ShowModel::positions},
-    {kGoboRecord, R8WorkFile::kGobo, kCueHasGobo, &R8ShowModel::gobos},
-    {kColourRecord, R8WorkFile::kColour, kCueHasColour, &R8ShowModel::colours},
+    {kPositionPaletteRecord, R8WorkFile::kPosition, kHasPositionPalettes, &R8ShowModel::positions},
+    {kGoboPaletteRecord, R8WorkFile::kGobo, kHasGoboPalettes, &R8ShowModel::gobos},
+    {kColourPaletteRecord, R8WorkFile::kColour, kHasColourPalettes, &R8ShowModel::colours},
 }};
 
 bool AnySet(const std::vector<std::uint8_t>& table) {
@@ -118,14 +118,14 @@ void WriteR8TextRecord(R8ShowModel& model, R8RecordOutput& output, std::string_v
   AppendRecord(model, output, R8WorkFile::kText,
                [&](ByteWriter& writer) { WriteCueTextRecord(writer, record.head, text); });
   ++model.cue_file_record_count;
-  record.fixed.flags |= kCueHasText;
+  record.fixed.companion_flags |= kHasCueText;
 }
 
 void StartR8PartRecord(R8ShowModel& model) {
   model.part_head = PartHead{};
   model.part_head.part_data_len = static_cast<std::uint16_t>(model.layout.part_table_size);
   std::fill(model.part_table.begin(), model.part_table.end(), 0);
-  model.open_record.fixed.flags |= kCueHasPart;
+  model.open_record.fixed.companion_flags |= kHasPart;
   model.part_record_started = true;
 }
 
@@ -137,7 +137,7 @@ void WriteR8SpotData(R8ShowModel& model, R8RecordOutput& output, std::uint8_t ty
   AppendRecord(model, output, kind->file,
                [&](ByteWriter& writer) { WriteSpotDataRecord(writer, record.head, type, model.*kind->palettes); });
   ++model.cue_file_record_count;
-  record.fixed.flags |= kind->flag;
+  record.fixed.companion_flags |= kind->flag;
 }
 
 void ClearR8Levels(R8ShowModel& model) {

@@ -218,6 +218,15 @@ TEST_F(QuillExportTest, HeaderWordsThatAreNotAQuillShow) {
     EXPECT_EQ(Export(), -30);
     EXPECT_EQ(messages.shown, std::vector<Message>{kBadFileData});
   }
+  for (std::size_t size : {2, 60}) {  // a compressed file is named so however short
+    Bytes cue = fx::FileHeader({});
+    cue[0] = 0xE0;
+    cue[1] = 0x72;
+    cue.resize(size);
+    fx::WriteBytes(base + ".cue", cue);
+    EXPECT_EQ(Export(), -30);
+    EXPECT_EQ(messages.shown, (std::vector<Message>{{MessageKind::kError, "Please use UNCOMPRESSED files"}}));
+  }
 }
 
 TEST_F(QuillExportTest, MissingPatchFileEndsAfterTheHeaderWithoutMessage) {

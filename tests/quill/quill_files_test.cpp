@@ -190,11 +190,11 @@ INSTANTIATE_TEST_SUITE_P(Blocks, EncodingTest,
                                             t.levels[4] = 9;
                                           },
                                           103 + (4 + 3 + 3 + 3) + 20 + 4 + 6},
-                             EncodingCase{"PositionEntryWithoutSixteenBitHasEmptyWordBlock", kPositionLibraryEntry, 23,
+                             EncodingCase{"PositionEntryWithoutSixteenBitHasEmptyWordBlock", kPositionLibraryRecord, 23,
                                           16, 512, [](SpotTables& t) { t.eight_bit[1 * 18 + 2] = 128; }, Quill(4)},
-                             EncodingCase{"PositionEntryWithSixteenBit", kPositionLibraryEntry, 23, 16, 512,
+                             EncodingCase{"PositionEntryWithSixteenBit", kPositionLibraryRecord, 23, 16, 512,
                                           [](SpotTables& t) { t.sixteen_bit[1 * 2 + 1] = 1234; }, Quill(2 + 3)},
-                             EncodingCase{"GoboEntryNeverHasAWordBlock", kGoboLibraryEntry, 23, 16, 512,
+                             EncodingCase{"GoboEntryNeverHasAWordBlock", kGoboLibraryRecord, 23, 16, 512,
                                           [](SpotTables& t) {
                                             t.sixteen_bit[0] = 500;
                                             t.eight_bit[9] = 1;
@@ -249,12 +249,12 @@ TEST(RecordTest, PartTextAndReferenceRecordsMatchTheLayout) {
   std::vector<std::uint8_t> five(12, 0);
   for (int s : {0, 2, 4, 6, 11}) five[s] = static_cast<std::uint8_t>(s + 1);
   written.clear();
-  AppendReferenceRecord(writer, header, kPositionReferenceRecord, five);
+  AppendReferenceRecord(writer, header, kPositionPaletteRecord, five);
   EXPECT_EQ(written, fx::ReferenceRecordFull(0xA8, 0x0030, 5, five));
   std::vector<std::uint8_t> four = five;
   four[11] = 0;
   written.clear();
-  AppendReferenceRecord(writer, header, kColourReferenceRecord, four);
+  AppendReferenceRecord(writer, header, kColourPaletteRecord, four);
   EXPECT_EQ(written, fx::ReferenceRecordSparse(0xAA, 0x0030, {{0, 1}, {2, 3}, {4, 5}, {6, 7}}));
 }
 
@@ -372,38 +372,38 @@ TEST(CompanionCursorTest, SearchesOnlyForward) {
   Bytes file =
       fx::CueFile({}, {fx::TextRecord(0x0020, "two"), fx::TextRecord(0x0010, "one"), fx::TextRecord(0x0030, "three")});
   CompanionCursor cursor(file);
-  auto one = cursor.Find(kTextRecord, 0x0010);
+  auto one = cursor.Find(kCueTextRecord, 0x0010);
   ASSERT_TRUE(one.has_value());
   EXPECT_EQ(one->header.body_length, 103);
   EXPECT_EQ(one->body.size(), 103u);
   EXPECT_EQ(one->body[4], 'o');
-  EXPECT_FALSE(cursor.Find(kTextRecord, 0x0020).has_value());  // passed, and now at the end
-  EXPECT_FALSE(cursor.Find(kTextRecord, 0x0030).has_value());
+  EXPECT_FALSE(cursor.Find(kCueTextRecord, 0x0020).has_value());  // passed, and now at the end
+  EXPECT_FALSE(cursor.Find(kCueTextRecord, 0x0030).has_value());
 
   CompanionCursor other(file);
   EXPECT_FALSE(other.Find(kPartRecord, 0x0010).has_value());
-  EXPECT_FALSE(other.Find(kTextRecord, 0x0010).has_value());
+  EXPECT_FALSE(other.Find(kCueTextRecord, 0x0010).has_value());
 }
 
 TEST(CompanionCursorTest, TruncatedRecordEndsTheSearch) {
   Bytes file = fx::CueFile({}, {fx::TextRecord(0x0010, "one"), fx::TextRecord(0x0020, "two")});
   file.resize(file.size() - 1);
   CompanionCursor cursor(file);
-  EXPECT_TRUE(cursor.Find(kTextRecord, 0x0010).has_value());
+  EXPECT_TRUE(cursor.Find(kCueTextRecord, 0x0010).has_value());
   // The wanted record is cut short: found with what is there, and nothing after it.
-  auto two = cursor.Find(kTextRecord, 0x0020);
+  auto two = cursor.Find(kCueTextRecord, 0x0020);
   ASSERT_TRUE(two.has_value());
   EXPECT_EQ(two->header.body_length, 103);
   EXPECT_EQ(two->body.size(), 102u);
   EXPECT_EQ(two->body[4], 't');
-  EXPECT_FALSE(cursor.Find(kTextRecord, 0x0030).has_value());
+  EXPECT_FALSE(cursor.Find(kCueTextRecord, 0x0030).has_value());
   // Another record cut short ends the search.
   CompanionCursor other(file);
-  EXPECT_FALSE(other.Find(kTextRecord, 0x0030).has_value());
-  EXPECT_FALSE(other.Find(kTextRecord, 0x0020).has_value());
+  EXPECT_FALSE(other.Find(kCueTextRecord, 0x0030).has_value());
+  EXPECT_FALSE(other.Find(kCueTextRecord, 0x0020).has_value());
   Bytes tiny(10, 0);
   CompanionCursor short_file(tiny);
-  EXPECT_FALSE(short_file.Find(kTextRecord, 0).has_value());
+  EXPECT_FALSE(short_file.Find(kCueTextRecord, 0).has_value());
 }
 
 // ---------------------------------------------------------------------------
@@ -472,21 +472,11 @@ TEST(PatchFileTest, TruncatedFileGivesShorterTables) {
   EXPECT_TRUE(ReadPatchFile(Bytes(30, 0), header).dimmer_patch.empty());
 }
 
-TEST(PatchFileTest, PatchWordsAndScrollerFrames) {
+TEST(PatchFileTest, PatchWords) {
   EXPECT_EQ(PatchWordChannel(0x1005), 5);
   EXPECT_EQ(PatchWordChannel(0x9205), 0x205);
   EXPECT_EQ(PatchWordChannel(0xF005), 0);
   EXPECT_EQ(PatchWordChannel(0), 0);
-
-  auto none = ScrollerFrameRecord(0);
-  EXPECT_EQ(none[0], 0x19);
-  EXPECT_EQ(none[1], 0x0B);
-  EXPECT_EQ(none[2], 0);
-  EXPECT_EQ(ScrollerFrameRecord(1)[2], 1);
-  auto four = ScrollerFrameRecord(4);  // step 85: 1, 86, 171, 256 stored as 0
-  EXPECT_EQ((Bytes{four[2], four[3], four[4], four[5], four[6]}), (Bytes{1, 86, 171, 0, 0}));
-  auto many = ScrollerFrameRecord(68);  // step 3
-  EXPECT_EQ(many[69], static_cast<std::uint8_t>(1 + 67 * 3));
 }
 
 TEST(PlayTextFileTest, WritesFortyCharactersAndReadsUpToTheNul) {

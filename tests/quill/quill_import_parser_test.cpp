@@ -194,7 +194,7 @@ TEST(QuillImportParserTest, TimesAndDelays) {
   EXPECT_EQ(body.up_delay, 0);
   EXPECT_EQ(body.down_time, 0x0900);
   EXPECT_EQ(body.down_delay, 0x0015);
-  EXPECT_EQ(body.extra_delay, 0x0005);
+  EXPECT_EQ(body.cue_delay, 0x0005);
   EXPECT_EQ(body.link_cue, 0);
   EXPECT_EQ(body.loop_cue, 0);
   EXPECT_EQ(body.loop_count, 0);
@@ -221,7 +221,7 @@ TEST(QuillImportParserTest, TextBecomesTheCueTextOrTheLabel) {
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(text.data()) + 20, 23), "Storm, with lightning  ");
   const std::vector<std::uint8_t>& cue = parser.file(WorkFile::kCue);
   ASSERT_GE(cue.size(), 16u + 103u);
-  EXPECT_EQ(testing::U16At(cue, 16 + 33), kHasText);
+  EXPECT_EQ(testing::U16At(cue, 16 + 33), kHasCueText);
 }
 
 TEST(QuillImportParserTest, PartLinesBuildThePartRecord) {
@@ -318,9 +318,9 @@ TEST(QuillImportParserTest, EachRecordLineWritesThePreviousRecord) {
   parser.Parse("CUE 1\nCUE 2\n$LIB_P 1\n$LIB_G 2\n$LIB_C 3\nCUE 3\nENDDATA\n");
   EXPECT_EQ(RecordsIn(parser.file(WorkFile::kCue)),
             (std::vector<std::pair<std::uint8_t, std::uint16_t>>{{0, 0x10}, {0, 0x20}, {0, 0x30}}));
-  EXPECT_EQ(parser.file(WorkFile::kGoboLibrary)[0], kGoboLibraryEntry);
-  EXPECT_EQ(parser.file(WorkFile::kColourLibrary)[0], kColourLibraryEntry);
-  EXPECT_EQ(parser.file(WorkFile::kPositionLibrary)[0], kPositionLibraryEntry);
+  EXPECT_EQ(parser.file(WorkFile::kGoboLibrary)[0], kGoboLibraryRecord);
+  EXPECT_EQ(parser.file(WorkFile::kColourLibrary)[0], kColourLibraryRecord);
+  EXPECT_EQ(parser.file(WorkFile::kPositionLibrary)[0], kPositionLibraryRecord);
   EXPECT_EQ(parser.model().cue_file_records, 3);
   EXPECT_EQ(parser.model().library_entries, 3);
 }

@@ -138,7 +138,7 @@ TEST_F(SpotRecordTest, SparseSixteenBitTriples) {
 TEST_F(SpotRecordTest, PositionEntryAlwaysEndsWithAWordBlock) {
   parser_.Parse("$LIB_P 1\nTEXT Centre\n$$SPOT 01 05@100\n$LIB_G 2\n$$SPOT 01 09@50\nENDDATA\n");
   const Bytes& position = parser_.file(WorkFile::kPositionLibrary);
-  EXPECT_EQ(position[0], kPositionLibraryEntry);
+  EXPECT_EQ(position[0], kPositionLibraryRecord);
   EXPECT_EQ(U16At(position, 4), 103 + 4 + 92);  // the word block is not in the body length
   EXPECT_EQ(U16At(position, 16 + 37), 4);
   EXPECT_EQ(U16At(position, 16), 4 + 4);  // ... but in the data size
@@ -147,7 +147,7 @@ TEST_F(SpotRecordTest, PositionEntryAlwaysEndsWithAWordBlock) {
   EXPECT_EQ(Slice(position, kData + 4 + 92, 4), (Bytes{0, 0, 4, 0}));
 
   const Bytes& gobo = parser_.file(WorkFile::kGoboLibrary);
-  EXPECT_EQ(gobo[0], kGoboLibraryEntry);
+  EXPECT_EQ(gobo[0], kGoboLibraryRecord);
   // Presence (2 bytes) and the 16-bit value (3 bytes), no word block.
   EXPECT_EQ(U16At(gobo, 16 + 37), 5);
   EXPECT_EQ(U16At(gobo, 16), 5);
@@ -160,7 +160,7 @@ TEST_F(SpotRecordTest, PaletteReferenceRecords) {
             (Bytes{0xA8, 0x20, 0x00, 0xE5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA8, 0x01, 1, 0, 1, 0, 7}));
   EXPECT_TRUE(parser_.file(WorkFile::kGoboReferences).empty());
   const Bytes& cues = parser_.file(WorkFile::kCue);
-  EXPECT_EQ(U16At(cues, 16 + 33), kHasPositionReferences);
+  EXPECT_EQ(U16At(cues, 16 + 33), kHasPositionPalettes);
   EXPECT_EQ(U16At(cues, 16 + U16At(cues, 4) + 16 + 33), 0);
 
   // More than a third of the spots: one byte per spot.

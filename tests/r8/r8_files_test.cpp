@@ -89,7 +89,7 @@ TEST(RecordTest, HeadAndFixedPartBytes) {
   LevelRecord record;
   record.head = {kGoboLibraryRecord, 0x0125, 3, 0};
   record.fixed.packed_size = 2;
-  record.fixed.reserved[2] = 'A';
+  record.fixed.text_area[2] = 'A';
   record.fixed.up_time = 0x0905;
   record.fixed.down_time = 0x0011;
   record.fixed.up_delay = 0x0022;
@@ -97,7 +97,7 @@ TEST(RecordTest, HeadAndFixedPartBytes) {
   record.fixed.loop_count = 0x44;
   record.fixed.loop_cue = 0x0055;
   record.fixed.link_cue = 0x0066;
-  record.fixed.flags = kCueHasPart | kCueHasColour;
+  record.fixed.companion_flags = kHasPart | kHasColourPalettes;
   record.fixed.cue_delay = 0x0077;
   record.fixed.descriptors[0] = {2, 0};
   record.fixed.descriptors[23] = {0x1234, 0x5678};
@@ -205,15 +205,15 @@ TEST(SpotDataTest, SparseAndDenseForms) {
   Bytes palettes = {0, 3, 0, 0, 7, 0, 0, 0, 9};  // 3 of 9: not above 9 / 3
   Bytes bytes;
   ByteWriter writer(bytes);
-  WriteSpotDataRecord(writer, cue_head, kPositionRecord, palettes);
+  WriteSpotDataRecord(writer, cue_head, kPositionPaletteRecord, palettes);
   EXPECT_EQ(bytes[0], 0xA8);
   EXPECT_EQ(U16At(bytes, 4), 11);
   EXPECT_EQ(Bytes(bytes.begin() + 16, bytes.end()), (Bytes{3, 0, 1, 0, 3, 4, 0, 7, 8, 0, 9}));
-  EXPECT_EQ(SpotDataSize(palettes), 11u);
+  EXPECT_EQ(PaletteReferencesSize(palettes), 11u);
 
   palettes[0] = 2;  // 4 of 9: dense
   bytes.clear();
-  WriteSpotDataRecord(writer, cue_head, kGoboRecord, palettes);
+  WriteSpotDataRecord(writer, cue_head, kGoboPaletteRecord, palettes);
   EXPECT_EQ(U16At(bytes, 4), 11);
   Bytes dense = {4, 0};
   dense.insert(dense.end(), palettes.begin(), palettes.end());
@@ -279,25 +279,6 @@ TEST(PatchFileTest, XyAndScrollerBlocks) {
   ASSERT_EQ(bytes.size(), at + 140);
   EXPECT_EQ(Bytes(bytes.begin() + at, bytes.begin() + at + 6), (Bytes{0x19, 0x0B, 1, 128, 255, 0}));
   EXPECT_EQ(Bytes(bytes.begin() + at + 70, bytes.begin() + at + 75), (Bytes{0x19, 0x0B, 1, 128, 255}));
-}
-
-TEST(PatchFileTest, ScrollerFrameValues) {
-  struct Case {
-    std::uint8_t frames;
-    Bytes values;
-  };
-  const Case cases[] = {{0, {}}, {1, {1}}, {2, {1, 0}}, {3, {1, 128, 255}}, {4, {1, 86, 171, 0}}};
-  for (const Case& c : cases) {
-    const auto record = ScrollerFrameRecord(c.frames);
-    EXPECT_EQ(record[0], 0x19);
-    EXPECT_EQ(record[1], 0x0B);
-    EXPECT_EQ(Bytes(record.begin() + 2, record.begin() + 2 + c.values.size()), c.values) << int{c.frames};
-    for (std::size_t i = 2 + c.values.size(); i < record.size(); ++i) EXPECT_EQ(record[i], 0);
-  }
-  // More frames than the record holds: the first 68 values, 255 / 99 = 2 apart.
-  const auto many = ScrollerFrameRecord(100);
-  EXPECT_EQ(many[2], 1);
-  EXPECT_EQ(many[69], 1 + 67 * 2);
 }
 
 TEST(PlayTextFileTest, FieldOfFortyOneBytes) {

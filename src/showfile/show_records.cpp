@@ -1,0 +1,47 @@
+#include "showfile/show_records.h"
+
+#include <algorithm>
+
+namespace ustconv {
+
+std::array<std::uint8_t, kScrollerFrameRecordSize> ScrollerFrameRecord(std::uint8_t frames) {
+  std::array<std::uint8_t, kScrollerFrameRecordSize> record{};
+  record[0] = static_cast<std::uint8_t>(kScrollerFrameMark & 0xFF);
+  record[1] = static_cast<std::uint8_t>(kScrollerFrameMark >> 8);
+  const unsigned step = frames > 1 ? 255u / (frames - 1u) : 0u;
+  const std::size_t values = std::min<std::size_t>(frames, kMaxFrameValues);
+  for (std::size_t k = 0; k < values; ++k) record[2 + k] = static_cast<std::uint8_t>(1 + k * step);
+  return record;
+}
+
+namespace {
+
+std::size_t CountSet(std::span<const std::uint8_t> palette_per_spot) {
+  return static_cast<std::size_t>(
+      std::count_if(palette_per_spot.begin(), palette_per_spot.end(), [](std::uint8_t p) { return p != 0; }));
+}
+
+bool StoredWhole(std::size_t set, std::size_t spots) { return set > spots / 3; }
+
+}  // namespace
+
+std::size_t PaletteReferencesSize(std::span<const std::uint8_t> palette_per_spot) {
+  const std::size_t set = CountSet(palette_per_spot);
+  return 2 + (StoredWhole(set, palette_per_spot.size()) ? palette_per_spot.size() : 3 * set);
+}
+
+void WritePaletteReferences(ByteWriter& writer, std::span<const std::uint8_t> palette_per_spot) {
+  const std::size_t set = CountSet(palette_per_spot);
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(set));
+  if (StoredWhole(set, palette_per_spot.size())) {
+    writer.WriteBytes(palette_per_spot);
+    return;
+  }
+  for (std::size_t spot = 0; spot < palette_per_spot.size(); ++spot) {
+    if (palette_per_spot[spot] == 0) continue;
+    writer.WriteU16LittleEndian(static_cast<std::uint16_t>(spot));
+    writer.WriteU8(palette_per_spot[spot]);
+  }
+}
+
+}  // namespace ustconv

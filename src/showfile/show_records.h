@@ -1,0 +1,120 @@
+// What the show files of both console families lay out alike: the record
+// kinds of the cue and library files, the flags by which a cue names its
+// companion records, the run of cue fields from the up time to the cue
+// delay, the lead of a cue text record, the scroller frame record of the
+// patch files and the palette references of a cue.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "binary/byte_writer.h"
+
+namespace ustconv {
+
+// The first word of a show file saved compressed by the console.
+inline constexpr std::uint16_t kCompressedFileMark = 0x72E0;
+
+// Every record of a cue or library file begins with a 16-byte header.
+inline constexpr std::size_t kRecordHeaderSize = 16;
+
+// Record kinds (byte 0 of the record header).
+inline constexpr std::uint8_t kCueRecord = 0x00;
+inline constexpr std::uint8_t kPartRecord = 0x30;
+inline constexpr std::uint8_t kPositionPaletteRecord = 0xA8;
+inline constexpr std::uint8_t kGoboPaletteRecord = 0xA9;
+inline constexpr std::uint8_t kColourPaletteRecord = 0xAA;
+inline constexpr std::uint8_t kCueTextRecord = 0xF0;
+inline constexpr std::uint8_t kPositionLibraryRecord = 0xF8;
+inline constexpr std::uint8_t kGoboLibraryRecord = 0xF9;
+inline constexpr std::uint8_t kColourLibraryRecord = 0xFA;
+
+// Companion flags of a cue: the records of its number that follow it.
+inline constexpr std::uint16_t kHasCueText = 0x0002;
+inline constexpr std::uint16_t kHasPart = 0x0004;
+inline constexpr std::uint16_t kHasPositionPalettes = 0x0020;
+inline constexpr std::uint16_t kHasGoboPalettes = 0x0040;
+inline constexpr std::uint16_t kHasColourPalettes = 0x0080;
+
+// The four bytes in front of the text of a cue text record.
+inline constexpr std::array<std::uint8_t, 4> kCueTextLead = {0x00, 0x00, 0x0B, 0x00};
+
+// The fields of a cue or library record from its up time to its cue delay,
+// 19 bytes laid out alike in both families.
+struct CueFields {
+  std::uint16_t up_time = 0x0040;  // BCD tenths
+  std::uint16_t down_time = 0;
+  std::uint16_t up_delay = 0;
+  std::uint16_t down_delay = 0;
+  std::uint8_t loop_count = 0;
+  std::uint16_t loop_cue = 0;  // BCD
+  std::uint16_t link_cue = 0;  // BCD
+  std::uint16_t reserved = 0;
+  std::uint16_t companion_flags = 0;
+  std::uint16_t cue_delay = 0;  // BCD tenths
+
+  friend bool operator==(const CueFields&, const CueFields&) = default;
+};
+
+template <typename Io>
+void Fields(Io& io, CueFields& cue) {
+  io(cue.up_time);
+  io(cue.down_time);
+  io(cue.up_delay);
+  io(cue.down_delay);
+  io(cue.loop_count);
+  io(cue.loop_cue);
+  io(cue.link_cue);
+  io(cue.reserved);
+  io(cue.companion_flags);
+  io(cue.cue_delay);
+}
+
+// ---------------------------------------------------------------------------
+// Scroller frame record of the patch files.
+
+inline constexpr std::size_t kScrollerFrameRecordSize = 70;
+inline constexpr std::uint16_t kScrollerFrameMark = 0x0B19;
+// A scroller frame record holds its mark and at most this many frame values.
+inline constexpr std::size_t kMaxFrameValues = kScrollerFrameRecordSize - 2;
+
+// The record of one scroller with `frames` frames: the mark, then frame k =
+// low 8 bits of 1 + k * (255 / (frames - 1)), then zeros. One frame gives the
+// single value 1; more than 68 frames keep the first 68 values.
+std::array<std::uint8_t, kScrollerFrameRecordSize> ScrollerFrameRecord(std::uint8_t frames);
+
+// ---------------------------------------------------------------------------
+// Palette references of a cue: one palette number per spot (0 = none),
+// stored as a u16 count of spots with one, then either every spot's number
+// (when count > spots / 3) or count entries of u16 spot index and u8 number
+// in rising spot order.
+
+std::size_t PaletteReferencesSize(std::span<const std::uint8_t> palette_per_spot);
+void WritePaletteReferences(ByteWriter& writer, std::span<const std::uint8_t> palette_per_spot);
+
+// Calls visit(spot, palette) for the stored references of `spots` spots in
+// the order stored, and stops at the first that `data` does not hold whole.
+// False when it stopped early (the count word included).
+template <typename Visit>
+bool ForEachPaletteReference(std::span<const std::uint8_t> data, std::size_t spots, Visit visit) {
+  if (data.size() < 2) return false;
+  const std::size_t count = static_cast<std::size_t>(data[0] | (data[1] << 8));
+  const auto entries = data.subspan(2);
+  if (count > spots / 3) {
+    for (std::size_t spot = 0; spot < spots; ++spot) {
+      if (spot >= entries.size()) return false;
+      visit(spot, entries[spot]);
+    }
+    return true;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (entries.size() - 3 * i < 3) return false;
+    const std::size_t spot = static_cast<std::size_t>(entries[3 * i] | (entries[3 * i + 1] << 8));
+    visit(spot, entries[3 * i + 2]);
+  }
+  return true;
+}
+
+}  // namespace ustconv
