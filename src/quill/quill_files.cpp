@@ -652,4 +652,45 @@ DeviceFile ReadDeviceFile(std::span<const std::uint8_t> file, std::size_t header
   return device;
 }
 
+namespace {
+constexpr std::size_t kDeviceTypeOffset = 20;
+constexpr std::size_t kAttributeNumbersOffset = 25;
+constexpr std::size_t kAttributeEntrySize = 6;
+constexpr std::size_t kDeviceFunctions = 32;
+constexpr std::size_t kSkippedSectionBase = 30;  // bytes after its length word with no entries
+}  // namespace
+
+DeviceFile DeviceFile::WithoutDevices() {
+  DeviceFile device;
+  for (std::size_t record = 0; record < kDeviceRecords; ++record) {
+    device.library[record * kDeviceRecordSize + kDeviceTypeOffset] = kNoDevice;
+    for (std::size_t function = 0; function < kDeviceFunctions; ++function) {
+      device.SetAttributeNumber(record, function, kNoAttribute);
+    }
+  }
+  return device;
+}
+
+void DeviceFile::SetDevice(std::size_t record, std::uint8_t type_byte) {
+  if (record < kDeviceRecords) library[record * kDeviceRecordSize + kDeviceTypeOffset] = type_byte;
+}
+
+void DeviceFile::SetAttributeNumber(std::size_t record, std::size_t function, std::uint8_t number) {
+  if (record >= kDeviceRecords || function >= kDeviceFunctions) return;
+  library[record * kDeviceRecordSize + kAttributeNumbersOffset + kAttributeEntrySize * function] = number;
+}
+
+void WriteDeviceFile(ByteWriter& writer, const QuillFileHeader& header, const DeviceFile& device, std::size_t spots) {
+  spots = std::min(spots, kMaxSpots);
+  WriteFileHeader(writer, header);
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(kDeviceLibrarySize));
+  writer.WriteBytes(device.library);
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(spots));
+  writer.WriteBytes(std::span<const std::uint8_t>(device.spot_device).first(spots));
+  writer.WriteU16LittleEndian(0);
+  writer.WriteZeros(kSkippedSectionBase);
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(2 * spots));
+  for (std::size_t spot = 0; spot < spots; ++spot) writer.WriteU16LittleEndian(device.spot_patch[spot]);
+}
+
 }  // namespace ustconv::quill

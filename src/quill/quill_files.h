@@ -436,6 +436,13 @@ struct DeviceFile {
   // The attribute number for attribute slot `slot` (0 to 19) of a spot's
   // device, 0xFF for a spot without a device record.
   std::uint8_t SpotAttributeNumber(std::size_t spot, std::size_t slot) const;
+
+  // A file without devices: every type byte and attribute number 0xFF.
+  static DeviceFile WithoutDevices();
+  // Record d holds a device with this type byte (see DeviceType), with no
+  // attribute numbers yet.
+  void SetDevice(std::size_t record, std::uint8_t type_byte);
+  void SetAttributeNumber(std::size_t record, std::size_t function, std::uint8_t number);
 };
 
 // After `header_size` bytes: device library, spot device index, a skipped
@@ -443,5 +450,8 @@ struct DeviceFile {
 // Sections longer than their table fill it and are skipped past; a file that
 // ends early leaves the rest of the tables 0.
 DeviceFile ReadDeviceFile(std::span<const std::uint8_t> file, std::size_t header_size = kFileHeaderSize);
+// The layout ReadDeviceFile reads: `header`, then the four sections, with
+// the spot tables for `spots` spots (at most 192) and no skipped entries.
+void WriteDeviceFile(ByteWriter& writer, const QuillFileHeader& header, const DeviceFile& device, std::size_t spots);
 
 }  // namespace ustconv::quill

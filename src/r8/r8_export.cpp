@@ -59,7 +59,7 @@ MixTables ReadMixTables(std::span<const std::uint8_t> mix_file) {
   };
   read_block(tables.device_block);
   read_block(tables.spot_devices);
-  const int skipped_blocks = tables.table_set_code == 21 ? 16 : 1;
+  const int skipped_blocks = tables.table_set_code == kMixCodeWithSixteenBlocks ? 16 : 1;
   for (int block = 0; block < skipped_blocks; ++block) read_block({});
   std::array<std::uint8_t, 2 * kMixMaxSpots> patch_bytes{};
   read_block(patch_bytes);
@@ -67,6 +67,40 @@ MixTables ReadMixTables(std::span<const std::uint8_t> mix_file) {
     tables.spot_patch[spot] = LoadU16LittleEndian(patch_bytes, 2 * spot);
   }
   return tables;
+}
+
+MixTables MixTables::WithoutDevices() {
+  MixTables tables;
+  tables.device_block.fill(kNoParameter);
+  return tables;
+}
+
+void MixTables::SetDevice(std::size_t record, std::uint8_t type) {
+  if (IsDeviceRecord(record)) device_block[kMixDeviceLeadSize + kMixDeviceRecordSize * record] = type;
+}
+
+void MixTables::SetParameter(std::size_t record, int section, std::uint8_t parameter) {
+  const std::size_t offset = kMixDeviceLeadSize + kMixDeviceRecordSize * record + 5 + 6 * static_cast<std::size_t>(section);
+  if (IsDeviceRecord(record) && offset < device_block.size()) device_block[offset] = parameter;
+}
+
+void WriteMixFile(ByteWriter& writer, const ShowHeader& show, const MixTables& mix) {
+  ShowHeader header = show;
+  header.table_set_code = mix.table_set_code;
+  header.spots = mix.spot_count;
+  header.file_word = 0;
+  WriteShowHeader(writer, header);
+  constexpr std::size_t kWholeBlock = kMixDeviceLeadSize + kMixDeviceRecordCount * kMixDeviceRecordSize;
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(kWholeBlock));
+  writer.WriteBytes(mix.device_block);
+  for (std::size_t i = mix.device_block.size(); i < kWholeBlock; ++i) writer.WriteU8(kNoParameter);
+  const std::size_t spots = std::min<std::size_t>(mix.spot_count, kMixMaxSpots);
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(spots));
+  writer.WriteBytes(std::span<const std::uint8_t>(mix.spot_devices).first(spots));
+  const int skipped_blocks = mix.table_set_code == kMixCodeWithSixteenBlocks ? 16 : 1;
+  for (int block = 0; block < skipped_blocks; ++block) writer.WriteU16LittleEndian(0);
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(2 * spots));
+  for (std::size_t spot = 0; spot < spots; ++spot) writer.WriteU16LittleEndian(mix.spot_patch[spot]);
 }
 
 namespace {

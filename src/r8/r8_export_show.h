@@ -67,6 +67,10 @@ inline constexpr std::size_t kMixDeviceBlockSize = 4128;
 inline constexpr std::size_t kMixMaxSpots = 192;
 inline constexpr std::uint8_t kNoDevice = 0xFF;
 inline constexpr std::uint8_t kNoParameter = 0xFF;
+// Table-set codes of a mix file: with 21, sixteen blocks to skip follow the
+// spot-to-device table, with any other code (13 for most consoles) one.
+inline constexpr std::uint8_t kMixCodeWithSixteenBlocks = 21;
+inline constexpr std::uint8_t kMixCodeWithOneBlock = 13;
 
 // The mix file's tables, cleared for every conversion; what a short mix
 // file does not give stays 0.
@@ -90,12 +94,22 @@ struct MixTables {
   std::size_t DeviceRecordOf(std::size_t spot) const {
     return spot < spot_devices.size() ? spot_devices[spot] : kMixDeviceRecordCount;
   }
+
+  // Tables without devices: every type byte and parameter number 0xFF.
+  static MixTables WithoutDevices();
+  void SetDevice(std::size_t record, std::uint8_t type);
+  void SetParameter(std::size_t record, int section, std::uint8_t parameter);
 };
 
 // Reads the mix file as laid out: sheader, device block, spot-to-device
 // table, the blocks to skip (16 with table-set code 21, else 1), spot patch
 // table. Nothing is checked; what the file does not hold stays 0.
 MixTables ReadMixTables(std::span<const std::uint8_t> mix_file);
+// Writes the layout ReadMixTables reads: a sheader with the table-set code
+// and the spot count of `mix` (the show's other counts from `show`), the
+// device block (lead and 16 whole records), the spot tables and one empty
+// block to skip.
+void WriteMixFile(ByteWriter& writer, const ShowHeader& show, const MixTables& mix);
 
 // A message with one "%d" for a source line.
 std::string FormatLineMessage(const char* format, int line);

@@ -1,0 +1,64 @@
+#include "cli/convert_subcommand.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "cli/exit_status.h"
+#include "cli/terminal_user_interface.h"
+#include "commands/convert.h"
+#include "commands/environment.h"
+
+namespace ustconv {
+
+namespace {
+
+struct ConvertOptions {
+  std::string source;
+  std::string destination;
+};
+
+int RunConvert(const ConvertOptions& options) {
+  if (std::optional<std::string> refusal = ConvertRefusal(options.source, options.destination)) {
+    std::fprintf(stderr, "ustconv: %s\n", refusal->c_str());
+    return kExitUsage;
+  }
+  EnsureTempDirectory();
+  TerminalUserInterface ui(options.source, options.destination, stdout, stderr, isatty(fileno(stderr)) != 0);
+  ProgressSink& progress = ui.OpenProgressWindow();
+  ConversionStatus status = ConvertShow(options.source, options.destination, ShowConverters(), ui, progress);
+  ui.CloseProgressWindow();
+  if (status != kStatusSuccess) {
+    std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", status);
+    return kExitFailure;
+  }
+  return kExitSuccess;
+}
+
+}  // namespace
+
+void AddConvertSubcommand(CLI::App& app, int* exit_status) {
+  auto options = std::make_shared<ConvertOptions>();
+  CLI::App* sub = app.add_subcommand(
+      "convert",
+      "one show from any form to any other, the direction from the two names: show text (.ust), Quill show "
+      "(cXXXY.cue), R8 show (vXXXY.cue)");
+  sub->add_option("SRC", options->source, "the show text or show to read")->required();
+  sub->add_option("DEST", options->destination, "the show text or show to write")->required();
+  sub->footer(
+      "A Quill show becomes an R8 show and the other way round through show text staged in a private\n"
+      "work directory; the destination also gets a device file (.MIX) from the show's devices. What\n"
+      "the destination family cannot hold is left out and named in one warning. Between two shows of\n"
+      "the same family the show is copied through show text.\n"
+      "\n"
+      "Examples:\n"
+      "  ustconv convert v0011.cue c0022.cue    R8 show to Quill show\n"
+      "  ustconv convert c0021.cue v0021.cue    Quill show to R8 show\n"
+      "  ustconv convert c0011.cue c0012.cue    a copy through show text\n"
+      "  ustconv convert night.ust v0042.cue    the same as text-to-r8\n");
+  sub->callback([options, exit_status] { *exit_status = RunConvert(*options); });
+}
+
+}  // namespace ustconv

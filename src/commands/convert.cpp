@@ -1,0 +1,149 @@
+#include "commands/convert.h"
+
+#include <filesystem>
+
+#include "binary/binary_file.h"
+#include "binary/work_directory.h"
+#include "commands/show_bridge.h"
+#include "core/show_names.h"
+#include "showtext/text_file.h"
+
+namespace ustconv {
+
+namespace {
+
+constexpr std::string_view kDeviceFileExtension = ".MIX";
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+std::string_view FamilyName(ShowForm form) { return form == ShowForm::kQuillShow ? "Quill" : "R8"; }
+
+ConversionStatus Export(ShowForm form, const std::string& source, const std::string& destination,
+                        const Converters& converters, MessageSink& messages, ProgressSink& progress) {
+  return form == ShowForm::kQuillShow ? converters.export_quill_show(source, destination, messages, progress)
+                                      : converters.export_r8_show(source, destination, messages);
+}
+
+ConversionStatus Import(ShowForm form, const std::string& source, const std::string& destination,
+                        const Converters& converters, MessageSink& messages) {
+  return form == ShowForm::kQuillShow ? converters.quill_import(source, destination, messages)
+                                      : converters.import_r8_show(source, destination, messages);
+}
+
+std::optional<std::string> ReadShowText(const std::string& path) {
+  ShowTextReader reader;
+  if (!reader.Open(path)) return std::nullopt;
+  std::string text;
+  char buffer[65536];
+  for (std::size_t got; (got = reader.Read(buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  return text;
+}
+
+bool WriteShowText(const std::string& path, std::string_view text) {
+  ShowTextWriter writer;
+  if (!writer.Open(path)) return false;
+  writer.Write(text);
+  return writer.Close();
+}
+
+bool WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
+  BinaryFileWriter writer;
+  return writer.Open(path) && writer.Write(bytes) && writer.Close();
+}
+
+// Show to show through staged text; the work directory goes in every case.
+ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::string& source,
+                                    const std::string& destination, const Converters& converters,
+                                    MessageSink& messages, ProgressSink& progress) {
+  std::optional<std::string> temp = TempDirectoryFromEnvironment();
+  std::optional<WorkDirectory> work = temp ? WorkDirectory::Create(*temp) : std::nullopt;
+  if (!work) {
+    messages.Show(MessageKind::kError, "\nERROR - can't create a work directory in TEMP !!!\n");
+    return kStatusCannotOpen;
+  }
+  struct Cleanup {
+    const WorkDirectory& directory;
+    ~Cleanup() { directory.RemoveAll(); }
+  } cleanup{*work};
+
+  const std::string exported = work->FileFor("exported.ust");
+  ConversionStatus status = Export(from, source, exported, converters, messages, progress);
+  if (status != kStatusSuccess) return status;
+  std::optional<std::string> text = ReadShowText(exported);
+  if (!text) {
+    messages.Show(MessageKind::kError, "\nERROR - can't read the staged show text !!!\n");
+    return kStatusCannotOpen;
+  }
+
+  BridgedText bridged{*text, {}};
+  if (from == ShowForm::kQuillShow && to == ShowForm::kR8Show) bridged = BridgeQuillTextToR8(*text);
+  if (from == ShowForm::kR8Show && to == ShowForm::kQuillShow) bridged = BridgeR8TextToQuill(*text);
+  const std::string staged = work->FileFor(std::string(FileNameOf(destination)).substr(0, 5) + ".ust");
+  if (!WriteShowText(staged, bridged.text)) {
+    messages.Show(MessageKind::kError, "\nERROR - can't write the staged show text !!!\n");
+    return kStatusCannotOpen;
+  }
+  status = Import(to, staged, destination, converters, messages);
+  if (status != kStatusSuccess) return status;
+
+  // The imports write no device file; without one the R8 export fails and
+  // the Quill export shows no spot attribute.
+  const std::string device_file = destination.substr(0, ExtensionStart(destination)) + std::string(kDeviceFileExtension);
+  const std::vector<std::uint8_t> devices =
+      to == ShowForm::kQuillShow ? QuillDeviceFileFromText(bridged.text) : R8MixFileFromText(bridged.text);
+  if (!WriteBytes(device_file, devices)) {
+    messages.Show(MessageKind::kError, "\nERROR - can't write the device file " + device_file + " !!!\n");
+    return kStatusCannotOpen;
+  }
+  if (!bridged.not_carried.empty()) messages.Show(MessageKind::kPlain, NotCarriedMessage(FamilyName(to), bridged.not_carried));
+  return kStatusSuccess;
+}
+
+}  // namespace
+
+std::optional<ShowForm> ShowFormOf(std::string_view path) {
+  const std::string file_name = FileNameOf(path);
+  const std::string_view extension = std::string_view(file_name).substr(ExtensionStart(file_name));
+  if (EqualsIgnoringCase(extension, ".ust")) return ShowForm::kShowText;
+  if (!EqualsIgnoringCase(extension, ".cue")) return std::nullopt;
+  const std::string base = BaseNameOf(path);
+  if (IsShowBaseName(kQuillShowLetters, base)) return ShowForm::kQuillShow;
+  if (IsShowBaseName(kR8ShowLetters, base)) return ShowForm::kR8Show;
+  return std::nullopt;
+}
+
+std::optional<std::string> ConvertRefusal(std::string_view source, std::string_view destination) {
+  const std::optional<ShowForm> from = ShowFormOf(source);
+  const std::optional<ShowForm> to = ShowFormOf(destination);
+  const char* names = " is neither show text (.ust) nor a show (cXXXY.cue, vXXXY.cue)";
+  if (!from) return std::string(source) + names;
+  if (!to) return std::string(destination) + names;
+  if (*from == ShowForm::kShowText && *to == ShowForm::kShowText) {
+    return std::string("both are show text: nothing to convert");
+  }
+  std::error_code error;
+  if (std::filesystem::equivalent(std::string(source), std::string(destination), error) ||
+      std::filesystem::weakly_canonical(std::string(source), error) ==
+          std::filesystem::weakly_canonical(std::string(destination), error)) {
+    return std::string("the source and the destination are the same file");
+  }
+  return std::nullopt;
+}
+
+ConversionStatus ConvertShow(const std::string& source, const std::string& destination, const Converters& converters,
+                             MessageSink& messages, ProgressSink& progress) {
+  const std::optional<ShowForm> from = ShowFormOf(source);
+  const std::optional<ShowForm> to = ShowFormOf(destination);
+  if (!from || !to || (*from == ShowForm::kShowText && *to == ShowForm::kShowText)) return kStatusFailure;
+  if (*from == ShowForm::kShowText) return Import(*to, source, destination, converters, messages);
+  if (*to == ShowForm::kShowText) return Export(*from, source, destination, converters, messages, progress);
+  return ConvertThroughText(*from, *to, source, destination, converters, messages, progress);
+}
+
+}  // namespace ustconv

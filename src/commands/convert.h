@@ -1,0 +1,31 @@
+// One show from any of the three forms to any other: show text (.ust), a
+// Quill show (cXXXY.cue) or an R8 show (vXXXY.cue). Show to show goes through
+// show text staged in a private work directory; between the families the text
+// is bridged (commands/show_bridge.h) and the destination gets the device
+// file that the imports do not write.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "commands/commands.h"
+#include "core/conversion.h"
+
+namespace ustconv {
+
+enum class ShowForm { kShowText, kQuillShow, kR8Show };
+
+// .ust is show text, cXXXY.cue a Quill show, vXXXY.cue an R8 show, letters
+// in either case; nothing for any other name.
+std::optional<ShowForm> ShowFormOf(std::string_view path);
+
+// Why a pair of names cannot be converted, or nothing when it can.
+std::optional<std::string> ConvertRefusal(std::string_view source, std::string_view destination);
+
+// Converts source to destination by the forms of their names. What the
+// destination family cannot hold is named in one plain message.
+ConversionStatus ConvertShow(const std::string& source, const std::string& destination, const Converters& converters,
+                             MessageSink& messages, ProgressSink& progress);
+
+}  // namespace ustconv
