@@ -1,6 +1,7 @@
 #include "r8/r8_levels.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace ustconv::r8 {
 
@@ -11,31 +12,40 @@ constexpr std::uint32_t kNarrowIndexLimit = 0xFF;
 
 bool IsWide(std::uint32_t threshold) { return (threshold & kWideIndex) != 0; }
 
-std::uint8_t ByteAt(std::span<const std::uint8_t> bytes, std::size_t index) {
-  return index < bytes.size() ? bytes[index] : 0;
-}
-
 // Set entries of 8-bit section a, and the highest index among them.
 struct SetEntries {
   std::uint32_t count = 0;
   std::uint32_t highest_index = 0;
 };
 
+// Every section lies inside a level buffer of the layout's size; a shorter
+// buffer is read as if it went on with zeros.
+std::span<const std::uint8_t> WholeLevels(const R8Layout& layout, std::span<const std::uint8_t> levels,
+                                          std::vector<std::uint8_t>& padded) {
+  if (levels.size() >= layout.level_buffer_size) return levels;
+  padded.assign(layout.level_buffer_size, 0);
+  std::copy(levels.begin(), levels.end(), padded.begin());
+  return padded;
+}
+
 SetEntries CountSetBytes(const R8Layout& layout, std::span<const std::uint8_t> levels, int a) {
   SetEntries set;
-  for (std::uint32_t i = 0; i < layout.entries[a]; ++i) {
-    if (ByteAt(levels, layout.start[a] + i) == 0) continue;
-    ++set.count;
-    set.highest_index = i;
+  const std::uint8_t* section = levels.data() + layout.start[a];
+  const std::uint32_t entries = layout.entries[a];
+  for (std::uint32_t i = 0; i < entries; ++i) set.count += section[i] != 0 ? 1 : 0;
+  for (std::uint32_t i = entries; set.count > 0 && i > 0; --i) {
+    if (section[i - 1] != 0) {
+      set.highest_index = i - 1;
+      break;
+    }
   }
   return set;
 }
 
 std::uint32_t CountSetWords(const R8Layout& layout, std::span<const std::uint8_t> levels, int a) {
   std::uint32_t count = 0;
-  for (std::uint32_t i = 0; i < layout.spot_count; ++i) {
-    if (LoadLevelWord(levels, layout.WordLevelIndex(a, i)) != 0) ++count;
-  }
+  const std::uint8_t* words = levels.data() + layout.start[a];
+  for (std::uint32_t i = 0; i < layout.spot_count; ++i) count += (words[2 * i] | words[2 * i + 1]) != 0 ? 1 : 0;
   return count;
 }
 
@@ -136,7 +146,9 @@ void StoreLevelWord(std::span<std::uint8_t> levels, std::size_t offset, std::uin
   levels[offset + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uint8_t> levels, R8RecordKind kind) {
+R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uint8_t> given, R8RecordKind kind) {
+  std::vector<std::uint8_t> padded;
+  const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
   R8SectionCounts result;
   const std::uint32_t spots = layout.spot_count;
   if (spots > 0) {
@@ -172,9 +184,9 @@ R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uin
   if (layout.counts.channels > 0) {
     const std::uint32_t items = LevelItemCount(layout);
     std::uint32_t set = 0;
-    for (std::uint32_t i = 0; i < items; ++i) {
-      if (LevelItemIsSet(layout, i, ByteAt(levels, layout.ChannelLevelIndex(i)))) ++set;
-    }
+    const std::uint8_t* level = levels.data() + layout.ChannelLevelIndex(0);
+    for (std::uint32_t i = 0; i < layout.counts.channels; ++i) set += level[i] > 1 ? 1 : 0;
+    for (std::uint32_t i = layout.counts.channels; i < items; ++i) set += level[i] > 0 ? 1 : 0;
     if (set >= layout.level_threshold) {
       result.dense[kLevelSlot] = true;
       result.stored[kLevelSlot] = static_cast<std::uint16_t>(items);
@@ -198,8 +210,10 @@ std::size_t FindSectionDescriptor(std::span<const std::uint8_t> record, int slot
   return kPackedDataOffset + LoadU16LittleEndian(record, kExtensionOffsetOffset) + 4 * (index - kFixedDescriptorCount);
 }
 
-void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> levels, LevelRecord& record,
+void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, LevelRecord& record,
                   R8RecordKind kind) {
+  std::vector<std::uint8_t> padded;
+  const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
   const R8SectionCounts counts = CountR8Sections(layout, levels, kind);
   const auto packed_size = static_cast<std::uint16_t>(counts.packed_size);
   record.fixed.packed_size = packed_size;
@@ -208,13 +222,18 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> levels, 
   record.has_extension = layout.extension_count > 0;
   record.fixed.descriptors = {};
   record.extension_descriptors = {};
-  record.packed_data.clear();
-  record.packed_data.reserve(counts.packed_size);
-
-  ByteWriter out(record.packed_data);
+  // The counts give the packed size exactly: the data is written in place.
+  record.packed_data.resize(counts.packed_size);
+  std::uint8_t* const begin = record.packed_data.data();
+  std::uint8_t* out = begin;
+  auto put_u8 = [&](std::uint32_t value) { *out++ = static_cast<std::uint8_t>(value); };
+  auto put_u16 = [&](std::uint32_t value) {
+    *out++ = static_cast<std::uint8_t>(value & 0xFF);
+    *out++ = static_cast<std::uint8_t>(value >> 8 & 0xFF);
+  };
   auto begin_section = [&](int slot) {
     if (counts.stored[slot] == 0) return false;
-    FindSectionDescriptor(record, slot) = {counts.stored[slot], static_cast<std::uint16_t>(out.size())};
+    FindSectionDescriptor(record, slot) = {counts.stored[slot], static_cast<std::uint16_t>(out - begin)};
     return true;
   };
 
@@ -223,48 +242,52 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> levels, 
     for (int a = 0; a < kSectionCount && layout.entries[a] != 0; ++a) {
       if (layout.entries[a] == kMarkerEntries || !begin_section(a)) continue;
       const bool wide = IsWide(layout.threshold[a]);
-      for (std::uint32_t i = 0; i < layout.entries[a]; ++i) {
-        const std::uint8_t value = ByteAt(levels, layout.start[a] + i);
-        if (counts.dense[a]) {
-          out.WriteU8(value);
-        } else if (value != 0) {
-          out.WriteU8(value);
-          if (wide) {
-            out.WriteU16LittleEndian(static_cast<std::uint16_t>(i));
-          } else {
-            out.WriteU8(static_cast<std::uint8_t>(i));
-          }
+      const std::uint8_t* section = levels.data() + layout.start[a];
+      const std::uint32_t entries = layout.entries[a];
+      if (counts.dense[a]) {
+        out = std::copy(section, section + entries, out);
+        continue;
+      }
+      for (std::uint32_t i = 0; i < entries; ++i) {
+        if (section[i] == 0) continue;
+        put_u8(section[i]);
+        if (wide) {
+          put_u16(i);
+        } else {
+          put_u8(i);
         }
       }
     }
     for (int a : {kFirstWordSection, kSecondWordSection}) {
       if (!begin_section(a)) continue;
       const bool wide = IsWide(layout.threshold[a]);
+      const std::uint8_t* words = levels.data() + layout.start[a];
+      if (counts.dense[a]) {
+        out = std::copy(words, words + 2 * spots, out);
+        continue;
+      }
       for (std::uint32_t i = 0; i < spots; ++i) {
-        const std::uint16_t value = LoadLevelWord(levels, layout.WordLevelIndex(a, i));
-        if (counts.dense[a]) {
-          out.WriteU16LittleEndian(value);
-        } else if (value != 0) {
-          out.WriteU16LittleEndian(value);
-          if (wide) {
-            out.WriteU16LittleEndian(static_cast<std::uint16_t>(i));
-          } else {
-            out.WriteU8(static_cast<std::uint8_t>(i));
-          }
+        const std::uint32_t value = words[2 * i] | words[2 * i + 1] << 8;
+        if (value == 0) continue;
+        put_u16(value);
+        if (wide) {
+          put_u16(i);
+        } else {
+          put_u8(i);
         }
       }
     }
   }
   if (layout.counts.channels > 0 && begin_section(kLevelSlot)) {
     const std::uint32_t items = LevelItemCount(layout);
+    const std::uint8_t* level = levels.data() + layout.ChannelLevelIndex(0);
     for (std::uint32_t i = 0; i < items; ++i) {
-      const std::uint8_t value = ByteAt(levels, layout.ChannelLevelIndex(i));
-      const bool set = LevelItemIsSet(layout, i, value);
+      const bool set = LevelItemIsSet(layout, i, level[i]);
       if (counts.dense[kLevelSlot]) {
-        out.WriteU8(set ? value : 0);
+        put_u8(set ? level[i] : 0);
       } else if (set) {
-        out.WriteU8(value);
-        out.WriteU16LittleEndian(static_cast<std::uint16_t>(i));
+        put_u8(level[i]);
+        put_u16(i);
       }
     }
   }

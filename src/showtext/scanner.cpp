@@ -1,6 +1,7 @@
 #include "showtext/scanner.h"
 
 #include <algorithm>
+#include <array>
 
 #include "showtext/text_file.h"
 
@@ -8,7 +9,20 @@ namespace ustconv {
 
 namespace {
 
-bool IsLineEnd(char c) { return c == '\0' || c == '\n' || c == '\r'; }
+// What each byte is to the scanner, looked up once per byte.
+enum CharClass : std::uint8_t { kTokenChar, kSeparator, kLineEnd };
+
+constexpr std::array<CharClass, 256> MakeCharClasses() {
+  std::array<CharClass, 256> classes{};
+  for (unsigned char c : {' ', '\t', '\b', ',', '/', '<', '>', '=', '@'}) classes[c] = kSeparator;
+  for (unsigned char c : {'\0', '\n', '\r'}) classes[c] = kLineEnd;
+  return classes;
+}
+constexpr std::array<CharClass, 256> kCharClasses = MakeCharClasses();
+
+CharClass ClassOf(char c) { return kCharClasses[static_cast<unsigned char>(c)]; }
+
+bool IsLineEnd(char c) { return ClassOf(c) == kLineEnd; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -17,33 +31,43 @@ std::size_t TokenLength(const Token& token) {
 }
 
 std::size_t SkipSeparators(std::string_view text, std::size_t i) {
-  while (i < text.size() && IsTokenSeparator(text[i])) ++i;
+  while (i < text.size() && ClassOf(text[i]) == kSeparator) ++i;
   return i;
 }
 
 std::size_t SkipWord(std::string_view text, std::size_t i) {
-  while (i < text.size() && !IsTokenSeparator(text[i]) && !IsLineEnd(text[i])) ++i;
+  while (i < text.size() && ClassOf(text[i]) == kTokenChar) ++i;
   return i;
 }
 
+// The first line end at or after `from`, or `end`.
+const char* FindLineEnd(const char* from, const char* end) {
+  while (from != end && ClassOf(*from) != kLineEnd) ++from;
+  return from;
+}
+
+// The product p * 2.55 rounded to single precision, then half up.
+constexpr std::uint32_t LevelOfPercent(std::uint16_t percent) {
+  if (percent == 1) return 1;
+  // The product is rounded to single precision first: 50 gives 127.5, so 128.
+  const float product = static_cast<float>(static_cast<double>(percent) * 2.55);
+  auto whole = static_cast<std::uint32_t>(product);
+  if (product - static_cast<float>(whole) >= 0.5f) ++whole;
+  return whole;
+}
+
+// The levels of the percentages 0 to 255, worked out when compiled.
+constexpr std::size_t kTabledPercents = 256;
+constexpr std::array<std::uint32_t, kTabledPercents> MakeLevelTable() {
+  std::array<std::uint32_t, kTabledPercents> levels{};
+  for (std::size_t p = 0; p < kTabledPercents; ++p) levels[p] = LevelOfPercent(static_cast<std::uint16_t>(p));
+  return levels;
+}
+constexpr std::array<std::uint32_t, kTabledPercents> kLevelOfPercent = MakeLevelTable();
+
 }  // namespace
 
-bool IsTokenSeparator(char c) {
-  switch (c) {
-    case ' ':
-    case '\t':
-    case '\b':
-    case ',':
-    case '/':
-    case '<':
-    case '>':
-    case '=':
-    case '@':
-      return true;
-    default:
-      return false;
-  }
-}
+bool IsTokenSeparator(char c) { return ClassOf(c) == kSeparator; }
 
 std::string_view FirstWordOf(std::string_view line) {
   std::size_t start = SkipSeparators(line, 0);
@@ -160,12 +184,7 @@ std::uint16_t ParseTime(const Token& token) {
 }
 
 std::uint32_t PercentToLevel(std::uint16_t percent) {
-  if (percent == 1) return 1;
-  // The product is rounded to single precision first: 50 gives 127.5, so 128.
-  float product = static_cast<float>(static_cast<double>(percent) * 2.55);
-  auto whole = static_cast<std::uint32_t>(product);
-  if (product - static_cast<float>(whole) >= 0.5f) ++whole;
-  return whole;
+  return percent < kTabledPercents ? kLevelOfPercent[percent] : LevelOfPercent(percent);
 }
 
 ConversionStatus TextScanner::Feed(ShowTextReader& source, const bool& stop, const LineOperation& parse_line) {
@@ -188,34 +207,41 @@ ConversionStatus TextScanner::Feed(ShowTextReader& source, const bool& stop, con
 }
 
 bool TextScanner::HoldsWholeLine() {
-  std::size_t from = std::max(position_, searched_);
-  auto end = std::find_if(buffer_.begin() + static_cast<std::ptrdiff_t>(from), buffer_.end(), IsLineEnd);
-  searched_ = static_cast<std::size_t>(end - buffer_.begin());
-  return end != buffer_.end();
+  const std::size_t from = std::max(position_, searched_);
+  const char* const begin = buffer_.data();
+  searched_ = static_cast<std::size_t>(FindLineEnd(begin + from, begin + buffer_.size()) - begin);
+  return searched_ != buffer_.size();
 }
 
 void TextScanner::ReadLine() {
-  // Past the end of the buffer everything reads as a line end.
-  std::size_t start = std::min(position_, buffer_.size());
-  auto begin = buffer_.begin() + static_cast<std::ptrdiff_t>(start);
-  auto end = std::find_if(begin, buffer_.end(), IsLineEnd);
-  line_.assign(begin, end);
-  position_ = static_cast<std::size_t>(end - buffer_.begin()) + 1;
+  // Past the end of the buffer everything reads as a line end. No unread
+  // byte before searched_ is a line end, so when the feed loop has found this
+  // line's end there it is not looked for again.
+  const char* const begin = buffer_.data();
+  const std::size_t start = std::min(position_, buffer_.size());
+  std::size_t end = searched_;
+  if (end < start || end >= buffer_.size() || !IsLineEnd(begin[end])) {
+    end = static_cast<std::size_t>(FindLineEnd(begin + start, begin + buffer_.size()) - begin);
+  }
+  line_ = std::string_view(begin + start, end - start);
+  position_ = end + 1;
 }
 
 void TextScanner::SplitTokens() {
   for (std::size_t i = 0; i < token_count_; ++i) tokens_[i].fill('\0');
   token_count_ = 0;
-  std::string_view line = line_;
-  std::size_t i = SkipSeparators(line, 0);
+  const char* c = line_.data();
+  const char* const end = c + line_.size();
+  while (c != end && ClassOf(*c) == kSeparator) ++c;
   for (;;) {
     if (token_count_ == tokens_.size()) tokens_.emplace_back();
-    Token& token = tokens_[token_count_];
-    std::size_t end = SkipWord(line, i);
-    std::copy_n(line.begin() + static_cast<std::ptrdiff_t>(i), std::min(end - i, kMaxTokenLength), token.begin());
-    i = SkipSeparators(line, end);
+    char* token = tokens_[token_count_].data();
+    const char* const word = c;
+    while (c != end && ClassOf(*c) == kTokenChar) ++c;
+    std::copy_n(word, std::min(static_cast<std::size_t>(c - word), kMaxTokenLength), token);
+    while (c != end && ClassOf(*c) == kSeparator) ++c;
     ++token_count_;
-    if (i >= line.size()) break;
+    if (c == end) break;
   }
 }
 

@@ -92,7 +92,8 @@ class TextScanner {
   // Where the search for the next line end goes on: the unread bytes before
   // it hold none.
   std::size_t searched_ = 0;
-  std::string line_;
+  // The current line, inside buffer_ (without its line end).
+  std::string_view line_;
   // Slots beyond token_count_ are kept empty.
   std::vector<Token> tokens_ = std::vector<Token>(1);
   std::size_t token_count_ = 0;

@@ -184,28 +184,43 @@ bool ShowTextReader::Refill() {
   raw_size_ = std::fread(raw_.data(), 1, raw_.size(), file_);
   raw_position_ = 0;
   if (raw_size_ == 0) file_done_ = true;
+  // Where this block's first Ctrl-Z lies (raw_size_ when it has none).
+  const void* ctrl_z = std::memchr(raw_.data(), kCtrlZ, raw_size_);
+  ctrl_z_ = ctrl_z == nullptr ? raw_size_ : static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - raw_.data());
   return raw_size_ != 0;
 }
 
 std::size_t ShowTextReader::Read(char* out, std::size_t capacity) {
+  // Runs of plain bytes are copied whole; only a CR and a Ctrl-Z need a look.
   std::size_t written = 0;
   while (written < capacity && !at_end_) {
     if (raw_position_ == raw_size_ && !Refill()) {
       at_end_ = true;
       break;
     }
+    const char* const from = raw_.data() + raw_position_;
+    const std::size_t run_limit = std::min(raw_size_ - raw_position_, capacity - written);
+    const char* const stop = from + run_limit;
+    const char* special = stop;
+    if (ctrl_z_ >= raw_position_ && ctrl_z_ < raw_position_ + run_limit) special = raw_.data() + ctrl_z_;
+    if (const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(special - from))) {
+      special = static_cast<const char*>(cr);
+    }
+    const auto run = static_cast<std::size_t>(special - from);
+    std::memcpy(out + written, from, run);
+    written += run;
+    raw_position_ += run;
+    if (special == stop) continue;
     char c = raw_[raw_position_++];
     if (c == kCtrlZ) {
       at_end_ = true;
       break;
     }
-    if (c == '\r') {
-      // A CR joins the LF right after it, even across a refill.
-      if (raw_position_ == raw_size_) Refill();
-      if (raw_position_ < raw_size_ && raw_[raw_position_] == '\n') {
-        ++raw_position_;
-        c = '\n';
-      }
+    // A CR joins the LF right after it, even across a refill.
+    if (raw_position_ == raw_size_) Refill();
+    if (raw_position_ < raw_size_ && raw_[raw_position_] == '\n') {
+      ++raw_position_;
+      c = '\n';
     }
     out[written++] = c;
   }

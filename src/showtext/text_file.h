@@ -141,6 +141,7 @@ class ShowTextReader {
   std::array<char, 65536> raw_{};
   std::size_t raw_size_ = 0;
   std::size_t raw_position_ = 0;
+  std::size_t ctrl_z_ = 0;  // offset of the first Ctrl-Z in raw_, raw_size_ when none
   bool file_done_ = false;
   bool at_end_ = false;
 };
