@@ -5,7 +5,6 @@
 #include "quill/quill_import.h"
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -14,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "binary/binary_file.h"
 #include "binary/byte_writer.h"
 #include "binary/work_directory.h"
 #include "core/show_names.h"
@@ -22,6 +20,7 @@
 #include "quill/quill_import_model.h"
 #include "quill/quill_import_parser.h"
 #include "quill/quill_record_writer.h"
+#include "showfile/work_files.h"
 #include "showtext/scanner.h"
 #include "showtext/text_file.h"
 
@@ -29,66 +28,12 @@ namespace ustconv {
 
 namespace {
 
-using quill::WorkFile;
-
-constexpr std::array<std::string_view, quill::kWorkFileCount> kCannotOpenWorkFile = {
+constexpr std::array<std::string_view, kWorkFileCount> kCannotOpenWorkFile = {
     "\nERROR - can't open *.CUE file !!!\n", "\nERROR - can't open *.txt file !!!\n",
     "\nERROR - can't open *.PRT file !!!\n", "\nERROR - can't open *.POS file !!!\n",
     "\nERROR - can't open *.GOB file !!!\n", "\nERROR - can't open *.COL file !!!\n",
     "\nERROR - can't open *.NPO file !!!\n", "\nERROR - can't open *.NGO file !!!\n",
     "\nERROR - can't open *.NCO file !!!\n"};
-
-// The work files of the cue file and the library file, in the order they are joined.
-constexpr std::array<WorkFile, 6> kCueFileGroups = {WorkFile::kCue,
-                                                    WorkFile::kPart,
-                                                    WorkFile::kPositionReferences,
-                                                    WorkFile::kGoboReferences,
-                                                    WorkFile::kColourReferences,
-                                                    WorkFile::kText};
-constexpr std::array<WorkFile, 3> kLibraryFileGroups = {WorkFile::kPositionLibrary, WorkFile::kGoboLibrary,
-                                                        WorkFile::kColourLibrary};
-
-constexpr std::size_t kCopyChunkSize = 4096;
-
-std::string ErrorOpening(const std::string& path) { return "Error opening " + path + " file !!\n"; }
-std::string ErrorWriting(const std::string& path) { return "Error writing " + path + " file !!\n"; }
-
-// The nine work files, open for writing while the text is parsed.
-class WorkFiles final : public quill::RecordOutput {
- public:
-  WorkFiles(const WorkDirectory& directory, const std::string& base_name) {
-    for (std::size_t i = 0; i < quill::kWorkFileCount; ++i) {
-      paths_[i] = directory.FileFor(base_name + std::string(quill::kWorkFileExtensions[i]));
-    }
-  }
-
-  // Creates them in order; the index of the first that cannot be created.
-  std::optional<std::size_t> Create() {
-    for (std::size_t i = 0; i < quill::kWorkFileCount; ++i) {
-      if (!files_[i].Open(paths_[i])) return i;
-    }
-    return std::nullopt;
-  }
-
-  void Append(WorkFile file, std::span<const std::uint8_t> bytes) override {
-    files_[static_cast<std::size_t>(file)].Write(bytes);
-  }
-
-  // Closes all of them; the path of the first whose writes failed.
-  std::optional<std::string> Close() {
-    std::optional<std::string> failed;
-    for (std::size_t i = 0; i < quill::kWorkFileCount; ++i) {
-      if (!files_[i].Close() && !failed) failed = paths_[i];
-    }
-    return failed;
-  }
-
-  const std::string& path(WorkFile file) const { return paths_[static_cast<std::size_t>(file)]; }
-
- private:
-  std::array<std::string, quill::kWorkFileCount> paths_;
-  std::array<BinaryFileWriter, quill::kWorkFileCount> files_;
-};
 
 // Writes the Quill show files next to the destination from the model and the
 // closed work files. Reports its own failures.
@@ -113,36 +58,14 @@ class ShowFileAssembler {
     return header;
   }
 
-  template <std::size_t N>
-  bool JoinedFile(std::string_view extension, std::uint16_t file_word, const std::array<WorkFile, N>& groups) {
-    std::string path = stem_ + std::string(extension);
-    BinaryFileWriter out;
-    if (!out.Open(path)) return Fail(ErrorOpening(path));
+  bool JoinedFile(std::string_view extension, std::uint16_t file_word, std::span<const WorkFile> groups) {
     quill::QuillFileHeader header = header_;
     header.file_word = file_word;
     std::vector<std::uint8_t> bytes;
     ByteWriter writer(bytes);
     quill::WriteFileHeader(writer, header);
-    out.Write(bytes);
-    for (WorkFile group : groups) {
-      const std::string& work_path = work_.path(group);
-      std::FILE* in = std::fopen(work_path.c_str(), "rb");
-      if (in == nullptr) return Fail(ErrorOpening(work_path));
-      bool read_failed = !Copy(in, out);
-      std::fclose(in);
-      if (read_failed) return Fail(ErrorWriting(path));
-      std::remove(work_path.c_str());
-    }
-    return Finish(out, path);
-  }
-
-  static bool Copy(std::FILE* in, BinaryFileWriter& out) {
-    std::array<std::uint8_t, kCopyChunkSize> chunk;
-    std::size_t got;
-    while ((got = std::fread(chunk.data(), 1, chunk.size(), in)) > 0) {
-      out.Write(std::span(chunk).first(got));
-    }
-    return std::ferror(in) == 0;
+    const std::string path = stem_ + std::string(extension);
+    return Succeeded(WriteJoinedFile(path, bytes, work_, groups), path);
   }
 
   bool PatchFile() {
@@ -169,20 +92,17 @@ class ShowFileAssembler {
   }
 
   bool WriteWhole(std::string_view extension, std::span<const std::uint8_t> bytes) {
-    std::string path = stem_ + std::string(extension);
-    BinaryFileWriter out;
-    if (!out.Open(path)) return Fail(ErrorOpening(path));
-    out.Write(bytes);
-    return Finish(out, path);
+    const std::string path = stem_ + std::string(extension);
+    return Succeeded(WriteWholeFile(path, bytes), path);
   }
 
-  bool Finish(BinaryFileWriter& out, const std::string& path) {
-    if (!out.Close()) return Fail(ErrorWriting(path));
-    return true;
-  }
-
-  bool Fail(const std::string& message) {
-    messages_.Show(MessageKind::kError, message);
+  // A work file that cannot be read is reported as a failed write of the show file.
+  bool Succeeded(const std::optional<ShowFileFailure>& failure, const std::string& show_path) {
+    if (!failure) return true;
+    using Step = ShowFileFailure::Step;
+    const bool opening = failure->step == Step::kOpenShowFile || failure->step == Step::kOpenWorkFile;
+    const std::string& path = failure->step == Step::kReadWorkFile ? show_path : failure->path;
+    messages_.Show(MessageKind::kError, FileMessage(opening ? "Error opening" : "Error writing", path));
     return false;
   }
 
@@ -235,7 +155,7 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   quill::FinishShowText(*model, writer);
   text.Close();
   if (std::optional<std::string> failed = work.Close()) {
-    messages.Show(MessageKind::kError, ErrorWriting(*failed));
+    messages.Show(MessageKind::kError, FileMessage("Error writing", *failed));
     return kStatusFailure;
   }
 

@@ -23,7 +23,7 @@ WorkFile DataRecordFile(std::uint8_t type) {
 }
 
 WorkFile ReferenceFile(ReferenceKind kind) {
-  return static_cast<WorkFile>(static_cast<std::size_t>(WorkFile::kPositionReferences) + kind);
+  return static_cast<WorkFile>(static_cast<std::size_t>(WorkFile::kPositionPalettes) + kind);
 }
 
 }  // namespace

@@ -10,33 +10,9 @@
 #include <vector>
 
 #include "quill/quill_import_model.h"
+#include "showfile/work_files.h"
 
 namespace ustconv::quill {
-
-// One work file per kind of record, in the order they are created.
-enum class WorkFile : std::size_t {
-  kCue,                 // cue records
-  kText,                // text records
-  kPart,                // part records
-  kPositionLibrary,     // position library entries
-  kGoboLibrary,         // gobo library entries
-  kColourLibrary,       // colour library entries
-  kPositionReferences,  // position palette reference records
-  kGoboReferences,      // gobo palette reference records
-  kColourReferences,    // colour palette reference records
-};
-inline constexpr std::size_t kWorkFileCount = 9;
-inline constexpr std::array<std::string_view, kWorkFileCount> kWorkFileExtensions = {
-    ".cue", ".txt", ".PRT", ".POS", ".GOB", ".COL", ".NPO", ".NGO", ".NCO"};
-
-// Where finished records go.
-class RecordOutput {
- public:
-  virtual void Append(WorkFile file, std::span<const std::uint8_t> bytes) = 0;
-
- protected:
-  ~RecordOutput() = default;
-};
 
 class QuillRecordWriter {
  public:

@@ -5,7 +5,6 @@
 #include "r8/r8_import.h"
 
 #include <array>
-#include <cstdio>
 #include <memory>
 #include <new>
 #include <optional>
@@ -13,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "binary/binary_file.h"
 #include "binary/byte_writer.h"
 #include "binary/work_directory.h"
 #include "core/show_names.h"
@@ -21,6 +19,7 @@
 #include "r8/r8_import_model.h"
 #include "r8/r8_import_parser.h"
 #include "r8/r8_record_writer.h"
+#include "showfile/work_files.h"
 #include "showtext/scanner.h"
 #include "showtext/text_file.h"
 
@@ -28,32 +27,13 @@ namespace ustconv {
 
 namespace {
 
-using r8::R8WorkFile;
-
-struct WorkFileKind {
-  std::string_view extension;
-  std::string_view open_failure;
-};
-
-// In the order of R8WorkFile, which is also the order they are created in.
-constexpr std::array<WorkFileKind, r8::kR8WorkFileCount> kWorkFileKinds = {{
-    {".cue", "\nERROR - can't open *.CUE file !!!\n"},
-    {".txt", "\nERROR - can't open *.txt file !!!\n"},
-    {".PRT", "\nERROR - can't open *.PRT file !!!\n"},
-    {".POS", "\nERROR - can't open *.POS file !!!\n"},
-    {".GOB", "\nERROR - can't open *.GOB file !!!\n"},
-    {".COL", "\nERROR - can't open *.COL file !!!\n"},
-    {".NPO", "\nERROR - can't open *.NPOS file !!!\n"},
-    {".NGO", "\nERROR - can't open *.NGOB file !!!\n"},
-    {".NCO", "\nERROR - can't open *.NCOL file !!!\n"},
-}};
-
-constexpr std::array kCueFileGroups = {R8WorkFile::kCue,  R8WorkFile::kPart,   R8WorkFile::kPosition,
-                                       R8WorkFile::kGobo, R8WorkFile::kColour, R8WorkFile::kText};
-constexpr std::array kLibraryFileGroups = {R8WorkFile::kPositionLibrary, R8WorkFile::kGoboLibrary,
-                                           R8WorkFile::kColourLibrary};
-
-constexpr std::size_t kCopyBlockSize = 4096;
+// In the order of WorkFile, which is also the order they are created in.
+constexpr std::array<std::string_view, kWorkFileCount> kCannotOpenWorkFile = {
+    "\nERROR - can't open *.CUE file !!!\n",  "\nERROR - can't open *.txt file !!!\n",
+    "\nERROR - can't open *.PRT file !!!\n",  "\nERROR - can't open *.POS file !!!\n",
+    "\nERROR - can't open *.GOB file !!!\n",  "\nERROR - can't open *.COL file !!!\n",
+    "\nERROR - can't open *.NPOS file !!!\n", "\nERROR - can't open *.NGOB file !!!\n",
+    "\nERROR - can't open *.NCOL file !!!\n"};
 
 std::string_view CountProblemMessage(r8::R8CountProblem problem) {
   using r8::R8CountProblem;
@@ -78,47 +58,6 @@ std::string_view CountProblemMessage(r8::R8CountProblem problem) {
   return {};
 }
 
-std::string FileMessage(std::string_view what, const std::string& path) {
-  return std::string(what) + " " + path + " file !!\n";
-}
-
-// The nine work files, open for writing while the text is parsed.
-class WorkFiles final : public r8::R8RecordOutput {
- public:
-  WorkFiles(const WorkDirectory& directory, const std::string& base_name) {
-    for (std::size_t i = 0; i < kWorkFileKinds.size(); ++i) {
-      paths_[i] = directory.FileFor(base_name + std::string(kWorkFileKinds[i].extension));
-    }
-  }
-
-  // Creates them in order; the index of the first that fails.
-  std::optional<std::size_t> Create() {
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-      if (!files_[i].Open(paths_[i])) return i;
-    }
-    return std::nullopt;
-  }
-
-  void Append(R8WorkFile file, std::span<const std::uint8_t> bytes) override {
-    files_[static_cast<std::size_t>(file)].Write(bytes);
-  }
-
-  // Closes them all; the path of the first whose writes or close failed.
-  std::optional<std::string> Close() {
-    std::optional<std::string> failed;
-    for (std::size_t i = 0; i < files_.size(); ++i) {
-      if (!files_[i].Close() && !failed) failed = paths_[i];
-    }
-    return failed;
-  }
-
-  const std::string& path(R8WorkFile file) const { return paths_[static_cast<std::size_t>(file)]; }
-
- private:
-  std::array<BinaryFileWriter, r8::kR8WorkFileCount> files_;
-  std::array<std::string, r8::kR8WorkFileCount> paths_;
-};
-
 class R8Import {
  public:
   R8Import(const std::string& source, const std::string& destination, MessageSink& messages)
@@ -137,10 +76,10 @@ class R8Import {
     // Without the private directory no work file can be opened: reported
     // as the first of them.
     std::optional<WorkDirectory> directory = WorkDirectory::Create(*temp);
-    if (!directory) return Fail(kWorkFileKinds.front().open_failure, kStatusCannotOpen);
+    if (!directory) return Fail(kCannotOpenWorkFile.front(), kStatusCannotOpen);
     WorkFiles work_files(*directory, base_name);
     if (std::optional<std::size_t> failed = work_files.Create()) {
-      return Fail(kWorkFileKinds[*failed].open_failure, kStatusCannotOpen);
+      return Fail(kCannotOpenWorkFile[*failed], kStatusCannotOpen);
     }
 
     // A failure leaves the work files where they are.
@@ -191,43 +130,31 @@ class R8Import {
   }
 
   // The sheader, then the work files in `groups` order, each deleted once joined.
-  template <std::size_t kGroups>
   ConversionStatus WriteJoinedFile(std::string_view extension, const r8::ShowHeader& header,
-                                   const std::array<R8WorkFile, kGroups>& groups, const WorkFiles& work_files) {
-    const std::string path = destination_base_ + std::string(extension);
-    BinaryFileWriter out;
-    if (!out.Open(path)) return Fail(FileMessage("Error opening", path), kStatusBadFile);
+                                   std::span<const WorkFile> groups, const WorkFiles& work_files) {
     bytes_.clear();
     ByteWriter writer(bytes_);
     r8::WriteShowHeader(writer, header);
-    out.Write(bytes_);
-    for (R8WorkFile group : groups) {
-      if (ConversionStatus status = AppendWorkFile(out, work_files.path(group)); status != kStatusSuccess) return status;
-    }
-    if (!out.Close()) return Fail(FileMessage("Error writing", path), kStatusBadFile);
-    return kStatusSuccess;
-  }
-
-  ConversionStatus AppendWorkFile(BinaryFileWriter& out, const std::string& work_path) {
-    std::FILE* in = std::fopen(work_path.c_str(), "rb");
-    if (in == nullptr) return Fail(FileMessage("Error opening", work_path), kStatusBadFile);
-    std::array<std::uint8_t, kCopyBlockSize> block;
-    std::size_t got;
-    while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) out.Write(std::span(block.data(), got));
-    const bool read_failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (read_failed) return Fail(FileMessage("Error reading", work_path), kStatusBadFile);
-    std::remove(work_path.c_str());
-    return kStatusSuccess;
+    return Succeeded(ustconv::WriteJoinedFile(destination_base_ + std::string(extension), bytes_, work_files, groups));
   }
 
   ConversionStatus WriteWholeFile(std::string_view extension, const std::vector<std::uint8_t>& bytes) {
-    const std::string path = destination_base_ + std::string(extension);
-    BinaryFileWriter out;
-    if (!out.Open(path)) return Fail(FileMessage("Error opening", path), kStatusBadFile);
-    out.Write(bytes);
-    if (!out.Close()) return Fail(FileMessage("Error writing", path), kStatusBadFile);
-    return kStatusSuccess;
+    return Succeeded(ustconv::WriteWholeFile(destination_base_ + std::string(extension), bytes));
+  }
+
+  ConversionStatus Succeeded(const std::optional<ShowFileFailure>& failure) {
+    if (!failure) return kStatusSuccess;
+    using Step = ShowFileFailure::Step;
+    switch (failure->step) {
+      case Step::kOpenShowFile:
+      case Step::kOpenWorkFile:
+        return Fail(FileMessage("Error opening", failure->path), kStatusBadFile);
+      case Step::kReadWorkFile:
+        return Fail(FileMessage("Error reading", failure->path), kStatusBadFile);
+      case Step::kWriteShowFile:
+        break;
+    }
+    return Fail(FileMessage("Error writing", failure->path), kStatusBadFile);
   }
 
   ConversionStatus WritePatchFile() {

@@ -61,7 +61,7 @@ constexpr std::uint32_t kHighestSpotSection = kSectionCount - 1;           // 31
 // One line being applied to the model.
 class LineParser {
  public:
-  LineParser(TextScanner& scanner, R8ShowModel& model, R8RecordOutput& output)
+  LineParser(TextScanner& scanner, R8ShowModel& model, RecordOutput& output)
       : scanner_(scanner), model_(model), output_(output) {}
 
   ConversionStatus Run() {
@@ -451,7 +451,7 @@ class LineParser {
 
   TextScanner& scanner_;
   R8ShowModel& model_;
-  R8RecordOutput& output_;
+  RecordOutput& output_;
   Token absent_{};
 };
 
@@ -471,7 +471,7 @@ KeywordClass KeywordClassOf(R8Keyword keyword) {
   return KeywordClass::kNone;
 }
 
-ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, R8RecordOutput& output) {
+ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, RecordOutput& output) {
   scanner.ReadLine();
   scanner.SplitTokens();
   scanner.UpperCaseTokens();
@@ -482,7 +482,7 @@ ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, R8RecordO
   }
 }
 
-ConversionStatus FinishR8ShowText(R8ShowModel& model, R8RecordOutput& output) {
+ConversionStatus FinishR8ShowText(R8ShowModel& model, RecordOutput& output) {
   if (model.stop) return kStatusSuccess;
   model.last_section_keyword = R8Keyword::kEndData;
   model.stop = true;

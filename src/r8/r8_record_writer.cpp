@@ -22,30 +22,30 @@ bool KeywordWritesRecord(R8Keyword keyword) {
   }
 }
 
-R8WorkFile WorkFileOfLevelRecord(std::uint8_t type) {
+WorkFile WorkFileOfLevelRecord(std::uint8_t type) {
   switch (type) {
     case kPositionLibraryRecord:
-      return R8WorkFile::kPositionLibrary;
+      return WorkFile::kPositionLibrary;
     case kGoboLibraryRecord:
-      return R8WorkFile::kGoboLibrary;
+      return WorkFile::kGoboLibrary;
     case kColourLibraryRecord:
-      return R8WorkFile::kColourLibrary;
+      return WorkFile::kColourLibrary;
     default:
-      return R8WorkFile::kCue;
+      return WorkFile::kCue;
   }
 }
 
 struct SpotDataKind {
   std::uint8_t type;
-  R8WorkFile file;
+  WorkFile file;
   std::uint16_t flag;
   std::vector<std::uint8_t> R8ShowModel::*palettes;
 };
 
 constexpr std::array<SpotDataKind, 3> kSpotDataKinds = {{
-    {kPositionPaletteRecord, R8WorkFile::kPosition, kHasPositionPalettes, &R8ShowModel::positions},
-    {kGoboPaletteRecord, R8WorkFile::kGobo, kHasGoboPalettes, &R8ShowModel::gobos},
-    {kColourPaletteRecord, R8WorkFile::kColour, kHasColourPalettes, &R8ShowModel::colours},
+    {kPositionPaletteRecord, WorkFile::kPositionPalettes, kHasPositionPalettes, &R8ShowModel::positions},
+    {kGoboPaletteRecord, WorkFile::kGoboPalettes, kHasGoboPalettes, &R8ShowModel::gobos},
+    {kColourPaletteRecord, WorkFile::kColourPalettes, kHasColourPalettes, &R8ShowModel::colours},
 }};
 
 bool AnySet(const std::vector<std::uint8_t>& table) {
@@ -54,7 +54,7 @@ bool AnySet(const std::vector<std::uint8_t>& table) {
 
 // Encodes one record into the model's scratch buffer and appends it.
 template <typename Encode>
-void AppendRecord(R8ShowModel& model, R8RecordOutput& output, R8WorkFile file, Encode encode) {
+void AppendRecord(R8ShowModel& model, RecordOutput& output, WorkFile file, Encode encode) {
   model.scratch.clear();
   ByteWriter writer(model.scratch);
   encode(writer);
@@ -83,7 +83,7 @@ void BeginR8Record(R8ShowModel& model, std::uint8_t type, std::uint16_t number) 
   model.part_record_started = false;
 }
 
-void WriteOpenR8Record(R8ShowModel& model, R8RecordOutput& output) {
+void WriteOpenR8Record(R8ShowModel& model, RecordOutput& output) {
   if (!model.record_open || !KeywordWritesRecord(model.last_section_keyword)) return;
   LevelRecord& record = model.open_record;
   const bool is_cue = record.head.type == kCueRecord;
@@ -104,7 +104,7 @@ void WriteOpenR8Record(R8ShowModel& model, R8RecordOutput& output) {
   ++(is_cue ? model.cue_file_record_count : model.library_record_count);
 
   if (model.part_record_started) {
-    AppendRecord(model, output, R8WorkFile::kPart,
+    AppendRecord(model, output, WorkFile::kPart,
                  [&](ByteWriter& writer) { WritePartRecord(writer, record.head, model.part_head, model.part_table); });
     ++model.cue_file_record_count;
   }
@@ -113,9 +113,9 @@ void WriteOpenR8Record(R8ShowModel& model, R8RecordOutput& output) {
   model.record_open = false;
 }
 
-void WriteR8TextRecord(R8ShowModel& model, R8RecordOutput& output, std::string_view text) {
+void WriteR8TextRecord(R8ShowModel& model, RecordOutput& output, std::string_view text) {
   LevelRecord& record = model.open_record;
-  AppendRecord(model, output, R8WorkFile::kText,
+  AppendRecord(model, output, WorkFile::kText,
                [&](ByteWriter& writer) { WriteCueTextRecord(writer, record.head, text); });
   ++model.cue_file_record_count;
   record.fixed.companion_flags |= kHasCueText;
@@ -129,7 +129,7 @@ void StartR8PartRecord(R8ShowModel& model) {
   model.part_record_started = true;
 }
 
-void WriteR8SpotData(R8ShowModel& model, R8RecordOutput& output, std::uint8_t type) {
+void WriteR8SpotData(R8ShowModel& model, RecordOutput& output, std::uint8_t type) {
   const auto kind = std::find_if(kSpotDataKinds.begin(), kSpotDataKinds.end(),
                                  [type](const SpotDataKind& candidate) { return candidate.type == type; });
   if (kind == kSpotDataKinds.end()) return;

@@ -14,31 +14,9 @@
 #include <string_view>
 
 #include "r8/r8_import_model.h"
+#include "showfile/work_files.h"
 
 namespace ustconv::r8 {
-
-// One work file per kind of record.
-enum class R8WorkFile {
-  kCue,              // cue records (0x00)
-  kText,             // cue text records (0xF0)
-  kPart,             // part records (0x30)
-  kPositionLibrary,  // 0xF8
-  kGoboLibrary,      // 0xF9
-  kColourLibrary,    // 0xFA
-  kPosition,         // position records (0xA8)
-  kGobo,             // 0xA9
-  kColour,           // 0xAA
-};
-inline constexpr std::size_t kR8WorkFileCount = 9;
-
-// Where the record writers append their records.
-class R8RecordOutput {
- public:
-  virtual void Append(R8WorkFile file, std::span<const std::uint8_t> bytes) = 0;
-
- protected:
-  ~R8RecordOutput() = default;
-};
 
 // Begins the open record: head with the current cue list, fixed part with
 // its defaults (up time 4.0 s), pending times reset, no part.
@@ -48,18 +26,18 @@ void BeginR8Record(R8ShowModel& model, std::uint8_t type, std::uint16_t number);
 // ENDDATA or a library keyword) and it has not been written yet: its
 // spot-data records first, then the record, then its part record; then the
 // levels are cleared.
-void WriteOpenR8Record(R8ShowModel& model, R8RecordOutput& output);
+void WriteOpenR8Record(R8ShowModel& model, RecordOutput& output);
 
 // Writes a cue text record for the open cue (at most 130 characters) and
 // marks the cue as having one.
-void WriteR8TextRecord(R8ShowModel& model, R8RecordOutput& output, std::string_view text);
+void WriteR8TextRecord(R8ShowModel& model, RecordOutput& output, std::string_view text);
 
 // Sets up the part block at the first PART line of a record.
 void StartR8PartRecord(R8ShowModel& model);
 
 // Writes one spot-data record of `type` (0xA8, 0xA9 or 0xAA) from its
 // palette table and marks the open record as having one.
-void WriteR8SpotData(R8ShowModel& model, R8RecordOutput& output, std::uint8_t type);
+void WriteR8SpotData(R8ShowModel& model, RecordOutput& output, std::uint8_t type);
 
 // Clears the level buffer, the part table and the three palette tables.
 void ClearR8Levels(R8ShowModel& model);

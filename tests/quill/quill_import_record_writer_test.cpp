@@ -156,9 +156,9 @@ TEST_F(SpotRecordTest, PositionEntryAlwaysEndsWithAWordBlock) {
 
 TEST_F(SpotRecordTest, PaletteReferenceRecords) {
   parser_.Parse("CUE 2\n$$SPOT 02 POS<07\n$$SPOT 05 POS<00 GOB<00\nCUE 3\n$$SPOT 01 POS<0\nENDDATA\n");
-  EXPECT_EQ(parser_.file(WorkFile::kPositionReferences),
+  EXPECT_EQ(parser_.file(WorkFile::kPositionPalettes),
             (Bytes{0xA8, 0x20, 0x00, 0xE5, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA8, 0x01, 1, 0, 1, 0, 7}));
-  EXPECT_TRUE(parser_.file(WorkFile::kGoboReferences).empty());
+  EXPECT_TRUE(parser_.file(WorkFile::kGoboPalettes).empty());
   const Bytes& cues = parser_.file(WorkFile::kCue);
   EXPECT_EQ(U16At(cues, 16 + 33), kHasPositionPalettes);
   EXPECT_EQ(U16At(cues, 16 + U16At(cues, 4) + 16 + 33), 0);
@@ -168,7 +168,7 @@ TEST_F(SpotRecordTest, PaletteReferenceRecords) {
   std::string text = "SET $SPOTS 6\n$DEVICEDEF 1 01<01\n$PATCHSPOT 1=1<1/1 2=1<1/1 3=1<1/1\nCUE 1\n";
   text += "$$SPOT 01 COL<1\n$$SPOT 02 COL<2\n$$SPOT 03 COL<H3\nENDDATA\n";
   full.Parse(text);
-  EXPECT_EQ(full.file(WorkFile::kColourReferences),
+  EXPECT_EQ(full.file(WorkFile::kColourPalettes),
             (Bytes{0xAA, 0x10, 0x00, 0xE5, 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xA8, 0x01, 3, 0, 1, 2, 3, 0, 0, 0}));
   EXPECT_EQ(U16At(full.file(WorkFile::kCue), 16 + 33), 0x0080);
   EXPECT_EQ(full.model().cue_file_records, 2);
@@ -277,7 +277,7 @@ TEST(QuillRecordWriterTest, ValuesDoNotLeakIntoTheNextRecord) {
   const std::size_t second = 16 + U16At(cues, 4);
   EXPECT_EQ(U16At(cues, second + 16 + 37), 0);
   EXPECT_EQ(U16At(cues, second + 16 + 33), 0);
-  EXPECT_EQ(parser.file(WorkFile::kPositionReferences).size(), 16u + 2 + 2);  // one byte per spot
+  EXPECT_EQ(parser.file(WorkFile::kPositionPalettes).size(), 16u + 2 + 2);  // one byte per spot
 }
 
 }  // namespace

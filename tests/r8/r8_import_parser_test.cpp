@@ -24,8 +24,8 @@ class R8ImportParserTest : public ::testing::Test {
  protected:
   std::int16_t Parse(std::string_view text) { return parser_.Parse(text); }
   R8ShowModel& model() { return parser_.model(); }
-  const testing::Bytes& file(R8WorkFile work_file) { return parser_.file(work_file); }
-  std::vector<testing::Bytes> Records(R8WorkFile work_file) { return SplitRecords(file(work_file)); }
+  const testing::Bytes& file(WorkFile work_file) { return parser_.file(work_file); }
+  std::vector<testing::Bytes> Records(WorkFile work_file) { return SplitRecords(file(work_file)); }
 
   R8TextParser parser_;
 };
@@ -193,7 +193,7 @@ class R8ImportRecordFlowTest : public R8ImportParserTest {
   // Numbers of the cue records handed to the cue work file.
   std::vector<std::uint16_t> CueNumbers() {
     std::vector<std::uint16_t> numbers;
-    for (const testing::Bytes& record : Records(R8WorkFile::kCue)) numbers.push_back(U16At(record, 1));
+    for (const testing::Bytes& record : Records(WorkFile::kCue)) numbers.push_back(U16At(record, 1));
     return numbers;
   }
 };
@@ -201,7 +201,7 @@ class R8ImportRecordFlowTest : public R8ImportParserTest {
 TEST_F(R8ImportRecordFlowTest, RecordsAreWrittenAtTheNextRecordLineOrEndData) {
   ASSERT_EQ(Parse("SET CHANNELS 8\n$QLIST 3\nCUE 12.5\n$QLIST 4\nCUE 13\nCUE 14\nENDDATA\nCUE 15"), 0);
   EXPECT_EQ(CueNumbers(), (std::vector<std::uint16_t>{0x0125, 0x0130, 0x0140}));
-  const auto records = Records(R8WorkFile::kCue);
+  const auto records = Records(WorkFile::kCue);
   EXPECT_EQ(records[0][3], 3);
   EXPECT_EQ(records[1][3], 4);
   EXPECT_EQ(records[2][3], 4);
@@ -237,7 +237,7 @@ TEST_F(R8ImportRecordFlowTest, WithoutEndDataTheLastRecordIsStillWritten) {
     ASSERT_EQ(parser.Parse(text), 0) << text;
     ASSERT_EQ(parser.Finish(), 0) << text;
     std::vector<std::uint16_t> written;
-    for (const testing::Bytes& record : SplitRecords(parser.file(R8WorkFile::kCue)))
+    for (const testing::Bytes& record : SplitRecords(parser.file(WorkFile::kCue)))
       written.push_back(U16At(record, 1));
     EXPECT_EQ(written, numbers) << text;
     EXPECT_EQ(parser.model().cue_file_record_count, numbers.size()) << text;
@@ -245,7 +245,7 @@ TEST_F(R8ImportRecordFlowTest, WithoutEndDataTheLastRecordIsStillWritten) {
   // The level of the last cue is there.
   ASSERT_EQ(Parse("SET CHANNELS 8\nCUE 1\nCHAN 1 50"), 0);
   ASSERT_EQ(parser_.Finish(), 0);
-  const auto records = Records(R8WorkFile::kCue);
+  const auto records = Records(WorkFile::kCue);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(U16At(records[0], 147), 1);  // one level, sparse
   EXPECT_EQ(records[0].at(151), 128);
@@ -259,7 +259,7 @@ TEST_F(R8ImportRecordFlowTest, EndDataAfterQlistWritesNoSecondCopy) {
 
 TEST_F(R8ImportRecordFlowTest, ContentOutsideARecordChangesNothing) {
   ASSERT_EQ(Parse("SET CHANNELS 8\nCHAN 1 50\nUP 9\n$QLIST 1\nCHAN 2 50\nCUE 1\nENDDATA"), 0);
-  const auto records = Records(R8WorkFile::kCue);
+  const auto records = Records(WorkFile::kCue);
   ASSERT_EQ(records.size(), 1u);
   EXPECT_EQ(U16At(records[0], 34), 0x0040);  // up time
   EXPECT_EQ(U16At(records[0], 147), 0);      // no level stored
@@ -348,7 +348,7 @@ TEST_F(R8ImportLevelTest, TimesLinksAndLoopsGoIntoTheRecord) {
   ASSERT_EQ(Parse("SET CHANNELS 8\nCUE 1\n  UP         2.5\n  DOWN       3.0 , 1:30.5\n  LINK       7.5\n"
                   "  $$DELAY    1:5.0\n  $$LOOP     3.0 , H1f\nCUE 2\n$$LOOP 4\nENDDATA"),
             0);
-  const auto records = Records(R8WorkFile::kCue);
+  const auto records = Records(WorkFile::kCue);
   ASSERT_EQ(records.size(), 2u);
   const testing::Bytes& first = records[0];
   EXPECT_EQ(U16At(first, 34), 0x0025);  // up time
@@ -370,7 +370,7 @@ TEST_F(R8ImportLevelTest, PartZeroBetweenPartsKeepsOnePartRecord) {
   ASSERT_EQ(Parse("SET CHANNELS 4\nCUE 1\nPART 1\nCHAN 1 50\nPART 0\nCHAN 2 50\nPART 2\nCHAN 3 50\n"
                   "PART 1\nCHAN 4 50\nENDDATA"),
             0);
-  const auto parts = Records(R8WorkFile::kPart);
+  const auto parts = Records(WorkFile::kPart);
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(testing::U32At(parts[0], 18), 0x00000003u);  // bits of part 1 and part 2, nothing for part 0
   EXPECT_EQ(std::vector<std::uint8_t>(parts[0].begin() + 151, parts[0].end()), (std::vector<std::uint8_t>{1, 0, 2, 1}));

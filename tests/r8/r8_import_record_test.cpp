@@ -38,7 +38,7 @@ TEST(R8ImportRecordBytesTest, CueRecordWithDenseLevels) {
       .Zeros(23 * 4)    // 55: descriptors of the spot sections
       .Word({6, 0})     // 147: the levels, six stored at offset 0
       .Add({0x80, 0x00, 0xFF, 0x00, 0x00, 0x00});
-  EXPECT_EQ(parser.file(R8WorkFile::kCue), expected.bytes());
+  EXPECT_EQ(parser.file(WorkFile::kCue), expected.bytes());
   EXPECT_EQ(parser.model().cue_file_record_count, 1u);
 }
 
@@ -67,7 +67,7 @@ TEST(R8ImportRecordBytesTest, CueRecordWithSpotSectionsAndSparseLevels) {
       .Add({0x00, 0x03})     // section 0
       .Add({0x00, 0x80})     // section 1
       .Word({0, 255 << 7});  // section 21
-  EXPECT_EQ(parser.file(R8WorkFile::kCue), expected.bytes());
+  EXPECT_EQ(parser.file(WorkFile::kCue), expected.bytes());
 }
 
 TEST(R8ImportRecordBytesTest, ExtendedSpotsAddTheExtensionDescriptors) {
@@ -98,7 +98,7 @@ TEST(R8ImportRecordBytesTest, ExtendedSpotsAddTheExtensionDescriptors) {
       .Add({0, 128});                     // channels 1 and 2
   for (std::uint16_t section = 24; section <= 31; ++section)
     expected.Word({1, static_cast<std::uint16_t>(section - 3)});
-  EXPECT_EQ(parser.file(R8WorkFile::kCue), expected.bytes());
+  EXPECT_EQ(parser.file(WorkFile::kCue), expected.bytes());
 }
 
 TEST(R8ImportRecordBytesTest, PartRecordOfTwoParts) {
@@ -115,8 +115,8 @@ TEST(R8ImportRecordBytesTest, PartRecordOfTwoParts) {
       .Word({0x0040, 0, 0x0040, 0, 0x0040, 0, 0x0040, 0, 0x0040, 0, 0x0040, 0})
       .Zeros(92)
       .Add({1, 2, 0, 0});  // the part table: channels 1 and 2
-  EXPECT_EQ(parser.file(R8WorkFile::kPart), part.bytes());
-  const auto cues = SplitRecords(parser.file(R8WorkFile::kCue));
+  EXPECT_EQ(parser.file(WorkFile::kPart), part.bytes());
+  const auto cues = SplitRecords(parser.file(WorkFile::kCue));
   ASSERT_EQ(cues.size(), 1u);
   EXPECT_EQ(U16At(cues[0], 49), 0x0004);
   EXPECT_EQ(parser.model().cue_file_record_count, 2u);
@@ -129,8 +129,8 @@ TEST(R8ImportRecordBytesTest, CueTextKeepsAtMost130Characters) {
   ExpectedBytes text;
   text.Head(0xF0, 0x0020, 1, 135).Add({0x00, 0x00, 0x0B, 0x00}).Text("Act one, scene 2").Zeros(131 - 16);
   text.Head(0xF0, 0x0020, 1, 135).Add({0x00, 0x00, 0x0B, 0x00}).Text(std::string(130, 'a')).Zeros(1);
-  EXPECT_EQ(parser.file(R8WorkFile::kText), text.bytes());
-  const auto cues = SplitRecords(parser.file(R8WorkFile::kCue));
+  EXPECT_EQ(parser.file(WorkFile::kText), text.bytes());
+  const auto cues = SplitRecords(parser.file(WorkFile::kCue));
   ASSERT_EQ(cues.size(), 1u);
   EXPECT_EQ(U16At(cues[0], 49), 0x0002);
   EXPECT_EQ(parser.model().cue_file_record_count, 3u);
@@ -142,7 +142,7 @@ class R8ImportSpotDataTest : public ::testing::Test {
   std::int16_t Parse(const std::string& cue_lines) {
     return parser_.Parse("SET CHANNELS 1\nSET $SPOTS 9\nSET $SPOTS_S 9\nCUE 1\n" + cue_lines + "ENDDATA");
   }
-  std::uint16_t CueFlags() { return U16At(SplitRecords(parser_.file(R8WorkFile::kCue)).at(0), 49); }
+  std::uint16_t CueFlags() { return U16At(SplitRecords(parser_.file(WorkFile::kCue)).at(0), 49); }
 
   R8TextParser parser_;
 };
@@ -151,51 +151,51 @@ TEST_F(R8ImportSpotDataTest, SparseWhenAtMostAThirdOfTheSpotsAreSet) {
   ASSERT_EQ(Parse("$$SPOT 1 GOB 3\n$$SPOT 4 GOB 5\n$$SPOT 9 GOB 7\n"), 0);
   ExpectedBytes gobos;
   gobos.Head(0xA9, 0x0010, 1, 11).Word({3}).Word({0}).Add({3}).Word({3}).Add({5}).Word({8}).Add({7});
-  EXPECT_EQ(parser_.file(R8WorkFile::kGobo), gobos.bytes());
+  EXPECT_EQ(parser_.file(WorkFile::kGoboPalettes), gobos.bytes());
   EXPECT_EQ(CueFlags(), 0x0040);
-  EXPECT_TRUE(parser_.file(R8WorkFile::kPosition).empty());
+  EXPECT_TRUE(parser_.file(WorkFile::kPositionPalettes).empty());
 }
 
 TEST_F(R8ImportSpotDataTest, DenseWhenMoreThanAThirdAreSet) {
   ASSERT_EQ(Parse("$$SPOT 1 GOB 3\n$$SPOT 4 GOB 5\n$$SPOT 5 GOB 1\n$$SPOT 9 GOB 7\n"), 0);
   ExpectedBytes gobos;
   gobos.Head(0xA9, 0x0010, 1, 11).Word({4}).Add({3, 0, 0, 5, 1, 0, 0, 0, 7});
-  EXPECT_EQ(parser_.file(R8WorkFile::kGobo), gobos.bytes());
+  EXPECT_EQ(parser_.file(WorkFile::kGoboPalettes), gobos.bytes());
 }
 
 TEST_F(R8ImportSpotDataTest, EachKindGoesToItsOwnWorkFile) {
   ASSERT_EQ(Parse("$$SPOT 1 POS 3\n$$SPOT 2 POS 0 COL 2\n"), 0);
   ExpectedBytes positions;
   positions.Head(0xA8, 0x0010, 1, 5).Word({1}).Word({0}).Add({3});
-  EXPECT_EQ(parser_.file(R8WorkFile::kPosition), positions.bytes());
+  EXPECT_EQ(parser_.file(WorkFile::kPositionPalettes), positions.bytes());
   ExpectedBytes colours;
   colours.Head(0xAA, 0x0010, 1, 5).Word({1}).Word({1}).Add({2});
-  EXPECT_EQ(parser_.file(R8WorkFile::kColour), colours.bytes());
+  EXPECT_EQ(parser_.file(WorkFile::kColourPalettes), colours.bytes());
   EXPECT_EQ(CueFlags(), 0x0020 | 0x0080);
   EXPECT_EQ(parser_.model().cue_file_record_count, 3u);
 }
 
 TEST_F(R8ImportSpotDataTest, PaletteZeroWritesNoRecord) {
   ASSERT_EQ(Parse("$$SPOT 1 POS 0\n"), 0);
-  EXPECT_TRUE(parser_.file(R8WorkFile::kPosition).empty());
+  EXPECT_TRUE(parser_.file(WorkFile::kPositionPalettes).empty());
   EXPECT_EQ(CueFlags(), 0);
 }
 
 TEST(R8ImportLibraryRecordTest, LibraryRecordsKeepNoTextAndMayHaveParts) {
   R8TextParser parser;
   ASSERT_EQ(parser.Parse("SET CHANNELS 2\n$LIB_G 3.5\nTEXT Gobo wheel\nPART 1\n$LIB_C 1\n$LIB_P 2\nENDDATA"), 0);
-  const auto gobos = SplitRecords(parser.file(R8WorkFile::kGoboLibrary));
+  const auto gobos = SplitRecords(parser.file(WorkFile::kGoboLibrary));
   ASSERT_EQ(gobos.size(), 1u);
   EXPECT_EQ(gobos[0][0], 0xF9);
   EXPECT_EQ(U16At(gobos[0], 1), 0x0035);
   EXPECT_EQ(U16At(gobos[0], 49), 0x0004);
-  const auto parts = SplitRecords(parser.file(R8WorkFile::kPart));
+  const auto parts = SplitRecords(parser.file(WorkFile::kPart));
   ASSERT_EQ(parts.size(), 1u);
   EXPECT_EQ(parts[0][0], 0x30);
   EXPECT_EQ(U16At(parts[0], 1), 0x0035);
-  EXPECT_TRUE(parser.file(R8WorkFile::kText).empty());
-  EXPECT_EQ(SplitRecords(parser.file(R8WorkFile::kColourLibrary)).size(), 1u);
-  EXPECT_EQ(SplitRecords(parser.file(R8WorkFile::kPositionLibrary)).size(), 1u);
+  EXPECT_TRUE(parser.file(WorkFile::kText).empty());
+  EXPECT_EQ(SplitRecords(parser.file(WorkFile::kColourLibrary)).size(), 1u);
+  EXPECT_EQ(SplitRecords(parser.file(WorkFile::kPositionLibrary)).size(), 1u);
   EXPECT_EQ(parser.model().library_record_count, 3u);
   EXPECT_EQ(parser.model().cue_file_record_count, 1u);
 }
@@ -206,7 +206,7 @@ TEST(R8ImportLibraryRecordTest, LibraryRecordsStoreNoPresenceBytes) {
                          "$LIB_P 1\n$$SPOT 1 7 100\nENDDATA"),
             0);
   // One spot: every threshold is 0, so every section is dense but section 0.
-  const auto records = SplitRecords(parser.file(R8WorkFile::kPositionLibrary));
+  const auto records = SplitRecords(parser.file(WorkFile::kPositionLibrary));
   ASSERT_EQ(records.size(), 1u);
   const Bytes& record = records[0];
   EXPECT_EQ(U16At(record, 55), 0);      // section 0: nothing stored

@@ -51,16 +51,16 @@ class ScopedTemp {
 
 using ustconv::testing::RecordingMessages;
 
-class MemoryWorkFiles final : public R8RecordOutput {
+class MemoryWorkFiles final : public RecordOutput {
  public:
-  void Append(R8WorkFile file, std::span<const std::uint8_t> bytes) override {
+  void Append(WorkFile file, std::span<const std::uint8_t> bytes) override {
     Bytes& content = files_[static_cast<std::size_t>(file)];
     content.insert(content.end(), bytes.begin(), bytes.end());
   }
-  const Bytes& operator[](R8WorkFile file) const { return files_[static_cast<std::size_t>(file)]; }
+  const Bytes& operator[](WorkFile file) const { return files_[static_cast<std::size_t>(file)]; }
 
  private:
-  std::array<Bytes, kR8WorkFileCount> files_;
+  std::array<Bytes, kWorkFileCount> files_;
 };
 
 class R8TextParser {
@@ -81,7 +81,7 @@ class R8TextParser {
   std::int16_t Finish() { return FinishR8ShowText(*model_, files_); }
 
   R8ShowModel& model() { return *model_; }
-  const Bytes& file(R8WorkFile file) const { return files_[file]; }
+  const Bytes& file(WorkFile file) const { return files_[file]; }
 
  private:
   std::unique_ptr<R8ShowModel> model_ = std::make_unique<R8ShowModel>();
