@@ -4,9 +4,11 @@
 
 #include <new>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "binary/binary_file.h"
+#include "showfile/record_chain.h"
 #include "quill/quill_export_records.h"
 #include "quill/quill_files.h"
 #include "showtext/entry_list.h"
@@ -135,6 +137,7 @@ class QuillShowExport {
     messages_.Show(MessageKind::kError, message);
     return status;
   }
+  ConversionStatus RefuseDamagedShow() { return Fail(quill::kBadFileDataMessage, kStatusBadFile); }
   // After the header check: the rest of the run, the destination open.
   ConversionStatus WriteShow(const QuillFileHeader& header, std::span<const std::uint8_t> cue_file);
 
@@ -154,11 +157,13 @@ ConversionStatus QuillShowExport::Run() {
   const QuillFileHeader header = quill::ReadFileHeader(reader);
   ConversionStatus status;
   if (reader.ok() && header.header_size == quill::kFileHeaderSize && quill::HeaderWithinLimits(header)) {
-    status = WriteShow(header, *cue_file);
+    // A cue file cut short has lost records, whatever the walk would make of the rest.
+    status = RecordsAreWhole(*cue_file, quill::kFileHeaderSize, header.file_word) ? WriteShow(header, *cue_file)
+                                                                                   : RefuseDamagedShow();
   } else if (LoadU16LittleEndian(*cue_file, 0) == kCompressedFileMark) {  // whole header or not
     status = Fail(kUseUncompressed, kStatusBadFile);
   } else {
-    status = Fail(quill::kBadFileDataMessage, kStatusBadFile);
+    status = RefuseDamagedShow();
   }
 
   const bool written = writer_.Close();
@@ -171,19 +176,27 @@ ConversionStatus QuillShowExport::WriteShow(const QuillFileHeader& header, std::
   if (!library_file) messages_.Show(MessageKind::kPlain, kNoLibraryFile);
 
   ShowTextWriter& out = writer_;
+  // A companion that is there but cut short is a damaged show; only a
+  // missing one is left out.
   std::string play_text;
   if (auto play_text_file = ReadBinaryFile(CompanionPath(source_, ".txt"))) {
-    play_text = quill::ReadPlayText(*play_text_file);
+    std::optional<std::string> text = quill::ReadPlayText(*play_text_file);
+    if (!text) return RefuseDamagedShow();
+    play_text = std::move(*text);
   }
   WriteHeaderDivision(out, header, play_text);
 
   std::optional<std::vector<std::uint8_t>> patch_file = ReadBinaryFile(CompanionPath(source_, ".pat"));
   if (!patch_file) return kStatusCannotOpen;
-  WritePatchDivision(out, header, quill::ReadPatchFile(*patch_file, header));
+  std::optional<quill::PatchFileContents> patch = quill::ReadPatchFile(*patch_file, header);
+  if (!patch) return RefuseDamagedShow();
+  WritePatchDivision(out, header, *patch);
 
   quill::DeviceFile devices;
   if (auto device_file = ReadBinaryFile(CompanionPath(source_, ".MIX"))) {
-    devices = quill::ReadDeviceFile(*device_file, header.header_size);
+    std::optional<quill::DeviceFile> read = quill::ReadDeviceFile(*device_file, header.header_size);
+    if (!read) return RefuseDamagedShow();
+    devices = *read;
     WriteDeviceDivision(out, header, devices);
   } else {
     messages_.Show(MessageKind::kPlain, kNoDeviceFile);

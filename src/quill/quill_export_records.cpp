@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "showfile/record_chain.h"
 #include "showtext/formatting.h"
 
 namespace ustconv::quill {
@@ -98,8 +99,7 @@ ConversionStatus RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cu
     if (main.remaining() < kRecordHeaderSize) return kStatusSuccess;
     RecordHeader header = ReadRecordHeader(main);
     if (header.type != kCueRecord) {
-      // A move past the end leaves nothing more to read.
-      main.Skip(std::min<std::size_t>(header.body_length, main.remaining()));
+      main.Skip(header.body_length);  // the records of a whole cue file end with it
       continue;
     }
     if (!ReadCueBlock(main, header)) return Refuse();
@@ -288,15 +288,18 @@ void RecordExporter::WritePartTime(std::size_t part) {
 // The library walk
 
 ConversionStatus RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t> library_file) {
-  // The walk ends at a read that cannot deliver the whole header: the
-  // file's own header first, then the header of each entry.
+  // The walk ends where fewer bytes than an entry's header are left. A file
+  // shorter than its own header, a tail that is not copy padding, or fewer
+  // entries than the header counts: the file has been cut short.
   ByteReader library(library_file);
-  if (library.remaining() < kFileHeaderSize) return kStatusSuccess;
   header_ = ReadFileHeader(library);
-  if (!HeaderWithinLimits(header_)) return Refuse();
-  for (;;) {
+  if (!library.ok() || !HeaderWithinLimits(header_)) return Refuse();
+  for (std::size_t entries = 0;; ++entries) {
     ClearWorkTables();
-    if (library.remaining() < kRecordHeaderSize) return kStatusSuccess;
+    if (library.remaining() < kRecordHeaderSize) {
+      const bool whole = IsCopyPadding(library.data().subspan(library.offset())) && entries >= header_.file_word;
+      return whole ? kStatusSuccess : Refuse();
+    }
     RecordHeader header = ReadRecordHeader(library);
     if (!ReadLibraryEntry(library, header)) return Refuse();
 

@@ -547,11 +547,8 @@ void WritePatchFile(ByteWriter& writer, QuillFileHeader header, const PatchTable
 
 namespace {
 
-// A length-prefixed block: u16 length, then that many bytes or as many as the file still has.
-std::span<const std::uint8_t> ReadBlock(ByteReader& reader, std::size_t length) {
-  std::size_t available = std::min(length, reader.remaining());
-  return reader.ReadBytes(available);
-}
+// A length-prefixed block: u16 length, then that many bytes.
+std::span<const std::uint8_t> ReadBlock(ByteReader& reader) { return reader.ReadBytes(reader.ReadU16LittleEndian()); }
 
 std::vector<std::int16_t> SixteenBitEntries(std::span<const std::uint8_t> block) {
   std::vector<std::int16_t> entries(block.size() / 2);
@@ -561,35 +558,36 @@ std::vector<std::int16_t> SixteenBitEntries(std::span<const std::uint8_t> block)
 
 }  // namespace
 
-PatchFileContents ReadPatchFile(std::span<const std::uint8_t> file, const QuillFileHeader& header) {
+std::optional<PatchFileContents> ReadPatchFile(std::span<const std::uint8_t> file, const QuillFileHeader& header) {
   PatchFileContents contents;
   ByteReader reader(file);
-  reader.Skip(std::min<std::size_t>(kFileHeaderSize, file.size()));
+  reader.Skip(kFileHeaderSize);
 
   // 1: spot numbers, then as many XY settings.
-  std::size_t spot_length = reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0;
-  auto numbers = ReadBlock(reader, spot_length);
+  const std::size_t spot_length = reader.ReadU16LittleEndian();
+  auto numbers = reader.ReadBytes(spot_length);
   contents.spot_numbers.assign(numbers.begin(), numbers.end());
-  auto xy = ReadBlock(reader, spot_length);
+  auto xy = reader.ReadBytes(spot_length);
   contents.xy_settings.assign(xy.begin(), xy.end());
   // 2: spot patch, not used.
-  ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0);
+  ReadBlock(reader);
   // 3: dimmer patch, its length word a count of words.
-  contents.dimmer_count = reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0;
-  auto dimmers = ReadBlock(reader, 2 * std::size_t{contents.dimmer_count});
+  contents.dimmer_count = reader.ReadU16LittleEndian();
+  auto dimmers = reader.ReadBytes(2 * std::size_t{contents.dimmer_count});
   contents.dimmer_patch.resize(dimmers.size() / 2);
   for (std::size_t i = 0; i < contents.dimmer_patch.size(); ++i) contents.dimmer_patch[i] = LoadU16(dimmers, 2 * i);
 
   if (header.scrollers != 0) {
-    ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0);  // scroller patch
-    contents.scroller_to_channel =
-        SixteenBitEntries(ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0));
-    ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0);  // frame records
+    ReadBlock(reader);  // scroller patch
+    contents.scroller_to_channel = SixteenBitEntries(ReadBlock(reader));
+    ReadBlock(reader);  // frame records
   }
   if (header.inputs != 0) {
-    contents.input_to_channel =
-        SixteenBitEntries(ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0));
+    contents.input_to_channel = SixteenBitEntries(ReadBlock(reader));
+    ReadBlock(reader);  // two tables of zeros
+    ReadBlock(reader);
   }
+  if (!reader.ok()) return std::nullopt;
   return contents;
 }
 
@@ -603,14 +601,14 @@ void WritePlayTextFile(ByteWriter& writer, QuillFileHeader header, std::string_v
   writer.WriteFixedText(play_text.substr(0, kMaxPlayTextLength), kPlayTextFieldSize);
 }
 
-std::string ReadPlayText(std::span<const std::uint8_t> file) {
+std::optional<std::string> ReadPlayText(std::span<const std::uint8_t> file) {
   static constexpr std::size_t kMaxReadLength = 99;
   ByteReader reader(file);
-  reader.Skip(std::min<std::size_t>(kFileHeaderSize, file.size()));
-  std::size_t length = reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0;
-  auto bytes = ReadBlock(reader, std::min(length, kMaxReadLength));
-  auto end = std::find(bytes.begin(), bytes.end(), 0);
-  return std::string(bytes.begin(), end);
+  reader.Skip(kFileHeaderSize);
+  auto bytes = ReadBlock(reader);
+  if (!reader.ok()) return std::nullopt;
+  bytes = bytes.first(std::min(bytes.size(), kMaxReadLength));
+  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
 }
 
 // ---------------------------------------------------------------------------
@@ -633,22 +631,22 @@ std::uint8_t DeviceFile::SpotAttributeNumber(std::size_t spot, std::size_t slot)
   return AttributeNumber(spot_device[spot], kFunctionTable[slot]);
 }
 
-DeviceFile ReadDeviceFile(std::span<const std::uint8_t> file, std::size_t header_size) {
+std::optional<DeviceFile> ReadDeviceFile(std::span<const std::uint8_t> file, std::size_t header_size) {
   DeviceFile device;
   ByteReader reader(file);
-  reader.Skip(std::min(header_size, file.size()));
-  auto section = [&reader]() { return ReadBlock(reader, reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0); };
+  reader.Skip(header_size);
 
-  auto library = section();
+  auto library = ReadBlock(reader);
   std::copy_n(library.begin(), std::min(library.size(), device.library.size()), device.library.begin());
-  auto spot_device = section();
+  auto spot_device = ReadBlock(reader);
   std::copy_n(spot_device.begin(), std::min(spot_device.size(), device.spot_device.size()), device.spot_device.begin());
-  std::size_t skipped = reader.remaining() >= 2 ? reader.ReadU16LittleEndian() : 0;
-  ReadBlock(reader, 16 * skipped + 30);
-  auto patch = section();
+  const std::size_t skipped = reader.ReadU16LittleEndian();
+  reader.Skip(16 * skipped + 30);
+  auto patch = ReadBlock(reader);
   for (std::size_t i = 0; i < device.spot_patch.size() && 2 * i + 1 < patch.size(); ++i) {
     device.spot_patch[i] = LoadU16(patch, 2 * i);
   }
+  if (!reader.ok()) return std::nullopt;
   return device;
 }
 

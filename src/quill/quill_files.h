@@ -398,8 +398,8 @@ std::uint16_t PatchWordChannel(std::uint16_t patch_word);
 // Header (file word := content flags), then the tables in file order.
 void WritePatchFile(ByteWriter& writer, QuillFileHeader header, const PatchTables& tables);
 
-// A patch file as read back, each table cut where the file ends. Blocks 1 to
-// 3 are always present; 4 to 6 only with scrollers, 7 to 9 only with inputs.
+// A patch file as read back. Blocks 1 to 3 are always present; 4 to 6 only
+// with scrollers, 7 to 9 only with inputs.
 struct PatchFileContents {
   std::vector<std::uint8_t> spot_numbers;
   std::vector<std::uint8_t> xy_settings;
@@ -409,16 +409,18 @@ struct PatchFileContents {
   std::vector<std::int16_t> input_to_channel;
 };
 
-// `file` is the whole patch file; the header's S, R and I say which blocks it holds.
-PatchFileContents ReadPatchFile(std::span<const std::uint8_t> file, const QuillFileHeader& header);
+// `file` is the whole patch file; the header's S, R and I say which blocks it
+// holds. Nothing when the file ends inside one of them: it has been cut short.
+std::optional<PatchFileContents> ReadPatchFile(std::span<const std::uint8_t> file, const QuillFileHeader& header);
 
 // ---------------------------------------------------------------------------
 // Play-text file (.txt).
 
 // Header (file word 41), u16 41, 41 bytes of play text NUL-padded (at most 40 characters).
 void WritePlayTextFile(ByteWriter& writer, QuillFileHeader header, std::string_view play_text);
-// The play text: after the header, u16 L, then L bytes up to the first NUL, at most 99 characters.
-std::string ReadPlayText(std::span<const std::uint8_t> file);
+// The play text: after the header, u16 L, then L bytes up to the first NUL,
+// at most 99 characters. Nothing when the file ends before the L bytes.
+std::optional<std::string> ReadPlayText(std::span<const std::uint8_t> file);
 
 // ---------------------------------------------------------------------------
 // Device file (.MIX), read only.
@@ -447,9 +449,10 @@ struct DeviceFile {
 
 // After `header_size` bytes: device library, spot device index, a skipped
 // section (u16 K, 16 K + 30 bytes), spot patch words; each length-prefixed.
-// Sections longer than their table fill it and are skipped past; a file that
-// ends early leaves the rest of the tables 0.
-DeviceFile ReadDeviceFile(std::span<const std::uint8_t> file, std::size_t header_size = kFileHeaderSize);
+// Sections longer than their table fill it and are skipped past; a shorter
+// one leaves the rest of its table 0. Nothing when the file ends inside a
+// section.
+std::optional<DeviceFile> ReadDeviceFile(std::span<const std::uint8_t> file, std::size_t header_size = kFileHeaderSize);
 // The layout ReadDeviceFile reads: `header`, then the four sections, with
 // the spot tables for `spots` spots (at most 192) and no skipped entries.
 void WriteDeviceFile(ByteWriter& writer, const QuillFileHeader& header, const DeviceFile& device, std::size_t spots);

@@ -10,6 +10,7 @@
 
 #include "binary/binary_file.h"
 #include "binary/byte_reader.h"
+#include "showfile/record_chain.h"
 #include "r8/r8_export_cues.h"
 #include "r8/r8_export_show.h"
 #include "r8/r8_files.h"
@@ -39,12 +40,11 @@ std::string OutOfMemoryMessage(const char* format, const SourcePlace& where) {
   return std::string(buffer, static_cast<std::size_t>(std::clamp(length, 0, static_cast<int>(sizeof buffer) - 1)));
 }
 
-MixTables ReadMixTables(std::span<const std::uint8_t> mix_file) {
+std::optional<MixTables> ReadMixTables(std::span<const std::uint8_t> mix_file) {
   MixTables tables;
   ByteReader reader(mix_file);
   ByteReader header_fields = reader.ReadSubReader(kShowHeaderSize);
   const ShowHeader header = ReadShowHeader(header_fields);
-  if (!reader.ok()) return tables;
   tables.table_set_code = header.table_set_code;
   tables.spot_count = header.spots;
 
@@ -52,9 +52,7 @@ MixTables ReadMixTables(std::span<const std::uint8_t> mix_file) {
   // what fits. A negative length takes the rest of the file.
   auto read_block = [&reader](std::span<std::uint8_t> table) {
     const std::int16_t length = reader.ReadI16LittleEndian();
-    if (!reader.ok()) return;
-    const std::size_t size = length < 0 ? reader.remaining() : std::min<std::size_t>(length, reader.remaining());
-    const auto bytes = reader.ReadBytes(size);
+    const auto bytes = reader.ReadBytes(length < 0 ? reader.remaining() : static_cast<std::size_t>(length));
     std::copy_n(bytes.begin(), std::min(bytes.size(), table.size()), table.begin());
   };
   read_block(tables.device_block);
@@ -63,6 +61,7 @@ MixTables ReadMixTables(std::span<const std::uint8_t> mix_file) {
   for (int block = 0; block < skipped_blocks; ++block) read_block({});
   std::array<std::uint8_t, 2 * kMixMaxSpots> patch_bytes{};
   read_block(patch_bytes);
+  if (!reader.ok()) return std::nullopt;
   for (std::size_t spot = 0; spot < tables.spot_patch.size(); ++spot) {
     tables.spot_patch[spot] = LoadU16LittleEndian(patch_bytes, 2 * spot);
   }
@@ -283,6 +282,12 @@ void WriteR8Devices(const MixTables& mix, ShowTextWriter& out) {
 
 // Everything after the destination is open; returns the conversion's status.
 ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, MessageSink& messages) {
+  // A show file that is there but cut short is a damaged show: its lists
+  // would lose entries or records without a word.
+  auto refuse_damaged_show = [&messages]() {
+    ShowError(messages, "Bad file data !!!");
+    return kStatusFailure;
+  };
   MixTables mix;
   {
     const auto patch_file = ReadBinaryFile(base + std::string(kPatchExtension));
@@ -296,10 +301,12 @@ ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, Messag
       return kStatusFailure;
     }
     if (!CheckShowHeader(*patch_file, messages)) return kStatusFailure;
-    if (WriteR8Header(*patch_file, out) != kStatusSuccess) return -1;
-    if (WriteR8Patch(*patch_file, out, messages) != kStatusSuccess) return -1;
+    std::optional<MixTables> mix_tables = ReadMixTables(*mix_file);
+    if (!PatchFileIsWhole(*patch_file) || !mix_tables) return refuse_damaged_show();
+    mix = *mix_tables;
+    if (WriteR8Header(*patch_file, out) != kStatusSuccess) return kStatusFailure;
+    if (WriteR8Patch(*patch_file, out, messages) != kStatusSuccess) return kStatusFailure;
     WriteR8SpotXY(*patch_file, out, messages);
-    mix = ReadMixTables(*mix_file);
     WriteR8Devices(mix, out);
   }
 
@@ -313,6 +320,10 @@ ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, Messag
   if (!library_file) {
     ShowError(messages, "\nERROR - can't open lib file !!!\n");
     return kStatusFailure;
+  }
+  if (!RecordsAreWhole(*cue_file, kShowHeaderSize, HeaderOf(*cue_file).file_word) ||
+      !RecordsAreWhole(*library_file, kShowHeaderSize, HeaderOf(*library_file).file_word)) {
+    return refuse_damaged_show();
   }
 
   const ShowHeader header = HeaderOf(*cue_file);

@@ -1,7 +1,6 @@
 #include "r8/r8_export_cues.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -310,11 +309,9 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
   cue_flags_ = 0;
   ClearBuffer(part_table_);
 
+  // The converter has refused a library file cut short, its sheader included.
   ShowFileCursor library(library_file_);
-  if (library.Read(kShowHeaderSize).size() < kShowHeaderSize) {
-    // A console log line, not a message box: the walk goes on.
-    messages_.Show(MessageKind::kConsole, "error reading sheader");
-  }
+  library.SeekTo(kShowHeaderSize);
   while (!library.at_end()) {
     const std::size_t head_offset = library.position();
     const auto head = library.ReadHead();

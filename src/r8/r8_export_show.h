@@ -72,8 +72,8 @@ inline constexpr std::uint8_t kNoParameter = 0xFF;
 inline constexpr std::uint8_t kMixCodeWithSixteenBlocks = 21;
 inline constexpr std::uint8_t kMixCodeWithOneBlock = 13;
 
-// The mix file's tables, cleared for every conversion; what a short mix
-// file does not give stays 0.
+// The mix file's tables, cleared for every conversion; what a short block
+// does not give stays 0.
 struct MixTables {
   std::uint8_t table_set_code = 0;
   std::uint16_t spot_count = 0;  // sheader offset 22 of the mix file
@@ -103,8 +103,10 @@ struct MixTables {
 
 // Reads the mix file as laid out: sheader, device block, spot-to-device
 // table, the blocks to skip (16 with table-set code 21, else 1), spot patch
-// table. Nothing is checked; what the file does not hold stays 0.
-MixTables ReadMixTables(std::span<const std::uint8_t> mix_file);
+// table. No field is checked; what a block does not hold of its table stays
+// 0. Nothing when the file ends inside its sheader or a block: it has been
+// cut short.
+std::optional<MixTables> ReadMixTables(std::span<const std::uint8_t> mix_file);
 // Writes the layout ReadMixTables reads: a sheader with the table-set code
 // and the spot count of `mix` (the show's other counts from `show`), the
 // device block (lead and 16 whole records), the spot tables and one empty

@@ -193,6 +193,23 @@ void WritePatchFile(ByteWriter& writer, const ShowHeader& header, const PatchTab
   for (std::size_t s = 0; s < scrollers; ++s) writer.WriteBytes(frame_record);
 }
 
+bool PatchFileIsWhole(std::span<const std::uint8_t> patch_file) {
+  ByteReader reader(patch_file);
+  const std::uint16_t flags = ReadShowHeader(reader).file_word;
+  auto skip_block = [&reader](std::size_t entry_size) { reader.Skip(entry_size * reader.ReadU16LittleEndian()); };
+  if (flags & kPatchHasLeadBlock) skip_block(1);
+  if (flags & kPatchHasXyTable) skip_block(1);
+  if (flags & kPatchHasDimmerTables) {
+    skip_block(2);  // its length word counts dimmers
+    skip_block(1);
+  }
+  if (flags & kPatchHasScrollerTable) {
+    skip_block(1);
+    skip_block(1);
+  }
+  return reader.ok();
+}
+
 void WritePlayTextFile(ByteWriter& writer, const ShowHeader& header, std::string_view play_text) {
   ShowHeader text_header = header;
   text_header.file_word = kPlayTextLength;

@@ -222,6 +222,13 @@ struct PatchTables {
 // header.scrollers is not 0, the scroller table and scroller frames.
 void WritePatchFile(ByteWriter& writer, const ShowHeader& header, const PatchTables& tables);
 
+// True when the blocks that the content flags of a patch file announce are
+// all there, each as long as its length word says: the lead block (0x04),
+// the XY table (0x01), the dimmer patch and levels (0x02), the scroller
+// table and the scroller frames (0x08). False for a file cut short, or one
+// too short for its sheader.
+bool PatchFileIsWhole(std::span<const std::uint8_t> patch_file);
+
 // ---------------------------------------------------------------------------
 // Play-text file
 

@@ -102,7 +102,7 @@ TEST(DeviceFilesFromText, TheFamiliesReadersGetTheDevicesAndSpotPatchBack) {
       "$DEVICEDEF\t 05  05<05 \n"
       "$PATCHSPOT\t1=33<101/1 2=5<17/2 3=9<33/1 \n";
   const std::vector<std::uint8_t> quill_bytes = QuillDeviceFileFromText(quill_text);
-  const quill::DeviceFile quill_file = quill::ReadDeviceFile(quill_bytes);
+  const quill::DeviceFile quill_file = quill::ReadDeviceFile(quill_bytes).value();  // whole
   EXPECT_EQ(quill_file.DeviceType(quill_file.spot_device[0]), 33);  // back at record 1, as 0x21 needs
   EXPECT_EQ(quill_file.spot_device[0], 1);
   EXPECT_EQ(quill_file.DeviceType(quill_file.spot_device[1]), 5);
@@ -117,7 +117,7 @@ TEST(DeviceFilesFromText, TheFamiliesReadersGetTheDevicesAndSpotPatchBack) {
 
   // The R8 import keeps slots 18 and 19 of a Quill text in its 16-bit sections.
   const std::vector<std::uint8_t> mix_bytes = R8MixFileFromText(quill_text);
-  const r8::MixTables mix = r8::ReadMixTables(mix_bytes);
+  const r8::MixTables mix = r8::ReadMixTables(mix_bytes).value();  // whole
   EXPECT_EQ(mix.spot_count, 3);
   EXPECT_EQ(mix.DeviceType(mix.DeviceRecordOf(0)), 33);
   EXPECT_EQ(mix.Parameter(mix.DeviceRecordOf(0), 9), 11);

@@ -13,4 +13,5 @@ target_link_libraries(make_quill_example_show PRIVATE quill_test_fixtures)
 add_executable(quill_export_tests ${CMAKE_CURRENT_LIST_DIR}/quill_export_test.cpp)
 target_link_libraries(quill_export_tests PRIVATE ustconv_quill quill_test_fixtures
   GTest::gtest_main)
+target_compile_definitions(quill_export_tests PRIVATE USTCONV_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 gtest_discover_tests(quill_export_tests)

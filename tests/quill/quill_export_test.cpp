@@ -420,64 +420,49 @@ TEST_F(QuillExportTest, EveryRecordStartsWithEmptyWorkTables) {
                                                          std::string(kPlainCueEnd) + "\n\nENDDATA\n");
 }
 
-// What the cue walk meets after its last whole record ends the walk like the end of the file.
-struct TailCase {
-  const char* name;
-  void (*cut)(std::vector<Bytes>&);
-  int steps;
-  const char* text_line;
-};
-void PrintTo(const TailCase& c, std::ostream* out) { *out << c.name; }
-
-class CueFileTailTest : public QuillExportTest, public ::testing::WithParamInterface<TailCase> {};
-
-TEST_P(CueFileTailTest, EndsTheWalk) {
+// Copy padding after the last record or entry is accepted: the text is the
+// same as without it.
+TEST_F(QuillExportTest, CopyPaddingAfterTheLastRecordChangesNothing) {
   fx::CueFields fields;
   fields.companion_flags = 0x0002;
-  std::vector<Bytes> records = {fx::CueRecord(0x0010, fields, Area()), fx::TextRecord(0x0010, "one")};
-  GetParam().cut(records);
-  WriteShow(records);
-  EXPECT_EQ(Export(), 0);
-  EXPECT_EQ(messages.shown, (std::vector<Message>{kLibraryWarning, kDeviceWarning}));
-  EXPECT_EQ(progress.steps, GetParam().steps);
-  EXPECT_EQ(Blocks(),
-            "\nCUE   \t1.0" + std::string(GetParam().text_line) + "\n" + std::string(kPlainCueEnd) + "\n\nENDDATA\n");
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Tails, CueFileTailTest,
-    ::testing::Values(
-        // Fewer bytes than a record header: the read that meets the end.
-        TailCase{"StrayBytesAfterTheLastRecord",
-                 [](std::vector<Bytes>& r) {
-                   r.push_back({1, 2, 3, 4, 5});
-                 },
-                 3, "\nTEXT    one"},
-        // The move past a record that is not a cue reaches beyond the end.
-        TailCase{"SkippedRecordReachingPastTheEnd",
-                 [](std::vector<Bytes>& r) { r.push_back(fx::RecordHeaderBytes(0x30, 0x0090, 2000)); }, 4,
-                 "\nTEXT    one"},
-        // A text record cut short keeps the characters that are there.
-        TailCase{"TextRecordCutShort", [](std::vector<Bytes>& r) { r.back().resize(16 + 4 + 2); }, 3, "\nTEXT    on"},
-        TailCase{"TextRecordCutAfterItsHeader", [](std::vector<Bytes>& r) { r.back().resize(16); }, 3, ""}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-TEST_F(QuillExportTest, LibraryWalkEndsWhereItsFileEnds) {
   fx::DataArea area = Area();
   area.EightBitSparse(0, {{2, 1}}).EightBitSparse(1, {{255, 1}});
-  // A library file shorter than its header has no entries.
-  WriteShow({});
-  fx::WriteBytes(base + ".lib", Bytes(40, 7));
+  library = {fx::LibraryEntry(0xF9, 0x0020, {}, area)};
+  WriteShow({fx::CueRecord(0x0010, fields, Area()), fx::TextRecord(0x0010, "one")});
   ASSERT_EQ(Export(), 0);
-  EXPECT_EQ(messages.shown, std::vector<Message>{kDeviceWarning});
-  EXPECT_EQ(Blocks(), "\n\nENDDATA\n");
-  // Stray bytes after the last entry, fewer than a record header.
-  Bytes file = fx::LibraryFile(header, {fx::LibraryEntry(0xF9, 0x0020, {}, area)});
-  fx::Append(file, Bytes(7, 0xF9));
-  fx::WriteBytes(base + ".lib", file);
-  ASSERT_EQ(Export(), 0);
-  EXPECT_EQ(messages.shown, std::vector<Message>{kDeviceWarning});
-  EXPECT_EQ(Blocks(), "\n$LIB_G  2.0\n$$SPOT 02  00@01 00@100 \n\nENDDATA\n");
+  const std::string whole = Text();
+  const Bytes cue_file = fx::CueFile(header, {fx::CueRecord(0x0010, fields, Area()), fx::TextRecord(0x0010, "one")});
+  const Bytes library_file = fx::LibraryFile(header, *library);
+  for (const std::string& extension : {".cue", ".lib"}) {
+    for (std::size_t padding : {1, 15}) {
+      Bytes padded = extension == ".cue" ? cue_file : library_file;
+      padded.resize(padded.size() + padding, 0);
+      fx::WriteBytes(base + extension, padded);
+      EXPECT_EQ(Export(), 0) << extension << " with " << padding;
+      EXPECT_EQ(Text(), whole) << extension << " with " << padding;
+      fx::WriteBytes(base + extension, extension == ".cue" ? cue_file : library_file);
+    }
+  }
+  EXPECT_NE(whole.find("\nTEXT    one\n"), std::string::npos) << whole;
+  EXPECT_NE(whole.find("\n$LIB_G  2.0\n$$SPOT 02  00@01 00@100 \n\nENDDATA\n"), std::string::npos) << whole;
+}
+
+// A library file that ends inside its header or an entry's header, or holds
+// fewer entries than its header counts, has been cut short.
+TEST_F(QuillExportTest, LibraryFileCutShortIsRefused) {
+  fx::DataArea area = Area();
+  area.EightBitSparse(0, {{2, 1}});
+  const Bytes entry = fx::LibraryEntry(0xF9, 0x0020, {}, area);
+  Bytes stray_bytes = fx::LibraryFile(header, {entry});
+  fx::Append(stray_bytes, Bytes(7, 0xF9));
+  Bytes entry_lost = fx::LibraryFile(header, {entry, entry});
+  entry_lost.resize(entry_lost.size() - entry.size());
+  for (const Bytes& file : {Bytes{}, Bytes(40, 7), stray_bytes, entry_lost}) {
+    WriteShow({});
+    fx::WriteBytes(base + ".lib", file);
+    EXPECT_EQ(Export(), -30) << file.size() << " bytes";
+    EXPECT_EQ(messages.shown, (std::vector<Message>{kDeviceWarning, kBadFileData})) << file.size() << " bytes";
+  }
 }
 
 // The device function of attribute slots 0 to 19.
@@ -801,6 +786,26 @@ INSTANTIATE_TEST_SUITE_P(Limits, BrokenShowTest,
                                                  }}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The end of the cue file comes too soon: the show has been cut short.
+INSTANTIATE_TEST_SUITE_P(
+    CutShort, BrokenShowTest,
+    ::testing::Values(BrokenCase{"StrayBytesAfterTheLastRecord",
+                                 [](fx::Header&, std::vector<Bytes>& r) { r.push_back({1, 2, 3, 4, 5}); }},
+                      BrokenCase{"RecordReachingPastTheEnd",
+                                 [](fx::Header&, std::vector<Bytes>& r) {
+                                   r.push_back(fx::RecordHeaderBytes(0x30, 0x0090, 2000));
+                                 }},
+                      BrokenCase{"TextRecordCutShort", [](fx::Header&, std::vector<Bytes>& r) { r[3].resize(16 + 6); }},
+                      BrokenCase{"TextRecordCutAfterItsHeader",
+                                 [](fx::Header&, std::vector<Bytes>& r) { r[3].resize(16); }},
+                      // Its part record not found, the cue would hold every level in part 0.
+                      BrokenCase{"PartRecordCutInItsHeader",
+                                 [](fx::Header&, std::vector<Bytes>& r) {
+                                   r.resize(2);
+                                   r[1].resize(10);
+                                 }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(QuillExportTest, BrokenLibraryEntryIsRefusedAfterTheCues) {
   fx::DataArea area = Area();
   area.EightBitSparse(0, {{2, 1}});
@@ -812,6 +817,30 @@ TEST_F(QuillExportTest, BrokenLibraryEntryIsRefusedAfterTheCues) {
   EXPECT_EQ(messages.shown.back(), kBadFileData);
   EXPECT_NE(Text().find("LINK    0.0\n"), std::string::npos);
   EXPECT_EQ(Text().find("ENDDATA"), std::string::npos);
+}
+
+// Every file of a show cut at every byte: the cut lands in a header, a record,
+// between two records or in a companion's table, and the show is refused
+// every time.
+TEST_F(QuillExportTest, EveryCutOfEveryShowFileIsRefused) {
+  auto read_example = [](const std::string& extension) {
+    const std::string bytes = ustconv::testing::ReadFile(std::string(USTCONV_EXAMPLES_DIR) + "/c0021" + extension);
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  fx::ShowFiles example;
+  for (const char* extension : {".cue", ".lib", ".pat", ".txt", ".MIX"}) example[extension] = read_example(extension);
+  for (const auto& [name, show] : {std::pair{"examples/c0021", example}, std::pair{"fixture show", fx::ExampleShow()}}) {
+    fx::WriteShow(base, show);
+    ASSERT_EQ(Export(), 0) << name;
+    for (const auto& [extension, bytes] : show) {
+      for (std::size_t size = 0; size < bytes.size(); ++size) {
+        fx::WriteBytes(base + extension, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        ASSERT_EQ(Export(), -30) << name << extension << " cut at " << size;
+        ASSERT_EQ(messages.shown.back(), kBadFileData) << name << extension << " cut at " << size;
+      }
+      fx::WriteBytes(base + extension, bytes);
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -445,31 +445,40 @@ TEST(PatchFileTest, WrittenTablesMatchTheLayout) {
     Bytes expected = fx::PatchFile(fixture, tables);
     EXPECT_EQ(written, expected) << spots << " spots";
 
-    PatchFileContents read = ReadPatchFile(expected, header);
-    EXPECT_EQ(read.xy_settings, xy);
-    EXPECT_EQ(read.dimmer_count, 24);
-    ASSERT_EQ(read.dimmer_patch.size(), 24u);
-    EXPECT_EQ(read.dimmer_patch[2], 0x1007);
-    EXPECT_EQ(read.scroller_to_channel.size(), static_cast<std::size_t>(scrollers));
-    EXPECT_EQ(read.input_to_channel.size(), inputs != 0 ? 20u : 0u);
+    std::optional<PatchFileContents> read = ReadPatchFile(expected, header);
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->xy_settings, xy);
+    EXPECT_EQ(read->dimmer_count, 24);
+    ASSERT_EQ(read->dimmer_patch.size(), 24u);
+    EXPECT_EQ(read->dimmer_patch[2], 0x1007);
+    EXPECT_EQ(read->scroller_to_channel.size(), static_cast<std::size_t>(scrollers));
+    EXPECT_EQ(read->input_to_channel.size(), inputs != 0 ? 20u : 0u);
     if (inputs != 0) {
-      EXPECT_EQ(read.input_to_channel[1], 9);
+      EXPECT_EQ(read->input_to_channel[1], 9);
     }
   }
 }
 
-TEST(PatchFileTest, TruncatedFileGivesShorterTables) {
+// Whatever block the end of the file falls in, including the tables no
+// list is made from, the file is not read.
+TEST(PatchFileTest, FileCutShortAnywhereIsNotRead) {
   fx::Header fixture;
   fixture.spots = 2;
+  fixture.channels = 6;
   fixture.dimmers = 10;
-  Bytes file = fx::PatchFile(fixture, {});
-  file.resize(84 + 2 + 4 + 2 + 8 + 2 + 7);  // three whole dimmer words and half of one
+  fixture.scrollers = 2;
+  fixture.inputs = 3;
   QuillFileHeader header;
   header.spots = 2;
-  PatchFileContents read = ReadPatchFile(file, header);
-  EXPECT_EQ(read.dimmer_count, 10);
-  EXPECT_EQ(read.dimmer_patch.size(), 3u);
-  EXPECT_TRUE(ReadPatchFile(Bytes(30, 0), header).dimmer_patch.empty());
+  header.channels = 6;
+  header.scrollers = 2;
+  header.inputs = 3;
+  const Bytes file = fx::PatchFile(fixture, {});
+  ASSERT_TRUE(ReadPatchFile(file, header).has_value());
+  for (std::size_t size = 0; size < file.size(); ++size) {
+    EXPECT_FALSE(ReadPatchFile(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size)), header))
+        << "cut at " << size;
+  }
 }
 
 TEST(PatchFileTest, PatchWords) {
@@ -491,16 +500,24 @@ TEST(PlayTextFileTest, WritesFortyCharactersAndReadsUpToTheNul) {
   // A length beyond the field and no NUL: at most 99 characters.
   Bytes raw(84, 0);
   fx::PutU16(raw, 500);
-  raw.insert(raw.end(), 300, 'q');
+  raw.insert(raw.end(), 500, 'q');
   EXPECT_EQ(ReadPlayText(raw), std::string(99, 'q'));
-  EXPECT_EQ(ReadPlayText(Bytes(20, 1)), "");
+}
+
+TEST(PlayTextFileTest, FileCutShortIsNotRead) {
+  const Bytes file = fx::PlayTextFile({}, "HAMLET");
+  for (std::size_t size = 0; size < file.size(); ++size) {
+    EXPECT_FALSE(ReadPlayText(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size))))
+        << "cut at " << size;
+  }
 }
 
 TEST(DeviceFileTest, TypesAttributeNumbersAndSpotTables) {
   fx::DeviceRecord wash{0x25, {{0, 0}, {1, 7}, {0x1F, 31}, {0x0A, 12}}};
   fx::DeviceRecord plain{0x03, {{2, 4}}};
   Bytes file = fx::DeviceFile({wash, plain}, {0, 1, 16}, {0x1005, 0x2006, 0x0001}, 3);
-  DeviceFile device = ReadDeviceFile(file);
+  ASSERT_TRUE(ReadDeviceFile(file).has_value());
+  DeviceFile device = *ReadDeviceFile(file);
   EXPECT_EQ(device.DeviceType(0), 0x20);  // high nibble and the record index
   EXPECT_EQ(device.DeviceType(1), 0x03);
   EXPECT_EQ(device.DeviceType(2), 0xFF);
@@ -515,9 +532,22 @@ TEST(DeviceFileTest, TypesAttributeNumbersAndSpotTables) {
   EXPECT_EQ(device.spot_device[2], 16);
   EXPECT_EQ(device.spot_device[3], 0);
 
-  DeviceFile empty = ReadDeviceFile(Bytes(84, 0));
-  EXPECT_EQ(empty.DeviceType(0), 0);
-  EXPECT_EQ(empty.SpotAttributeNumber(0, 1), 0);
+  // Sections of length 0: the tables stay 0.
+  Bytes empty_sections(84, 0);
+  empty_sections.resize(84 + 6 + 30 + 2, 0);
+  std::optional<DeviceFile> empty = ReadDeviceFile(empty_sections);
+  ASSERT_TRUE(empty.has_value());
+  EXPECT_EQ(empty->DeviceType(0), 0);
+  EXPECT_EQ(empty->SpotAttributeNumber(0, 1), 0);
+}
+
+TEST(DeviceFileTest, FileCutShortIsNotRead) {
+  const Bytes file = fx::DeviceFile({fx::DeviceRecord{0x25, {{1, 7}}}}, {0, 0}, {0x1005, 0x2006}, 2);
+  ASSERT_TRUE(ReadDeviceFile(file).has_value());
+  for (std::size_t size = 0; size < file.size(); ++size) {
+    EXPECT_FALSE(ReadDeviceFile(Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(size))))
+        << "cut at " << size;
+  }
 }
 
 }  // namespace

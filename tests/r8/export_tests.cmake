@@ -12,6 +12,7 @@ target_include_directories(r8_test_fixtures PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 add_executable(r8_export_tests ${CMAKE_CURRENT_LIST_DIR}/r8_export_test.cpp)
 target_link_libraries(r8_export_tests PRIVATE ustconv_r8 r8_test_fixtures ustconv_test_support GTest::gtest_main)
+target_compile_definitions(r8_export_tests PRIVATE USTCONV_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples")
 gtest_discover_tests(r8_export_tests)
 
 # Remakes the example R8 show: make_example_show examples

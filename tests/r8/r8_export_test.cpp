@@ -243,6 +243,51 @@ const FailureCase kFailures[] = {
      "error reading sheader", -1, FailureCase::kSetUpDivisions},
     {"missing library file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".lib"); },
      "\nERROR - can't open lib file !!!\n", -1, FailureCase::kSetUpDivisions},
+    // Show files cut short: found before anything is written when the patch
+    // or the mix file is cut, before the cue walk when the cue or the
+    // library file is.
+    {"patch file cut short",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.patch.pop_back();
+       fixture::WriteBytes(base + ".pat", files.patch);
+     },
+     "Bad file data !!!", -1, FailureCase::kEmpty},
+    {"empty mix file",
+     [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { fixture::WriteBytes(base + ".MIX", {}); },
+     "Bad file data !!!", -1, FailureCase::kEmpty},
+    {"mix file cut short in its device block",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.mix.resize(128 + 2 + 60);
+       fixture::WriteBytes(base + ".MIX", files.mix);
+     },
+     "Bad file data !!!", -1, FailureCase::kEmpty},
+    {"cue file cut short",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.cue.pop_back();
+       fixture::WriteBytes(base + ".cue", files.cue);
+     },
+     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
+    {"cue file with stray bytes after its last record",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.cue.insert(files.cue.end(), {0, 0, 7});
+       fixture::WriteBytes(base + ".cue", files.cue);
+     },
+     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
+    {"empty library file",
+     [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { fixture::WriteBytes(base + ".lib", {}); },
+     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
+    {"library sheader cut short",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.library.resize(50);
+       fixture::WriteBytes(base + ".lib", files.library);
+     },
+     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
+    {"library record cut short",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.library.pop_back();
+       fixture::WriteBytes(base + ".lib", files.library);
+     },
+     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
     {"level-buffer size unlike the layout's",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.cue[10] = static_cast<std::uint8_t>(files.cue[10] + 1);
@@ -316,15 +361,14 @@ TEST_F(R8ExportTest, PatchTablesShorterThanTheirCountsListWhatTheyHold) {
   struct Case {
     const char* name;
     std::uint16_t sheader_dimmers;
-    std::size_t bytes_cut;  // from the end of the patch file
+    std::size_t dimmer_levels;  // the length of the level table
     const char* patch_list;
   };
   const Case cases[] = {
-      {"whole tables", 4, 0, " 0001<0001@100 0002<0002@50 0003<0003@100 0004<0004@0"},
-      {"sheader counts fewer dimmers", 2, 0, " 0001<0001@100 0002<0002@50"},
-      {"sheader counts more dimmers", 6, 0, " 0001<0001@100 0002<0002@50 0003<0003@100 0004<0004@0"},
-      // The level table announces 4 bytes, the file ends after 2 of them.
-      {"level table cut short", 4, 2, " 0001<0001@100 0002<0002@50"},
+      {"whole tables", 4, 4, " 0001<0001@100 0002<0002@50 0003<0003@100 0004<0004@0"},
+      {"sheader counts fewer dimmers", 2, 4, " 0001<0001@100 0002<0002@50"},
+      {"sheader counts more dimmers", 6, 4, " 0001<0001@100 0002<0002@50 0003<0003@100 0004<0004@0"},
+      {"level table shorter than the patch table", 4, 2, " 0001<0001@100 0002<0002@50"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -332,10 +376,8 @@ TEST_F(R8ExportTest, PatchTablesShorterThanTheirCountsListWhatTheyHold) {
     show.dimmers = c.sheader_dimmers;
     show.patch.dimmer_patch = {0x1001, 0x1002, 0x1003, 0x1004};
     show.patch.dimmer_levels = {255, 128, 255, 0};
-    fixture::ShowFiles files = fixture::BuildShowFiles(show);
-    files.patch.resize(files.patch.size() - c.bytes_cut);
-    fixture::WriteShowFiles(Base(), files);
-    const ExportRun run = Export();
+    show.patch.dimmer_levels.resize(c.dimmer_levels);
+    const ExportRun run = Export(show);
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.text.find(std::string("SET $FRAMES    0\nPATCH 1       ") + c.patch_list + "\n\n\n\n\nENDDATA"),
               std::string::npos)
@@ -416,18 +458,25 @@ TEST_F(R8ExportTest, MixFileVariants) {
   EXPECT_NE(capped.text.find("192=000<192/1 \n"), std::string::npos);
   EXPECT_EQ(capped.text.find("193="), std::string::npos);
 
-  // A mix file cut short in its device block: what it does not hold stays
-  // 0, so the records after the first read as devices of type 0 without
-  // parameters, and every spot uses record 0.
+  // A device block of 60 bytes and an empty spot-to-device table: what they
+  // do not hold stays 0, so the records after the first read as devices of
+  // type 0 without parameters, and every spot uses record 0.
   fixture::ShowFiles files = fixture::BuildShowFiles(show);
-  files.mix.resize(128 + 2 + 60);
+  const std::size_t device_block = 128 + 2;
+  const std::size_t device_block_length = files.mix[128] | (files.mix[129] << 8);
+  const std::size_t spot_device_length = files.mix[device_block + device_block_length];
+  files.mix.erase(files.mix.begin() + device_block + 60,
+                  files.mix.begin() + device_block + device_block_length + 2 + spot_device_length);
+  files.mix[128] = 60;
+  files.mix[129] = 0;
+  files.mix.insert(files.mix.begin() + device_block + 60, {0, 0});
   fixture::WriteShowFiles(Base(), files);
-  const ExportRun short_mix = Export();
-  EXPECT_EQ(short_mix.status, 0);
+  const ExportRun short_blocks = Export();
+  EXPECT_EQ(short_blocks.status, 0);
   std::string devices = "\n$DEVICEDEF     003  ";
   for (int record = 1; record < 16; ++record) devices += "\n$DEVICEDEF     000  ";
-  EXPECT_NE(short_mix.text.find(devices + "\n\n$PATCHSPOT    001=003<00/1 002=003<00/1 \n"), std::string::npos)
-      << short_mix.text;
+  EXPECT_NE(short_blocks.text.find(devices + "\n\n$PATCHSPOT    001=003<4095/16 002=003<02/1 \n"), std::string::npos)
+      << short_blocks.text;
 }
 
 // --- Cue and library blocks --------------------------------------------------
@@ -588,16 +637,14 @@ TEST_F(R8ExportTest, WalkEndsAtTheFirstRecordThatIsNotACue) {
   EXPECT_NE(run.text.find("  TEXT       one\n"), std::string::npos);
 }
 
-TEST_F(R8ExportTest, ShortAndEmptyRecords) {
+TEST_F(R8ExportTest, EmptyLibraryRecordIsReportedAndWritten) {
   FixtureShow show(ShowCounts{2, 0, 0, 0, 0, 0});
   show.AddCue(0x0010).levels.Channel(1, 255);
   show.AddCue(0x0020).levels.Channel(2, 255);
   show.AddLibraryEntry(0xFA, 0x0010, "Red");
   fixture::ShowFiles files = fixture::BuildShowFiles(show);
-  // The library gets a record with no data; the cue file loses its last bytes.
   const Bytes empty_record = {0xF8, 0x20, 0x00, 1, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xA8, 0};
   files.library.insert(files.library.end(), empty_record.begin(), empty_record.end());
-  files.cue.resize(files.cue.size() - 1);
   fixture::WriteShowFiles(Base(), files);
   const ExportRun run = Export();
   EXPECT_EQ(run.status, 0);
@@ -607,17 +654,57 @@ TEST_F(R8ExportTest, ShortAndEmptyRecords) {
   EXPECT_EQ(run.messages[0].second.rfind("\nerror reading lib tail&data line: ", 0), 0u);
 }
 
-TEST_F(R8ExportTest, ShortLibrarySheaderIsAConsoleLineOnly) {
-  FixtureShow show(ShowCounts{2, 0, 0, 0, 0, 0});
-  show.AddCue(0x0010).levels.Channel(2, 255);
-  fixture::ShowFiles files = fixture::BuildShowFiles(show);
-  files.library.resize(50);
-  fixture::WriteShowFiles(Base(), files);
-  const ExportRun run = Export();
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.messages, (std::vector<std::pair<MessageKind, std::string>>{
-                              {MessageKind::kConsole, "error reading sheader"}}));
-  EXPECT_TRUE(run.text.ends_with("\n  CHAN       0002@100\n\nENDDATA")) << run.text;
+// Copy padding after the last record of the cue or the library file is
+// accepted: the text is the same as without it.
+TEST_F(R8ExportTest, CopyPaddingAfterTheLastRecordChangesNothing) {
+  const fixture::ShowFiles files = fixture::BuildShowFiles(GoldenShow(fixture::PackForm::kSmallest));
+  for (Bytes fixture::ShowFiles::*file : {&fixture::ShowFiles::cue, &fixture::ShowFiles::library}) {
+    for (std::size_t padding : {1, 15}) {
+      fixture::ShowFiles padded = files;
+      (padded.*file).resize((padded.*file).size() + padding, 0);
+      fixture::WriteShowFiles(Base(), padded);
+      const ExportRun run = Export();
+      EXPECT_EQ(run.status, 0) << padding;
+      EXPECT_TRUE(run.messages.empty()) << padding;
+      EXPECT_EQ(run.text, kGoldenText) << padding;
+    }
+  }
+}
+
+// Every file the export reads, cut at every byte: the cut lands in a
+// sheader, a record, between two records or in a table, and the show is
+// refused every time. (The export does not read the play-text file.)
+TEST_F(R8ExportTest, EveryCutOfEveryShowFileIsRefused) {
+  auto read_example = [](const std::string& extension) {
+    const std::string bytes = testing::ReadFile(std::string(USTCONV_EXAMPLES_DIR) + "/v0021" + extension);
+    return Bytes(bytes.begin(), bytes.end());
+  };
+  const fixture::ShowFiles example{read_example(".cue"), read_example(".pat"), read_example(".lib"),
+                                   read_example(".MIX")};
+  const std::pair<const char*, fixture::ShowFiles> shows[] = {
+      {"examples/v0021", example}, {"golden show", fixture::BuildShowFiles(GoldenShow(fixture::PackForm::kSmallest))}};
+  const std::pair<const char*, Bytes fixture::ShowFiles::*> files[] = {{".cue", &fixture::ShowFiles::cue},
+                                                                       {".pat", &fixture::ShowFiles::patch},
+                                                                       {".lib", &fixture::ShowFiles::library},
+                                                                       {".MIX", &fixture::ShowFiles::mix}};
+  for (const auto& [name, show] : shows) {
+    fixture::WriteShowFiles(Base(), show);
+    ASSERT_EQ(Export().status, 0) << name;
+    for (const auto& [extension, file] : files) {
+      const Bytes& bytes = show.*file;
+      for (std::size_t size = 0; size < bytes.size(); ++size) {
+        fixture::WriteBytes(Base() + extension, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        const ExportRun run = Export();
+        ASSERT_EQ(run.status, -1) << name << extension << " cut at " << size;
+        ASSERT_FALSE(run.messages.empty()) << name << extension << " cut at " << size;
+        const std::string& message = run.messages.back().second;
+        // A cue or patch sheader cut short has a message of its own.
+        ASSERT_TRUE(message == "Bad file data !!!" || (size < 128 && message == "error reading sheader"))
+            << name << extension << " cut at " << size << ": " << message;
+      }
+      fixture::WriteBytes(Base() + extension, bytes);
+    }
+  }
 }
 
 TEST_F(R8ExportTest, EverySpotSectionTakesItsOwnPartByte) {

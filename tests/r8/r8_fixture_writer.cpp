@@ -404,6 +404,11 @@ ShowFiles BuildShowFiles(const FixtureShow& show) {
   }
   HeaderValues cue_header = header;
   cue_header.head_size = show.cue_head_size;
+  cue_header.file_word = 0;  // the number of records that follow
+  for (const FixtureCue& cue : show.cues) {
+    cue_header.file_word += 1 + (cue.has_part_record ? 1 : 0) + (AnySet(cue.positions) ? 1 : 0) +
+                            (AnySet(cue.gobos) ? 1 : 0) + (AnySet(cue.colours) ? 1 : 0) + (cue.text ? 1 : 0);
+  }
   files.cue = ShowHeaderBytes(cue_header);
   for (const Bytes& group : groups) Append(files.cue, group);
   Append(files.cue, show.cue_file_tail);

@@ -261,12 +261,10 @@ TEST_F(R8RoundTripTest, ShowToTextToShow) {
   fixture::WriteBytes(imported + ".MIX", files.mix);
   EXPECT_EQ(Export(imported), t1);
 
-  // The writer leaves the cue file word at 0; the import counts the records:
-  // two cues, a part record, a position and a gobo record, a text record.
-  std::string cue_file = ReadFile(imported + ".cue");
+  // Its file word counts two cues, a part record, a position and a gobo record, a text record.
+  const std::string cue_file = ReadFile(imported + ".cue");
   ASSERT_GE(cue_file.size(), 4u);
   EXPECT_EQ(cue_file.substr(2, 2), std::string("\x06\x00", 2));
-  cue_file.replace(2, 2, std::string("\x00\x00", 2));
   EXPECT_EQ(cue_file, std::string(files.cue.begin(), files.cue.end()));
   const std::string library = ReadFile(imported + ".lib");
   EXPECT_EQ(library, std::string(files.library.begin(), files.library.end()));
@@ -430,11 +428,7 @@ TEST_F(R8RoundTripTest, ShowsOfEveryLayoutComeBackByteForByte) {
     const fixture::ShowFiles files = fixture::BuildShowFiles(show);
     const auto [text, imported] = ExportThenImport(files);
     ASSERT_FALSE(HasFailure());
-    // The writer leaves the cue file word at 0; the import counts the records.
-    std::string cue_file = ReadFile(imported + ".cue");
-    ASSERT_GE(cue_file.size(), 4u);
-    cue_file.replace(2, 2, std::string("\0\0", 2));
-    EXPECT_TRUE(cue_file == std::string(files.cue.begin(), files.cue.end()));
+    EXPECT_TRUE(ReadFile(imported + ".cue") == std::string(files.cue.begin(), files.cue.end()));
     EXPECT_TRUE(ReadFile(imported + ".lib") == std::string(files.library.begin(), files.library.end()));
     EXPECT_TRUE(ReadFile(imported + ".pat") == std::string(files.patch.begin(), files.patch.end()));
     fixture::WriteBytes(imported + ".MIX", files.mix);

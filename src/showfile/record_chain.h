@@ -1,0 +1,30 @@
+// The records of a show file of either family lie one after another after
+// the file's header: each a 16-byte header whose u16 at offset 4 counts the
+// bytes that follow it. A file cut short (a copy that stopped, a disk that
+// filled up) ends inside a record; such a show is damaged, whatever its
+// readers would make of the bytes that are there.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "showfile/show_records.h"
+
+namespace ustconv {
+
+// Where a record header holds the length of the data after it.
+inline constexpr std::size_t kRecordLengthOffset = 4;
+
+// True when `tail`, the bytes after the last whole record, is what a copy
+// program may leave there: fewer bytes than a record header, all of them 0.
+bool IsCopyPadding(std::span<const std::uint8_t> tail);
+
+// True when the file holds at least the `announced` records its header
+// counts after its first `header_size` bytes, every record is whole and what
+// follows the last one is copy padding. A file shorter than its header is
+// not whole. More records than announced are accepted: the count is only
+// trusted to tell that some are missing.
+bool RecordsAreWhole(std::span<const std::uint8_t> file, std::size_t header_size, std::size_t announced);
+
+}  // namespace ustconv
