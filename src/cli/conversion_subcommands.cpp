@@ -51,7 +51,8 @@ int RunSingleConversion(CommandId command, const ConversionOptions& options) {
   std::optional<std::string> destination;
   if (options.paths.size() > 1) destination = options.paths[1];
   TerminalUserInterface ui(options.paths[0], destination, stdout, stderr, isatty(fileno(stderr)) != 0);
-  std::optional<ConversionStatus> status = RunCommand(command, ui, ShowConverters());
+  std::optional<ConversionStatus> status = RunCommand(command, ui, ShowConverters(),
+                                                       options.quiet ? LeftBehindReport::kQuiet : LeftBehindReport::kShow);
   if (status && *status != kStatusSuccess) {
     std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", *status);
     return kExitFailure;
@@ -79,7 +80,13 @@ int RunBatchConversion(CommandId id, const ConversionOptions& options) {
         const BatchItem& item = items[index];
         if (!item.refusal.empty()) return kStatusFailure;
         NoProgress progress;
-        return RunConverter(command, converters, item.source, item.destination, messages, progress);
+        ImportAccount account;
+        ConversionStatus status =
+            RunConverter(command, converters, item.source, item.destination, messages, progress, account);
+        if (status == kStatusSuccess && !options.quiet && account.LeftSomethingBehind()) {
+          messages.Show(MessageKind::kPlain, account.Summary());
+        }
+        return status;
       },
       BatchObserver{[&](std::size_t index, const BatchResult& result) { report.Finished(items[index], result); },
                     [&](std::size_t done) { report.Progress(done); }});
@@ -102,6 +109,8 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
     sub->add_option("-j,--jobs", options->jobs, "with -o, run up to N conversions at once (default: one per core)")
         ->type_name("N")
         ->check(CLI::PositiveNumber);
+    sub->add_flag("-q,--quiet", options->quiet,
+                  "no warning after an import that left lines of the text behind (see 'ustconv check')");
     sub->footer(entry.examples);
     CommandId command = entry.command;
     sub->callback([command, sub, options, exit_status] {

@@ -13,6 +13,7 @@ struct ConversionOptions {
   std::vector<std::string> paths;  // SRC [DEST], or every source with -o
   std::string output_directory;    // -o: empty for a single conversion
   unsigned jobs = 0;               // -j: 0 = one per core
+  bool quiet = false;              // -q: no summary of what an import left behind
 };
 
 // Adds quill-to-text, r8-to-text, text-to-quill and text-to-r8 to the app;

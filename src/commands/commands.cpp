@@ -78,21 +78,23 @@ bool ChooseConvertedFile(ConversionDialog& dialog, UserInterface& ui) {
 }
 
 ConversionStatus RunConverter(const CommandInfo& command, const Converters& converters, const std::string& source,
-                              const std::string& destination, MessageSink& messages, ProgressSink& progress) {
+                              const std::string& destination, MessageSink& messages, ProgressSink& progress,
+                              ImportAccount& account) {
   switch (command.id) {
     case CommandId::kQuillToText:
       return converters.export_quill_show(source, destination, messages, progress);
     case CommandId::kR8ToText:
       return converters.export_r8_show(source, destination, messages);
     case CommandId::kTextToQuill:
-      return converters.quill_import(source, destination, messages);
+      return converters.quill_import(source, destination, messages, account);
     case CommandId::kTextToR8:
-      return converters.import_r8_show(source, destination, messages);
+      return converters.import_r8_show(source, destination, messages, account);
   }
   return -1;
 }
 
-std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, const Converters& converters) {
+std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, const Converters& converters,
+                                           LeftBehindReport report) {
   const CommandInfo& command = CommandInfoFor(id);
   std::optional<std::string> source = ui.ChooseFileToOpen(command.source_filter);
   if (!source) return std::nullopt;
@@ -104,12 +106,16 @@ std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, cons
 
   // Only the Quill export is handed the bar; the others leave it at its start.
   ProgressSink& progress = ui.OpenProgressWindow();
+  ImportAccount account;
   ConversionStatus status =
-      RunConverter(command, converters, dialog.source_path, dialog.destination_path, ui, progress);
+      RunConverter(command, converters, dialog.source_path, dialog.destination_path, ui, progress, account);
   ui.CloseProgressWindow();
 
   if (status == kStatusSuccess) {
     ui.Show(MessageKind::kInformation, CompletionMessage(command, dialog.source_path, dialog.destination_path));
+    if (report == LeftBehindReport::kShow && account.LeftSomethingBehind()) {
+      ui.Show(MessageKind::kPlain, account.Summary());
+    }
   }
   return status;
 }

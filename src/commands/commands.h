@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/conversion.h"
+#include "showtext/import_account.h"
 
 namespace ustconv {
 
@@ -69,8 +70,10 @@ struct Converters {
   std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&, ProgressSink&)>
       export_quill_show;
   std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&)> export_r8_show;
-  std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&)> quill_import;
-  std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&)> import_r8_show;
+  // The imports leave what the text gave and what it left behind in the account.
+  std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&, ImportAccount&)> quill_import;
+  std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&, ImportAccount&)>
+      import_r8_show;
 };
 
 // ExportQuillShow, ExportR8Show, QuillImport and ImportR8Show.
@@ -89,11 +92,19 @@ std::string CompletionMessage(const CommandInfo& command, std::string_view sourc
 // stored destination; a chosen name replaces it. False when cancelled.
 bool ChooseConvertedFile(ConversionDialog& dialog, UserInterface& ui);
 
-// Calls the command's converter.
+// Calls the command's converter; an import fills `account`.
 ConversionStatus RunConverter(const CommandInfo& command, const Converters& converters, const std::string& source,
-                              const std::string& destination, MessageSink& messages, ProgressSink& progress);
+                              const std::string& destination, MessageSink& messages, ProgressSink& progress,
+                              ImportAccount& account);
+
+// Whether a run tells the user, after the completion message, what an
+// import left behind.
+enum class LeftBehindReport { kShow, kQuiet };
 
 // One whole command run. Nothing when the user cancelled, else the status.
-std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, const Converters& converters);
+// After an import that left something of the text behind, the completion
+// message is followed by a plain message that sums it up.
+std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, const Converters& converters,
+                                           LeftBehindReport report = LeftBehindReport::kShow);
 
 }  // namespace ustconv

@@ -32,8 +32,11 @@ ConversionStatus Export(ShowForm form, const std::string& source, const std::str
 
 ConversionStatus Import(ShowForm form, const std::string& source, const std::string& destination,
                         const Converters& converters, MessageSink& messages) {
-  return form == ShowForm::kQuillShow ? converters.quill_import(source, destination, messages)
-                                      : converters.import_r8_show(source, destination, messages);
+  // The staged text is the export's own: what its import leaves behind is
+  // named by the bridge, not by the account.
+  ImportAccount account;
+  return form == ShowForm::kQuillShow ? converters.quill_import(source, destination, messages, account)
+                                      : converters.import_r8_show(source, destination, messages, account);
 }
 
 std::optional<std::string> ReadShowText(const std::string& path) {

@@ -6,6 +6,12 @@
 
 namespace ustconv {
 
-Converters ShowConverters() { return {ExportQuillShow, ExportR8Show, QuillImport, ImportR8Show}; }
+Converters ShowConverters() {
+  return {ExportQuillShow, ExportR8Show,
+          [](const std::string& source, const std::string& destination, MessageSink& messages,
+             ImportAccount& account) { return QuillImport(source, destination, messages, account); },
+          [](const std::string& source, const std::string& destination, MessageSink& messages,
+             ImportAccount& account) { return ImportR8Show(source, destination, messages, account); }};
+}
 
 }  // namespace ustconv

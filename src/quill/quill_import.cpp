@@ -113,8 +113,9 @@ class ShowFileAssembler {
   const quill::QuillFileHeader header_;
 };
 
-ConversionStatus RunImport(const std::string& source, const std::string& destination, MessageSink& messages) {
-  auto model = std::make_unique<quill::QuillShowModel>();
+ConversionStatus RunImport(const std::string& source, const std::string& destination, MessageSink& messages,
+                           std::unique_ptr<quill::QuillShowModel>& model) {
+  model = std::make_unique<quill::QuillShowModel>();
   auto scanner = std::make_unique<TextScanner>();
 
   std::optional<std::string> temp = TempDirectoryFromEnvironment();
@@ -169,13 +170,23 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
 }  // namespace
 
 ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages) {
+  ImportAccount account;
+  return QuillImport(source, destination, messages, account);
+}
+
+ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages,
+                             ImportAccount& account) {
   // Memory runs out only here: the model's tables and the record buffers.
   // The files opened so far are closed on the way out.
+  std::unique_ptr<quill::QuillShowModel> model;
+  ConversionStatus status;
   try {
-    return RunImport(source, destination, messages);
+    status = RunImport(source, destination, messages, model);
   } catch (const std::bad_alloc&) {
-    return kStatusOutOfMemory;
+    status = kStatusOutOfMemory;
   }
+  account = model ? std::move(model->account) : ImportAccount{};
+  return status;
 }
 
 }  // namespace ustconv

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "quill/quill_files.h"
+#include "showtext/import_account.h"
 
 namespace ustconv::quill {
 
@@ -43,6 +44,8 @@ struct OpenRecord {
   std::array<std::array<std::uint8_t, kMaxSpots>, kReferenceKinds> references{};
 
   std::uint8_t current_part = 0;
+  // A $$PTIME line followed the current PART line, as this dialect writes it.
+  bool current_part_timed = false;
   bool has_part_record = false;  // from the record's first PART line on
   PartBody part_body;
   std::array<std::uint8_t, kMaxPartData> part_data{};
@@ -50,6 +53,8 @@ struct OpenRecord {
 
 struct QuillShowModel {
   QuillFileHeader header;
+  // What the text gave and what it left behind, line by line.
+  ImportAccount account;
   SectionState section = SectionState::kNone;
   std::string last_section_keyword;
   bool stop = false;  // set by ENDDATA

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace ustconv::quill {
 
@@ -54,8 +55,10 @@ class LineParser {
 
   void Parse() {
     std::string_view keyword = tokens_.Text(0);
+    bool read = true;
     switch (ClassifyKeyword(keyword)) {
       case KeywordClass::kHeader:
+        account_.BlockEnded();
         // Leaving the record section: content lines no longer reach the open
         // record. ENDDATA still writes it; the next record line drops it.
         model_.section = SectionState::kHeader;
@@ -63,6 +66,7 @@ class LineParser {
         HeaderLine(keyword);
         break;
       case KeywordClass::kRecord:
+        account_.BlockEnded();
         if (model_.section != SectionState::kRecord) {
           EnterRecordSection();
         } else {
@@ -72,14 +76,33 @@ class LineParser {
         RecordLine(keyword);
         break;
       case KeywordClass::kContent:
-        if (model_.section == SectionState::kRecord && model_.record.pending) ContentLine(keyword);
+        read = model_.section == SectionState::kRecord && model_.record.pending && ContentLine(keyword);
         break;
       case KeywordClass::kNone:
+        read = false;
+        ForeignLine(keyword);
         break;
     }
+    account_.Line(scanner_.line_number(), FirstWordOf(scanner_.line()), read);
   }
 
  private:
+  // A keyword this dialect does not store. A primary one closes the open cue,
+  // and the lines of a block it opens are skipped up to the next block read
+  // here, so that none of them reaches the cue before it.
+  void ForeignLine(std::string_view keyword) {
+    ForeignKeyword kind = ClassifyForeignKeyword(keyword);
+    if (kind == ForeignKeyword::kInBlock) return;
+    if (model_.section == SectionState::kRecord) writer_.WriteOpenRecord(model_);
+    if (kind == ForeignKeyword::kOpensBlock) {
+      account_.BlockSkipped(scanner_.line_number(), FirstWordOf(scanner_.line()));
+    } else {
+      account_.BlockEnded();
+    }
+  }
+
+  void BeyondLimits(std::string_view what) { account_.BeyondLimits(scanner_.line_number(), what); }
+
   // Header-class lines.
 
   void HeaderLine(std::string_view keyword) {
@@ -124,7 +147,8 @@ class LineParser {
   void SetLine() {
     std::string_view name = tokens_.Text(1);
     std::uint16_t value = tokens_.Number(2);
-    auto limited = [value](std::size_t limit) {
+    auto limited = [this, name, value](std::size_t limit) {
+      if (value > limit) BeyondLimits("SET " + std::string(name));
       return static_cast<std::uint16_t>(std::min<std::size_t>(value, limit));
     };
     const bool record_layout = name == "CHANNELS" || name == "$SCROLLERS" || name == "$SPOTS" || name == "$SPOTS_L";
@@ -166,14 +190,23 @@ class LineParser {
     for (std::size_t i = 2; i + 2 < tokens_.count(); i += 3) {
       std::uint16_t target = tokens_.Number(i);
       std::size_t dimmer = ZeroBased(tokens_.Number(i + 1), kMaxDimmers);
-      if (dimmer == kMaxDimmers) continue;
+      if (dimmer == kMaxDimmers) {
+        BeyondLimits(scrollers ? "$PATCHSCRL dimmer" : "PATCH dimmer");
+        continue;
+      }
       if (!scrollers) {
-        if (target > kMaxChannelIndices) continue;
+        if (target > kMaxChannelIndices) {
+          BeyondLimits("PATCH channel");
+          continue;
+        }
         model_.patch_words[dimmer] |= LowWord(0x1000u | target);
         continue;
       }
       std::size_t scroller = ZeroBased(target, kScrollerTableSize);
-      if (scroller == kScrollerTableSize) continue;
+      if (scroller == kScrollerTableSize) {
+        BeyondLimits("$PATCHSCRL scroller");
+        continue;
+      }
       std::uint16_t& word = model_.patch_words[dimmer];
       word |= LowWord(0x1000u | (header_.channels + target));
       word |= 0x9000;
@@ -251,12 +284,38 @@ class LineParser {
     record.header.type = type;
     record.header.number = tokens_.CueNumber(1);
     record.header.cue_list = model_.cue_list;
+    if (type == kCueRecord) {
+      account_.CueFound(model_.cue_list);
+      if (!IsStorableCueNumber(tokens_.Text(1))) {
+        account_.CueNumberNotStorable(scanner_.line_number(), TokenOfLine(1));
+      }
+    } else {
+      account_.LibraryEntryFound();
+    }
   }
 
-  // Content-class lines, for the pending record.
+  // Token i of the raw line, as written and whole.
+  std::string_view TokenOfLine(std::size_t i) const {
+    std::string_view rest = scanner_.line();
+    for (std::size_t k = 0; k < i; ++k) rest = TextAfterFirstWord(rest, true);
+    return FirstWordOf(rest);
+  }
 
-  void ContentLine(std::string_view keyword) {
+  // Content-class lines, for the pending record. False for a line left out.
+
+  bool ContentLine(std::string_view keyword) {
     OpenRecord& record = model_.record;
+    // This dialect follows each part's levels with its $$PTIME line and
+    // writes the cue's own lines after its parts. In another console's cue,
+    // the UP line of a part gives the part's time, and its DOWN and TEXT
+    // lines have no place in the show.
+    if (record.current_part != 0 && !record.current_part_timed &&
+        (keyword == "UP" || keyword == "DOWN" || keyword == "TEXT")) {
+      if (keyword != "UP" || record.current_part >= kPartTimingEntries) return false;
+      TimeAndDelay(record.part_body.timing[record.current_part].time,
+                   record.part_body.timing[record.current_part].delay);
+      return true;
+    }
     if (keyword == "TEXT") {
       std::string_view text = TextAfterFirstWord(scanner_.line(), true);
       if (model_.last_section_keyword == "CUE") {
@@ -271,6 +330,7 @@ class LineParser {
     } else if (keyword == "PART") {
       PartLine();
     } else if (keyword == "$$PTIME") {
+      record.current_part_timed = true;
       if (record.has_part_record && record.current_part < kPartTimingEntries) {
         TimeAndDelay(record.part_body.timing[record.current_part].time,
                      record.part_body.timing[record.current_part].delay);
@@ -284,6 +344,7 @@ class LineParser {
     } else if (keyword == "$$SPOT") {
       SpotLine();
     }
+    return true;
   }
 
   void TimeAndDelay(std::uint16_t& time, std::uint16_t& delay) {
@@ -292,12 +353,17 @@ class LineParser {
   }
 
   // Pairs of a 1-based number and a level, at channel index first + number - 1.
+  // A channel beyond the show's channels would land on a scroller: it is left out.
   void LevelPairs(std::size_t first) {
     OpenRecord& record = model_.record;
+    const std::size_t items = first == 0 ? header_.channels : kMaxChannelIndices - first;
     for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
       std::uint16_t number = tokens_.Number(i);
       std::uint8_t level = LowByte(tokens_.Level(i + 1));
-      if (number == 0 || first + number > kMaxChannelIndices) continue;
+      if (number == 0 || number > items) {
+        BeyondLimits(first == 0 ? "CHAN channel" : "$$SCROLLER scroller");
+        continue;
+      }
       std::size_t index = first + number - 1;
       record.channel_levels[index] = level;
       if (record.current_part != 0) record.part_data[model_.record_spots * kSlotsPerSpot + index] = record.current_part;
@@ -314,6 +380,7 @@ class LineParser {
       record.part_data.fill(0);
     }
     record.current_part = LowByte(part);
+    record.current_part_timed = false;
     record.part_body.part_mask |= 1u << ((part - 1u) & 31u);
   }
 
@@ -357,6 +424,7 @@ class LineParser {
   TextScanner& scanner_;
   LineTokens tokens_;
   QuillShowModel& model_;
+  ImportAccount& account_ = model_.account;
   QuillFileHeader& header_;
   QuillRecordWriter& writer_;
 };

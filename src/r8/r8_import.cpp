@@ -104,6 +104,8 @@ class R8Import {
     return kStatusSuccess;
   }
 
+  ImportAccount& account() { return model_.account; }
+
  private:
   ConversionStatus Fail(std::string_view message, ConversionStatus status) {
     messages_.Show(MessageKind::kError, message);
@@ -194,12 +196,22 @@ class R8Import {
 }  // namespace
 
 ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages) {
+  ImportAccount account;
+  return ImportR8Show(source, destination, messages, account);
+}
+
+ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
+                              ImportAccount& account) {
+  std::unique_ptr<R8Import> conversion;
+  ConversionStatus status;
   try {
-    auto conversion = std::make_unique<R8Import>(source, destination, messages);
-    return conversion->Run();
+    conversion = std::make_unique<R8Import>(source, destination, messages);
+    status = conversion->Run();
   } catch (const std::bad_alloc&) {
-    return kStatusOutOfMemory;
+    status = kStatusOutOfMemory;
   }
+  account = conversion ? std::move(conversion->account()) : ImportAccount{};
+  return status;
 }
 
 }  // namespace ustconv

@@ -4,9 +4,14 @@
 #include <string>
 
 #include "core/conversion.h"
+#include "showtext/import_account.h"
 
 namespace ustconv {
 
 ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages);
+// The same, leaving in `account` what the text gave and what it left behind,
+// as far as the text was read.
+ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
+                              ImportAccount& account);
 
 }  // namespace ustconv

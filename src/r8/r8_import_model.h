@@ -12,6 +12,7 @@
 
 #include "r8/r8_files.h"
 #include "r8/r8_levels.h"
+#include "showtext/import_account.h"
 
 namespace ustconv::r8 {
 
@@ -108,6 +109,9 @@ struct R8ShowModel {
   int first_word_section = kFirstWordSection;
   int second_word_section = kSecondWordSection;
 
+  // What the text gave and what it left behind, line by line.
+  ImportAccount account;
+
   // --- parsing state ---
   R8SectionState section_state = R8SectionState::kNone;
   R8Keyword last_section_keyword = R8Keyword::kNone;
@@ -136,6 +140,8 @@ struct R8ShowModel {
   std::uint16_t pending_up_delay = 0;
   std::uint16_t pending_down_delay = 0;
   std::uint8_t current_part = 0;
+  // A $$PTIME line followed the current PART line.
+  bool current_part_timed = false;
   bool part_record_started = false;
   PartHead part_head;
 

@@ -65,16 +65,28 @@ class LineParser {
       : scanner_(scanner), model_(model), output_(output) {}
 
   ConversionStatus Run() {
+    bool read = true;
+    ConversionStatus status = Dispatch(read);
+    model_.account.Line(scanner_.line_number(), FirstWordOf(scanner_.line()), read);
+    return status;
+  }
+
+ private:
+  ConversionStatus Dispatch(bool& read) {
     const R8Keyword keyword = ClassifyR8Keyword(scanner_.token_text(0));
     switch (KeywordClassOf(keyword)) {
       case KeywordClass::kNone:
+        read = false;
+        ForeignLine();
         return kStatusSuccess;
       case KeywordClass::kHeader:
+        model_.account.BlockEnded();
         model_.section_state = R8SectionState::kHeader;
         model_.last_section_keyword = keyword;
         HandleHeaderLine(keyword);
         return kStatusSuccess;
       case KeywordClass::kRecord:
+        model_.account.BlockEnded();
         if (model_.section_state != R8SectionState::kRecord) {
           model_.section_state = R8SectionState::kRecord;
           if (ConversionStatus status = CreateRecordTables(); status != kStatusSuccess) return status;
@@ -85,13 +97,41 @@ class LineParser {
         HandleRecordLine(keyword);
         return kStatusSuccess;
       case KeywordClass::kContent:
-        if (model_.section_state != R8SectionState::kRecord) return kStatusSuccess;
+        // Content before the first CUE or $LIB_ line of the section has no record.
+        read = model_.section_state == R8SectionState::kRecord && model_.record_open;
+        if (!read) return kStatusSuccess;
+        if (InUntimedPart() && (keyword == R8Keyword::kDown || keyword == R8Keyword::kText)) {
+          read = false;
+          return kStatusSuccess;
+        }
         return HandleContentLine(keyword);
     }
     return kStatusSuccess;
   }
 
- private:
+  // A keyword this dialect does not store. A primary one closes the open cue,
+  // and the lines of a block it opens are skipped up to the next block read
+  // here, so that none of them reaches the cue before it.
+  void ForeignLine() {
+    const ForeignKeyword kind = ClassifyForeignKeyword(scanner_.token_text(0));
+    if (kind == ForeignKeyword::kInBlock) return;
+    if (model_.section_state == R8SectionState::kRecord) WriteOpenR8Record(model_, output_);
+    if (kind == ForeignKeyword::kOpensBlock) {
+      model_.account.BlockSkipped(scanner_.line_number(), FirstWordOf(scanner_.line()));
+    } else {
+      model_.account.BlockEnded();
+    }
+  }
+
+  void BeyondLimits(std::string_view what) { model_.account.BeyondLimits(scanner_.line_number(), what); }
+
+  // Token i of the raw line, as written and whole.
+  std::string_view TokenOfLine(std::size_t i) const {
+    std::string_view rest = scanner_.line();
+    for (std::size_t k = 0; k < i; ++k) rest = TextAfterFirstWord(rest, true);
+    return FirstWordOf(rest);
+  }
+
   std::size_t count() const { return scanner_.token_count(); }
   bool Empty(std::size_t i) const { return i >= count() || scanner_.token_text(i).empty(); }
   std::string_view Text(std::size_t i) const { return i < count() ? scanner_.token_text(i) : std::string_view(); }
@@ -228,7 +268,10 @@ class LineParser {
   }
 
   void SetDimmerPatch(std::uint16_t dimmer, std::uint16_t kind, std::uint32_t value) {
-    if (dimmer == 0 || dimmer > model_.dimmer_patch.size() || value > kMaxPatchValue) return;
+    if (dimmer == 0 || dimmer > model_.dimmer_patch.size() || value > kMaxPatchValue) {
+      BeyondLimits(kind == kPatchKindChannel ? "PATCH entry" : "$PATCHSCRL entry");
+      return;
+    }
     model_.dimmer_patch[dimmer - 1u] = static_cast<std::uint16_t>(kind | value);
   }
 
@@ -298,15 +341,20 @@ class LineParser {
     switch (keyword) {
       case R8Keyword::kCue:
         BeginR8Record(model_, kCueRecord, CueNumber(1));
+        model_.account.CueFound(model_.cue_list);
+        if (!IsStorableCueNumber(Text(1))) model_.account.CueNumberNotStorable(scanner_.line_number(), TokenOfLine(1));
         break;
       case R8Keyword::kPositionLibrary:
         BeginR8Record(model_, kPositionLibraryRecord, CueNumber(1));
+        model_.account.LibraryEntryFound();
         break;
       case R8Keyword::kGoboLibrary:
         BeginR8Record(model_, kGoboLibraryRecord, CueNumber(1));
+        model_.account.LibraryEntryFound();
         break;
       case R8Keyword::kColourLibrary:
         BeginR8Record(model_, kColourLibraryRecord, CueNumber(1));
+        model_.account.LibraryEntryFound();
         break;
       case R8Keyword::kCueList:
         model_.cue_list = Low8(Number(1));
@@ -318,9 +366,12 @@ class LineParser {
 
   // --- content class ---
 
+  // A part of another console's cue: a PART line without the $$PTIME line
+  // this dialect writes after it. Its UP line gives the part's times; its
+  // DOWN and TEXT lines have no place in the show.
+  bool InUntimedPart() const { return model_.current_part != 0 && !model_.current_part_timed; }
+
   ConversionStatus HandleContentLine(R8Keyword keyword) {
-    // Content before the first CUE or $LIB_ line of the section has no record.
-    if (!model_.record_open) return kStatusSuccess;
     FixedPart& fixed = model_.open_record.fixed;
     switch (keyword) {
       case R8Keyword::kText:
@@ -330,12 +381,12 @@ class LineParser {
         }
         break;
       case R8Keyword::kChannel:
-        SetLevels(model_.layout.counts.channels, [&](std::uint16_t c) {
+        SetLevels("CHAN channel", model_.layout.counts.channels, [&](std::uint16_t c) {
           return std::pair{model_.layout.ChannelLevelIndex(c), model_.layout.ChannelPartIndex(c)};
         });
         break;
       case R8Keyword::kScroller:
-        SetLevels(model_.layout.counts.scrollers, [&](std::uint16_t s) {
+        SetLevels("$$SCROLLER scroller", model_.layout.counts.scrollers, [&](std::uint16_t s) {
           return std::pair{model_.layout.ScrollerLevelIndex(s), model_.layout.ScrollerPartIndex(s)};
         });
         break;
@@ -343,6 +394,10 @@ class LineParser {
         fixed.link_cue = CueNumber(1);
         break;
       case R8Keyword::kUp:
+        if (InUntimedPart()) {
+          SetPartTimes();
+          break;
+        }
         if (!Empty(1)) model_.pending_up_time = Time(1);
         if (!Empty(2)) model_.pending_up_delay = Time(2);
         break;
@@ -362,11 +417,8 @@ class LineParser {
         HandlePart();
         break;
       case R8Keyword::kPartTime:
-        if (model_.current_part < model_.part_head.times.size()) {
-          auto& times = model_.part_head.times[model_.current_part];
-          if (!Empty(1)) times[0] = Time(1);
-          if (!Empty(2)) times[1] = Time(2);
-        }
+        SetPartTimes();
+        model_.current_part_timed = true;
         break;
       case R8Keyword::kSpot:
         return HandleSpot();
@@ -379,15 +431,25 @@ class LineParser {
   // Pairs of item number (1 to `items`) and level; `indexes` gives the
   // level-buffer and part-table index of a 0-based item.
   template <typename Indexes>
-  void SetLevels(std::uint16_t items, Indexes indexes) {
+  void SetLevels(std::string_view what, std::uint16_t items, Indexes indexes) {
     ForEachGroup(1, 2, 2, [&](std::size_t i) {
       const std::uint16_t item = Number(i);
       const std::uint32_t level = Level(i + 1);
-      if (item == 0 || item > items) return;
+      if (item == 0 || item > items) {
+        BeyondLimits(what);
+        return;
+      }
       const auto [level_index, part_index] = indexes(static_cast<std::uint16_t>(item - 1u));
       model_.levels[level_index] = Low8(level);
       MarkPart(part_index);
     });
+  }
+
+  void SetPartTimes() {
+    if (model_.current_part >= model_.part_head.times.size()) return;
+    auto& times = model_.part_head.times[model_.current_part];
+    if (!Empty(1)) times[0] = Time(1);
+    if (!Empty(2)) times[1] = Time(2);
   }
 
   // Once a record has parts, every item set belongs to the current one.
@@ -399,6 +461,7 @@ class LineParser {
     if (!model_.part_record_started) StartR8PartRecord(model_);
     const std::uint8_t part = Low8(Number(1));
     model_.current_part = part;
+    model_.current_part_timed = false;
     if (part >= 1) model_.part_head.part_mask |= std::uint32_t{1} << ((part - 1u) % 32u);
   }
 

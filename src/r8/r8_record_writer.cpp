@@ -80,6 +80,7 @@ void BeginR8Record(R8ShowModel& model, std::uint8_t type, std::uint16_t number) 
   model.pending_up_delay = 0;
   model.pending_down_delay = 0;
   model.current_part = 0;
+  model.current_part_timed = false;
   model.part_record_started = false;
 }
 

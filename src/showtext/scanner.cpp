@@ -224,6 +224,7 @@ void TextScanner::ReadLine() {
     end = static_cast<std::size_t>(FindLineEnd(begin + start, begin + buffer_.size()) - begin);
   }
   line_ = std::string_view(begin + start, end - start);
+  ++line_number_;
   position_ = end + 1;
 }
 

@@ -74,6 +74,8 @@ class TextScanner {
   void UpperCaseTokens();
 
   std::string_view line() const;
+  // The number of the current line, counted from 1 by ReadLine.
+  std::size_t line_number() const { return line_number_; }
   std::size_t token_count() const { return token_count_; }
   Token& token(std::size_t index) { return tokens_[index]; }
   const Token& token(std::size_t index) const { return tokens_[index]; }
@@ -94,6 +96,7 @@ class TextScanner {
   std::size_t searched_ = 0;
   // The current line, inside buffer_ (without its line end).
   std::string_view line_;
+  std::size_t line_number_ = 0;
   // Slots beyond token_count_ are kept empty.
   std::vector<Token> tokens_ = std::vector<Token>(1);
   std::size_t token_count_ = 0;

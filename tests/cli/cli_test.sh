@@ -59,6 +59,13 @@ mkdir "$work/tmpdir"
 check "TEMP from TMPDIR" 0 env -u TEMP TMPDIR="$work/tmpdir" "$ustconv" text-to-quill "$work/show.ust" "$work/c0012.cue"
 [ -z "$(ls -A "$work/tmpdir")" ] || { echo "FAIL: work files left in TMPDIR"; failures=$((failures + 1)); }
 
+# What an import left behind follows the completion message as one warning, unless --quiet.
+printf 'CUE 1\r\nLINK 2\r\nCHAN 1 50\r\nGROUP 1\r\nCHAN 1 100\r\nENDDATA\r\n' >"$work/left.ust"
+check "import that leaves lines behind" 0 "$ustconv" text-to-quill "$work/left.ust" "$work/c0013.cue"
+expect_in "what stayed behind" "$work/stderr" "Warning - not imported from the show text: lines skipped: CHAN 1, LINK 1; 1 block skipped (GROUP) !!!"
+check "quiet import" 0 "$ustconv" text-to-quill --quiet "$work/left.ust" "$work/c0013.cue"
+[ -s "$work/stderr" ] && { echo "FAIL: --quiet still warns"; failures=$((failures + 1)); }
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures command-line check(s) failed"
   exit 1

@@ -71,6 +71,8 @@ class ScriptedUserInterface final : public UserInterface {
 struct FakeConverters {
   ConversionStatus status = 0;
   int progress_steps = 0;
+  // Imports leave a skipped LINK line behind.
+  bool leave_link_behind = false;
   std::vector<std::string> calls;
 
   Converters Table() {
@@ -84,8 +86,14 @@ struct FakeConverters {
           return record("ExportQuillShow", s, d);
         },
         [record](const std::string& s, const std::string& d, MessageSink&) { return record("ExportR8Show", s, d); },
-        [record](const std::string& s, const std::string& d, MessageSink&) { return record("QuillImport", s, d); },
-        [record](const std::string& s, const std::string& d, MessageSink&) { return record("ImportR8Show", s, d); },
+        [this, record](const std::string& s, const std::string& d, MessageSink&, ImportAccount& account) {
+          if (leave_link_behind) account.Line(7, "LINK", false);
+          return record("QuillImport", s, d);
+        },
+        [this, record](const std::string& s, const std::string& d, MessageSink&, ImportAccount& account) {
+          if (leave_link_behind) account.Line(7, "LINK", false);
+          return record("ImportR8Show", s, d);
+        },
     };
   }
 };
@@ -170,6 +178,38 @@ TEST(RunCommand, CallsTheConverterWithTheDestinationAsEdited) {
   EXPECT_EQ(ui.shown.destination_path, " ");
   EXPECT_EQ(converters.calls, (std::vector<std::string>{"ImportR8Show /shows/show.ust -> /shows/v0042.cue"}));
   EXPECT_EQ(ui.messages.at(0).second, "Convert Done. \n(/shows/show.ust to R8 show 004.2)");
+}
+
+// What an import left behind follows its completion message, unless the
+// run is quiet or the import failed.
+TEST(RunCommand, AfterAnImportTheSummaryOfWhatItLeftFollows) {
+  struct Case {
+    CommandId id;
+    ConversionStatus status;
+    LeftBehindReport report;
+    std::vector<MessageKind> kinds;
+  };
+  const Case cases[] = {
+      {CommandId::kTextToQuill, 0, LeftBehindReport::kShow, {MessageKind::kInformation, MessageKind::kPlain}},
+      {CommandId::kTextToR8, 0, LeftBehindReport::kShow, {MessageKind::kInformation, MessageKind::kPlain}},
+      {CommandId::kTextToR8, 0, LeftBehindReport::kQuiet, {MessageKind::kInformation}},
+      {CommandId::kTextToQuill, -1, LeftBehindReport::kShow, {}},
+  };
+  for (const Case& c : cases) {
+    ScriptedUserInterface ui;
+    ui.open_choice = "/shows/show.ust";
+    ui.typed_destination = c.id == CommandId::kTextToR8 ? "/shows/v0042.cue" : "/shows/c0042.cue";
+    FakeConverters converters;
+    converters.status = c.status;
+    converters.leave_link_behind = true;
+    RunCommand(c.id, ui, converters.Table(), c.report);
+    std::vector<MessageKind> kinds;
+    for (const auto& message : ui.messages) kinds.push_back(message.first);
+    EXPECT_EQ(kinds, c.kinds);
+    if (kinds.size() == 2) {
+      EXPECT_EQ(ui.messages[1].second, "\nWarning - not imported from the show text: lines skipped: LINK 1 !!!\n");
+    }
+  }
 }
 
 TEST(RunCommand, LeavesTheBlankDestinationToTheConverter) {

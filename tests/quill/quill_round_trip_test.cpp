@@ -247,12 +247,12 @@ TEST_F(QuillRoundTripTest, ShowTextFromAnotherConsole) {
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;
   const std::string t1 = TurnFile(path);
 
-  // 53 cue records and the 99 text records of the TEXT lines before the
-  // PATCH lines.
+  // 53 cue records and the text record of each: the TEXT lines of the
+  // GROUP, $GROUP and $SPECIALFUNCTION blocks give none.
   const std::string cue_text = testing::ReadFile(work_.File("c0011.cue"));
   const std::vector<std::uint8_t> cue_file(cue_text.begin(), cue_text.end());
   ASSERT_GE(cue_file.size(), 84u);
-  EXPECT_EQ(quill::testing::U16At(cue_file, 2), 53 + 99);
+  EXPECT_EQ(quill::testing::U16At(cue_file, 2), 53 + 53);
   EXPECT_EQ(cue_file[8], 13);  // CONSOLE OLC: a MERIDIAN show
 
   std::vector<std::string> cues = CueBlocks(t1);
@@ -277,8 +277,8 @@ TEST_F(QuillRoundTripTest, ShowTextFromAnotherConsole) {
   EXPECT_NE(cues[52].find("TEXT    TOP son NOIR FINAL\r\n"), std::string::npos);
 
   // Every cue holds the CHAN levels of its own block, as percentages of
-  // their bytes; the last one also collects those of the blocks after it
-  // that the dialect has no keyword for ($CUE, GROUP, $GROUP and more).
+  // their bytes; nothing of the blocks after the last one that the dialect
+  // has no keyword for ($CUE, GROUP, $GROUP and more) reaches it.
   std::vector<std::map<int, int>> given;
   std::vector<std::string> given_texts;
   std::istringstream source(testing::ReadFile(path));
@@ -301,7 +301,7 @@ TEST_F(QuillRoundTripTest, ShowTextFromAnotherConsole) {
   }
   ASSERT_EQ(given.size(), cues.size());
   EXPECT_EQ(given[1], (std::map<int, int>{{7, 100}, {20, 50}, {31, 100}, {63, 50}}));
-  for (std::size_t cue = 0; cue + 1 < cues.size(); ++cue) {
+  for (std::size_t cue = 0; cue < cues.size(); ++cue) {
     std::map<int, int> exported;
     std::istringstream lines(cues[cue]);
     for (std::string line; std::getline(lines, line);) {

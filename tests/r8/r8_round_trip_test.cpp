@@ -182,9 +182,11 @@ TEST_F(R8RoundTripTest, ShowTextOfAnotherConsole) {
            "  DOWN       15.0 , 0.0\r\n  LINK       0.0\r\n  $$DELAY    0.0\r\n  $$LOOP     0.0 , H0\r\n\r\n"
            "  CHAN       0013@016 0017@014 0063@035\r\n\r\n$QLIST",
            "\r\nCUE        15.0\r\n  TEXT       Top musique\r\n  UP         0.1 , 0.0\r\n",
-           // Lines of keywords the dialect does not know do not end a cue: the
-           // chaser steps and groups after the last cue add to it.
-           "\r\nCUE        130.0\r\n  TEXT       TOP son NOIR FINAL\r\n",
+           // The blocks after the last cue that the dialect has no keyword for
+           // ($SEQUENCE, $CUE, GROUP, ...) end it: their times and levels stay out.
+           "\r\nCUE        130.0\r\n  TEXT       TOP son NOIR FINAL\r\n  UP         18.0 , 0.0\r\n"
+           "  DOWN       18.0 , 0.0\r\n  LINK       0.0\r\n  $$DELAY    0.0\r\n  $$LOOP     0.0 , H0\r\n\r\n\r\n"
+           "ENDDATA",
            // The patch lines come after the cues; unnamed dimmers stay one to one.
            "\r\nPATCH 1        0080<0001@100 0002<0002@100 0003<0003@100",
            " 0007<0047@100 ",

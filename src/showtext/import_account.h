@@ -1,0 +1,98 @@
+// What one import took from a show text and what it left behind: lines by
+// keyword, skipped blocks, cues and library entries found, entries beyond
+// the show's limits and cues whose numbers the show cannot store. The
+// parsers fill it silently while they read; the front ends read it after.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace ustconv {
+
+// How a keyword that a dialect does not store stands in the block structure
+// of show text: a primary keyword opens a block and the secondary lines after
+// it belong to that block; makers' primary keywords begin with one "$", their
+// secondary ones with "$$".
+enum class ForeignKeyword {
+  kOpensBlock,   // GROUP, SUB or an unknown $-keyword: a block with content the dialect does not store
+  kClosesBlock,  // IDENT, CLEAR: primary lines with nothing to store
+  kInBlock,      // anything else: a secondary line of the open block
+};
+ForeignKeyword ClassifyForeignKeyword(std::string_view upper_case_keyword);
+
+// True when a cue or library entry number fits the show files: up to three
+// integer digits after leading zeros, and at most one decimal digit.
+bool IsStorableCueNumber(std::string_view token);
+
+class ImportAccount {
+ public:
+  struct KeywordLines {
+    std::size_t read = 0;
+    std::size_t skipped = 0;
+    std::size_t first_skipped_line = 0;  // 0 when none was skipped
+  };
+  struct Occurrences {
+    std::size_t count = 0;
+    std::size_t first_line = 0;
+  };
+  struct SkippedBlocks {
+    std::size_t count = 0;
+    std::size_t first_line = 0;
+    std::size_t lines = 0;  // the opening lines and the lines inside them
+  };
+
+  // One line, numbered from 1, by its first word as written. A skipped line
+  // inside a skipped block is counted with the block as well.
+  void Line(std::size_t line_number, std::string_view first_word, bool read);
+  // A line whose keyword opens a block the dialect does not read; the lines
+  // up to the next block it reads are skipped with it.
+  void BlockSkipped(std::size_t line_number, std::string_view first_word);
+  // Leaves the skipped block: a line of a block the dialect reads.
+  void BlockEnded() { in_skipped_block_.clear(); }
+  bool in_skipped_block() const { return !in_skipped_block_.empty(); }
+
+  void CueFound(unsigned cue_list);
+  void LibraryEntryFound() { ++library_entries_; }
+  // An entry of a line (a channel, a dimmer, a count) that the show cannot hold.
+  void BeyondLimits(std::size_t line_number, std::string_view what);
+  // A cue whose number the show files cannot store.
+  void CueNumberNotStorable(std::size_t line_number, std::string_view number);
+
+  // True when the import leaves anything of the text behind.
+  bool LeftSomethingBehind() const;
+
+  // One short message for after a conversion, ending with a line break.
+  std::string Summary() const;
+  // The whole account, one item per line.
+  std::string Report() const;
+  // The whole account as one JSON object.
+  std::string Json() const;
+
+  std::size_t lines() const { return lines_; }
+  const std::map<std::string, KeywordLines, std::less<>>& keywords() const { return keywords_; }
+  const std::map<std::string, SkippedBlocks, std::less<>>& skipped_blocks() const { return skipped_blocks_; }
+  const std::map<unsigned, std::size_t>& cues_by_list() const { return cues_by_list_; }
+  std::size_t cues() const;
+  std::size_t library_entries() const { return library_entries_; }
+  const std::map<std::string, Occurrences, std::less<>>& beyond_limits() const { return beyond_limits_; }
+  const Occurrences& unstorable_cues() const { return unstorable_cues_; }
+  std::string_view first_unstorable_cue() const { return first_unstorable_cue_; }
+
+ private:
+  std::size_t lines_ = 0;
+  std::size_t empty_lines_ = 0;
+  std::size_t comment_lines_ = 0;
+  std::map<std::string, KeywordLines, std::less<>> keywords_;
+  std::map<std::string, SkippedBlocks, std::less<>> skipped_blocks_;
+  std::string in_skipped_block_;
+  std::map<unsigned, std::size_t> cues_by_list_;
+  std::size_t library_entries_ = 0;
+  std::map<std::string, Occurrences, std::less<>> beyond_limits_;
+  Occurrences unstorable_cues_;
+  std::string first_unstorable_cue_;
+};
+
+}  // namespace ustconv

@@ -1,0 +1,316 @@
+// Show texts of other consoles through both imports and back out through
+// both exports: the cues of the first cue list arrive with their numbers, up
+// times and channel levels, and nothing of a later block reaches an earlier
+// cue. The expected cues come from a reader of the standard's block rule
+// written here, independent of the importers.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "quill/quill_export.h"
+#include "quill/quill_import.h"
+#include "r8/r8_export.h"
+#include "r8/r8_import.h"
+#include "showtext/import_account.h"
+#include "support/temp_dir.h"
+
+namespace ustconv {
+namespace {
+
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+enum class Family { kQuill, kR8 };
+
+struct Cue {
+  std::string number;         // as the exports write it: 12.0, 2.5
+  int up_tenths = 40;         // 4.0 s unless the cue says otherwise
+  std::map<int, int> levels;  // channel to percent, levels above 0 only
+
+  bool operator==(const Cue&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Cue& cue) {
+  out << "CUE " << cue.number << " up " << cue.up_tenths << " tenths:";
+  for (const auto& [channel, percent] : cue.levels) out << " " << channel << "@" << percent;
+  return out;
+}
+
+std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The words of a line, cut where the standard cuts them.
+std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : line) {
+    if (std::string_view(" \t,/<>=@\r").find(c) != std::string_view::npos) {
+      if (!word.empty()) words.push_back(UpperCase(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(UpperCase(word));
+  return words;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// [[h:]m:]s[.t] in tenths of a second.
+int Tenths(const std::string& time) {
+  int total = 0;
+  std::string whole = time.substr(0, time.find('.'));
+  std::istringstream parts(whole);
+  for (std::string part; std::getline(parts, part, ':');) total = total * 60 + std::atoi(part.c_str());
+  total *= 10;
+  if (time.find('.') != std::string::npos) total += std::atoi(time.substr(time.find('.') + 1, 1).c_str());
+  return total;
+}
+
+// 12, 0012 and 12.0 all give 12.0; nothing when the show cannot store it.
+std::optional<std::string> StorableCueNumber(const std::string& token) {
+  if (!IsStorableCueNumber(token)) return std::nullopt;
+  std::size_t point = token.find('.');
+  std::string whole = token.substr(0, point);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  std::string tenth = point == std::string::npos ? "0" : token.substr(point + 1);
+  return (whole.empty() ? "0" : whole) + "." + tenth;
+}
+
+int Percent(const std::string& level) {
+  if (level.starts_with('H')) {
+    int byte = static_cast<int>(std::strtol(level.c_str() + 1, nullptr, 16));
+    return byte == 1 ? 1 : (byte * 100 + 127) / 255;
+  }
+  return std::atoi(level.c_str());
+}
+
+void AddLevels(Cue& cue, const std::vector<std::string>& words, int channel_limit) {
+  for (std::size_t i = 1; i + 1 < words.size(); i += 2) {
+    int channel = std::atoi(words[i].c_str());
+    int percent = Percent(words[i + 1]);
+    if (channel < 1 || channel > channel_limit) continue;
+    if (percent == 0) {
+      cue.levels.erase(channel);
+    } else {
+      cue.levels[channel] = percent;
+    }
+  }
+}
+
+// The cues of a show text of another console, by the standard's rule: a
+// primary keyword (CUE, GROUP, SUB, one "$" and the show-wide ones) opens a
+// block, and the secondary lines after it belong to that block. The UP line
+// of a PART belongs to the part. Only storable cue numbers are kept.
+std::vector<Cue> CuesOfForeignText(const std::string& text, int channel_limit) {
+  std::vector<Cue> cues;
+  std::optional<Cue> open;
+  bool in_part = false;
+  auto close = [&] {
+    if (open) cues.push_back(*open);
+    open.reset();
+  };
+  for (const std::string& line : Lines(text)) {
+    std::vector<std::string> words = Words(line);
+    if (words.empty()) continue;
+    const std::string& keyword = words[0];
+    bool primary = keyword == "CUE" || keyword == "GROUP" || keyword == "SUB" || keyword == "IDENT" ||
+                   keyword == "CLEAR" || keyword == "MANUFACTURER" || keyword == "CONSOLE" || keyword == "SET" ||
+                   keyword == "PATCH" || keyword == "ENDDATA" || (keyword[0] == '$' && !keyword.starts_with("$$"));
+    if (primary) {
+      close();
+      in_part = false;
+      if (keyword == "ENDDATA") break;
+      if (keyword == "CUE" && words.size() > 1) {
+        if (std::optional<std::string> number = StorableCueNumber(words[1])) {
+          open = Cue{};
+          open->number = *number;
+        }
+      }
+      continue;
+    }
+    if (!open) continue;
+    if (keyword == "PART") in_part = true;
+    if (keyword == "UP" && !in_part && words.size() > 1) open->up_tenths = Tenths(words[1]);
+    if (keyword == "CHAN") AddLevels(*open, words, channel_limit);
+  }
+  close();
+  return cues;
+}
+
+// The cues of the first cue list in a text one of our exports wrote.
+std::vector<Cue> CuesOfExportedText(const std::string& text) {
+  std::vector<Cue> cues;
+  std::optional<int> first_list;
+  int list = 1;
+  bool in_cue = false;
+  for (const std::string& line : Lines(text)) {
+    std::vector<std::string> words = Words(line);
+    if (words.empty()) continue;
+    const std::string& keyword = words[0];
+    if (keyword == "$QLIST" && words.size() > 1) list = std::atoi(words[1].c_str());
+    if (keyword == "CUE") {
+      if (!first_list) first_list = list;
+      in_cue = list == *first_list;
+      if (in_cue) cues.push_back(Cue{words.at(1), 40, {}});
+      continue;
+    }
+    if (keyword.starts_with("$LIB") || keyword == "ENDDATA") in_cue = false;
+    if (!in_cue) continue;
+    if (keyword == "UP") cues.back().up_tenths = Tenths(words.at(1));
+    if (keyword == "CHAN") AddLevels(cues.back(), words, 1 << 16);
+  }
+  return cues;
+}
+
+// The channels a family's show keeps of a text.
+int ChannelLimit(const std::string& text, Family family) {
+  int given = family == Family::kQuill ? 512 : 1024;
+  for (const std::string& line : Lines(text)) {
+    std::vector<std::string> words = Words(line);
+    if (words.size() > 2 && words[0] == "SET" && words[1] == "CHANNELS") given = std::atoi(words[2].c_str());
+  }
+  return family == Family::kQuill ? std::min(given, 1024) : given;
+}
+
+class Messages final : public MessageSink {
+ public:
+  void Show(MessageKind, std::string_view text) override { all += text; }
+  std::string all;
+};
+
+class NoProgress final : public ProgressSink {
+ public:
+  void Step() override {}
+};
+
+class ForeignTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* temp = std::getenv("TEMP");
+    if (temp != nullptr) saved_temp_ = temp;
+    setenv("TEMP", temp_.path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (saved_temp_) {
+      setenv("TEMP", saved_temp_->c_str(), 1);
+    } else {
+      unsetenv("TEMP");
+    }
+  }
+
+  // Imports the text into a show of the family and exports that show again.
+  std::string ImportThenExport(const std::string& path, Family family, ImportAccount& account) {
+    const bool quill = family == Family::kQuill;
+    const std::string base = shows_.File(std::string(quill ? "c" : "v") + "01" + std::to_string(10 + shows_made_++));
+    Messages messages;
+    ConversionStatus imported = quill ? QuillImport(path, base + ".cue", messages, account)
+                                      : ImportR8Show(path, base + ".cue", messages, account);
+    EXPECT_EQ(imported, 0) << path << "\n" << messages.all;
+    // The exports read the device file beside the show; the import writes none.
+    std::filesystem::copy_file(std::string(USTCONV_EXAMPLES_DIR) + (quill ? "/c0021.MIX" : "/v0011.MIX"),
+                               base + ".MIX");
+    NoProgress progress;
+    ConversionStatus exported = quill ? ExportQuillShow(base + ".cue", base + ".ust", messages, progress)
+                                      : ExportR8Show(base + ".cue", base + ".ust", messages);
+    EXPECT_EQ(exported, 0) << path << "\n" << messages.all;
+    return ReadFile(base + ".ust");
+  }
+
+  // The exported cues, those of the text with a number the show cannot
+  // store aside, match the text's within one percent.
+  void ExpectSameCues(const std::string& path, Family family) {
+    const std::string text = ReadFile(path);
+    ImportAccount account;
+    std::vector<Cue> expected = CuesOfForeignText(text, ChannelLimit(text, family));
+    std::vector<Cue> exported = CuesOfExportedText(ImportThenExport(path, family, account));
+    ASSERT_FALSE(expected.empty()) << path;
+    std::erase_if(exported, [&](const Cue& cue) {
+      return std::none_of(expected.begin(), expected.end(), [&](const Cue& e) { return e.number == cue.number; });
+    });
+    ASSERT_EQ(exported.size(), expected.size()) << path;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(exported[i].number, expected[i].number) << path << " cue " << i;
+      EXPECT_EQ(exported[i].up_tenths, expected[i].up_tenths) << path << " " << expected[i];
+      std::map<int, int> channels = expected[i].levels;
+      for (const auto& [channel, percent] : exported[i].levels) channels.emplace(channel, 0);
+      for (const auto& [channel, percent] : channels) {
+        int given = expected[i].levels.contains(channel) ? expected[i].levels.at(channel) : 0;
+        int got = exported[i].levels.contains(channel) ? exported[i].levels.at(channel) : 0;
+        EXPECT_LE(std::abs(got - given), 1) << path << " " << expected[i] << "\nchannel " << channel << " came back at "
+                                            << got;
+      }
+    }
+  }
+
+  TempDir temp_;
+  TempDir shows_;
+  int shows_made_ = 0;
+  std::optional<std::string> saved_temp_;
+};
+
+std::vector<std::string> CorpusTexts() {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::directory_iterator(USTCONV_FOREIGN_FIXTURES_DIR)) {
+    paths.push_back(entry.path().string());
+  }
+  if (std::filesystem::is_directory(USTCONV_CORPUS_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(USTCONV_CORPUS_DIR)) {
+      if (entry.path().extension() == ".asc") paths.push_back(entry.path().string());
+    }
+  }
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+TEST_F(ForeignTextTest, EveryCorpusTextKeepsItsCuesInBothFamilies) {
+  for (const std::string& path : CorpusTexts()) {
+    for (Family family : {Family::kQuill, Family::kR8}) {
+      SCOPED_TRACE(family == Family::kQuill ? "Quill" : "R8");
+      ExpectSameCues(path, family);
+    }
+  }
+}
+
+// A text of several megabytes, of 999 cues of wide CHAN lines.
+TEST_F(ForeignTextTest, ATextOfSeveralMegabytesKeepsItsCues) {
+  std::string text = "Ident 3:0\r\nClear All\r\nSet Channels 1000\r\n";
+  for (int cue = 1; cue <= 999; ++cue) {
+    char head[64];
+    std::snprintf(head, sizeof head, "\r\nCue %d\r\nUp %d.%d\r\nChan", cue, cue % 60, cue % 10);
+    text += head;
+    for (int channel = cue % 7 + 1; channel <= 1000; channel += 2) {
+      char pair[24];
+      std::snprintf(pair, sizeof pair, " %d/%d", channel, (channel + cue) % 100 + 1);
+      text += pair;
+    }
+    text += "\r\n";
+  }
+  ASSERT_GT(text.size(), 3'000'000u);
+  const std::string path = shows_.File("big.asc");
+  WriteFile(path, text);
+  for (Family family : {Family::kQuill, Family::kR8}) ExpectSameCues(path, family);
+}
+
+}  // namespace
+}  // namespace ustconv

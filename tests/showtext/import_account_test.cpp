@@ -1,0 +1,87 @@
+#include "showtext/import_account.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+namespace ustconv {
+namespace {
+
+TEST(ClassifyForeignKeyword, PrimaryKeywordsOpenOrCloseBlocks) {
+  const std::pair<const char*, ForeignKeyword> cases[] = {
+      {"GROUP", ForeignKeyword::kOpensBlock},      {"SUB", ForeignKeyword::kOpensBlock},
+      {"$SEQUENCE", ForeignKeyword::kOpensBlock},  {"$CUE", ForeignKeyword::kOpensBlock},
+      {"$", ForeignKeyword::kOpensBlock},          {"IDENT", ForeignKeyword::kClosesBlock},
+      {"CLEAR", ForeignKeyword::kClosesBlock},     {"$$CHANMOVE", ForeignKeyword::kInBlock},
+      {"$$", ForeignKeyword::kInBlock},            {"WAIT", ForeignKeyword::kInBlock},
+      {"FOLLOWON", ForeignKeyword::kInBlock},      {"!", ForeignKeyword::kInBlock},
+      {"", ForeignKeyword::kInBlock},              {"GROUPS", ForeignKeyword::kInBlock},
+  };
+  for (auto [keyword, kind] : cases) EXPECT_EQ(ClassifyForeignKeyword(keyword), kind) << keyword;
+}
+
+TEST(IsStorableCueNumber, ThreeIntegerDigitsAndOneDecimal) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1", true},      {"12.5", true},  {"999.9", true},  {"0012", true},  {"0001.0", true}, {".5", true},
+      {"0", true},      {"1005", false}, {"1.25", false},  {"12.", false},  {"", false},      {"1A", false},
+      {"1.2.3", false}, {".", false},    {"1000.0", false}, {"-1", false},
+  };
+  for (auto [token, storable] : cases) EXPECT_EQ(IsStorableCueNumber(token), storable) << token;
+}
+
+TEST(ImportAccount, CountsLinesAndTheBlocksTheySkip) {
+  ImportAccount account;
+  account.Line(1, "Ident", false);
+  account.Line(2, "", false);
+  account.Line(3, "! a comment", false);
+  account.Line(4, "Cue", true);
+  account.CueFound(1);
+  account.Line(5, "Link", false);
+  account.BlockSkipped(6, "$Sequence");
+  account.Line(6, "$Sequence", false);
+  account.Line(7, "Chan", false);
+  account.Line(8, "$$TimeUp", false);
+  account.BlockEnded();
+  account.Line(9, "CUE", true);
+  account.CueFound(2);
+  account.Line(10, "CHAN", true);
+  account.Line(11, "LINK", false);
+
+  EXPECT_EQ(account.lines(), 11u);
+  EXPECT_EQ(account.keywords().at("CUE").read, 2u);
+  const ImportAccount::KeywordLines& link = account.keywords().at("LINK");
+  EXPECT_EQ(link.skipped, 2u);
+  EXPECT_EQ(link.first_skipped_line, 5u);
+  EXPECT_EQ(account.keywords().at("CHAN").read, 1u);
+  EXPECT_EQ(account.keywords().at("CHAN").first_skipped_line, 7u);
+  const ImportAccount::SkippedBlocks& block = account.skipped_blocks().at("$SEQUENCE");
+  EXPECT_EQ(block.count, 1u);
+  EXPECT_EQ(block.first_line, 6u);
+  EXPECT_EQ(block.lines, 3u);
+  EXPECT_EQ(account.cues(), 2u);
+  EXPECT_EQ(account.cues_by_list().size(), 2u);
+  EXPECT_TRUE(account.LeftSomethingBehind());
+  EXPECT_EQ(account.Summary(),
+            "\nWarning - not imported from the show text: lines skipped: LINK 2, $$TIMEUP 1, CHAN 1; "
+            "1 block skipped ($SEQUENCE) !!!\n");
+}
+
+TEST(ImportAccount, LinesWithNothingToStoreLeaveNothingBehind) {
+  ImportAccount account;
+  account.Line(1, "IDENT", false);
+  account.Line(2, "CLEAR", false);
+  account.Line(3, "!", false);
+  account.Line(4, "", false);
+  account.Line(5, "CUE", true);
+  EXPECT_FALSE(account.LeftSomethingBehind());
+  account.BeyondLimits(6, "CHAN channel");
+  EXPECT_TRUE(account.LeftSomethingBehind());
+  account.CueNumberNotStorable(7, "1005");
+  EXPECT_EQ(account.Summary(),
+            "\nWarning - not imported from the show text: 1 entry beyond the show's limits; 1 cue whose number the "
+            "show cannot store (1005 on line 7) !!!\n");
+}
+
+}  // namespace
+}  // namespace ustconv
