@@ -14,7 +14,8 @@ cd "$work"
 cp "$examples/v0011.ust" a.ust
 cp "$examples/v0011.ust" v0042.ust
 cp "$examples/c0011.ust" c.ust
-"$ustconv" text-to-r8 -o out -j 3 a.ust v0042.ust c.ust >stdout 2>stderr
+# --quiet: the R8 import leaves the Quill text's $DISKVER line behind, and would say so.
+"$ustconv" text-to-r8 --quiet -o out -j 3 a.ust v0042.ust c.ust >stdout 2>stderr
 status=$?
 [ "$status" -eq 0 ] || fail "three sources: exit $status"
 grep -qxF 'a.ust -> out/v0043.cue (next free show name)' stdout || fail "a.ust result line: $(cat stdout)"
