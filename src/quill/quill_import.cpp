@@ -28,6 +28,9 @@ namespace ustconv {
 
 namespace {
 
+// What the 16-bit file word of the cue or library file can count.
+constexpr std::uint32_t kMaxRecordsInOneFile = 0xFFFF;
+
 constexpr std::array<std::string_view, kWorkFileCount> kCannotOpenWorkFile = {
     "\nERROR - can't open *.CUE file !!!\n", "\nERROR - can't open *.txt file !!!\n",
     "\nERROR - can't open *.PRT file !!!\n", "\nERROR - can't open *.POS file !!!\n",
@@ -58,9 +61,9 @@ class ShowFileAssembler {
     return header;
   }
 
-  bool JoinedFile(std::string_view extension, std::uint16_t file_word, std::span<const WorkFile> groups) {
+  bool JoinedFile(std::string_view extension, std::uint32_t file_word, std::span<const WorkFile> groups) {
     quill::QuillFileHeader header = header_;
-    header.file_word = file_word;
+    header.file_word = static_cast<std::uint16_t>(file_word);  // checked by the import
     std::vector<std::uint8_t> bytes;
     ByteWriter writer(bytes);
     quill::WriteFileHeader(writer, header);
@@ -157,6 +160,10 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   text.Close();
   if (std::optional<std::string> failed = work.Close()) {
     messages.Show(MessageKind::kError, FileMessage("Error writing", *failed));
+    return kStatusFailure;
+  }
+  if (model->cue_file_records > kMaxRecordsInOneFile || model->library_entries > kMaxRecordsInOneFile) {
+    messages.Show(MessageKind::kError, "\nERROR - more than 65535 records in one file !!!\n");
     return kStatusFailure;
   }
 

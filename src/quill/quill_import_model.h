@@ -59,9 +59,10 @@ struct QuillShowModel {
   std::string last_section_keyword;
   bool stop = false;  // set by ENDDATA
 
-  // Records actually written: the file words of the cue and library files.
-  std::uint16_t cue_file_records = 0;
-  std::uint16_t library_entries = 0;
+  // Records actually written: the file words of the cue and library files,
+  // counted past what a file word holds so that such a show can be refused.
+  std::uint32_t cue_file_records = 0;
+  std::uint32_t library_entries = 0;
 
   std::uint8_t cue_list = 1;
   // 0 until a CONSOLE line names the family.

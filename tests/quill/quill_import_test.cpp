@@ -352,6 +352,28 @@ TEST_F(QuillImportTest, TextWithoutRecordsGivesHeadersOnly) {
   EXPECT_EQ(ShowFile("c0011.txt").size(), 84u + 43);
 }
 
+// The file words of the cue and library files count at most 65535 records:
+// a show with more is refused before any show file is written.
+TEST_F(QuillImportTest, MoreRecordsThanAFileWordCountsAreRefused) {
+  std::string texts;
+  for (int i = 0; i < 32767; ++i) texts += "CUE 1\nTEXT t\n";
+  ASSERT_EQ(Import(texts + "CUE 2\nENDDATA\n"), 0);
+  const Bytes cue = ShowFile("c0011.cue");
+  ASSERT_GE(cue.size(), 4u);
+  EXPECT_EQ(cue[2] | (cue[3] << 8), 65535);
+
+  std::string entries;
+  for (int i = 0; i < 65536; ++i) entries += "$LIB_G 1\n";
+  for (const std::string& text : {texts + "CUE 2\nCUE 3\nENDDATA\n", entries}) {
+    fs::remove_all(shows_.path() / "c0012.cue");
+    messages_.shown.clear();
+    EXPECT_EQ(Import(text, "c0012.cue"), -1);
+    EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"\nERROR - more than 65535 records in one file !!!\n"});
+    EXPECT_FALSE(fs::exists(shows_.path() / "c0012.cue"));
+    EXPECT_FALSE(fs::exists(shows_.path() / "c0012.lib"));
+  }
+}
+
 TEST_F(QuillImportTest, LongPathsWork) {
   fs::path deep = shows_.path();
   for (int i = 0; i < 6; ++i) deep /= std::string(60, static_cast<char>('a' + i));

@@ -448,6 +448,12 @@ TEST_F(ImportR8ShowTest, SpotWithoutDeviceDefinitionLeavesTheWorkFiles) {
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 }
 
+std::string Repeated(const std::string& text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
+}
+
 TEST_F(ImportR8ShowTest, CountsTheShowFilesCannotHoldAreRefused) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"SET DIMMERS 2101\nENDDATA", "\nERROR - more than 2100 dimmers !!!\n"},
@@ -457,14 +463,23 @@ TEST_F(ImportR8ShowTest, CountsTheShowFilesCannotHoldAreRefused) {
       {"SET $SPOTS_L 257\nCUE 1\nENDDATA", "\nERROR - more than 256 medium, large and extended spots !!!\n"},
       {"SET $SCROLLERS 469\nCUE 1\nENDDATA", "\nERROR - more than 468 scrollers !!!\n"},
       {"SET CHANNELS 65401\nCUE 1\nENDDATA", "\nERROR - too many channels, scrollers and spots for one record !!!\n"},
+      // A file word counts at most 65535 records: cue records with their text records, library records.
+      {"SET CHANNELS 1\n" + Repeated("CUE 1\nTEXT t\n", 32768) + "ENDDATA",
+       "\nERROR - more than 65535 records in one file !!!\n"},
+      {"SET CHANNELS 1\n" + Repeated("$LIB_G 1\n", 65536) + "ENDDATA", "\nERROR - more than 65535 records in one file !!!\n"},
   };
   for (const auto& [text, message] : cases) {
     messages_.shown.clear();
-    EXPECT_EQ(Import(text), -1) << text;
-    ASSERT_EQ(messages_.shown.size(), 1u) << text;
+    EXPECT_EQ(Import(text), -1) << text.substr(0, 40);
+    ASSERT_EQ(messages_.shown.size(), 1u) << text.substr(0, 40);
     EXPECT_EQ(messages_.shown[0], std::pair(MessageKind::kError, message));
-    EXPECT_FALSE(fs::exists(Show(".cue"))) << text;
+    EXPECT_FALSE(fs::exists(Show(".cue"))) << text.substr(0, 40);
   }
+  // At the limit the file word holds the count.
+  ASSERT_EQ(Import("SET CHANNELS 1\n" + Repeated("CUE 1\nTEXT t\n", 32767) + "CUE 2\nENDDATA"), 0);
+  const Bytes cue = ShowBytes(".cue");
+  ASSERT_GE(cue.size(), 4u);
+  EXPECT_EQ(cue[2] | (cue[3] << 8), 65535);
 }
 
 TEST_F(ImportR8ShowTest, OneFrameGivesTheSingleValueOne) {
