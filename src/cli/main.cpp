@@ -4,6 +4,7 @@
 
 #include "cli/conversion_subcommands.h"
 #include "cli/convert_subcommand.h"
+#include "cli/inspect_subcommand.h"
 #include "cli/exit_status.h"
 
 int main(int argc, char** argv) {
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   int exit_status = 0;
   ustconv::AddConversionSubcommands(app, &exit_status);
   ustconv::AddConvertSubcommand(app, &exit_status);
+  ustconv::AddInspectSubcommand(app, &exit_status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -1,0 +1,13 @@
+// JSON for the --json output of the subcommands.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ustconv {
+
+// The text as a JSON string, quotes included; bytes outside ASCII's
+// printable range as \u escapes (show files hold Latin-1 text).
+std::string JsonString(std::string_view text);
+
+}  // namespace ustconv

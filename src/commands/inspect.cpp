@@ -1,0 +1,82 @@
+#include "commands/inspect.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "binary/binary_file.h"
+#include "binary/byte_reader.h"
+#include "core/show_names.h"
+#include "quill/quill_files.h"
+#include "quill/quill_inspect.h"
+#include "r8/r8_files.h"
+#include "r8/r8_inspect.h"
+
+namespace ustconv {
+
+namespace {
+
+// Larger than any show file the layouts describe sensibly; a bigger file is
+// no show file (or an endless device).
+constexpr std::uintmax_t kLargestShowFile = 256u * 1024 * 1024;
+
+enum class Family { kQuill, kR8 };
+enum class Kind { kCue, kLibrary, kOther };
+
+std::string LowerExtension(const std::string& path) {
+  std::string file_name = FileNameOf(path);
+  std::string extension = file_name.substr(ExtensionStart(file_name));
+  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return extension;
+}
+
+}  // namespace
+
+std::optional<ShowFileInspection> InspectShowFile(const std::string& path, bool levels, std::string& error) {
+  std::error_code status_error;
+  const auto status = std::filesystem::status(path, status_error);
+  if (status_error || !std::filesystem::exists(status)) {
+    error = "can't open " + path;
+    return std::nullopt;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    error = path + " is not a regular file";
+    return std::nullopt;
+  }
+  if (std::filesystem::file_size(path, status_error) > kLargestShowFile) {
+    error = path + " is larger than any show file";
+    return std::nullopt;
+  }
+  std::optional<std::vector<std::uint8_t>> bytes = ReadBinaryFile(path);
+  if (!bytes) {
+    error = "can't read " + path;
+    return std::nullopt;
+  }
+
+  std::optional<Family> family;
+  const std::string file_name = FileNameOf(path);
+  if (IsShowFileName(kQuillShowLetters, file_name)) family = Family::kQuill;
+  if (IsShowFileName(kR8ShowLetters, file_name)) family = Family::kR8;
+  if (!family) {
+    const std::uint16_t first_word = LoadU16LittleEndian(*bytes, 0);
+    if (first_word == quill::kFileHeaderSize) family = Family::kQuill;
+    if (first_word == r8::kShowHeaderSize) family = Family::kR8;
+  }
+  if (!family) {
+    error = path + " is neither a Quill nor an R8 show file";
+    return std::nullopt;
+  }
+  const std::string extension = LowerExtension(path);
+  const Kind kind = extension == ".cue" ? Kind::kCue : extension == ".lib" ? Kind::kLibrary : Kind::kOther;
+  if (*family == Family::kQuill) {
+    const auto quill_kind = kind == Kind::kCue       ? quill::QuillFileKind::kCueFile
+                            : kind == Kind::kLibrary ? quill::QuillFileKind::kLibraryFile
+                                                     : quill::QuillFileKind::kOtherFile;
+    return quill::InspectQuillFile(*bytes, quill_kind, levels);
+  }
+  const auto r8_kind = kind == Kind::kCue       ? r8::R8FileKind::kCueFile
+                       : kind == Kind::kLibrary ? r8::R8FileKind::kLibraryFile
+                                                : r8::R8FileKind::kOtherFile;
+  return r8::InspectR8File(*bytes, r8_kind, levels);
+}
+
+}  // namespace ustconv

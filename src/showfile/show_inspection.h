@@ -1,0 +1,69 @@
+// What a show file of either family holds, as ustconv inspect shows it: the
+// header fields by name, then one entry per record, and where and why
+// reading stopped when the file is damaged. Each family's reader fills it
+// with its own layout code.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ustconv {
+
+struct InspectedField {
+  std::string name;
+  long value = 0;
+};
+
+struct InspectedLevel {
+  int number = 0;  // channel or scroller, from 1
+  int level = 0;   // 0 to 255
+};
+
+// A value of one spot attribute: the Quill attribute slot or the R8 section.
+struct InspectedSpotValue {
+  int spot = 0;  // from 1
+  int slot = 0;
+  int value = 0;
+};
+
+struct InspectedRecord {
+  std::size_t offset = 0;
+  std::uint8_t type = 0;
+  std::uint16_t number = 0;  // packed BCD
+  int cue_list = 0;
+  std::size_t length = 0;  // bytes after the record header
+  std::uint16_t companion_flags = 0;
+  bool has_companion_flags = false;  // cue and library records only
+  std::optional<std::string> text;  // of a cue text record, the label of a library entry
+  // With levels: the decoded values of a cue or library record.
+  bool levels_decoded = false;
+  std::vector<InspectedLevel> channels;
+  std::vector<InspectedLevel> scrollers;
+  std::vector<InspectedSpotValue> spot_values;
+};
+
+struct Damage {
+  std::size_t offset = 0;
+  std::string reason;
+};
+
+struct ShowFileInspection {
+  std::string family;     // "Quill" or "R8"
+  std::string file_kind;  // "cue file", "library file" or "show file" (header only)
+  std::vector<InspectedField> header;
+  std::vector<InspectedRecord> records;
+  std::optional<Damage> damage;
+};
+
+// "cue", "part", "cue text", "position palettes", ..., "position library
+// entry", ...; "unknown" for a type no family uses.
+std::string_view RecordKindName(std::uint8_t type);
+// The names of the companion flags that are set: "text", "part",
+// "position palettes", "gobo palettes", "colour palettes".
+std::vector<std::string_view> CompanionNames(std::uint16_t flags);
+
+}  // namespace ustconv
