@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ByteReader input(std::span<const std::uint8_t>(data, size));
   const std::uint8_t mode = input.ReadU8();
 
-  r8::ShowHeader header;
+  r8::R8FileHeader header;
   if (mode & 1) {
     // Small counts keep the layouts within what the files can hold.
     header.channels = input.ReadU16LittleEndian() % 600;
@@ -44,9 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int i = 0; i < 4; ++i) {
     if (mode & 1) {
       ByteWriter writer(files[i]);
-      r8::ShowHeader file_header = header;
+      r8::R8FileHeader file_header = header;
       if (i == 1) file_header.file_word = r8::PatchContentFlags(header);
-      r8::WriteShowHeader(writer, file_header);
+      r8::WriteFileHeader(writer, file_header);
     }
     const auto body = input.ReadBytes(std::min<std::size_t>(lengths[i], input.remaining()));
     files[i].insert(files[i].end(), body.begin(), body.end());

@@ -557,7 +557,7 @@ std::vector<std::uint8_t> R8MixFileFromText(std::string_view text) {
   }
   std::vector<std::uint8_t> bytes;
   ByteWriter writer(bytes);
-  r8::WriteMixFile(writer, r8::ShowHeader{}, mix);
+  r8::WriteMixFile(writer, r8::R8FileHeader{}, mix);
   return bytes;
 }
 

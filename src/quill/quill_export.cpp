@@ -20,7 +20,6 @@ namespace {
 
 using quill::QuillFileHeader;
 
-
 constexpr std::string_view kCantOpenSource = "\nERROR - can't open source file !!!\n";
 constexpr std::string_view kCantOpenDestination = "\nERROR - can't open destination file !!!\n";
 constexpr std::string_view kCantWriteDestination = "\nERROR - can't write destination file !!!\n";

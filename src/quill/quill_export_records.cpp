@@ -15,8 +15,7 @@ constexpr std::size_t kWorkBufferSize = 4096;
 constexpr std::size_t kPartDataAreaSize = 4096;
 // Largest palette reference block a cue may carry.
 constexpr std::size_t kMaxReferenceBlock = 4096;
-constexpr std::uint8_t kReferenceRecordTypes[3] = {kPositionPaletteRecord, kGoboPaletteRecord,
-                                                   kColourPaletteRecord};
+constexpr std::uint8_t kReferenceRecordTypes[3] = {kPositionPaletteRecord, kGoboPaletteRecord, kColourPaletteRecord};
 constexpr std::uint16_t kReferenceFlags[3] = {kHasPositionPalettes, kHasGoboPalettes, kHasColourPalettes};
 constexpr std::string_view kReferenceNames[3] = {"POS<", "GOB<", "COL<"};
 constexpr std::size_t kMaxParts = kPartTimingEntries - 1;

@@ -111,9 +111,7 @@ void Fields(Io& io, BlockDescriptor& descriptor) {
   io(descriptor.offset);
 }
 
-BlockDescriptor ReadBlockDescriptor(ByteReader& reader) {
-  return ReadFields<BlockDescriptor>(reader, kDescriptorSize);
-}
+BlockDescriptor ReadBlockDescriptor(ByteReader& reader) { return ReadFields<BlockDescriptor>(reader, kDescriptorSize); }
 
 void WriteBlockDescriptor(ByteWriter& writer, const BlockDescriptor& descriptor) { WriteFields(writer, descriptor); }
 

@@ -43,8 +43,8 @@ std::string OutOfMemoryMessage(const char* format, const SourcePlace& where) {
 std::optional<MixTables> ReadMixTables(std::span<const std::uint8_t> mix_file) {
   MixTables tables;
   ByteReader reader(mix_file);
-  ByteReader header_fields = reader.ReadSubReader(kShowHeaderSize);
-  const ShowHeader header = ReadShowHeader(header_fields);
+  ByteReader header_fields = reader.ReadSubReader(kFileHeaderSize);
+  const R8FileHeader header = ReadFileHeader(header_fields);
   tables.table_set_code = header.table_set_code;
   tables.spot_count = header.spots;
 
@@ -79,16 +79,17 @@ void MixTables::SetDevice(std::size_t record, std::uint8_t type) {
 }
 
 void MixTables::SetParameter(std::size_t record, int section, std::uint8_t parameter) {
-  const std::size_t offset = kMixDeviceLeadSize + kMixDeviceRecordSize * record + 5 + 6 * static_cast<std::size_t>(section);
+  const std::size_t offset =
+      kMixDeviceLeadSize + kMixDeviceRecordSize * record + 5 + 6 * static_cast<std::size_t>(section);
   if (IsDeviceRecord(record) && offset < device_block.size()) device_block[offset] = parameter;
 }
 
-void WriteMixFile(ByteWriter& writer, const ShowHeader& show, const MixTables& mix) {
-  ShowHeader header = show;
+void WriteMixFile(ByteWriter& writer, const R8FileHeader& show, const MixTables& mix) {
+  R8FileHeader header = show;
   header.table_set_code = mix.table_set_code;
   header.spots = mix.spot_count;
   header.file_word = 0;
-  WriteShowHeader(writer, header);
+  WriteFileHeader(writer, header);
   constexpr std::size_t kWholeBlock = kMixDeviceLeadSize + kMixDeviceRecordCount * kMixDeviceRecordSize;
   writer.WriteU16LittleEndian(static_cast<std::uint16_t>(kWholeBlock));
   writer.WriteBytes(mix.device_block);
@@ -104,15 +105,15 @@ void WriteMixFile(ByteWriter& writer, const ShowHeader& show, const MixTables& m
 
 namespace {
 
-constexpr std::int16_t kHeadSize = static_cast<std::int16_t>(kShowHeaderSize);
+constexpr std::int16_t kHeadSize = static_cast<std::int16_t>(kFileHeaderSize);
 constexpr const char* kDimmerTableMemoryMessage = "\nNot enough memory to allocate buffer\n line:%d, file:%s\n";
 constexpr const char* kScrollerTableMemoryMessage = "\nNot enough memory to allocate buffer line:%d, file:%s\n";
 
 void ShowError(MessageSink& messages, std::string_view text) { messages.Show(MessageKind::kError, text); }
 
 // The checks of a patch or cue file's sheader.
-bool CheckShowHeader(std::span<const std::uint8_t> file, MessageSink& messages) {
-  if (file.size() < kShowHeaderSize) {
+bool CheckFileHeader(std::span<const std::uint8_t> file, MessageSink& messages) {
+  if (file.size() < kFileHeaderSize) {
     ShowError(messages, "error reading sheader");
     return false;
   }
@@ -128,19 +129,19 @@ bool CheckShowHeader(std::span<const std::uint8_t> file, MessageSink& messages) 
   return true;
 }
 
-ShowHeader HeaderOf(std::span<const std::uint8_t> file) {
+R8FileHeader HeaderOf(std::span<const std::uint8_t> file) {
   ByteReader reader(file);
-  return ReadShowHeader(reader);
+  return ReadFileHeader(reader);
 }
 
 unsigned HexOf(std::int16_t value) { return static_cast<unsigned>(int{value}); }
 
 // Division 1.
 ConversionStatus WriteR8Header(std::span<const std::uint8_t> patch_file, ShowTextWriter& out) {
-  const ShowHeader header = HeaderOf(patch_file);
+  const R8FileHeader header = HeaderOf(patch_file);
   if (header.head_size != kHeadSize) {
     out.Print("error sbytes = 0x%x\n", HexOf(header.head_size));
-    out.Print("header size  = 0x%x bytes\n", unsigned{kShowHeaderSize});
+    out.Print("header size  = 0x%x bytes\n", unsigned{kFileHeaderSize});
     return kStatusFailure;
   }
   out.Write("MANUFACTURER\tKARDENTIS\n");
@@ -171,11 +172,11 @@ bool ReadWordTable(ByteReader& reader, std::size_t words, std::vector<std::uint1
 // Division 2.
 ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowTextWriter& out, MessageSink& messages) {
   ByteReader reader(patch_file);
-  const ShowHeader header = ReadShowHeader(reader);
+  const R8FileHeader header = ReadFileHeader(reader);
   if (header.head_size != kHeadSize) {
     char text[96];
     std::snprintf(text, sizeof text, "\nerror sbytes = 0x%x\nheader size  = 0x%x bytes\n", HexOf(header.head_size),
-                  unsigned{kShowHeaderSize});
+                  unsigned{kFileHeaderSize});
     ShowError(messages, text);
     return kStatusFailure;
   }
@@ -186,7 +187,8 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowText
   if (flags & kPatchHasLeadBlock) reader.Skip(2 + kLeadBlockLength);
   if (flags & kPatchHasXyTable) reader.Skip(reader.ReadU16LittleEndian());
   if (flags & kPatchHasDimmerTables) {
-    if (!ReadWordTable(reader, reader.ReadU16LittleEndian(), patch, messages, kDimmerTableMemoryMessage)) return kStatusFailure;
+    if (!ReadWordTable(reader, reader.ReadU16LittleEndian(), patch, messages, kDimmerTableMemoryMessage))
+      return kStatusFailure;
     // The count is read before what is left is measured.
     const std::uint16_t level_count = reader.ReadU16LittleEndian();
     const auto levels = reader.ReadBytes(std::min<std::size_t>(level_count, reader.remaining()));
@@ -195,7 +197,8 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowText
   }
   if (flags & kPatchHasScrollerTable) {
     const std::uint16_t byte_length = reader.ReadU16LittleEndian();
-    if (!ReadWordTable(reader, byte_length / 2u, scroller_channels, messages, kScrollerTableMemoryMessage)) return kStatusFailure;
+    if (!ReadWordTable(reader, byte_length / 2u, scroller_channels, messages, kScrollerTableMemoryMessage))
+      return kStatusFailure;
   }
 
   const std::uint32_t channels = header.channels;
@@ -230,7 +233,7 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowText
 // Division 3. The XY table is read in a fixed order, whatever the flags say.
 ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, ShowTextWriter& out, MessageSink& messages) {
   ByteReader reader(patch_file);
-  const ShowHeader header = ReadShowHeader(reader);
+  const R8FileHeader header = ReadFileHeader(reader);
   if (header.spots == 0) return kStatusSuccess;
   reader.Skip(reader.ReadU16LittleEndian());
   const std::uint16_t length = reader.ReadU16LittleEndian();
@@ -300,7 +303,7 @@ ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, Messag
       ShowError(messages, "ERROR - can't open mix file !!!\n");
       return kStatusFailure;
     }
-    if (!CheckShowHeader(*patch_file, messages)) return kStatusFailure;
+    if (!CheckFileHeader(*patch_file, messages)) return kStatusFailure;
     std::optional<MixTables> mix_tables = ReadMixTables(*mix_file);
     if (!PatchFileIsWhole(*patch_file) || !mix_tables) return refuse_damaged_show();
     mix = *mix_tables;
@@ -315,18 +318,18 @@ ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, Messag
     ShowError(messages, "\nERROR - can't open cue_hc file !!!\n");
     return kStatusFailure;
   }
-  if (!CheckShowHeader(*cue_file, messages)) return kStatusFailure;
+  if (!CheckFileHeader(*cue_file, messages)) return kStatusFailure;
   const auto library_file = ReadBinaryFile(base + std::string(kLibraryExtension));
   if (!library_file) {
     ShowError(messages, "\nERROR - can't open lib file !!!\n");
     return kStatusFailure;
   }
-  if (!RecordsAreWhole(*cue_file, kShowHeaderSize, HeaderOf(*cue_file).file_word) ||
-      !RecordsAreWhole(*library_file, kShowHeaderSize, HeaderOf(*library_file).file_word)) {
+  if (!RecordsAreWhole(*cue_file, kFileHeaderSize, HeaderOf(*cue_file).file_word) ||
+      !RecordsAreWhole(*library_file, kFileHeaderSize, HeaderOf(*library_file).file_word)) {
     return refuse_damaged_show();
   }
 
-  const ShowHeader header = HeaderOf(*cue_file);
+  const R8FileHeader header = HeaderOf(*cue_file);
   CueFileShape shape;
   shape.layout = ComputeR8Layout(CountsOf(header));
   shape.spot_count = header.spots;
@@ -335,7 +338,7 @@ ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, Messag
   // show without records, which the import writes with a size of 0, has
   // nothing to unpack.
   const std::uint32_t spot_words = 2u * header.spots;
-  const bool has_records = cue_file->size() > kShowHeaderSize || library_file->size() > kShowHeaderSize;
+  const bool has_records = cue_file->size() > kFileHeaderSize || library_file->size() > kFileHeaderSize;
   if (has_records &&
       (header.level_buffer_size != shape.layout.level_buffer_size || header.level_buffer_size < spot_words)) {
     ShowError(messages, "Bad file data !!!");

@@ -10,16 +10,16 @@ namespace ustconv::r8 {
 
 namespace {
 
-std::uint32_t LookupKey(std::uint8_t type, const RecordHead& cue) {
+std::uint32_t LookupKey(std::uint8_t type, const RecordHeader& cue) {
   return (std::uint32_t{type} << 24) | (std::uint32_t{cue.number} << 8) | cue.cue_list;
 }
 
-// The fixed part of a record, zero-filled where the data is shorter.
-FixedPart FixedPartOf(std::span<const std::uint8_t> data) {
-  std::array<std::uint8_t, kFixedPartSize> copy{};
+// The cue body of a record, zero-filled where the data is shorter.
+CueBody CueBodyOf(std::span<const std::uint8_t> data) {
+  std::array<std::uint8_t, kBodySize> copy{};
   std::copy_n(data.begin(), std::min(data.size(), copy.size()), copy.begin());
   ByteReader reader(copy);
-  return ReadFixedPart(reader);
+  return ReadCueBody(reader);
 }
 
 // Cleared once per record: one memset, not a loop over up to 65535 bytes.
@@ -51,7 +51,7 @@ R8ShowWalker::R8ShowWalker(ShowTextWriter& out, MessageSink& messages, const Cue
     percent_[level] = static_cast<std::uint16_t>(LevelToPercent(static_cast<std::uint16_t>(level)));
   }
   for (ShowFileCursor* cursor : {&cue_walk_, &position_handle_, &gobo_handle_, &colour_handle_}) {
-    cursor->SeekTo(kShowHeaderSize);
+    cursor->SeekTo(kFileHeaderSize);
   }
   IndexLookupRecords();
 }
@@ -64,7 +64,7 @@ bool R8ShowWalker::AllocateBuffers() {
 
 void R8ShowWalker::IndexLookupRecords() {
   ShowFileCursor walk(cue_file_);
-  walk.SeekTo(kShowHeaderSize);
+  walk.SeekTo(kFileHeaderSize);
   for (;;) {
     const std::size_t head_offset = walk.position();
     const auto head = walk.ReadHead();
@@ -72,33 +72,33 @@ void R8ShowWalker::IndexLookupRecords() {
     if (head->type == kCueTextRecord || head->type == kPartRecord) {
       lookup_index_.emplace_back(LookupKey(head->type, *head), head_offset);
     }
-    walk.Skip(head->length);
+    walk.Skip(head->body_length);
   }
   std::sort(lookup_index_.begin(), lookup_index_.end());
 }
 
-std::size_t R8ShowWalker::FindIndexedRecord(std::uint8_t type, const RecordHead& cue, std::size_t from) const {
+std::size_t R8ShowWalker::FindIndexedRecord(std::uint8_t type, const RecordHeader& cue, std::size_t from) const {
   const auto found =
       std::lower_bound(lookup_index_.begin(), lookup_index_.end(), std::pair{LookupKey(type, cue), from});
   if (found == lookup_index_.end() || found->first != LookupKey(type, cue)) return 0;
   return found->second;
 }
 
-bool R8ShowWalker::FindCueText(const RecordHead& cue, std::string& text) const {
+bool R8ShowWalker::FindCueText(const RecordHeader& cue, std::string& text) const {
   const std::size_t head_offset = FindIndexedRecord(kCueTextRecord, cue, cue_walk_.position());
   if (head_offset == 0) return false;
   ShowFileCursor record(cue_file_);
   record.SeekTo(head_offset + kRecordHeaderSize);
-  text = CueTextOf(record.Read(kFixedPartSize));
+  text = CueTextOf(record.Read(kBodySize));
   return true;
 }
 
-R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHead& cue) {
+R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHeader& cue) {
   const std::size_t head_offset = FindIndexedRecord(kPartRecord, cue, cue_walk_.position());
   if (head_offset == 0) return {};
   ShowFileCursor record(cue_file_);
   record.SeekTo(head_offset + kRecordHeaderSize);
-  std::array<std::uint8_t, kFixedPartSize> block{};
+  std::array<std::uint8_t, kBodySize> block{};
   const auto block_bytes = record.Read(block.size());
   std::copy(block_bytes.begin(), block_bytes.end(), block.begin());
   ByteReader fields(block);
@@ -114,10 +114,10 @@ void R8ShowWalker::LoadSpotData(ShowFileCursor& handle, std::uint16_t cue_number
                                 std::span<std::uint8_t> table) {
   while (const auto head = handle.ReadHead()) {
     if (head->type == type && head->number == cue_number) {
-      ReadSpotData(handle.Read(head->length), shape_.spot_count, table);
+      ReadSpotData(handle.Read(head->body_length), shape_.spot_count, table);
       return;
     }
-    handle.Skip(head->length);
+    handle.Skip(head->body_length);
   }
 }
 
@@ -153,20 +153,22 @@ ConversionStatus R8ShowWalker::WriteR8Cues() {
     const auto head = cue_walk_.ReadHead();
     if (!head) break;
     // Reading from memory, a short record can only be the file's last.
-    const auto data = cue_walk_.Read(head->length);
-    const bool whole = data.size() == head->length;
+    const auto data = cue_walk_.Read(head->body_length);
+    const bool whole = data.size() == head->body_length;
     if (head->type != kCueRecord) break;  // the records of the cues follow all cue records
     const auto record = cue_file_.subspan(head_offset, kRecordHeaderSize + data.size());
-    if (const ConversionStatus status = WriteCueBlock(*head, FixedPartOf(data), record); status != kStatusSuccess) return status;
-    if (!whole || head->length == 0) break;
+    if (const ConversionStatus status = WriteCueBlock(*head, CueBodyOf(data), record); status != kStatusSuccess)
+      return status;
+    if (!whole || head->body_length == 0) break;
   }
   return kStatusSuccess;
 }
 
-ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHead& head, const FixedPart& fixed,
+ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const CueBody& fixed,
                                              std::span<const std::uint8_t> record) {
   cue_flags_ = fixed.companion_flags;
-  if (cue_flags_ & kHasPositionPalettes) LoadSpotData(position_handle_, head.number, kPositionPaletteRecord, positions_);
+  if (cue_flags_ & kHasPositionPalettes)
+    LoadSpotData(position_handle_, head.number, kPositionPaletteRecord, positions_);
   if (cue_flags_ & kHasGoboPalettes) LoadSpotData(gobo_handle_, head.number, kGoboPaletteRecord, gobos_);
   if (cue_flags_ & kHasColourPalettes) LoadSpotData(colour_handle_, head.number, kColourPaletteRecord, colours_);
 
@@ -311,14 +313,14 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
 
   // The converter has refused a library file cut short, its sheader included.
   ShowFileCursor library(library_file_);
-  library.SeekTo(kShowHeaderSize);
+  library.SeekTo(kFileHeaderSize);
   while (!library.at_end()) {
     const std::size_t head_offset = library.position();
     const auto head = library.ReadHead();
     if (!head) continue;
     const int read_line = __LINE__ + 1;
-    const auto data = library.Read(head->length);
-    if (library.at_end() || head->length == 0 || data.size() < head->length) {
+    const auto data = library.Read(head->body_length);
+    if (library.at_end() || head->body_length == 0 || data.size() < head->body_length) {
       messages_.Show(MessageKind::kError, FormatLineMessage("\nerror reading lib tail&data line: %d", read_line));
     }
     const auto record = library_file_.subspan(head_offset, kRecordHeaderSize + data.size());

@@ -46,7 +46,7 @@ class R8ShowWalker {
     std::size_t table_bytes = 0;  // of the part table, read from the file
   };
 
-  ConversionStatus WriteCueBlock(const RecordHead& head, const FixedPart& fixed, std::span<const std::uint8_t> record);
+  ConversionStatus WriteCueBlock(const RecordHeader& head, const CueBody& fixed, std::span<const std::uint8_t> record);
   // Sorts the channels and scrollers whose level is set by their part, in
   // one pass over the levels, for the lists of every part to draw on.
   void SortLevelsIntoParts();
@@ -56,11 +56,11 @@ class R8ShowWalker {
 
   // The cue text and the part record of the cue at the walk's position: the
   // first record of that type, number and cue list after it.
-  bool FindCueText(const RecordHead& cue, std::string& text) const;
-  PartLookup FindPartRecord(const RecordHead& cue);
+  bool FindCueText(const RecordHeader& cue, std::string& text) const;
+  PartLookup FindPartRecord(const RecordHeader& cue);
   void LoadSpotData(ShowFileCursor& handle, std::uint16_t cue_number, std::uint8_t type, std::span<std::uint8_t> table);
-  // Offset of the first record head at or after `from` with this key, or 0.
-  std::size_t FindIndexedRecord(std::uint8_t type, const RecordHead& cue, std::size_t from) const;
+  // Offset of the first record header at or after `from` with this key, or 0.
+  std::size_t FindIndexedRecord(std::uint8_t type, const RecordHeader& cue, std::size_t from) const;
   void IndexLookupRecords();
 
   void ClearSpotTables();

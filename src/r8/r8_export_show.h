@@ -42,12 +42,12 @@ class ShowFileCursor {
     reader_.Seek(std::min(offset, reader_.size()));
     at_end_ = false;
   }
-  // The next record head, or nothing when fewer than 16 bytes are left.
-  std::optional<RecordHead> ReadHead() {
+  // The next record header, or nothing when fewer than 16 bytes are left.
+  std::optional<RecordHeader> ReadHead() {
     auto bytes = Read(kRecordHeaderSize);
     if (bytes.size() < kRecordHeaderSize) return std::nullopt;
     ByteReader fields(bytes);
-    return ReadRecordHead(fields);
+    return ReadRecordHeader(fields);
   }
 
   std::size_t position() const { return reader_.offset(); }
@@ -111,7 +111,7 @@ std::optional<MixTables> ReadMixTables(std::span<const std::uint8_t> mix_file);
 // and the spot count of `mix` (the show's other counts from `show`), the
 // device block (lead and 16 whole records), the spot tables and one empty
 // block to skip.
-void WriteMixFile(ByteWriter& writer, const ShowHeader& show, const MixTables& mix);
+void WriteMixFile(ByteWriter& writer, const R8FileHeader& show, const MixTables& mix);
 
 // A message with one "%d" for a source line.
 std::string FormatLineMessage(const char* format, int line);

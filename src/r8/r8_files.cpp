@@ -8,14 +8,14 @@ namespace ustconv::r8 {
 
 namespace {
 // Bytes of the sheader after the extended-spot count, always 0.
-constexpr std::size_t kShowHeaderFieldsSize = 31;
+constexpr std::size_t kFileHeaderFieldsSize = 31;
 constexpr std::uint8_t kRecordHeadByte14 = 0xA8;
 constexpr std::uint32_t kRecordHeadFiller = 0xFFFFFFFF;
 constexpr std::size_t kPartHeadFieldsSize = 43;
 }  // namespace
 
 template <typename Io>
-void Fields(Io& io, ShowHeader& header) {
+void Fields(Io& io, R8FileHeader& header) {
   io(header.head_size);
   io(header.file_word);
   io(header.record_head_and_fixed_size);
@@ -34,14 +34,14 @@ void Fields(Io& io, ShowHeader& header) {
   io(header.small_spots);
   io(header.byte_28);
   io(header.extended_spots);
-  io.Zeros(kShowHeaderSize - kShowHeaderFieldsSize);
+  io.Zeros(kFileHeaderSize - kFileHeaderFieldsSize);
 }
 
-ShowHeader ReadShowHeader(ByteReader& reader) { return ReadFields<ShowHeader>(reader, kShowHeaderSize); }
+R8FileHeader ReadFileHeader(ByteReader& reader) { return ReadFields<R8FileHeader>(reader, kFileHeaderSize); }
 
-void WriteShowHeader(ByteWriter& writer, const ShowHeader& header) { WriteFields(writer, header); }
+void WriteFileHeader(ByteWriter& writer, const R8FileHeader& header) { WriteFields(writer, header); }
 
-std::uint16_t PatchContentFlags(const ShowHeader& header) {
+std::uint16_t PatchContentFlags(const R8FileHeader& header) {
   std::uint16_t flags = kPatchHasLeadBlock;
   if (header.spots != 0) flags |= kPatchHasXyTable;
   if (header.channels != 0) flags |= kPatchHasDimmerTables;
@@ -50,20 +50,20 @@ std::uint16_t PatchContentFlags(const ShowHeader& header) {
 }
 
 template <typename Io>
-void Fields(Io& io, RecordHead& head) {
+void Fields(Io& io, RecordHeader& head) {
   io(head.type);
   io(head.number);
   io(head.cue_list);
-  io(head.length);
+  io(head.body_length);
   io.Constant32(kRecordHeadFiller);
   io.Constant32(kRecordHeadFiller);
   io.Constant(kRecordHeadByte14);
   io.Constant(0);
 }
 
-RecordHead ReadRecordHead(ByteReader& reader) { return ReadFields<RecordHead>(reader, kRecordHeaderSize); }
+RecordHeader ReadRecordHeader(ByteReader& reader) { return ReadFields<RecordHeader>(reader, kRecordHeaderSize); }
 
-void WriteRecordHead(ByteWriter& writer, const RecordHead& head) { WriteFields(writer, head); }
+void WriteRecordHeader(ByteWriter& writer, const RecordHeader& head) { WriteFields(writer, head); }
 
 template <typename Io>
 void Fields(Io& io, SectionDescriptor& descriptor) {
@@ -72,7 +72,7 @@ void Fields(Io& io, SectionDescriptor& descriptor) {
 }
 
 template <typename Io>
-void Fields(Io& io, FixedPart& fixed) {
+void Fields(Io& io, CueBody& fixed) {
   io(fixed.packed_size);
   io(fixed.text_area);
   Fields(io, static_cast<CueFields&>(fixed));
@@ -80,13 +80,13 @@ void Fields(Io& io, FixedPart& fixed) {
   for (SectionDescriptor& descriptor : fixed.descriptors) Fields(io, descriptor);
 }
 
-FixedPart ReadFixedPart(ByteReader& reader) { return ReadFields<FixedPart>(reader, kFixedPartSize); }
+CueBody ReadCueBody(ByteReader& reader) { return ReadFields<CueBody>(reader, kBodySize); }
 
-void WriteFixedPart(ByteWriter& writer, const FixedPart& fixed) { WriteFields(writer, fixed); }
+void WriteCueBody(ByteWriter& writer, const CueBody& fixed) { WriteFields(writer, fixed); }
 
 void WriteLevelRecord(ByteWriter& writer, const LevelRecord& record) {
-  WriteRecordHead(writer, record.head);
-  WriteFixedPart(writer, record.fixed);
+  WriteRecordHeader(writer, record.head);
+  WriteCueBody(writer, record.fixed);
   writer.WriteBytes(record.packed_data);
   if (record.has_extension) {
     for (const SectionDescriptor& descriptor : record.extension_descriptors) WriteFields(writer, descriptor);
@@ -110,26 +110,26 @@ void Fields(Io& io, PartHead& part) {
     io(pair[0]);
     io(pair[1]);
   }
-  io.Zeros(kFixedPartSize - kPartHeadFieldsSize);
+  io.Zeros(kBodySize - kPartHeadFieldsSize);
 }
 
-PartHead ReadPartHead(ByteReader& reader) { return ReadFields<PartHead>(reader, kFixedPartSize); }
+PartHead ReadPartHead(ByteReader& reader) { return ReadFields<PartHead>(reader, kBodySize); }
 
-void WritePartRecord(ByteWriter& writer, const RecordHead& cue_head, const PartHead& part,
+void WritePartRecord(ByteWriter& writer, const RecordHeader& cue_head, const PartHead& part,
                      std::span<const std::uint8_t> part_table) {
-  RecordHead head = cue_head;
+  RecordHeader head = cue_head;
   head.type = kPartRecord;
-  head.length = static_cast<std::uint16_t>(kFixedPartSize + part_table.size());
-  WriteRecordHead(writer, head);
+  head.body_length = static_cast<std::uint16_t>(kBodySize + part_table.size());
+  WriteRecordHeader(writer, head);
   WriteFields(writer, part);
   writer.WriteBytes(part_table);
 }
 
-void WriteCueTextRecord(ByteWriter& writer, const RecordHead& cue_head, std::string_view text) {
-  RecordHead head = cue_head;
+void WriteCueTextRecord(ByteWriter& writer, const RecordHeader& cue_head, std::string_view text) {
+  RecordHeader head = cue_head;
   head.type = kCueTextRecord;
-  head.length = static_cast<std::uint16_t>(kFixedPartSize);
-  WriteRecordHead(writer, head);
+  head.body_length = static_cast<std::uint16_t>(kBodySize);
+  WriteRecordHeader(writer, head);
   writer.WriteBytes(kCueTextLead);
   writer.WriteFixedText(text.substr(0, kCueTextLimit), kCueTextFieldSize);
 }
@@ -141,12 +141,12 @@ std::string CueTextOf(std::span<const std::uint8_t> data) {
   return text;
 }
 
-void WriteSpotDataRecord(ByteWriter& writer, const RecordHead& cue_head, std::uint8_t type,
+void WriteSpotDataRecord(ByteWriter& writer, const RecordHeader& cue_head, std::uint8_t type,
                          std::span<const std::uint8_t> palettes) {
-  RecordHead head = cue_head;
+  RecordHeader head = cue_head;
   head.type = type;
-  head.length = static_cast<std::uint16_t>(PaletteReferencesSize(palettes));
-  WriteRecordHead(writer, head);
+  head.body_length = static_cast<std::uint16_t>(PaletteReferencesSize(palettes));
+  WriteRecordHeader(writer, head);
   WritePaletteReferences(writer, palettes);
 }
 
@@ -158,10 +158,10 @@ void ReadSpotData(std::span<const std::uint8_t> data, std::uint16_t spot_count, 
   });
 }
 
-void WritePatchFile(ByteWriter& writer, const ShowHeader& header, const PatchTables& tables) {
-  ShowHeader patch_header = header;
+void WritePatchFile(ByteWriter& writer, const R8FileHeader& header, const PatchTables& tables) {
+  R8FileHeader patch_header = header;
   patch_header.file_word = PatchContentFlags(header);
-  WriteShowHeader(writer, patch_header);
+  WriteFileHeader(writer, patch_header);
 
   writer.WriteU16LittleEndian(kLeadBlockLength);
   for (std::size_t copy = 0; copy < kLeadBlockLength / kLeadBlockPattern.size(); ++copy) {
@@ -195,7 +195,7 @@ void WritePatchFile(ByteWriter& writer, const ShowHeader& header, const PatchTab
 
 bool PatchFileIsWhole(std::span<const std::uint8_t> patch_file) {
   ByteReader reader(patch_file);
-  const std::uint16_t flags = ReadShowHeader(reader).file_word;
+  const std::uint16_t flags = ReadFileHeader(reader).file_word;
   auto skip_block = [&reader](std::size_t entry_size) { reader.Skip(entry_size * reader.ReadU16LittleEndian()); };
   if (flags & kPatchHasLeadBlock) skip_block(1);
   if (flags & kPatchHasXyTable) skip_block(1);
@@ -210,10 +210,10 @@ bool PatchFileIsWhole(std::span<const std::uint8_t> patch_file) {
   return reader.ok();
 }
 
-void WritePlayTextFile(ByteWriter& writer, const ShowHeader& header, std::string_view play_text) {
-  ShowHeader text_header = header;
+void WritePlayTextFile(ByteWriter& writer, const R8FileHeader& header, std::string_view play_text) {
+  R8FileHeader text_header = header;
   text_header.file_word = kPlayTextLength;
-  WriteShowHeader(writer, text_header);
+  WriteFileHeader(writer, text_header);
   writer.WriteU16LittleEndian(kPlayTextLength);
   writer.WriteFixedText(play_text.substr(0, kPlayTextLength - 1), kPlayTextLength);
 }

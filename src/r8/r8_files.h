@@ -1,5 +1,5 @@
 // The R8 show files: the 128-byte sheader at the head of every file, the
-// 16-byte record head, the cue, part, text and spot-data records, and the
+// 16-byte record header, the cue, part, text and spot-data records, and the
 // patch and play-text file layouts. Everything is packed little-endian and is
 // read and written field by field.
 //
@@ -32,7 +32,7 @@ inline constexpr std::string_view kMixExtension = ".MIX";
 // ---------------------------------------------------------------------------
 // sheader
 
-inline constexpr std::size_t kShowHeaderSize = 128;
+inline constexpr std::size_t kFileHeaderSize = 128;
 
 // Content flags of the patch file (its sheader file word).
 inline constexpr std::uint16_t kPatchHasXyTable = 0x01;
@@ -44,8 +44,8 @@ inline constexpr std::uint16_t kPlayTextLength = 41;
 
 // The sheader. Defaults are the values a freshly made show carries; offsets
 // 31 to 127 are always 0 and not kept.
-struct ShowHeader {
-  std::int16_t head_size = kShowHeaderSize;        // 0
+struct R8FileHeader {
+  std::int16_t head_size = kFileHeaderSize;        // 0
   std::uint16_t file_word = 0;                     // 2: differs from file to file
   std::uint16_t record_head_and_fixed_size = 151;  // 4
   std::uint16_t fixed_part_size = 135;             // 6
@@ -66,21 +66,21 @@ struct ShowHeader {
 };
 
 // Reads the 128 bytes of a sheader; the reader fails when fewer are left.
-ShowHeader ReadShowHeader(ByteReader& reader);
+R8FileHeader ReadFileHeader(ByteReader& reader);
 // Writes the 128 bytes of a sheader.
-void WriteShowHeader(ByteWriter& writer, const ShowHeader& header);
+void WriteFileHeader(ByteWriter& writer, const R8FileHeader& header);
 
 // Patch file content flags for a show with these counts.
-std::uint16_t PatchContentFlags(const ShowHeader& header);
+std::uint16_t PatchContentFlags(const R8FileHeader& header);
 
 // ---------------------------------------------------------------------------
 // Records
 
-inline constexpr std::size_t kFixedPartSize = 135;
+inline constexpr std::size_t kBodySize = 135;
 // Record offset of the packed data of a cue or library record.
-inline constexpr std::size_t kPackedDataOffset = kRecordHeaderSize + kFixedPartSize;  // 151
+inline constexpr std::size_t kPackedDataOffset = kRecordHeaderSize + kBodySize;  // 151
 
-// Record offsets of the fixed-part fields, counted from the record head.
+// Record offsets of the cue body fields, counted from the record header.
 inline constexpr std::size_t kPackedSizeOffset = 16;
 inline constexpr std::size_t kLibraryTextOffset = 20;
 inline constexpr std::size_t kFlagsOffset = 49;
@@ -89,15 +89,15 @@ inline constexpr std::size_t kDescriptorsOffset = 55;
 
 // The 16-byte head in front of every record. Offsets 6 to 15 are constants
 // (0xFFFFFFFF, 0xFFFFFFFF, 0xA8, 0) that no reader uses.
-struct RecordHead {
+struct RecordHeader {
   std::uint8_t type = kCueRecord;  // 0
   std::uint16_t number = 0;        // 1: cue or entry number, BCD
   std::uint8_t cue_list = 1;       // 3
-  std::uint16_t length = 0;        // 4: bytes that follow the head
+  std::uint16_t body_length = 0;   // 4: bytes that follow the head
 };
 
-RecordHead ReadRecordHead(ByteReader& reader);
-void WriteRecordHead(ByteWriter& writer, const RecordHead& head);
+RecordHeader ReadRecordHeader(ByteReader& reader);
+void WriteRecordHeader(ByteWriter& writer, const RecordHeader& head);
 
 // Where a section's stored data lies: the stored count (0: nothing stored)
 // and the offset from the start of the packed data.
@@ -107,37 +107,37 @@ struct SectionDescriptor {
 };
 
 inline constexpr int kSectionCount = 32;
-// Descriptor slots 0 to 23 lie in the fixed part, 24 to 31 after the packed data.
+// Descriptor slots 0 to 23 lie in the cue body, 24 to 31 after the packed data.
 inline constexpr int kFixedDescriptorCount = 24;
 inline constexpr int kExtensionDescriptorCount = 8;
 
 // Record offsets 16 to 150 of a cue or library record. Offsets 34 (up time)
 // to 52 (cue delay) are the CueFields both families share; the companion
 // flags lie at 49.
-struct FixedPart : CueFields {
+struct CueBody : CueFields {
   std::uint16_t packed_size = 0;                                       // 16: P
   std::array<std::uint8_t, 16> text_area{};                            // 18: library entry text at 20
   std::uint16_t extension_offset = 0;                                  // 53: P when extended spots exist
   std::array<SectionDescriptor, kFixedDescriptorCount> descriptors{};  // 55 to 150
 };
 
-// Reads the 135 bytes of a fixed part.
-FixedPart ReadFixedPart(ByteReader& reader);
-void WriteFixedPart(ByteWriter& writer, const FixedPart& fixed);
+// Reads the 135 bytes of a cue body.
+CueBody ReadCueBody(ByteReader& reader);
+void WriteCueBody(ByteWriter& writer, const CueBody& fixed);
 
 // A cue record (type 0x00) or library record (0xF8, 0xF9, 0xFA) in memory.
 // PackR8Levels (r8_levels.h) fills the length, packed size, extension
 // offset, descriptors and packed data.
 struct LevelRecord {
-  RecordHead head;
-  FixedPart fixed;
+  RecordHeader head;
+  CueBody fixed;
   std::vector<std::uint8_t> packed_data;
   bool has_extension = false;  // extended spots: eight descriptors follow the data
   std::array<SectionDescriptor, kExtensionDescriptorCount> extension_descriptors{};
 };
 
-// Writes head, fixed part, packed data and (when present) the extension
-// descriptors: 16 + head.length bytes for a record PackR8Levels filled.
+// Writes head, cue body, packed data and (when present) the extension
+// descriptors: 16 + head.body_length bytes for a record PackR8Levels filled.
 void WriteLevelRecord(ByteWriter& writer, const LevelRecord& record);
 
 // The library entry text of a raw library record: the NUL-terminated string
@@ -166,7 +166,7 @@ struct PartHead {
 PartHead ReadPartHead(ByteReader& reader);
 // Writes a part record: head (type 0x30, length 135 + table size), the part
 // head block and the part table. `cue_head` is the owning record's head.
-void WritePartRecord(ByteWriter& writer, const RecordHead& cue_head, const PartHead& part,
+void WritePartRecord(ByteWriter& writer, const RecordHeader& cue_head, const PartHead& part,
                      std::span<const std::uint8_t> part_table);
 
 // --- Cue text record (type 0xF0) ---
@@ -176,7 +176,7 @@ inline constexpr std::size_t kCueTextLimit = kCueTextFieldSize - 1;
 
 // Writes a cue text record: head (type 0xF0, length 135), 00 00 0B 00 and the
 // 131-byte text field holding at most 130 characters and a NUL.
-void WriteCueTextRecord(ByteWriter& writer, const RecordHead& cue_head, std::string_view text);
+void WriteCueTextRecord(ByteWriter& writer, const RecordHeader& cue_head, std::string_view text);
 // The text of a cue text record's data block: the string in its text field,
 // ended by a NUL or by the end of the field.
 std::string CueTextOf(std::span<const std::uint8_t> data);
@@ -186,7 +186,7 @@ std::string CueTextOf(std::span<const std::uint8_t> data);
 // Writes a spot-data record of `type` from one palette number per spot (the
 // table's size is N): dense when more than N / 3 are set, else entries of
 // spot index (u16) and palette number (u8).
-void WriteSpotDataRecord(ByteWriter& writer, const RecordHead& cue_head, std::uint8_t type,
+void WriteSpotDataRecord(ByteWriter& writer, const RecordHeader& cue_head, std::uint8_t type,
                          std::span<const std::uint8_t> palettes);
 // Fills `table` from a spot-data record's data, `spot_count` being N. Entries
 // outside the table and bytes beyond the data are ignored.
@@ -220,7 +220,7 @@ struct PatchTables {
 // lead block, the XY table (when `tables.xy` is not empty), the dimmer patch
 // and dimmer levels (header.dimmers entries, levels 0xFF) and, when
 // header.scrollers is not 0, the scroller table and scroller frames.
-void WritePatchFile(ByteWriter& writer, const ShowHeader& header, const PatchTables& tables);
+void WritePatchFile(ByteWriter& writer, const R8FileHeader& header, const PatchTables& tables);
 
 // True when the blocks that the content flags of a patch file announce are
 // all there, each as long as its length word says: the lead block (0x04),
@@ -234,6 +234,6 @@ bool PatchFileIsWhole(std::span<const std::uint8_t> patch_file);
 
 // Writes a play-text file: sheader (file word 41), u16 41 and the 41-byte
 // field holding at most 40 characters and a NUL.
-void WritePlayTextFile(ByteWriter& writer, const ShowHeader& header, std::string_view play_text);
+void WritePlayTextFile(ByteWriter& writer, const R8FileHeader& header, std::string_view play_text);
 
 }  // namespace ustconv::r8

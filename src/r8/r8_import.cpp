@@ -112,8 +112,8 @@ class R8Import {
     return status;
   }
 
-  r8::ShowHeader HeaderWithFileWord(std::uint32_t file_word) const {
-    r8::ShowHeader header = model_.header;
+  r8::R8FileHeader HeaderWithFileWord(std::uint32_t file_word) const {
+    r8::R8FileHeader header = model_.header;
     header.file_word = static_cast<std::uint16_t>(file_word);
     header.level_buffer_size = static_cast<std::uint16_t>(model_.layout_computed ? model_.layout.level_buffer_size : 0);
     return header;
@@ -132,11 +132,11 @@ class R8Import {
   }
 
   // The sheader, then the work files in `groups` order, each deleted once joined.
-  ConversionStatus WriteJoinedFile(std::string_view extension, const r8::ShowHeader& header,
+  ConversionStatus WriteJoinedFile(std::string_view extension, const r8::R8FileHeader& header,
                                    std::span<const WorkFile> groups, const WorkFiles& work_files) {
     bytes_.clear();
     ByteWriter writer(bytes_);
-    r8::WriteShowHeader(writer, header);
+    r8::WriteFileHeader(writer, header);
     return Succeeded(ustconv::WriteJoinedFile(destination_base_ + std::string(extension), bytes_, work_files, groups));
   }
 
@@ -166,7 +166,7 @@ class R8Import {
     tables.xy = model_.xy;
     tables.dimmer_patch = model_.dimmer_patch;
     tables.scroller_channels = model_.scroller_channels;
-    const r8::ShowHeader header = HeaderWithFileWord(0);
+    const r8::R8FileHeader header = HeaderWithFileWord(0);
     bytes_.clear();
     ByteWriter writer(bytes_);
     r8::WritePatchFile(writer, header, tables);

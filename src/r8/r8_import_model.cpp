@@ -27,8 +27,8 @@ R8CountProblem LayoutCountProblem(const R8Layout& layout) {
   if (counts.medium_spots > kMaxMediumSpots) return R8CountProblem::kMediumSpots;
   const std::uint32_t indexed = std::uint32_t{counts.medium_spots} + counts.large_spots + counts.extended_spots;
   if (indexed > kMaxIndexedSpots) return R8CountProblem::kIndexedSpots;
-  // The longest record: fixed part, every section dense, extension descriptors.
-  const std::uint32_t longest_record = kFixedPartSize + layout.level_buffer_size + 4 * layout.extension_count;
+  // The longest record: cue body, every section dense, extension descriptors.
+  const std::uint32_t longest_record = kBodySize + layout.level_buffer_size + 4 * layout.extension_count;
   if (longest_record > kMaxFieldValue) return R8CountProblem::kRecordSize;
   if (counts.scrollers > kMaxScrollers) return R8CountProblem::kScrollers;
   return R8CountProblem::kNone;

@@ -89,7 +89,7 @@ struct R8ShowModel {
   R8ShowModel();
 
   // --- show-wide values ---
-  ShowHeader header;               // file_word and level_buffer_size are set per file at the end
+  R8FileHeader header;             // file_word and level_buffer_size are set per file at the end
   R8Counts counts;                 // C, R, S, M, L, E as the layout input (M in full)
   std::uint16_t frames_given = 0;  // SET $FRAMES in full, before it is cut to a byte
   std::string play_text;

@@ -228,7 +228,7 @@ class LineParser {
   void HandleSet() {
     const std::string_view name = Text(1);
     const std::uint16_t value = Number(2);
-    ShowHeader& header = model_.header;
+    R8FileHeader& header = model_.header;
     R8Counts& counts = model_.counts;
     if (name == "DIMMERS") {
       header.dimmers = value;
@@ -372,7 +372,7 @@ class LineParser {
   bool InUntimedPart() const { return model_.current_part != 0 && !model_.current_part_timed; }
 
   ConversionStatus HandleContentLine(R8Keyword keyword) {
-    FixedPart& fixed = model_.open_record.fixed;
+    CueBody& fixed = model_.open_record.fixed;
     switch (keyword) {
       case R8Keyword::kText:
         // Library entries keep no text.

@@ -60,7 +60,7 @@ std::uint32_t LevelItemCount(const R8Layout& layout) {
 
 }  // namespace
 
-R8Counts CountsOf(const ShowHeader& header) {
+R8Counts CountsOf(const R8FileHeader& header) {
   R8Counts counts;
   counts.channels = header.channels;
   counts.scrollers = header.scrollers;
@@ -210,15 +210,14 @@ std::size_t FindSectionDescriptor(std::span<const std::uint8_t> record, int slot
   return kPackedDataOffset + LoadU16LittleEndian(record, kExtensionOffsetOffset) + 4 * (index - kFixedDescriptorCount);
 }
 
-void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, LevelRecord& record,
-                  R8RecordKind kind) {
+void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, LevelRecord& record, R8RecordKind kind) {
   std::vector<std::uint8_t> padded;
   const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
   const R8SectionCounts counts = CountR8Sections(layout, levels, kind);
   const auto packed_size = static_cast<std::uint16_t>(counts.packed_size);
   record.fixed.packed_size = packed_size;
   record.fixed.extension_offset = layout.extension_count > 0 ? packed_size : 0;
-  record.head.length = static_cast<std::uint16_t>(kFixedPartSize + packed_size + 4 * layout.extension_count);
+  record.head.body_length = static_cast<std::uint16_t>(kBodySize + packed_size + 4 * layout.extension_count);
   record.has_extension = layout.extension_count > 0;
   record.fixed.descriptors = {};
   record.extension_descriptors = {};

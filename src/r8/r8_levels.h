@@ -43,7 +43,7 @@ struct R8Counts {
 };
 
 // The layout counts of a show file's sheader (offsets 13, 15, 26, 9, 24, 29).
-R8Counts CountsOf(const ShowHeader& header);
+R8Counts CountsOf(const R8FileHeader& header);
 
 struct R8Layout {
   R8Counts counts;
@@ -123,7 +123,7 @@ SectionDescriptor& FindSectionDescriptor(LevelRecord& record, int slot);
 // else 151 + the extension offset (u16 at record offset 53) + 4 (slot - 24).
 std::size_t FindSectionDescriptor(std::span<const std::uint8_t> record, int slot);
 
-// Unpacks a raw record (head, fixed part, packed data: the bytes read of it)
+// Unpacks a raw record (head, cue body, packed data: the bytes read of it)
 // into `levels`, which the caller has cleared. Bytes beyond `record` read as
 // absent; sparse entries whose index lies outside their section and dense
 // bytes beyond it are ignored, so no input writes outside its section.

@@ -65,11 +65,11 @@ void AppendRecord(R8ShowModel& model, RecordOutput& output, WorkFile file, Encod
 
 void BeginR8Record(R8ShowModel& model, std::uint8_t type, std::uint16_t number) {
   LevelRecord& record = model.open_record;
-  record.head = RecordHead{};
+  record.head = RecordHeader{};
   record.head.type = type;
   record.head.number = number;
   record.head.cue_list = model.cue_list;
-  record.fixed = FixedPart{};  // all 0 but the up time of 4.0 s
+  record.fixed = CueBody{};  // all 0 but the up time of 4.0 s
   record.packed_data.clear();
   record.has_extension = false;
   record.extension_descriptors = {};

@@ -18,7 +18,7 @@
 
 namespace ustconv::r8 {
 
-// Begins the open record: head with the current cue list, fixed part with
+// Begins the open record: head with the current cue list, cue body with
 // its defaults (up time 4.0 s), pending times reset, no part.
 void BeginR8Record(R8ShowModel& model, std::uint8_t type, std::uint16_t number);
 

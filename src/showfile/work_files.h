@@ -34,9 +34,9 @@ inline constexpr std::array<std::string_view, kWorkFileCount> kWorkFileExtension
     ".cue", ".txt", ".PRT", ".POS", ".GOB", ".COL", ".NPO", ".NGO", ".NCO"};
 
 // The work files of the cue file and of the library file, in the order joined.
-inline constexpr std::array<WorkFile, 6> kCueFileGroups = {WorkFile::kCue,          WorkFile::kPart,
-                                                           WorkFile::kPositionPalettes, WorkFile::kGoboPalettes,
-                                                           WorkFile::kColourPalettes,  WorkFile::kText};
+inline constexpr std::array<WorkFile, 6> kCueFileGroups = {
+    WorkFile::kCue,          WorkFile::kPart,           WorkFile::kPositionPalettes,
+    WorkFile::kGoboPalettes, WorkFile::kColourPalettes, WorkFile::kText};
 inline constexpr std::array<WorkFile, 3> kLibraryFileGroups = {WorkFile::kPositionLibrary, WorkFile::kGoboLibrary,
                                                                WorkFile::kColourLibrary};
 

@@ -12,8 +12,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 std::uint16_t U16At(const Bytes& bytes, std::size_t offset) { return LoadU16LittleEndian(bytes, offset); }
 
-ShowHeader DistinctHeader() {
-  ShowHeader header;
+R8FileHeader DistinctHeader() {
+  R8FileHeader header;
   header.file_word = 0x0201;
   header.table_set_code = 13;
   header.medium_spots = 0x09;
@@ -33,7 +33,7 @@ ShowHeader DistinctHeader() {
 TEST(ShowHeaderTest, FieldsLieAtTheirOffsets) {
   Bytes bytes;
   ByteWriter writer(bytes);
-  WriteShowHeader(writer, DistinctHeader());
+  WriteFileHeader(writer, DistinctHeader());
   ASSERT_EQ(bytes.size(), 128u);
   EXPECT_EQ(U16At(bytes, 0), 128);
   EXPECT_EQ(U16At(bytes, 2), 0x0201);
@@ -56,7 +56,7 @@ TEST(ShowHeaderTest, FieldsLieAtTheirOffsets) {
   for (std::size_t i = 31; i < 128; ++i) EXPECT_EQ(bytes[i], 0) << i;
 
   ByteReader reader(bytes);
-  const ShowHeader read = ReadShowHeader(reader);
+  const R8FileHeader read = ReadFileHeader(reader);
   EXPECT_TRUE(reader.ok());
   EXPECT_EQ(reader.offset(), 128u);
   EXPECT_EQ(read.channels, 0x0D0E);
@@ -68,12 +68,12 @@ TEST(ShowHeaderTest, FieldsLieAtTheirOffsets) {
 TEST(ShowHeaderTest, ShortInputFailsTheReader) {
   Bytes bytes(127, 0);
   ByteReader reader(bytes);
-  ReadShowHeader(reader);
+  ReadFileHeader(reader);
   EXPECT_FALSE(reader.ok());
 }
 
 TEST(ShowHeaderTest, PatchContentFlags) {
-  ShowHeader header;
+  R8FileHeader header;
   header.spots = 0;
   header.channels = 10;
   header.scrollers = 0;
@@ -102,7 +102,7 @@ TEST(RecordTest, HeadAndFixedPartBytes) {
   record.fixed.descriptors[0] = {2, 0};
   record.fixed.descriptors[23] = {0x1234, 0x5678};
   record.packed_data = {0xAB, 0xCD};
-  record.head.length = 135 + 2;
+  record.head.body_length = 135 + 2;
   Bytes bytes;
   ByteWriter writer(bytes);
   WriteLevelRecord(writer, record);
@@ -127,13 +127,13 @@ TEST(RecordTest, HeadAndFixedPartBytes) {
   EXPECT_EQ(LibraryEntryText(bytes, 99), "A");
 
   ByteReader reader(bytes);
-  const RecordHead read_head = ReadRecordHead(reader);
-  const FixedPart read_fixed = ReadFixedPart(reader);
+  const RecordHeader read_head = ReadRecordHeader(reader);
+  const CueBody read_fixed = ReadCueBody(reader);
   EXPECT_TRUE(reader.ok());
   EXPECT_EQ(read_head.type, kGoboLibraryRecord);
   EXPECT_EQ(read_head.number, 0x0125);
   EXPECT_EQ(read_head.cue_list, 3);
-  EXPECT_EQ(read_head.length, 137);
+  EXPECT_EQ(read_head.body_length, 137);
   EXPECT_EQ(read_fixed.loop_cue, 0x0055);
   EXPECT_EQ(read_fixed.descriptors[23].offset, 0x5678);
 }
@@ -147,7 +147,7 @@ TEST(RecordTest, LibraryEntryTextIsCut) {
 }
 
 TEST(RecordTest, PartRecordLayout) {
-  RecordHead cue_head{kCueRecord, 0x0030, 2, 999};
+  RecordHeader cue_head{kCueRecord, 0x0030, 2, 999};
   PartHead part;
   part.part_data_len = 5;
   part.part_mask = 0x00000003;
@@ -181,7 +181,7 @@ TEST(RecordTest, PartRecordLayout) {
 }
 
 TEST(RecordTest, CueTextFieldKeepsItsLastByteNul) {
-  RecordHead cue_head{kCueRecord, 0x0010, 1, 0};
+  RecordHeader cue_head{kCueRecord, 0x0010, 1, 0};
   for (std::size_t length : {0u, 5u, 130u, 150u}) {
     const std::string text(length, 'T');
     Bytes bytes;
@@ -201,7 +201,7 @@ TEST(RecordTest, CueTextFieldKeepsItsLastByteNul) {
 }
 
 TEST(SpotDataTest, SparseAndDenseForms) {
-  RecordHead cue_head{kCueRecord, 0x0020, 1, 0};
+  RecordHeader cue_head{kCueRecord, 0x0020, 1, 0};
   Bytes palettes = {0, 3, 0, 0, 7, 0, 0, 0, 9};  // 3 of 9: not above 9 / 3
   Bytes bytes;
   ByteWriter writer(bytes);
@@ -236,7 +236,7 @@ TEST(SpotDataTest, ReadingIgnoresEntriesOutsideTheTable) {
 }
 
 TEST(PatchFileTest, TwoDimmersNoSpotsNoScrollers) {
-  ShowHeader header;
+  R8FileHeader header;
   header.channels = 4;
   header.dimmers = 2;
   Bytes bytes;
@@ -253,7 +253,7 @@ TEST(PatchFileTest, TwoDimmersNoSpotsNoScrollers) {
 }
 
 TEST(PatchFileTest, XyAndScrollerBlocks) {
-  ShowHeader header;
+  R8FileHeader header;
   header.channels = 4;
   header.dimmers = 1;
   header.spots = 2;
@@ -282,7 +282,7 @@ TEST(PatchFileTest, XyAndScrollerBlocks) {
 }
 
 TEST(PlayTextFileTest, FieldOfFortyOneBytes) {
-  ShowHeader header;
+  R8FileHeader header;
   Bytes bytes;
   ByteWriter writer(bytes);
   WritePlayTextFile(writer, header, std::string(45, 'p'));

@@ -23,8 +23,8 @@ void PutU16At(Bytes& out, std::size_t offset, std::uint32_t value) {
   out[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
-// The 16-byte record head: type, number, cue list, length, then the constants.
-void RecordHead(Bytes& out, std::uint8_t type, std::uint16_t number, std::uint8_t cue_list, std::size_t length) {
+// The 16-byte record header: type, number, cue list, length, then the constants.
+void RecordHeader(Bytes& out, std::uint8_t type, std::uint16_t number, std::uint8_t cue_list, std::size_t length) {
   U8(out, type);
   U16(out, number);
   U8(out, cue_list);
@@ -220,7 +220,7 @@ Bytes LevelRecordBytes(const FixtureLayout& layout, const LevelImage& image, con
   const bool extended = counts.extended_spots > 0;
   const std::size_t packed_size = packed.size();
   Bytes out;
-  RecordHead(out, fields.type, fields.number, fields.cue_list, 135 + packed_size + (extended ? 32 : 0));
+  RecordHeader(out, fields.type, fields.number, fields.cue_list, 135 + packed_size + (extended ? 32 : 0));
   U16(out, static_cast<std::uint32_t>(packed_size));  // 16
   Bytes reserved(16, 0);                              // 18, entry text at 20
   std::copy_n(fields.library_text.begin(), std::min<std::size_t>(fields.library_text.size(), 13), reserved.begin() + 2);
@@ -275,7 +275,7 @@ Bytes SpotDataRecord(std::uint8_t type, const RecordFields& cue, const Bytes& pa
     }
   }
   Bytes out;
-  RecordHead(out, type, cue.number, cue.cue_list, data.size());
+  RecordHeader(out, type, cue.number, cue.cue_list, data.size());
   Append(out, data);
   return out;
 }
@@ -375,7 +375,7 @@ ShowFiles BuildShowFiles(const FixtureShow& show) {
     if (cue.has_part_record) {
       const Bytes& table = cue.levels.parts();
       Bytes& out = groups[1];
-      RecordHead(out, 0x30, fields.number, fields.cue_list, 135 + table.size());
+      RecordHeader(out, 0x30, fields.number, fields.cue_list, 135 + table.size());
       U16(out, cue.part_data_len.value_or(static_cast<std::uint16_t>(table.size())));
       std::uint32_t mask = 0;
       for (std::size_t i = n; i < table.size(); ++i) {
@@ -395,7 +395,7 @@ ShowFiles BuildShowFiles(const FixtureShow& show) {
     if (AnySet(cue.colours)) Append(groups[4], SpotDataRecord(0xAA, fields, cue.colours));
     if (cue.text) {
       Bytes& out = groups[5];
-      RecordHead(out, 0xF0, fields.number, fields.cue_list, 135);
+      RecordHeader(out, 0xF0, fields.number, fields.cue_list, 135);
       Append(out, {0x00, 0x00, 0x0B, 0x00});
       Bytes field(131, 0);
       std::copy_n(cue.text->begin(), std::min<std::size_t>(cue.text->size(), 130), field.begin());

@@ -114,7 +114,7 @@ struct RecordFields {
   std::string library_text;  // at record offset 20, library records
 };
 
-// A cue or library record: head, fixed part, packed data, extension descriptors.
+// A cue or library record: head, cue body, packed data, extension descriptors.
 Bytes LevelRecordBytes(const FixtureLayout& layout, const LevelImage& image, const RecordFields& fields,
                        bool library_record, PackForm form);
 

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-
 #include <string>
 #include <utility>
 #include <vector>
@@ -61,7 +60,7 @@ TEST_F(R8ImportParserTest, SetLinesFillTheHeaderAndTheLayoutCounts) {
                   "set $spots_m 6\nSET $SPOTS_L   4\nSET $SPOTS_E   2\nSET $INPUT     7\n"
                   "SET $SCROLLERS 4\nSET $FRAMES    3\nSET PATCH 1"),
             0);
-  const ShowHeader& header = model().header;
+  const R8FileHeader& header = model().header;
   EXPECT_EQ(header.channels, 48);
   EXPECT_EQ(header.dimmers, 96);
   EXPECT_EQ(header.spots, 22);
@@ -237,8 +236,7 @@ TEST_F(R8ImportRecordFlowTest, WithoutEndDataTheLastRecordIsStillWritten) {
     ASSERT_EQ(parser.Parse(text), 0) << text;
     ASSERT_EQ(parser.Finish(), 0) << text;
     std::vector<std::uint16_t> written;
-    for (const testing::Bytes& record : SplitRecords(parser.file(WorkFile::kCue)))
-      written.push_back(U16At(record, 1));
+    for (const testing::Bytes& record : SplitRecords(parser.file(WorkFile::kCue))) written.push_back(U16At(record, 1));
     EXPECT_EQ(written, numbers) << text;
     EXPECT_EQ(parser.model().cue_file_record_count, numbers.size()) << text;
   }

@@ -1,5 +1,5 @@
 // The records the R8 import writes, byte for byte. Every expectation is
-// spelt out from the R8 record layouts: record head, fixed part, descriptors,
+// spelt out from the R8 record layouts: record header, cue body, descriptors,
 // packed data, part, cue text and spot-data records.
 #include <gtest/gtest.h>
 

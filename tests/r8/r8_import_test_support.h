@@ -130,7 +130,7 @@ class ExpectedBytes {
     bytes_.insert(bytes_.end(), text.begin(), text.end());
     return *this;
   }
-  // A record head: type, number, cue list, length and the constants 8 x 0xFF, 0xA8, 0.
+  // A record header: type, number, cue list, length and the constants 8 x 0xFF, 0xA8, 0.
   ExpectedBytes& Head(std::uint8_t type, std::uint16_t number, std::uint8_t cue_list, std::uint16_t length) {
     Add({type}).Word({number}).Add({cue_list}).Word({length});
     return Add({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xA8, 0x00});

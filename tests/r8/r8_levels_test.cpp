@@ -158,7 +158,7 @@ TEST(PackR8LevelsTest, SmallRecordBytesByHand) {
   const std::vector<std::uint8_t> expected_packed = {0x80, 0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0x7F, 0xFF, 0x04, 0x00};
   EXPECT_EQ(record.packed_data, expected_packed);
   EXPECT_EQ(record.fixed.packed_size, 11);
-  EXPECT_EQ(record.head.length, 135 + 11);
+  EXPECT_EQ(record.head.body_length, 135 + 11);
   EXPECT_EQ(record.fixed.extension_offset, 0);
   EXPECT_FALSE(record.has_extension);
   EXPECT_EQ(record.fixed.descriptors[0].count, 2);
@@ -172,7 +172,7 @@ TEST(PackR8LevelsTest, SmallRecordBytesByHand) {
   EXPECT_EQ(record.fixed.descriptors[23].count, 1);
   EXPECT_EQ(record.fixed.descriptors[23].offset, 8);
   const std::vector<std::uint8_t> bytes = RecordBytes(record);
-  EXPECT_EQ(bytes.size(), 16u + record.head.length);
+  EXPECT_EQ(bytes.size(), 16u + record.head.body_length);
   EXPECT_EQ(FindSectionDescriptor(std::span<const std::uint8_t>(bytes), 23), 147u);
 }
 

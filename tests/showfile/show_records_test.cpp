@@ -43,10 +43,10 @@ TEST(PaletteReferencesTest, BothFormsComeBackAsWritten) {
   };
   const Case cases[] = {
       {{0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0}},
-      {{0, 5, 0, 0, 0, 0, 0, 0, 7}, {2, 0, 1, 0, 5, 8, 0, 7}},                   // 2 of 9: indexed
-      {{0, 5, 6, 7, 0, 0, 0, 0, 0}, {3, 0, 1, 0, 5, 2, 0, 6, 3, 0, 7}},          // 3 = 9 / 3: still indexed
-      {{1, 5, 6, 7, 0, 0, 0, 0, 0}, {4, 0, 1, 5, 6, 7, 0, 0, 0, 0, 0}},          // 4 of 9: every spot
-      {{9}, {1, 0, 9}},                                                         // one spot: every spot
+      {{0, 5, 0, 0, 0, 0, 0, 0, 7}, {2, 0, 1, 0, 5, 8, 0, 7}},           // 2 of 9: indexed
+      {{0, 5, 6, 7, 0, 0, 0, 0, 0}, {3, 0, 1, 0, 5, 2, 0, 6, 3, 0, 7}},  // 3 = 9 / 3: still indexed
+      {{1, 5, 6, 7, 0, 0, 0, 0, 0}, {4, 0, 1, 5, 6, 7, 0, 0, 0, 0, 0}},  // 4 of 9: every spot
+      {{9}, {1, 0, 9}},                                                  // one spot: every spot
   };
   for (const Case& c : cases) {
     Bytes written;
@@ -55,9 +55,8 @@ TEST(PaletteReferencesTest, BothFormsComeBackAsWritten) {
     EXPECT_EQ(written, c.stored);
     EXPECT_EQ(PaletteReferencesSize(c.palette_per_spot), c.stored.size());
     Bytes read(c.palette_per_spot.size(), 0);
-    EXPECT_TRUE(ForEachPaletteReference(written, read.size(), [&](std::size_t spot, std::uint8_t palette) {
-      read.at(spot) = palette;
-    }));
+    EXPECT_TRUE(ForEachPaletteReference(written, read.size(),
+                                        [&](std::size_t spot, std::uint8_t palette) { read.at(spot) = palette; }));
     EXPECT_EQ(read, c.palette_per_spot);
   }
 }
@@ -71,14 +70,13 @@ TEST(PaletteReferencesTest, ReadingStopsAtTheFirstEntryNotHeldWhole) {
   const Case cases[] = {
       {{}, 9, {}},
       {{1}, 9, {}},
-      {{2, 0, 1, 0, 5, 8, 0}, 9, {{1, 5}}},     // the second entry lacks its palette byte
+      {{2, 0, 1, 0, 5, 8, 0}, 9, {{1, 5}}},            // the second entry lacks its palette byte
       {{4, 0, 1, 2, 3}, 9, {{0, 1}, {1, 2}, {2, 3}}},  // every spot, three of nine there
   };
   for (const Case& c : cases) {
     std::vector<std::pair<std::size_t, std::uint8_t>> visited;
-    EXPECT_FALSE(ForEachPaletteReference(c.data, c.spots, [&](std::size_t spot, std::uint8_t palette) {
-      visited.emplace_back(spot, palette);
-    }));
+    EXPECT_FALSE(ForEachPaletteReference(
+        c.data, c.spots, [&](std::size_t spot, std::uint8_t palette) { visited.emplace_back(spot, palette); }));
     EXPECT_EQ(visited, c.visited);
   }
 }

@@ -55,7 +55,7 @@ TEST_F(WorkFilesTest, AFailureNamesItsStepAndFileAndLeavesTheRest) {
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->step, ShowFileFailure::Step::kOpenWorkFile);
   EXPECT_EQ(failure->path, work_->path(WorkFile::kPositionPalettes));
-  EXPECT_FALSE(fs::exists(work_->path(WorkFile::kPart)));       // joined before the failure
+  EXPECT_FALSE(fs::exists(work_->path(WorkFile::kPart)));         // joined before the failure
   EXPECT_TRUE(fs::exists(work_->path(WorkFile::kGoboPalettes)));  // not reached
 
   const std::string nowhere = temp_.File("no/such/dir/v0125.pat");
