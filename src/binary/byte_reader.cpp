@@ -55,12 +55,6 @@ bool ByteReader::Seek(std::size_t offset) {
   return true;
 }
 
-bool ByteReader::PeekU16LittleEndianAt(std::size_t offset, std::uint16_t& value) const {
-  if (offset > data_.size() || data_.size() - offset < 2) return false;
-  value = LoadU16LittleEndian(data_, offset);
-  return true;
-}
-
 std::uint16_t LoadU16LittleEndian(std::span<const std::uint8_t> data, std::size_t offset) {
   if (offset > data.size() || data.size() - offset < 2) return 0;
   return static_cast<std::uint16_t>(data[offset] | (data[offset + 1] << 8));

@@ -44,9 +44,6 @@ class ByteReader {
   // Moves to an absolute offset (at most size()).
   bool Seek(std::size_t offset);
 
-  // Looks at a value at an absolute offset without moving or failing.
-  bool PeekU16LittleEndianAt(std::size_t offset, std::uint16_t& value) const;
-
   std::size_t offset() const { return offset_; }
   std::size_t size() const { return data_.size(); }
   std::size_t remaining() const { return failed_ ? 0 : data_.size() - offset_; }

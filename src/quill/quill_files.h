@@ -194,8 +194,6 @@ struct CueBody : CueFields {
   std::uint16_t block_size = 0;
   std::array<BlockDescriptor, kCueBodyDescriptors> descriptors{};
 
-  // The label up to its first NUL (at most the 14 bytes of the field).
-  std::string LabelText() const;
   // Sets the label, cut to 13 characters and NUL-padded.
   void SetLabel(std::string_view text);
 
@@ -388,10 +386,6 @@ struct PatchTables {
   std::span<const std::uint16_t> input_to_channel;     // C: channel - 1
 };
 
-// Patch word of a dimmer patched to a channel (1-based) or a scroller.
-inline constexpr std::uint16_t PatchWordForChannel(std::uint16_t channel) {
-  return static_cast<std::uint16_t>(0x1000 | channel);
-}
 // The channel index of a patch word: its low 12 bits, 0 when its top four bits are all set.
 std::uint16_t PatchWordChannel(std::uint16_t patch_word);
 

@@ -58,14 +58,11 @@ struct R8Layout {
   std::uint32_t byte_sections_size = 0;
   std::uint32_t spot_data_size = 0;
   // Computed without wrapping: a layout whose level buffer exceeds 65535
-  // bytes cannot be stored in the show files (see FitsShowFiles).
+  // bytes cannot be stored in the show files, which hold it in 16 bits.
   std::uint32_t level_buffer_size = 0;
   std::uint32_t part_table_size = 0;
   std::uint32_t level_threshold = 0;
   std::uint32_t extension_count = 0;
-
-  // The sheader and the records hold these sizes in 16 bits.
-  bool FitsShowFiles() const { return level_buffer_size <= 0xFFFF; }
 
   // True when 8-bit section a exists (markers excluded).
   bool HasByteSection(int a) const { return entries[a] != 0 && entries[a] != kMarkerEntries; }

@@ -55,9 +55,6 @@ TEST(ByteReader, HugeCountsDoNotWrapAround) {
   EXPECT_FALSE(reader.ok());
   ByteReader other(kBytes);
   EXPECT_FALSE(other.Seek(8));
-  std::uint16_t value = 1;
-  EXPECT_FALSE(other.PeekU16LittleEndianAt(SIZE_MAX, value));
-  EXPECT_EQ(value, 1);
   EXPECT_EQ(LoadU16LittleEndian(kBytes, 6), 0);
   EXPECT_EQ(LoadU16LittleEndian(kBytes, 5), 0xFF56);
 }

@@ -425,7 +425,7 @@ TEST(PatchFileTest, WrittenTablesMatchTheLayout) {
       numbers[s] = static_cast<std::uint8_t>(s + 1);
       xy[s] = static_cast<std::uint8_t>(s % 3);
     }
-    std::vector<std::uint16_t> dimmers = {PatchWordForChannel(1), 0, PatchWordForChannel(7)};
+    std::vector<std::uint16_t> dimmers = {0x1001, 0, 0x1007};  // channels 1 and 7
     std::vector<std::uint16_t> scroller_to_channel = {4, 5};
     std::vector<std::uint16_t> input_to_channel(20);
     for (int c = 0; c < 20; ++c) input_to_channel[c] = static_cast<std::uint16_t>(c);

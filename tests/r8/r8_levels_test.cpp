@@ -57,7 +57,7 @@ TEST(ComputeR8LayoutTest, WorkedExampleWithEveryClass) {
   EXPECT_EQ(layout.threshold[22], 14u);
   EXPECT_EQ(layout.level_threshold, 17u);
   EXPECT_EQ(layout.extension_count, 8u);
-  EXPECT_TRUE(layout.FitsShowFiles());
+  EXPECT_LE(layout.level_buffer_size, 0xFFFFu);
 }
 
 TEST(ComputeR8LayoutTest, SmallAndMediumSpotsOnly) {
@@ -117,7 +117,7 @@ TEST(ComputeR8LayoutTest, ThresholdsAndSizes) {
   EXPECT_EQ(single.threshold[21], 0u);
 
   const R8Layout huge = ComputeR8Layout(Counts(60000, 0, 2000, 0, 0, 0));
-  EXPECT_FALSE(huge.FitsShowFiles());
+  EXPECT_GT(huge.level_buffer_size, 0xFFFFu);
   EXPECT_GT(huge.level_buffer_size, 0xFFFFu);
 }
 
@@ -286,7 +286,7 @@ TEST(PackR8LevelsTest, UnpackInvertsPackOverRandomLayoutsAndBuffers) {
     const R8Counts counts =
         Counts(below(80), below(12), many ? below(400) : below(20), below(8), many ? below(300) : below(8), below(4));
     const R8Layout layout = ComputeR8Layout(counts);
-    ASSERT_TRUE(layout.FitsShowFiles());
+    ASSERT_LE(layout.level_buffer_size, 0xFFFFu);
     // Densities from empty to full, so that both forms of every section occur.
     const unsigned density = random() % 101;
     std::vector<std::uint8_t> levels(layout.level_buffer_size, 0);
