@@ -53,7 +53,7 @@ void TerminalUserInterface::CloseProgressWindow() {
 
 void TerminalUserInterface::Show(MessageKind kind, std::string_view text) {
   if (progress_) progress_->Finish();
-  std::FILE* stream = kind == MessageKind::kInformation || kind == MessageKind::kConsole ? out_ : err_;
+  std::FILE* stream = kind == MessageKind::kInformation ? out_ : err_;
   std::string line = TrimLineBreaks(text);
   std::fprintf(stream, "%s\n", line.c_str());
   std::fflush(stream);

@@ -34,11 +34,9 @@ enum class MessageKind {
   kError,        // a failure: stop icon
   kPlain,        // a warning after which the converter goes on: no icon
   kInformation,  // a completion message
-  kConsole,      // a line for the console log: no box, the standard output
 };
 
 // A modal message box with one OK button; Show returns once it is closed.
-// A console line is written to the standard output instead.
 class MessageSink {
  public:
   virtual void Show(MessageKind kind, std::string_view text) = 0;

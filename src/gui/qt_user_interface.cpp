@@ -4,7 +4,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
-#include <cstdio>
 
 #include "gui/conversion_window.h"
 #include "gui/file_filters.h"
@@ -24,8 +23,6 @@ QMessageBox::Icon IconFor(MessageKind kind) {
       return QMessageBox::NoIcon;
     case MessageKind::kInformation:
       return QMessageBox::Information;
-    case MessageKind::kConsole:
-      break;
   }
   return QMessageBox::NoIcon;
 }
@@ -104,12 +101,6 @@ ProgressSink& QtUserInterface::OpenProgressWindow() {
 void QtUserInterface::CloseProgressWindow() { progress_window_.reset(); }
 
 void QtUserInterface::Show(MessageKind kind, std::string_view text) {
-  if (kind == MessageKind::kConsole) {
-    // The console log of the window is its standard output: no box.
-    std::fprintf(stdout, "%.*s\n", static_cast<int>(text.size()), text.data());
-    std::fflush(stdout);
-    return;
-  }
   QMessageBox box(IconFor(kind), kApplicationTitle, ToQString(text), QMessageBox::Ok, parent_window_);
   box.setObjectName(QStringLiteral("messageBox"));
   box.setTextFormat(Qt::PlainText);  // paths and converter texts may hold '<'

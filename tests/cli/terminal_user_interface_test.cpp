@@ -28,7 +28,6 @@ TEST(TerminalUserInterfaceTest, EachKindGoesToItsStreamWithoutItsOuterLineBreaks
       {MessageKind::kError, "\nERROR - can't open source file !!!\n", "", "ERROR - can't open source file !!!\n"},
       {MessageKind::kPlain, "\nWarning - can't open lib file !!!\n", "", "Warning - can't open lib file !!!\n"},
       {MessageKind::kInformation, "Convert Done.\n", "Convert Done.\n", ""},
-      {MessageKind::kConsole, "error reading sheader", "error reading sheader\n", ""},
   };
   for (const Case& c : cases) {
     std::FILE* out = std::tmpfile();

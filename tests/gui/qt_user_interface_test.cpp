@@ -13,10 +13,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
-#include <cstdio>
-#include <string>
-
-#include <unistd.h>
 
 #include "dialog_test_support.h"
 
@@ -206,28 +202,6 @@ class QtUserInterfaceTest : public QObject {
     QCOMPARE(text, QString::fromStdString(message));
     QCOMPARE(format, Qt::PlainText);
     QCOMPARE(buttons, 1);
-  }
-
-  // A console line opens no box; it goes to the standard output, ended.
-  void consoleLineGoesToTheStandardOutput() {
-    QtUserInterface ui;
-    ModalAnswer answer([](QWidget& modal) { static_cast<QDialog&>(modal).reject(); });
-    std::fflush(stdout);
-    const int saved = dup(fileno(stdout));
-    std::FILE* captured = std::tmpfile();
-    QVERIFY(captured != nullptr);
-    dup2(fileno(captured), fileno(stdout));
-    ui.Show(MessageKind::kConsole, "error reading sheader");
-    std::fflush(stdout);
-    dup2(saved, fileno(stdout));
-    close(saved);
-    std::rewind(captured);
-    char line[64] = {};
-    const std::size_t got = std::fread(line, 1, sizeof line - 1, captured);
-    std::fclose(captured);
-    QCOMPARE(std::string(line, got), std::string("error reading sheader\n"));
-    QTest::qWait(50);
-    QVERIFY(!answer.answered());
   }
 
   void commandQuestion_data() {
