@@ -59,7 +59,7 @@ std::optional<ShowFileInspection> InspectShowFile(const std::string& path, bool 
   if (!family) {
     const std::uint16_t first_word = LoadU16LittleEndian(*bytes, 0);
     if (first_word == quill::kFileHeaderSize) family = Family::kQuill;
-    if (first_word == r8::kShowHeaderSize) family = Family::kR8;
+    if (first_word == r8::kFileHeaderSize) family = Family::kR8;
   }
   if (!family) {
     error = path + " is neither a Quill nor an R8 show file";

@@ -140,6 +140,11 @@ void WriteExtensionTable(ByteWriter& writer, const ExtensionTable& table) {
 // ---------------------------------------------------------------------------
 // Cue body and part body
 
+std::string CueBody::LabelText() const {
+  auto end = std::find(label.begin(), label.end(), 0);
+  return std::string(label.begin(), end);
+}
+
 void CueBody::SetLabel(std::string_view text) {
   label.fill(0);
   std::size_t length = std::min(text.size(), kMaxLabelLength);

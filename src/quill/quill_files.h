@@ -194,6 +194,8 @@ struct CueBody : CueFields {
   std::uint16_t block_size = 0;
   std::array<BlockDescriptor, kCueBodyDescriptors> descriptors{};
 
+  // The label up to its first NUL (at most the 14 bytes of the field).
+  std::string LabelText() const;
   // Sets the label, cut to 13 characters and NUL-padded.
   void SetLabel(std::string_view text);
 

@@ -14,7 +14,7 @@ namespace {
 // As many characters of a library record's entry text as the export reads.
 constexpr std::size_t kLibraryTextLimit = 99;
 
-std::vector<InspectedField> HeaderFields(const ShowHeader& header) {
+std::vector<InspectedField> HeaderFields(const R8FileHeader& header) {
   return {{"head_size", header.head_size},
           {"file_word", header.file_word},
           {"record_head_and_fixed_size", header.record_head_and_fixed_size},
@@ -75,18 +75,18 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, R8FileKind 
   result.file_kind = kind == R8FileKind::kCueFile       ? "cue file"
                      : kind == R8FileKind::kLibraryFile ? "library file"
                                                         : "show file";
-  if (file.size() < kShowHeaderSize) {
-    result.damage = Damage{0, "the file ends inside its " + std::to_string(kShowHeaderSize) + "-byte sheader"};
+  if (file.size() < kFileHeaderSize) {
+    result.damage = Damage{0, "the file ends inside its " + std::to_string(kFileHeaderSize) + "-byte sheader"};
     return result;
   }
   ByteReader reader(file);
-  const ShowHeader header = ReadShowHeader(reader);
+  const R8FileHeader header = ReadFileHeader(reader);
   result.header = HeaderFields(header);
-  if (header.head_size != static_cast<std::int16_t>(kShowHeaderSize)) {
+  if (header.head_size != static_cast<std::int16_t>(kFileHeaderSize)) {
     result.damage = Damage{0, static_cast<std::uint16_t>(header.head_size) == kCompressedFileMark
                                   ? std::string("a compressed show file")
                                   : "head size " + std::to_string(header.head_size) + ", not " +
-                                        std::to_string(kShowHeaderSize) + ": not an R8 show file"};
+                                        std::to_string(kFileHeaderSize) + ": not an R8 show file"};
     return result;
   }
   if (kind == R8FileKind::kOtherFile) return result;
@@ -106,28 +106,28 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, R8FileKind 
       }
       break;
     }
-    const RecordHead head = ReadRecordHead(reader);
+    const RecordHeader head = ReadRecordHeader(reader);
     InspectedRecord record;
     record.offset = offset;
     record.type = head.type;
     record.number = head.number;
     record.cue_list = head.cue_list;
-    record.length = head.length;
-    if (head.length > reader.remaining()) {
+    record.length = head.body_length;
+    if (head.body_length > reader.remaining()) {
       result.damage = Damage{offset, "the " + std::string(RecordKindName(head.type)) +
                                          " record goes past the end of the file (" +
                                          std::to_string(reader.remaining()) + " bytes left after its head)"};
       break;
     }
-    const auto data = reader.ReadBytes(head.length);
-    const auto whole_record = rest.first(kRecordHeaderSize + head.length);
+    const auto data = reader.ReadBytes(head.body_length);
+    const auto whole_record = rest.first(kRecordHeaderSize + head.body_length);
     if (IsLevelRecord(head.type)) {
-      if (data.size() < kFixedPartSize) {
-        result.damage = Damage{offset, "the record is shorter than its " + std::to_string(kFixedPartSize) + "-byte fixed part"};
+      if (data.size() < kBodySize) {
+        result.damage = Damage{offset, "the record is shorter than its " + std::to_string(kBodySize) + "-byte fixed part"};
         break;
       }
       ByteReader fixed_reader(data);
-      const FixedPart fixed = ReadFixedPart(fixed_reader);
+      const CueBody fixed = ReadCueBody(fixed_reader);
       record.companion_flags = fixed.companion_flags;
       record.has_companion_flags = true;
       if (head.type != kCueRecord) record.text = LibraryEntryText(whole_record, kLibraryTextLimit);

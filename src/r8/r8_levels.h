@@ -64,6 +64,9 @@ struct R8Layout {
   std::uint32_t level_threshold = 0;
   std::uint32_t extension_count = 0;
 
+  // The sheader and the records hold these sizes in 16 bits.
+  bool FitsShowFiles() const { return level_buffer_size <= 0xFFFF; }
+
   // True when 8-bit section a exists (markers excluded).
   bool HasByteSection(int a) const { return entries[a] != 0 && entries[a] != kMarkerEntries; }
   // True when spot s (0-based) has 8-bit section a.
