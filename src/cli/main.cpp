@@ -12,6 +12,17 @@ int main(int argc, char** argv) {
   app.set_version_flag("--version", std::string("ustconv ") + USTCONV_VERSION);
   app.require_subcommand(1);
   app.fallthrough(false);
+  app.footer(
+      "Examples:\n"
+      "  ustconv quill-to-text c0011.cue              Quill show to c0011.ust\n"
+      "  ustconv r8-to-text v0011.cue -               R8 show as text on standard output\n"
+      "  ustconv text-to-quill c0011.ust              text to the Quill show c0011.cue\n"
+      "  ustconv text-to-r8 -o out/ -j 3 a.ust b.ust   many texts to R8 shows in out/\n"
+      "  ustconv convert v0011.cue c0022.cue          R8 show to Quill show\n"
+      "  ustconv inspect --levels c0021.cue           what a show file holds\n"
+      "\n"
+      "Run 'ustconv SUBCOMMAND --help' for a subcommand's options; 'man ustconv' for the whole story.\n"
+      "Exit status: 0 success, 1 a conversion failed or a file is damaged, 2 a usage error.");
 
   int exit_status = 0;
   ustconv::AddConversionSubcommands(app, &exit_status);
