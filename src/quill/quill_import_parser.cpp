@@ -280,18 +280,25 @@ class LineParser {
                                               : kColourLibraryRecord;
     OpenRecord& record = model_.record;
     record = OpenRecord{};
+    if (type == kCueRecord) {
+      account_.CueFound(model_.cue_list);
+    } else {
+      account_.LibraryEntryFound();
+    }
+    // A number the show files cannot store would wrap onto another cue or
+    // entry: the record is left out, its content lines with it.
+    if (!IsStorableCueNumber(tokens_.Text(1))) {
+      if (type == kCueRecord) {
+        account_.CueNumberNotStorable(scanner_.line_number(), TokenOfLine(1));
+      } else {
+        BeyondLimits(std::string(keyword) + " number");
+      }
+      return;
+    }
     record.pending = true;
     record.header.type = type;
     record.header.number = tokens_.CueNumber(1);
     record.header.cue_list = model_.cue_list;
-    if (type == kCueRecord) {
-      account_.CueFound(model_.cue_list);
-      if (!IsStorableCueNumber(tokens_.Text(1))) {
-        account_.CueNumberNotStorable(scanner_.line_number(), TokenOfLine(1));
-      }
-    } else {
-      account_.LibraryEntryFound();
-    }
   }
 
   // Token i of the raw line, as written and whole.

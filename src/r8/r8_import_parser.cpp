@@ -337,24 +337,39 @@ class LineParser {
     return kStatusSuccess;
   }
 
+  // A number the show files cannot store would wrap onto another cue or
+  // entry: the record is left out, its content lines with it.
+  void BeginRecordIfStorable(std::uint8_t type) {
+    if (type == kCueRecord) {
+      model_.account.CueFound(model_.cue_list);
+    } else {
+      model_.account.LibraryEntryFound();
+    }
+    if (IsStorableCueNumber(Text(1))) {
+      BeginR8Record(model_, type, CueNumber(1));
+      return;
+    }
+    model_.record_open = false;
+    if (type == kCueRecord) {
+      model_.account.CueNumberNotStorable(scanner_.line_number(), TokenOfLine(1));
+    } else {
+      model_.account.BeyondLimits(scanner_.line_number(), std::string(scanner_.token_text(0)) + " number");
+    }
+  }
+
   void HandleRecordLine(R8Keyword keyword) {
     switch (keyword) {
       case R8Keyword::kCue:
-        BeginR8Record(model_, kCueRecord, CueNumber(1));
-        model_.account.CueFound(model_.cue_list);
-        if (!IsStorableCueNumber(Text(1))) model_.account.CueNumberNotStorable(scanner_.line_number(), TokenOfLine(1));
+        BeginRecordIfStorable(kCueRecord);
         break;
       case R8Keyword::kPositionLibrary:
-        BeginR8Record(model_, kPositionLibraryRecord, CueNumber(1));
-        model_.account.LibraryEntryFound();
+        BeginRecordIfStorable(kPositionLibraryRecord);
         break;
       case R8Keyword::kGoboLibrary:
-        BeginR8Record(model_, kGoboLibraryRecord, CueNumber(1));
-        model_.account.LibraryEntryFound();
+        BeginRecordIfStorable(kGoboLibraryRecord);
         break;
       case R8Keyword::kColourLibrary:
-        BeginR8Record(model_, kColourLibraryRecord, CueNumber(1));
-        model_.account.LibraryEntryFound();
+        BeginRecordIfStorable(kColourLibraryRecord);
         break;
       case R8Keyword::kCueList:
         model_.cue_list = Low8(Number(1));

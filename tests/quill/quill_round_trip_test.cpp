@@ -242,6 +242,34 @@ std::vector<std::string> CueBlocks(const std::string& text) {
 // dozen keywords this dialect does not have, no ENDDATA): its cues come
 // through in order with their levels, times and texts, its patch too, and
 // the text the export writes for it is a fixed point at once.
+// A cue or library entry number of more than three integer digits (or none
+// at all) has no place in the show files: the cue is left out with its
+// lines, never stored under another number, and the import counts it.
+TEST_F(QuillRoundTripTest, NumbersTheShowCannotStoreAreLeftOut) {
+  const std::string text =
+      "CONSOLE QUILL\nSET CHANNELS 4\nSET $SPOTS 0\n"
+      "CUE 5\nCHAN 1@50\nCUE 1005.0\nCHAN 2@60\nTEXT wrapped\nCUE 6\nCHAN 3@70\nCUE\nCHAN 4@80\n"
+      "$LIB_G 1007\n$LIB_G 7\nENDDATA\n";
+  const std::string source = work_.File("numbers.ust");
+  testing::WriteFile(source, text);
+  const std::string cue_path = work_.File("c0011.cue");
+  ImportAccount account;
+  ASSERT_EQ(QuillImport(source, cue_path, messages_, account), 0);
+  EXPECT_EQ(account.unstorable_cues().count, 2u);
+  EXPECT_EQ(account.unstorable_cues().first_line, 6u);
+  EXPECT_EQ(account.first_unstorable_cue(), "1005.0");
+  EXPECT_EQ(account.beyond_limits().at("$LIB_G number").first_line, 13u);
+  const std::string exported = Export(cue_path);
+  const std::string plain_cue_end =
+      "UP      4.0 , 0.0\r\nDOWN    0.0 , 0.0\r\n$$DELAY 0.0\r\n$$LOOP  0.0 , H0\r\nLINK    0.0\r\n";
+  EXPECT_NE(exported.find("\r\nCUE   \t5.0\r\nCHAN     01@50 \r\n" + plain_cue_end +
+                          "\r\n$QLIST\t01\r\nCUE   \t6.0\r\nCHAN     03@70 \r\n" + plain_cue_end + "\r\n$LIB_G  7.0\r\n"),
+            std::string::npos)
+      << exported;
+  for (const char* lost : {"wrapped", "02@60", "04@80", "CUE   \t0.0"}) EXPECT_EQ(exported.find(lost), std::string::npos) << lost;
+  EXPECT_EQ(exported.find("$LIB_G"), exported.rfind("$LIB_G"));
+}
+
 TEST_F(QuillRoundTripTest, ShowTextFromAnotherConsole) {
   const std::string path = std::string(USTCONV_CORPUS_DIR) + "/usitt-sample-other-console.asc";
   if (!std::filesystem::exists(path)) GTEST_SKIP() << "no " << path;

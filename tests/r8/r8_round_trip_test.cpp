@@ -85,6 +85,37 @@ TEST_F(R8RoundTripTest, ExampleShowComesBackByteForByte) {
   EXPECT_EQ(ImportThenExport(example), example);
 }
 
+// A cue or library entry number of more than three integer digits (or none
+// at all) has no place in the show files: the cue is left out with its
+// lines, never stored under another number, and the import counts it.
+TEST_F(R8RoundTripTest, NumbersTheShowCannotStoreAreLeftOut) {
+  const std::string text =
+      "SET CHANNELS 4\nCUE 5\nCHAN 1@50\nCUE 1005.0\nCHAN 2@60\nTEXT wrapped\nCUE 6\nCHAN 3@70\nCUE\nCHAN 4@80\n"
+      "$LIB_G 1007\n$LIB_G 7\nENDDATA\n";
+  const std::string base = NextBase();
+  WriteFile(base + ".ust", text);
+  RecordingMessages messages;
+  ImportAccount account;
+  ASSERT_EQ(ImportR8Show(base + ".ust", base + ".cue", messages, account), 0) << messages.All();
+  EXPECT_EQ(account.unstorable_cues().count, 2u);
+  EXPECT_EQ(account.unstorable_cues().first_line, 4u);
+  EXPECT_EQ(account.first_unstorable_cue(), "1005.0");
+  EXPECT_EQ(account.beyond_limits().at("$LIB_G number").first_line, 11u);
+  fixture::WriteBytes(base + ".MIX", fixture::MixFileBytes(r8::testing::MixFromShowText(text)));
+  const std::string exported = Export(base);
+  const std::string cue_end =
+      "  UP         4.0 , 0.0\r\n  DOWN       0.0 , 0.0\r\n  LINK       0.0\r\n  $$DELAY    0.0\r\n"
+      "  $$LOOP     0.0 , H0\r\n";
+  EXPECT_NE(exported.find("CUE        5.0\r\n" + cue_end + "\r\n  CHAN       0001@050\r\n\r\n$QLIST   1\r\nCUE        6.0\r\n" +
+                          cue_end + "\r\n  CHAN       0003@070\r\n\r\n$LIB_G  7.0\r\n"),
+            std::string::npos)
+      << exported;
+  for (const char* lost : {"wrapped", "0002@060", "0004@080", "CUE        0.0"}) {
+    EXPECT_EQ(exported.find(lost), std::string::npos) << lost;
+  }
+  EXPECT_EQ(exported.find("$LIB_G"), exported.rfind("$LIB_G"));
+}
+
 TEST_F(R8RoundTripTest, ExampleShowWithItsOwnMixFile) {
   // What the README's demo does.
   const std::string base = NextBase();
