@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "binary/binary_file.h"
-#include "showfile/record_chain.h"
 #include "quill/quill_export_records.h"
 #include "quill/quill_files.h"
+#include "showfile/record_chain.h"
 #include "showtext/entry_list.h"
 #include "showtext/text_file.h"
 
@@ -158,7 +158,7 @@ ConversionStatus QuillShowExport::Run() {
   if (reader.ok() && header.header_size == quill::kFileHeaderSize && quill::HeaderWithinLimits(header)) {
     // A cue file cut short has lost records, whatever the walk would make of the rest.
     status = RecordsAreWhole(*cue_file, quill::kFileHeaderSize, header.file_word) ? WriteShow(header, *cue_file)
-                                                                                   : RefuseDamagedShow();
+                                                                                  : RefuseDamagedShow();
   } else if (LoadU16LittleEndian(*cue_file, 0) == kCompressedFileMark) {  // whole header or not
     status = Fail(kUseUncompressed, kStatusBadFile);
   } else {

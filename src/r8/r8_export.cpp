@@ -10,12 +10,12 @@
 
 #include "binary/binary_file.h"
 #include "binary/byte_reader.h"
-#include "showfile/record_chain.h"
 #include "r8/r8_export_cues.h"
 #include "r8/r8_export_show.h"
 #include "r8/r8_files.h"
 #include "r8/r8_levels.h"
 #include "r8/r8_text.h"
+#include "showfile/record_chain.h"
 #include "showtext/formatting.h"
 #include "showtext/text_file.h"
 

@@ -787,24 +787,26 @@ INSTANTIATE_TEST_SUITE_P(Limits, BrokenShowTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The end of the cue file comes too soon: the show has been cut short.
-INSTANTIATE_TEST_SUITE_P(
-    CutShort, BrokenShowTest,
-    ::testing::Values(BrokenCase{"StrayBytesAfterTheLastRecord",
-                                 [](fx::Header&, std::vector<Bytes>& r) { r.push_back({1, 2, 3, 4, 5}); }},
-                      BrokenCase{"RecordReachingPastTheEnd",
-                                 [](fx::Header&, std::vector<Bytes>& r) {
-                                   r.push_back(fx::RecordHeaderBytes(0x30, 0x0090, 2000));
-                                 }},
-                      BrokenCase{"TextRecordCutShort", [](fx::Header&, std::vector<Bytes>& r) { r[3].resize(16 + 6); }},
-                      BrokenCase{"TextRecordCutAfterItsHeader",
-                                 [](fx::Header&, std::vector<Bytes>& r) { r[3].resize(16); }},
-                      // Its part record not found, the cue would hold every level in part 0.
-                      BrokenCase{"PartRecordCutInItsHeader",
-                                 [](fx::Header&, std::vector<Bytes>& r) {
-                                   r.resize(2);
-                                   r[1].resize(10);
-                                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(CutShort, BrokenShowTest,
+                         ::testing::Values(BrokenCase{"StrayBytesAfterTheLastRecord",
+                                                      [](fx::Header&, std::vector<Bytes>& r) {
+                                                        r.push_back({1, 2, 3, 4, 5});
+                                                      }},
+                                           BrokenCase{"RecordReachingPastTheEnd",
+                                                      [](fx::Header&, std::vector<Bytes>& r) {
+                                                        r.push_back(fx::RecordHeaderBytes(0x30, 0x0090, 2000));
+                                                      }},
+                                           BrokenCase{"TextRecordCutShort",
+                                                      [](fx::Header&, std::vector<Bytes>& r) { r[3].resize(16 + 6); }},
+                                           BrokenCase{"TextRecordCutAfterItsHeader",
+                                                      [](fx::Header&, std::vector<Bytes>& r) { r[3].resize(16); }},
+                                           // Its part record not found, the cue would hold every level in part 0.
+                                           BrokenCase{"PartRecordCutInItsHeader",
+                                                      [](fx::Header&, std::vector<Bytes>& r) {
+                                                        r.resize(2);
+                                                        r[1].resize(10);
+                                                      }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(QuillExportTest, BrokenLibraryEntryIsRefusedAfterTheCues) {
   fx::DataArea area = Area();
@@ -829,7 +831,8 @@ TEST_F(QuillExportTest, EveryCutOfEveryShowFileIsRefused) {
   };
   fx::ShowFiles example;
   for (const char* extension : {".cue", ".lib", ".pat", ".txt", ".MIX"}) example[extension] = read_example(extension);
-  for (const auto& [name, show] : {std::pair{"examples/c0021", example}, std::pair{"fixture show", fx::ExampleShow()}}) {
+  for (const auto& [name, show] :
+       {std::pair{"examples/c0021", example}, std::pair{"fixture show", fx::ExampleShow()}}) {
     fx::WriteShow(base, show);
     ASSERT_EQ(Export(), 0) << name;
     for (const auto& [extension, bytes] : show) {

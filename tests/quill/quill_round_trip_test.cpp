@@ -262,11 +262,13 @@ TEST_F(QuillRoundTripTest, NumbersTheShowCannotStoreAreLeftOut) {
   const std::string exported = Export(cue_path);
   const std::string plain_cue_end =
       "UP      4.0 , 0.0\r\nDOWN    0.0 , 0.0\r\n$$DELAY 0.0\r\n$$LOOP  0.0 , H0\r\nLINK    0.0\r\n";
-  EXPECT_NE(exported.find("\r\nCUE   \t5.0\r\nCHAN     01@50 \r\n" + plain_cue_end +
-                          "\r\n$QLIST\t01\r\nCUE   \t6.0\r\nCHAN     03@70 \r\n" + plain_cue_end + "\r\n$LIB_G  7.0\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      exported.find("\r\nCUE   \t5.0\r\nCHAN     01@50 \r\n" + plain_cue_end +
+                    "\r\n$QLIST\t01\r\nCUE   \t6.0\r\nCHAN     03@70 \r\n" + plain_cue_end + "\r\n$LIB_G  7.0\r\n"),
+      std::string::npos)
       << exported;
-  for (const char* lost : {"wrapped", "02@60", "04@80", "CUE   \t0.0"}) EXPECT_EQ(exported.find(lost), std::string::npos) << lost;
+  for (const char* lost : {"wrapped", "02@60", "04@80", "CUE   \t0.0"})
+    EXPECT_EQ(exported.find(lost), std::string::npos) << lost;
   EXPECT_EQ(exported.find("$LIB_G"), exported.rfind("$LIB_G"));
 }
 

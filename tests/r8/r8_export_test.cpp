@@ -693,7 +693,8 @@ TEST_F(R8ExportTest, EveryCutOfEveryShowFileIsRefused) {
     for (const auto& [extension, file] : files) {
       const Bytes& bytes = show.*file;
       for (std::size_t size = 0; size < bytes.size(); ++size) {
-        fixture::WriteBytes(Base() + extension, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
+        fixture::WriteBytes(Base() + extension,
+                            Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
         const ExportRun run = Export();
         ASSERT_EQ(run.status, -1) << name << extension << " cut at " << size;
         ASSERT_FALSE(run.messages.empty()) << name << extension << " cut at " << size;

@@ -106,8 +106,9 @@ TEST_F(R8RoundTripTest, NumbersTheShowCannotStoreAreLeftOut) {
   const std::string cue_end =
       "  UP         4.0 , 0.0\r\n  DOWN       0.0 , 0.0\r\n  LINK       0.0\r\n  $$DELAY    0.0\r\n"
       "  $$LOOP     0.0 , H0\r\n";
-  EXPECT_NE(exported.find("CUE        5.0\r\n" + cue_end + "\r\n  CHAN       0001@050\r\n\r\n$QLIST   1\r\nCUE        6.0\r\n" +
-                          cue_end + "\r\n  CHAN       0003@070\r\n\r\n$LIB_G  7.0\r\n"),
+  EXPECT_NE(exported.find("CUE        5.0\r\n" + cue_end +
+                          "\r\n  CHAN       0001@050\r\n\r\n$QLIST   1\r\nCUE        6.0\r\n" + cue_end +
+                          "\r\n  CHAN       0003@070\r\n\r\n$LIB_G  7.0\r\n"),
             std::string::npos)
       << exported;
   for (const char* lost : {"wrapped", "0002@060", "0004@080", "CUE        0.0"}) {
