@@ -7,27 +7,6 @@
 
 namespace ustconv::quill {
 
-namespace {
-
-WorkFile DataRecordFile(std::uint8_t type) {
-  switch (type) {
-    case kPositionLibraryRecord:
-      return WorkFile::kPositionLibrary;
-    case kGoboLibraryRecord:
-      return WorkFile::kGoboLibrary;
-    case kColourLibraryRecord:
-      return WorkFile::kColourLibrary;
-    default:
-      return WorkFile::kCue;
-  }
-}
-
-WorkFile ReferenceFile(ReferenceKind kind) {
-  return static_cast<WorkFile>(static_cast<std::size_t>(WorkFile::kPositionPalettes) + kind);
-}
-
-}  // namespace
-
 QuillRecordWriter::QuillRecordWriter(RecordOutput& output) : output_(output) {
   // The largest record: header, body, 22 bytes per spot, every channel
   // index, the extension table and the word block.
@@ -60,7 +39,7 @@ void QuillRecordWriter::WriteOpenRecord(QuillShowModel& model) {
 
   ByteWriter writer(record_);
   AppendDataRecord(writer, record.header, record.body, area_);
-  Flush(DataRecordFile(record.header.type));
+  Flush(WorkFileOf(record.header.type));
   model.records_written = true;
   if (record.header.type == kCueRecord) {
     ++model.cue_file_records;
@@ -83,8 +62,9 @@ void QuillRecordWriter::WritePaletteReferences(QuillShowModel& model, ReferenceK
   }
   record.body.companion_flags |= static_cast<std::uint16_t>(kHasPositionPalettes << kind);
   ByteWriter writer(record_);
-  AppendReferenceRecord(writer, record.header, static_cast<std::uint8_t>(kPositionPaletteRecord + kind), references);
-  Flush(ReferenceFile(kind));
+  const auto type = static_cast<std::uint8_t>(kPositionPaletteRecord + kind);
+  AppendReferenceRecord(writer, record.header, type, references);
+  Flush(WorkFileOf(type));
   ++model.cue_file_records;
 }
 

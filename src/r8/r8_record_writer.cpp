@@ -22,30 +22,16 @@ bool KeywordWritesRecord(R8Keyword keyword) {
   }
 }
 
-WorkFile WorkFileOfLevelRecord(std::uint8_t type) {
-  switch (type) {
-    case kPositionLibraryRecord:
-      return WorkFile::kPositionLibrary;
-    case kGoboLibraryRecord:
-      return WorkFile::kGoboLibrary;
-    case kColourLibraryRecord:
-      return WorkFile::kColourLibrary;
-    default:
-      return WorkFile::kCue;
-  }
-}
-
 struct SpotDataKind {
   std::uint8_t type;
-  WorkFile file;
   std::uint16_t flag;
   std::vector<std::uint8_t> R8ShowModel::*palettes;
 };
 
 constexpr std::array<SpotDataKind, 3> kSpotDataKinds = {{
-    {kPositionPaletteRecord, WorkFile::kPositionPalettes, kHasPositionPalettes, &R8ShowModel::positions},
-    {kGoboPaletteRecord, WorkFile::kGoboPalettes, kHasGoboPalettes, &R8ShowModel::gobos},
-    {kColourPaletteRecord, WorkFile::kColourPalettes, kHasColourPalettes, &R8ShowModel::colours},
+    {kPositionPaletteRecord, kHasPositionPalettes, &R8ShowModel::positions},
+    {kGoboPaletteRecord, kHasGoboPalettes, &R8ShowModel::gobos},
+    {kColourPaletteRecord, kHasColourPalettes, &R8ShowModel::colours},
 }};
 
 bool AnySet(const std::vector<std::uint8_t>& table) {
@@ -100,7 +86,7 @@ void WriteOpenR8Record(R8ShowModel& model, RecordOutput& output) {
     if (AnySet(model.*kind.palettes)) WriteR8SpotData(model, output, kind.type);
   }
 
-  AppendRecord(model, output, WorkFileOfLevelRecord(record.head.type),
+  AppendRecord(model, output, WorkFileOf(record.head.type),
                [&](ByteWriter& writer) { WriteLevelRecord(writer, record); });
   ++(is_cue ? model.cue_file_record_count : model.library_record_count);
 
@@ -135,7 +121,7 @@ void WriteR8SpotData(R8ShowModel& model, RecordOutput& output, std::uint8_t type
                                  [type](const SpotDataKind& candidate) { return candidate.type == type; });
   if (kind == kSpotDataKinds.end()) return;
   LevelRecord& record = model.open_record;
-  AppendRecord(model, output, kind->file,
+  AppendRecord(model, output, WorkFileOf(type),
                [&](ByteWriter& writer) { WriteSpotDataRecord(writer, record.head, type, model.*kind->palettes); });
   ++model.cue_file_record_count;
   record.fixed.companion_flags |= kind->flag;

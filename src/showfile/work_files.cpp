@@ -2,11 +2,36 @@
 
 #include <cstdio>
 
+#include "showfile/show_records.h"
+
 namespace ustconv {
 
 namespace {
 constexpr std::size_t kCopyBlockSize = 4096;
 }  // namespace
+
+WorkFile WorkFileOf(std::uint8_t record_kind) {
+  switch (record_kind) {
+    case kCueTextRecord:
+      return WorkFile::kText;
+    case kPartRecord:
+      return WorkFile::kPart;
+    case kPositionLibraryRecord:
+      return WorkFile::kPositionLibrary;
+    case kGoboLibraryRecord:
+      return WorkFile::kGoboLibrary;
+    case kColourLibraryRecord:
+      return WorkFile::kColourLibrary;
+    case kPositionPaletteRecord:
+      return WorkFile::kPositionPalettes;
+    case kGoboPaletteRecord:
+      return WorkFile::kGoboPalettes;
+    case kColourPaletteRecord:
+      return WorkFile::kColourPalettes;
+    default:
+      return WorkFile::kCue;
+  }
+}
 
 WorkFiles::WorkFiles(const WorkDirectory& directory, const std::string& base_name) {
   for (std::size_t i = 0; i < kWorkFileCount; ++i) {

@@ -40,6 +40,10 @@ inline constexpr std::array<WorkFile, 6> kCueFileGroups = {
 inline constexpr std::array<WorkFile, 3> kLibraryFileGroups = {WorkFile::kPositionLibrary, WorkFile::kGoboLibrary,
                                                                WorkFile::kColourLibrary};
 
+// The work file of a record of this kind (showfile/show_records.h); cue
+// records and kinds without one of their own go to the cue work file.
+WorkFile WorkFileOf(std::uint8_t record_kind);
+
 // Where the record writers append their records.
 class RecordOutput {
  public:

@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "showfile/show_records.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -64,6 +66,21 @@ TEST_F(WorkFilesTest, AFailureNamesItsStepAndFileAndLeavesTheRest) {
   EXPECT_EQ(unopened->step, ShowFileFailure::Step::kOpenShowFile);
   EXPECT_EQ(unopened->path, nowhere);
   EXPECT_EQ(FileMessage("Error opening", nowhere), "Error opening " + nowhere + " file !!\n");
+}
+
+TEST(WorkFileOfTest, EveryRecordKindHasItsWorkFile) {
+  const std::pair<std::uint8_t, WorkFile> kinds[] = {
+      {kCueRecord, WorkFile::kCue},
+      {kCueTextRecord, WorkFile::kText},
+      {kPartRecord, WorkFile::kPart},
+      {kPositionLibraryRecord, WorkFile::kPositionLibrary},
+      {kGoboLibraryRecord, WorkFile::kGoboLibrary},
+      {kColourLibraryRecord, WorkFile::kColourLibrary},
+      {kPositionPaletteRecord, WorkFile::kPositionPalettes},
+      {kGoboPaletteRecord, WorkFile::kGoboPalettes},
+      {kColourPaletteRecord, WorkFile::kColourPalettes},
+  };
+  for (const auto& [kind, file] : kinds) EXPECT_EQ(WorkFileOf(kind), file) << int{kind};
 }
 
 }  // namespace
