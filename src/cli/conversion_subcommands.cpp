@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "cli/batch_report.h"
 #include "cli/exit_status.h"
+#include "cli/standard_streams.h"
 #include "cli/terminal_user_interface.h"
 #include "commands/batch.h"
 #include "commands/commands.h"
@@ -31,20 +33,24 @@ constexpr Subcommand kSubcommands[] = {
     {"quill-to-text", CommandId::kQuillToText, "Quill show (cXXXY.cue and companions) to show text (.ust)",
      "Examples:\n"
      "  ustconv quill-to-text c0011.cue              writes c0011.ust\n"
-     "  ustconv quill-to-text -o texts/ shows/c*.cue  every show into texts/\n"},
+     "  ustconv quill-to-text -o texts/ shows/c*.cue  every show into texts/\n"
+     "  ustconv quill-to-text c0011.cue - | less      the text on the standard output\n"},
     {"r8-to-text", CommandId::kR8ToText, "R8 show (vXXXY.cue and companions) to show text (.ust)",
      "Examples:\n"
      "  ustconv r8-to-text v0011.cue night.ust\n"
-     "  ustconv r8-to-text -o texts/ -j 4 v*.cue\n"},
+     "  ustconv r8-to-text -o texts/ -j 4 v*.cue\n"
+     "  ustconv r8-to-text v0011.cue -\n"},
     {"text-to-quill", CommandId::kTextToQuill, "show text (.ust) to Quill show (cXXXY.cue, .lib, .pat, .txt)",
      "Examples:\n"
      "  ustconv text-to-quill c0011.ust               writes c0011.cue, .lib, .pat, .txt\n"
      "  ustconv text-to-quill night.ust c0042.cue\n"
-     "  ustconv text-to-quill -o shows/ *.ust         a text without a show name gets the next free one\n"},
+     "  ustconv text-to-quill -o shows/ *.ust         a text without a show name gets the next free one\n"
+     "  ustconv text-to-quill - c0042.cue < night.ust  the text from the standard input\n"},
     {"text-to-r8", CommandId::kTextToR8, "show text (.ust) to R8 show (vXXXY.cue, .pat, .txt, .lib)",
      "Examples:\n"
      "  ustconv text-to-r8 v0011.ust                  writes v0011.cue, .pat, .txt, .lib\n"
-     "  ustconv text-to-r8 -o out/ -j 3 a.ust b.ust c.ust\n"},
+     "  ustconv text-to-r8 -o out/ -j 3 a.ust b.ust c.ust\n"
+     "  ustconv text-to-r8 - v0042.cue < night.ust\n"},
 };
 
 int RunSingleConversion(CommandId command, const ConversionOptions& options) {
@@ -101,7 +107,8 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
     CLI::App* sub = app.add_subcommand(entry.name, entry.description);
     sub->add_option("SRC", options->paths,
                     "the source, then the destination (default: proposed from the source name as the desktop "
-                    "window does); with -o, every source")
+                    "window does; '-': the standard output of an export, the standard input of an import); "
+                    "with -o, every source")
         ->required();
     sub->add_option("-o,--output-dir", options->output_directory,
                     "convert every SRC into DIR, each under the name proposed for it")
@@ -118,8 +125,15 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
         throw CLI::ExtrasError(sub->get_name(), {options->paths.begin() + 2, options->paths.end()});
       }
       EnsureTempDirectory();
-      *exit_status = options->output_directory.empty() ? RunSingleConversion(command, *options)
-                                                       : RunBatchConversion(command, *options);
+      if (UsesStandardStream(command, *options) ||
+          (!options->output_directory.empty() &&
+           std::find(options->paths.begin(), options->paths.end(), kStandardStream) != options->paths.end())) {
+        *exit_status = RunWithStandardStream(command, *options);
+      } else if (options->output_directory.empty()) {
+        *exit_status = RunSingleConversion(command, *options);
+      } else {
+        *exit_status = RunBatchConversion(command, *options);
+      }
     });
   }
 }
