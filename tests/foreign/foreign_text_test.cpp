@@ -22,6 +22,7 @@
 #include "quill/quill_import.h"
 #include "r8/r8_export.h"
 #include "r8/r8_import.h"
+#include "support/sinks.h"
 #include "showtext/import_account.h"
 #include "support/temp_dir.h"
 
@@ -193,16 +194,8 @@ int ChannelLimit(const std::string& text, Family family) {
   return family == Family::kQuill ? std::min(given, 1024) : given;
 }
 
-class Messages final : public MessageSink {
- public:
-  void Show(MessageKind, std::string_view text) override { all += text; }
-  std::string all;
-};
-
-class NoProgress final : public ProgressSink {
- public:
-  void Step() override {}
-};
+using Messages = ustconv::testing::RecordingMessages;
+using NoProgress = ustconv::testing::CountingProgress;
 
 class ForeignTextTest : public ::testing::Test {
  protected:
@@ -226,14 +219,14 @@ class ForeignTextTest : public ::testing::Test {
     Messages messages;
     ConversionStatus imported = quill ? QuillImport(path, base + ".cue", messages, account)
                                       : ImportR8Show(path, base + ".cue", messages, account);
-    EXPECT_EQ(imported, 0) << path << "\n" << messages.all;
+    EXPECT_EQ(imported, 0) << path << "\n" << messages.All();
     // The exports read the device file beside the show; the import writes none.
     std::filesystem::copy_file(std::string(USTCONV_EXAMPLES_DIR) + (quill ? "/c0021.MIX" : "/v0011.MIX"),
                                base + ".MIX");
     NoProgress progress;
     ConversionStatus exported = quill ? ExportQuillShow(base + ".cue", base + ".ust", messages, progress)
                                       : ExportR8Show(base + ".cue", base + ".ust", messages);
-    EXPECT_EQ(exported, 0) << path << "\n" << messages.all;
+    EXPECT_EQ(exported, 0) << path << "\n" << messages.All();
     return ReadFile(base + ".ust");
   }
 

@@ -17,6 +17,7 @@
 #include "quill/quill_import_parser.h"
 #include "quill/quill_record_writer.h"
 #include "showtext/scanner.h"
+#include "support/sinks.h"
 
 namespace ustconv::quill::testing {
 
@@ -42,17 +43,7 @@ class ScopedTemp {
   std::optional<std::string> saved_;
 };
 
-class MemoryWorkFiles final : public RecordOutput {
- public:
-  void Append(WorkFile file, std::span<const std::uint8_t> bytes) override {
-    auto& content = files_[static_cast<std::size_t>(file)];
-    content.insert(content.end(), bytes.begin(), bytes.end());
-  }
-  const std::vector<std::uint8_t>& operator[](WorkFile file) const { return files_[static_cast<std::size_t>(file)]; }
-
- private:
-  std::array<std::vector<std::uint8_t>, kWorkFileCount> files_;
-};
+using MemoryWorkFiles = ustconv::testing::MemoryWorkFiles;
 
 class ImportParser {
  public:

@@ -51,17 +51,7 @@ class ScopedTemp {
 
 using ustconv::testing::RecordingMessages;
 
-class MemoryWorkFiles final : public RecordOutput {
- public:
-  void Append(WorkFile file, std::span<const std::uint8_t> bytes) override {
-    Bytes& content = files_[static_cast<std::size_t>(file)];
-    content.insert(content.end(), bytes.begin(), bytes.end());
-  }
-  const Bytes& operator[](WorkFile file) const { return files_[static_cast<std::size_t>(file)]; }
-
- private:
-  std::array<Bytes, kWorkFileCount> files_;
-};
+using ustconv::testing::MemoryWorkFiles;
 
 class R8TextParser {
  public:

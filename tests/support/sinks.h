@@ -1,12 +1,18 @@
-// Test doubles of the sinks a converter reports to.
+// Test doubles of the sinks a converter reports to and of the work files
+// its record writers append to.
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "core/conversion.h"
+#include "showfile/work_files.h"
 
 namespace ustconv::testing {
 
@@ -50,6 +56,19 @@ class CountingProgress final : public ProgressSink {
  public:
   void Step() override { ++steps; }
   int steps = 0;
+};
+
+// The nine work files of an import, kept in memory.
+class MemoryWorkFiles final : public RecordOutput {
+ public:
+  void Append(WorkFile file, std::span<const std::uint8_t> bytes) override {
+    std::vector<std::uint8_t>& content = files_[static_cast<std::size_t>(file)];
+    content.insert(content.end(), bytes.begin(), bytes.end());
+  }
+  const std::vector<std::uint8_t>& operator[](WorkFile file) const { return files_[static_cast<std::size_t>(file)]; }
+
+ private:
+  std::array<std::vector<std::uint8_t>, kWorkFileCount> files_;
 };
 
 }  // namespace ustconv::testing
