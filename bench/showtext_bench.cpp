@@ -78,9 +78,16 @@ void BM_FormatValues(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatValues);
 
+// Takes the text and keeps nothing.
+class NullOutput final : public ustconv::OutputFile {
+ public:
+  void Write(std::span<const std::uint8_t>) override {}
+  bool Finish() override { return true; }
+};
+
 void BM_PrintEntries(benchmark::State& state) {
-  ustconv::ShowTextWriter writer;
-  writer.Open("/dev/null");
+  NullOutput out;
+  ustconv::ShowTextWriter writer(out);
   unsigned n = 0;
   for (auto _ : state) {
     writer.Print(" %04d@%03d", n & 0x3FF, n % 101);

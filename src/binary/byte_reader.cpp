@@ -4,9 +4,7 @@
 
 namespace ustconv {
 
-std::int16_t ByteReader::ReadI16LittleEndian() {
-  return static_cast<std::int16_t>(ReadU16LittleEndian());
-}
+std::int16_t ByteReader::ReadI16LittleEndian() { return static_cast<std::int16_t>(ReadU16LittleEndian()); }
 
 std::uint32_t ByteReader::ReadU32LittleEndian() {
   if (!Has(4)) return 0;
@@ -15,9 +13,7 @@ std::uint32_t ByteReader::ReadU32LittleEndian() {
   return value;
 }
 
-std::int32_t ByteReader::ReadI32LittleEndian() {
-  return static_cast<std::int32_t>(ReadU32LittleEndian());
-}
+std::int32_t ByteReader::ReadI32LittleEndian() { return static_cast<std::int32_t>(ReadU32LittleEndian()); }
 
 std::span<const std::uint8_t> ByteReader::ReadBytes(std::size_t count) {
   if (!Has(count)) return {};
@@ -63,8 +59,7 @@ std::uint16_t LoadU16LittleEndian(std::span<const std::uint8_t> data, std::size_
 std::uint32_t LoadU32LittleEndian(std::span<const std::uint8_t> data, std::size_t offset) {
   if (offset > data.size() || data.size() - offset < 4) return 0;
   return static_cast<std::uint32_t>(data[offset]) | (static_cast<std::uint32_t>(data[offset + 1]) << 8) |
-         (static_cast<std::uint32_t>(data[offset + 2]) << 16) |
-         (static_cast<std::uint32_t>(data[offset + 3]) << 24);
+         (static_cast<std::uint32_t>(data[offset + 2]) << 16) | (static_cast<std::uint32_t>(data[offset + 3]) << 24);
 }
 
 }  // namespace ustconv

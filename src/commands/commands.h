@@ -36,8 +36,8 @@ struct CommandInfo {
 };
 
 const CommandInfo& CommandInfoFor(CommandId id);
-inline constexpr CommandId kAllCommands[] = {CommandId::kQuillToText, CommandId::kR8ToText,
-                                             CommandId::kTextToQuill, CommandId::kTextToR8};
+inline constexpr CommandId kAllCommands[] = {CommandId::kQuillToText, CommandId::kR8ToText, CommandId::kTextToQuill,
+                                             CommandId::kTextToR8};
 
 // What the conversion dialog shows and edits during one command run.
 struct ConversionDialog {
@@ -76,8 +76,12 @@ struct Converters {
       import_r8_show;
 };
 
-// ExportQuillShow, ExportR8Show, QuillImport and ImportR8Show.
+class FileSystem;
+
+// ExportQuillShow, ExportR8Show, QuillImport and ImportR8Show, on disk.
 Converters ShowConverters();
+// The same, reading and writing through `files`, which must outlive them.
+Converters ShowConverters(FileSystem& files);
 
 // The destination a command proposes for a source path: the path cut before
 // its last point with the destination extension; for the import flow only

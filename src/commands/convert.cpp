@@ -2,7 +2,8 @@
 
 #include <filesystem>
 
-#include "binary/binary_file.h"
+#include "binary/disk_files.h"
+#include "binary/file_system.h"
 #include "binary/work_directory.h"
 #include "commands/show_bridge.h"
 #include "core/show_names.h"
@@ -39,46 +40,50 @@ ConversionStatus Import(ShowForm form, const std::string& source, const std::str
                                       : converters.import_r8_show(source, destination, messages, account);
 }
 
-std::optional<std::string> ReadShowText(const std::string& path) {
-  ShowTextReader reader;
-  if (!reader.Open(path)) return std::nullopt;
+std::optional<std::string> ReadShowText(FileSystem& files, const std::string& path) {
+  InputFailure failure;
+  std::unique_ptr<InputFile> input = files.OpenInput(path, kMaxShowTextSize, failure);
+  if (!input) return std::nullopt;
+  ShowTextReader reader(*input);
   std::string text;
   char buffer[65536];
   for (std::size_t got; (got = reader.Read(buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  if (reader.too_large() || reader.failed()) return std::nullopt;
   return text;
 }
 
-bool WriteShowText(const std::string& path, std::string_view text) {
-  ShowTextWriter writer;
-  if (!writer.Open(path)) return false;
+bool WriteShowText(FileSystem& files, const std::string& path, std::string_view text) {
+  std::unique_ptr<OutputFile> out = files.CreateWorkFile(path);
+  if (!out) return false;
+  ShowTextWriter writer(*out);
   writer.Write(text);
   return writer.Close();
 }
 
-bool WriteBytes(const std::string& path, std::span<const std::uint8_t> bytes) {
-  BinaryFileWriter writer;
-  return writer.Open(path) && writer.Write(bytes) && writer.Close();
+// Staged like every destination: an existing file stays as it was on failure.
+bool WriteBytes(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes) {
+  std::unique_ptr<StagedOutput> out = files.StageOutput(path);
+  if (!out) return false;
+  out->Write(bytes);
+  return out->Commit();
 }
 
 // Show to show through staged text; the work directory goes in every case.
 ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::string& source,
-                                    const std::string& destination, const Converters& converters,
-                                    MessageSink& messages, ProgressSink& progress) {
+                                    const std::string& destination, const Converters& converters, MessageSink& messages,
+                                    ProgressSink& progress) {
+  DiskFiles files;
   std::optional<std::string> temp = TempDirectoryFromEnvironment();
-  std::optional<WorkDirectory> work = temp ? WorkDirectory::Create(*temp) : std::nullopt;
+  std::optional<WorkDirectory> work = temp ? WorkDirectory::Create(files, *temp) : std::nullopt;
   if (!work) {
     messages.Show(MessageKind::kError, "\nERROR - can't create a work directory in TEMP !!!\n");
     return kStatusCannotOpen;
   }
-  struct Cleanup {
-    const WorkDirectory& directory;
-    ~Cleanup() { directory.RemoveAll(); }
-  } cleanup{*work};
 
   const std::string exported = work->FileFor("exported.ust");
   ConversionStatus status = Export(from, source, exported, converters, messages, progress);
   if (status != kStatusSuccess) return status;
-  std::optional<std::string> text = ReadShowText(exported);
+  std::optional<std::string> text = ReadShowText(files, exported);
   if (!text) {
     messages.Show(MessageKind::kError, "\nERROR - can't read the staged show text !!!\n");
     return kStatusCannotOpen;
@@ -88,7 +93,7 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
   if (from == ShowForm::kQuillShow && to == ShowForm::kR8Show) bridged = BridgeQuillTextToR8(*text);
   if (from == ShowForm::kR8Show && to == ShowForm::kQuillShow) bridged = BridgeR8TextToQuill(*text);
   const std::string staged = work->FileFor(std::string(FileNameOf(destination)).substr(0, 5) + ".ust");
-  if (!WriteShowText(staged, bridged.text)) {
+  if (!WriteShowText(files, staged, bridged.text)) {
     messages.Show(MessageKind::kError, "\nERROR - can't write the staged show text !!!\n");
     return kStatusCannotOpen;
   }
@@ -97,14 +102,16 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
 
   // The imports write no device file; without one the R8 export fails and
   // the Quill export shows no spot attribute.
-  const std::string device_file = destination.substr(0, ExtensionStart(destination)) + std::string(kDeviceFileExtension);
+  const std::string device_file =
+      destination.substr(0, ExtensionStart(destination)) + std::string(kDeviceFileExtension);
   const std::vector<std::uint8_t> devices =
       to == ShowForm::kQuillShow ? QuillDeviceFileFromText(bridged.text) : R8MixFileFromText(bridged.text);
-  if (!WriteBytes(device_file, devices)) {
+  if (!WriteBytes(files, device_file, devices)) {
     messages.Show(MessageKind::kError, "\nERROR - can't write the device file " + device_file + " !!!\n");
     return kStatusCannotOpen;
   }
-  if (!bridged.not_carried.empty()) messages.Show(MessageKind::kPlain, NotCarriedMessage(FamilyName(to), bridged.not_carried));
+  if (!bridged.not_carried.empty())
+    messages.Show(MessageKind::kPlain, NotCarriedMessage(FamilyName(to), bridged.not_carried));
   return kStatusSuccess;
 }
 

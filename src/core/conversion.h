@@ -19,7 +19,7 @@ inline constexpr ConversionStatus kStatusSuccess = 0;
 // show whose counts the show files cannot hold. Quill import: the source, a
 // work file or a show file that cannot be opened or written.
 inline constexpr ConversionStatus kStatusFailure = -1;
-// Memory could not be had; shown by the status alone.
+// Memory could not be had; shown with kOutOfMemoryMessage.
 inline constexpr ConversionStatus kStatusOutOfMemory = -25;
 // Exports: a show file whose data cannot be read (compressed, a bad header,
 // records beyond the format's limits, a part record that does not match).
@@ -29,6 +29,9 @@ inline constexpr ConversionStatus kStatusBadFile = -30;
 // Quill export: a file that cannot be opened or written. R8 import: the
 // source or a work file that cannot be opened for parsing.
 inline constexpr ConversionStatus kStatusCannotOpen = -35;
+
+// Shown by every converter whose memory ran out, with its status.
+inline constexpr std::string_view kOutOfMemoryMessage = "\nError - memory allocation impossible !!!\n";
 
 enum class MessageKind {
   kError,        // a failure: stop icon

@@ -2,15 +2,17 @@
 // into memory; the text is written from start to end in one pass.
 #include "quill/quill_export.h"
 
+#include <memory>
 #include <new>
 #include <optional>
 #include <utility>
 #include <vector>
 
-#include "binary/binary_file.h"
+#include "binary/disk_files.h"
+#include "binary/file_system.h"
+#include "showfile/record_chain.h"
 #include "quill/quill_export_records.h"
 #include "quill/quill_files.h"
-#include "showfile/record_chain.h"
 #include "showtext/entry_list.h"
 #include "showtext/text_file.h"
 
@@ -27,11 +29,14 @@ constexpr std::string_view kUseUncompressed = "Please use UNCOMPRESSED files";
 constexpr std::string_view kNoLibraryFile = "\nWarning - can't open lib file !!!\n";
 constexpr std::string_view kNoDeviceFile = "\nWarning - can't open MIX file !!!\n";
 
-// The companions share the source's name with its last four characters (.cue) replaced.
-std::string CompanionPath(const std::string& source, std::string_view extension) {
-  std::string base = source.size() >= 4 ? source.substr(0, source.size() - 4) : source;
-  return base.append(extension);
-}
+constexpr std::string_view kCantOpenPatchFile = "\nERROR - can't open patch file !!!\n";
+// A companion that is there but cannot be read is no warning.
+constexpr std::string_view kCantOpenLibraryFile = "\nERROR - can't open lib file !!!\n";
+constexpr std::string_view kCantOpenPlayTextFile = "\nERROR - can't open txt file !!!\n";
+constexpr std::string_view kCantOpenDeviceFile = "\nERROR - can't open MIX file !!!\n";
+
+// A failure message followed by the line that names the file.
+std::string Naming(std::string_view message, const std::string& detail) { return std::string(message) + detail + "\n"; }
 
 void WriteHeaderDivision(ShowTextWriter& out, const QuillFileHeader& header, const std::string& play_text) {
   out.Write("MANUFACTURER\t KARDENTIS\n");
@@ -122,12 +127,20 @@ void WriteDeviceDivision(ShowTextWriter& out, const QuillFileHeader& header, con
   out.Write("\n");
 }
 
-// The export of one show; owns the destination for the length of the run.
+// The export of one show.
 class QuillShowExport {
  public:
   QuillShowExport(const std::string& source, const std::string& destination, MessageSink& messages,
-                  ProgressSink& progress)
-      : source_(source), destination_(destination), messages_(messages), progress_(progress) {}
+                  ProgressSink& progress, FileSystem& files)
+      : source_(source),
+        destination_(destination),
+        messages_(messages),
+        progress_(progress),
+        files_(files),
+        library_path_(CompanionOf(files, source, ".lib")),
+        play_text_path_(CompanionOf(files, source, ".txt")),
+        patch_path_(CompanionOf(files, source, ".pat")),
+        device_path_(CompanionOf(files, source, ".MIX")) {}
 
   ConversionStatus Run();
 
@@ -137,66 +150,99 @@ class QuillShowExport {
     return status;
   }
   ConversionStatus RefuseDamagedShow() { return Fail(quill::kBadFileDataMessage, kStatusBadFile); }
+  // A companion, or nothing with `failure` set.
+  std::optional<std::vector<std::uint8_t>> ReadCompanion(const std::string& path, InputFailure& failure) {
+    return ReadWholeFile(files_, path, kMaxShowFileSize, failure);
+  }
   // After the header check: the rest of the run, the destination open.
-  ConversionStatus WriteShow(const QuillFileHeader& header, std::span<const std::uint8_t> cue_file);
+  ConversionStatus WriteShow(ShowTextWriter& out, const QuillFileHeader& header,
+                             std::span<const std::uint8_t> cue_file);
 
   const std::string& source_;
   const std::string& destination_;
   MessageSink& messages_;
   ProgressSink& progress_;
-  ShowTextWriter writer_;
+  FileSystem& files_;
+  const std::string library_path_;
+  const std::string play_text_path_;
+  const std::string patch_path_;
+  const std::string device_path_;
 };
 
 ConversionStatus QuillShowExport::Run() {
-  std::optional<std::vector<std::uint8_t>> cue_file = ReadBinaryFile(source_);
-  if (!cue_file) return Fail(kCantOpenSource, kStatusCannotOpen);
-  if (!writer_.Open(destination_)) return Fail(kCantOpenDestination, kStatusCannotOpen);
+  // Before anything is written: the text must not take the place of a file
+  // of the show.
+  if (auto read =
+          ReadFileAt(files_, destination_, {&source_, &library_path_, &play_text_path_, &patch_path_, &device_path_})) {
+    return Fail(Naming(kDestinationIsReadMessage, *read), kStatusCannotOpen);
+  }
+  InputFailure failure;
+  std::optional<std::vector<std::uint8_t>> cue_file = ReadWholeFile(files_, source_, kMaxShowFileSize, failure);
+  if (!cue_file) return Fail(Naming(kCantOpenSource, DescribeInputFailure(failure, source_)), kStatusCannotOpen);
+  // Written aside: the destination changes only when the whole text is there.
+  std::unique_ptr<StagedOutput> destination = files_.StageOutput(destination_);
+  if (!destination) return Fail(Naming(kCantOpenDestination, destination_), kStatusCannotOpen);
+  ShowTextWriter writer(*destination);
 
   ByteReader reader(*cue_file);
   const QuillFileHeader header = quill::ReadFileHeader(reader);
   ConversionStatus status;
   if (reader.ok() && header.header_size == quill::kFileHeaderSize && quill::HeaderWithinLimits(header)) {
     // A cue file cut short has lost records, whatever the walk would make of the rest.
-    status = RecordsAreWhole(*cue_file, quill::kFileHeaderSize, header.file_word) ? WriteShow(header, *cue_file)
-                                                                                  : RefuseDamagedShow();
+    status = RecordsAreWhole(*cue_file, quill::kFileHeaderSize, header.file_word)
+                 ? WriteShow(writer, header, *cue_file)
+                 : RefuseDamagedShow();
   } else if (LoadU16LittleEndian(*cue_file, 0) == kCompressedFileMark) {  // whole header or not
     status = Fail(kUseUncompressed, kStatusBadFile);
   } else {
     status = RefuseDamagedShow();
   }
-
-  const bool written = writer_.Close();
-  if (status == kStatusSuccess && !written) return Fail(kCantWriteDestination, kStatusCannotOpen);
-  return status;
+  if (status != kStatusSuccess) return status;
+  if (!writer.Close() || !destination->Commit()) {
+    return Fail(Naming(kCantWriteDestination, destination_), kStatusCannotOpen);
+  }
+  return kStatusSuccess;
 }
 
-ConversionStatus QuillShowExport::WriteShow(const QuillFileHeader& header, std::span<const std::uint8_t> cue_file) {
-  std::optional<std::vector<std::uint8_t>> library_file = ReadBinaryFile(CompanionPath(source_, ".lib"));
-  if (!library_file) messages_.Show(MessageKind::kPlain, kNoLibraryFile);
+ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFileHeader& header,
+                                            std::span<const std::uint8_t> cue_file) {
+  InputFailure failure;
+  std::optional<std::vector<std::uint8_t>> library_file = ReadCompanion(library_path_, failure);
+  if (!library_file) {
+    if (failure != InputFailure::kCannotOpen) {
+      return Fail(Naming(kCantOpenLibraryFile, DescribeInputFailure(failure, library_path_)), kStatusCannotOpen);
+    }
+    messages_.Show(MessageKind::kPlain, kNoLibraryFile);
+  }
 
-  ShowTextWriter& out = writer_;
   // A companion that is there but cut short is a damaged show; only a
   // missing one is left out.
   std::string play_text;
-  if (auto play_text_file = ReadBinaryFile(CompanionPath(source_, ".txt"))) {
+  if (auto play_text_file = ReadCompanion(play_text_path_, failure)) {
     std::optional<std::string> text = quill::ReadPlayText(*play_text_file);
     if (!text) return RefuseDamagedShow();
     play_text = std::move(*text);
+  } else if (failure != InputFailure::kCannotOpen) {
+    return Fail(Naming(kCantOpenPlayTextFile, DescribeInputFailure(failure, play_text_path_)), kStatusCannotOpen);
   }
   WriteHeaderDivision(out, header, play_text);
 
-  std::optional<std::vector<std::uint8_t>> patch_file = ReadBinaryFile(CompanionPath(source_, ".pat"));
-  if (!patch_file) return kStatusCannotOpen;
+  std::optional<std::vector<std::uint8_t>> patch_file = ReadCompanion(patch_path_, failure);
+  if (!patch_file) {
+    return Fail(Naming(kCantOpenPatchFile, DescribeInputFailure(failure, patch_path_)), kStatusCannotOpen);
+  }
   std::optional<quill::PatchFileContents> patch = quill::ReadPatchFile(*patch_file, header);
   if (!patch) return RefuseDamagedShow();
   WritePatchDivision(out, header, *patch);
 
   quill::DeviceFile devices;
-  if (auto device_file = ReadBinaryFile(CompanionPath(source_, ".MIX"))) {
+  if (auto device_file = ReadCompanion(device_path_, failure)) {
     std::optional<quill::DeviceFile> read = quill::ReadDeviceFile(*device_file, header.header_size);
     if (!read) return RefuseDamagedShow();
     devices = *read;
     WriteDeviceDivision(out, header, devices);
+  } else if (failure != InputFailure::kCannotOpen) {
+    return Fail(Naming(kCantOpenDeviceFile, DescribeInputFailure(failure, device_path_)), kStatusCannotOpen);
   } else {
     messages_.Show(MessageKind::kPlain, kNoDeviceFile);
   }
@@ -207,20 +253,28 @@ ConversionStatus QuillShowExport::WriteShow(const QuillFileHeader& header, std::
     if (ConversionStatus status = records.WriteLibraryBlocks(*library_file); status != kStatusSuccess) return status;
   }
   out.Write("\n\nENDDATA\n");
-  if (!out.ok()) return Fail(kCantWriteDestination, kStatusCannotOpen);
+  if (!out.ok()) return Fail(Naming(kCantWriteDestination, destination_), kStatusCannotOpen);
   return kStatusSuccess;
 }
 
 }  // namespace
 
 ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
-                                 ProgressSink& progress) {
+                                 ProgressSink& progress, FileSystem& files) {
   try {
-    QuillShowExport run(source, destination, messages, progress);
+    QuillShowExport run(source, destination, messages, progress, files);
     return run.Run();
   } catch (const std::bad_alloc&) {
-    return kStatusOutOfMemory;  // reported by the status alone; the files are closed by then
+    // The files are closed and the destination untouched by then.
+    messages.Show(MessageKind::kError, kOutOfMemoryMessage);
+    return kStatusOutOfMemory;
   }
+}
+
+ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
+                                 ProgressSink& progress) {
+  DiskFiles files;
+  return ExportQuillShow(source, destination, messages, progress, files);
 }
 
 }  // namespace ustconv

@@ -7,6 +7,11 @@
 
 namespace ustconv {
 
+class FileSystem;
+
+// Reads and writes through `files`; the overload without it works on disk.
+ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
+                                 ProgressSink& progress, FileSystem& files);
 ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
                                  ProgressSink& progress);
 

@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "binary/byte_writer.h"
+#include "binary/disk_files.h"
+#include "binary/file_system.h"
 #include "binary/work_directory.h"
 #include "core/show_names.h"
 #include "quill/quill_files.h"
@@ -38,18 +40,47 @@ constexpr std::array<std::string_view, kWorkFileCount> kCannotOpenWorkFile = {
     "\nERROR - can't open *.NPO file !!!\n", "\nERROR - can't open *.NGO file !!!\n",
     "\nERROR - can't open *.NCO file !!!\n"};
 
+constexpr std::string_view kCantOpenSource = "\nERROR - can't open source file !!!\n";
+constexpr std::string_view kNoShowText = "\nERROR - nothing in the source file is show text !!!\n";
+
+// A failure message followed by the line that names the file.
+std::string Naming(std::string_view message, const std::string& detail) { return std::string(message) + detail + "\n"; }
+
+// The four show files beside the destination, named from it whatever the
+// case of the names already there.
+struct ShowFilePaths {
+  ShowFilePaths(FileSystem& files, const std::string& destination)
+      : cue(CompanionOf(files, destination, ".cue")),
+        library(CompanionOf(files, destination, ".lib")),
+        patch(CompanionOf(files, destination, ".pat")),
+        play_text(CompanionOf(files, destination, ".txt")) {}
+
+  std::string cue;
+  std::string library;
+  std::string patch;
+  std::string play_text;
+};
+
 // Writes the Quill show files next to the destination from the model and the
-// closed work files. Reports its own failures.
+// closed work files: all four aside, then put in place. Reports its own
+// failures.
 class ShowFileAssembler {
  public:
-  ShowFileAssembler(const quill::QuillShowModel& model, const WorkFiles& work, std::string stem, MessageSink& messages)
-      : model_(model), work_(work), stem_(std::move(stem)), messages_(messages), header_(FinalHeader(model)) {}
+  ShowFileAssembler(FileSystem& files, const quill::QuillShowModel& model, const WorkFiles& work,
+                    const ShowFilePaths& paths, MessageSink& messages)
+      : show_files_(files),
+        model_(model),
+        work_(work),
+        paths_(paths),
+        messages_(messages),
+        header_(FinalHeader(model)) {}
 
   ConversionStatus WriteAll() {
-    if (!JoinedFile(".cue", model_.cue_file_records, kCueFileGroups)) return kStatusFailure;
-    if (!JoinedFile(".lib", model_.library_entries, kLibraryFileGroups)) return kStatusFailure;
+    if (!JoinedFile(paths_.cue, model_.cue_file_records, kCueFileGroups)) return kStatusFailure;
+    if (!JoinedFile(paths_.library, model_.library_entries, kLibraryFileGroups)) return kStatusFailure;
     if (!PatchFile()) return kStatusFailure;
     if (!PlayTextFile()) return kStatusFailure;
+    if (!Succeeded(show_files_.Commit(), paths_.cue)) return kStatusFailure;
     return kStatusSuccess;
   }
 
@@ -61,14 +92,13 @@ class ShowFileAssembler {
     return header;
   }
 
-  bool JoinedFile(std::string_view extension, std::uint32_t file_word, std::span<const WorkFile> groups) {
+  bool JoinedFile(const std::string& path, std::uint32_t file_word, std::span<const WorkFile> groups) {
     quill::QuillFileHeader header = header_;
     header.file_word = static_cast<std::uint16_t>(file_word);  // checked by the import
     std::vector<std::uint8_t> bytes;
     ByteWriter writer(bytes);
     quill::WriteFileHeader(writer, header);
-    const std::string path = stem_ + std::string(extension);
-    return Succeeded(WriteJoinedFile(path, bytes, work_, groups), path);
+    return Succeeded(show_files_.WriteJoinedFile(path, bytes, work_, groups), path);
   }
 
   bool PatchFile() {
@@ -84,19 +114,18 @@ class ShowFileAssembler {
     std::vector<std::uint8_t> bytes;
     ByteWriter writer(bytes);
     quill::WritePatchFile(writer, header_, tables);
-    return WriteWhole(".pat", bytes);
+    return WriteWhole(paths_.patch, bytes);
   }
 
   bool PlayTextFile() {
     std::vector<std::uint8_t> bytes;
     ByteWriter writer(bytes);
     quill::WritePlayTextFile(writer, header_, model_.play_text);
-    return WriteWhole(".txt", bytes);
+    return WriteWhole(paths_.play_text, bytes);
   }
 
-  bool WriteWhole(std::string_view extension, std::span<const std::uint8_t> bytes) {
-    const std::string path = stem_ + std::string(extension);
-    return Succeeded(WriteWholeFile(path, bytes), path);
+  bool WriteWhole(const std::string& path, std::span<const std::uint8_t> bytes) {
+    return Succeeded(show_files_.WriteWholeFile(path, bytes), path);
   }
 
   // A work file that cannot be read is reported as a failed write of the show file.
@@ -109,15 +138,16 @@ class ShowFileAssembler {
     return false;
   }
 
+  StagedShowFiles show_files_;
   const quill::QuillShowModel& model_;
   const WorkFiles& work_;
-  const std::string stem_;  // the destination without its extension
+  const ShowFilePaths& paths_;
   MessageSink& messages_;
   const quill::QuillFileHeader header_;
 };
 
 ConversionStatus RunImport(const std::string& source, const std::string& destination, MessageSink& messages,
-                           std::unique_ptr<quill::QuillShowModel>& model) {
+                           FileSystem& files, std::unique_ptr<quill::QuillShowModel>& model) {
   model = std::make_unique<quill::QuillShowModel>();
   auto scanner = std::make_unique<TextScanner>();
 
@@ -133,20 +163,32 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
     return kStatusFailure;
   }
 
-  ShowTextReader text;
-  if (!text.Open(source)) {
-    messages.Show(MessageKind::kError, "\nERROR - can't open source file !!!\n");
-    return kStatusFailure;
+  // Before anything is written: no show file may take the place of the text.
+  const ShowFilePaths paths(files, destination);
+  for (const std::string* written : {&paths.cue, &paths.library, &paths.patch, &paths.play_text}) {
+    if (files.SameFile(*written, source)) {
+      messages.Show(MessageKind::kError, Naming(kDestinationIsReadMessage, source));
+      return kStatusFailure;
+    }
   }
 
+  InputFailure failure;
+  std::unique_ptr<InputFile> input = files.OpenInput(source, kMaxShowTextSize, failure);
+  if (!input) {
+    messages.Show(MessageKind::kError, Naming(kCantOpenSource, DescribeInputFailure(failure, source)));
+    return kStatusFailure;
+  }
+  ShowTextReader text(*input);
+
   // A private directory: no other conversion or user shares these names,
-  // and none of them can be the destination itself.
-  std::optional<WorkDirectory> directory = WorkDirectory::Create(*temp);
+  // and none of them can be the destination itself. It goes when the
+  // import ends, whichever way.
+  std::optional<WorkDirectory> directory = WorkDirectory::Create(files, *temp);
   if (!directory) {
     messages.Show(MessageKind::kError, kCannotOpenWorkFile[0]);
     return kStatusFailure;
   }
-  WorkFiles work(*directory, base_name);
+  WorkFiles work(files, *directory, base_name);
   if (std::optional<std::size_t> failed = work.Create()) {
     messages.Show(MessageKind::kError, kCannotOpenWorkFile[*failed]);
     return kStatusFailure;
@@ -157,7 +199,15 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
       scanner->Feed(text, model->stop, [&] { return quill::ParseLine(*scanner, *model, writer); });
   if (status != kStatusSuccess) return status;
   quill::FinishShowText(*model, writer);
-  text.Close();
+  if (text.too_large() || text.failed()) {
+    const InputFailure why = text.too_large() ? InputFailure::kTooLarge : InputFailure::kReadError;
+    messages.Show(MessageKind::kError, Naming(kCantOpenSource, DescribeInputFailure(why, source)));
+    return kStatusFailure;
+  }
+  if (!model->read_show_line) {
+    messages.Show(MessageKind::kError, Naming(kNoShowText, source));
+    return kStatusFailure;
+  }
   if (std::optional<std::string> failed = work.Close()) {
     messages.Show(MessageKind::kError, FileMessage("Error writing", *failed));
     return kStatusFailure;
@@ -167,11 +217,7 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
     return kStatusFailure;
   }
 
-  std::string stem = destination.substr(0, ExtensionStart(destination));
-  status = ShowFileAssembler(*model, work, std::move(stem), messages).WriteAll();
-  if (status != kStatusSuccess) return status;
-  directory->RemoveAll();
-  return kStatusSuccess;
+  return ShowFileAssembler(files, *model, work, paths, messages).WriteAll();
 }
 
 }  // namespace
@@ -183,13 +229,21 @@ ConversionStatus QuillImport(const std::string& source, const std::string& desti
 
 ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages,
                              ImportAccount& account) {
+  DiskFiles files;
+  return QuillImport(source, destination, messages, account, files);
+}
+
+ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages,
+                             ImportAccount& account, FileSystem& files) {
   // Memory runs out only here: the model's tables and the record buffers.
-  // The files opened so far are closed on the way out.
+  // The files opened so far are closed and the staged ones removed on the
+  // way out.
   std::unique_ptr<quill::QuillShowModel> model;
   ConversionStatus status;
   try {
-    status = RunImport(source, destination, messages, model);
+    status = RunImport(source, destination, messages, files, model);
   } catch (const std::bad_alloc&) {
+    messages.Show(MessageKind::kError, kOutOfMemoryMessage);
     status = kStatusOutOfMemory;
   }
   account = model ? std::move(model->account) : ImportAccount{};

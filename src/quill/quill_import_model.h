@@ -57,7 +57,8 @@ struct QuillShowModel {
   ImportAccount account;
   SectionState section = SectionState::kNone;
   std::string last_section_keyword;
-  bool stop = false;  // set by ENDDATA
+  bool stop = false;            // set by ENDDATA
+  bool read_show_line = false;  // a line began with a show-text keyword
 
   // Records actually written: the file words of the cue and library files,
   // counted past what a file word holds so that such a show can be refused.

@@ -56,7 +56,9 @@ class LineParser {
   void Parse() {
     std::string_view keyword = tokens_.Text(0);
     bool read = true;
-    switch (ClassifyKeyword(keyword)) {
+    const KeywordClass keyword_class = ClassifyKeyword(keyword);
+    if (keyword_class != KeywordClass::kNone) model_.read_show_line = true;
+    switch (keyword_class) {
       case KeywordClass::kHeader:
         account_.BlockEnded();
         // Leaving the record section: content lines no longer reach the open

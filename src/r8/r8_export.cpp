@@ -5,17 +5,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
-#include "binary/binary_file.h"
 #include "binary/byte_reader.h"
+#include "binary/disk_files.h"
+#include "binary/file_system.h"
+#include "showfile/record_chain.h"
 #include "r8/r8_export_cues.h"
 #include "r8/r8_export_show.h"
 #include "r8/r8_files.h"
 #include "r8/r8_levels.h"
 #include "r8/r8_text.h"
-#include "showfile/record_chain.h"
 #include "showtext/formatting.h"
 #include "showtext/text_file.h"
 
@@ -283,8 +286,38 @@ void WriteR8Devices(const MixTables& mix, ShowTextWriter& out) {
   out.Write("\n");
 }
 
+// The files of one show: the cue file the user chose and its companions.
+struct R8ShowFiles {
+  R8ShowFiles(FileSystem& files, const std::string& source)
+      : cue(source),
+        patch(CompanionOf(files, source, kPatchExtension)),
+        mix(CompanionOf(files, source, kMixExtension)),
+        library(CompanionOf(files, source, kLibraryExtension)) {}
+
+  std::string cue;
+  std::string patch;
+  std::string mix;
+  std::string library;
+};
+
+// A failure message followed by the line that names the file.
+std::string Naming(std::string_view message, const std::string& detail) {
+  std::string text(message);
+  if (text.empty() || text.back() != '\n') text += '\n';
+  return text + detail + "\n";
+}
+
+// Reads one show file whole; reports the failure that names it.
+std::optional<std::vector<std::uint8_t>> ReadShowFile(FileSystem& files, const std::string& path,
+                                                      std::string_view message, MessageSink& messages) {
+  InputFailure failure;
+  auto bytes = ReadWholeFile(files, path, kMaxShowFileSize, failure);
+  if (!bytes) ShowError(messages, Naming(message, DescribeInputFailure(failure, path)));
+  return bytes;
+}
+
 // Everything after the destination is open; returns the conversion's status.
-ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, MessageSink& messages) {
+ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowTextWriter& out, MessageSink& messages) {
   // A show file that is there but cut short is a damaged show: its lists
   // would lose entries or records without a word.
   auto refuse_damaged_show = [&messages]() {
@@ -293,16 +326,10 @@ ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, Messag
   };
   MixTables mix;
   {
-    const auto patch_file = ReadBinaryFile(base + std::string(kPatchExtension));
-    if (!patch_file) {
-      ShowError(messages, "ERROR - can't open patch file !!!\n");
-      return kStatusFailure;
-    }
-    const auto mix_file = ReadBinaryFile(base + std::string(kMixExtension));
-    if (!mix_file) {
-      ShowError(messages, "ERROR - can't open mix file !!!\n");
-      return kStatusFailure;
-    }
+    const auto patch_file = ReadShowFile(files, show.patch, "ERROR - can't open patch file !!!\n", messages);
+    if (!patch_file) return kStatusFailure;
+    const auto mix_file = ReadShowFile(files, show.mix, "ERROR - can't open mix file !!!\n", messages);
+    if (!mix_file) return kStatusFailure;
     if (!CheckFileHeader(*patch_file, messages)) return kStatusFailure;
     std::optional<MixTables> mix_tables = ReadMixTables(*mix_file);
     if (!PatchFileIsWhole(*patch_file) || !mix_tables) return refuse_damaged_show();
@@ -313,17 +340,11 @@ ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, Messag
     WriteR8Devices(mix, out);
   }
 
-  const auto cue_file = ReadBinaryFile(base + std::string(kCueExtension));
-  if (!cue_file) {
-    ShowError(messages, "\nERROR - can't open cue_hc file !!!\n");
-    return kStatusFailure;
-  }
+  const auto cue_file = ReadShowFile(files, show.cue, "\nERROR - can't open cue_hc file !!!\n", messages);
+  if (!cue_file) return kStatusFailure;
   if (!CheckFileHeader(*cue_file, messages)) return kStatusFailure;
-  const auto library_file = ReadBinaryFile(base + std::string(kLibraryExtension));
-  if (!library_file) {
-    ShowError(messages, "\nERROR - can't open lib file !!!\n");
-    return kStatusFailure;
-  }
+  const auto library_file = ReadShowFile(files, show.library, "\nERROR - can't open lib file !!!\n", messages);
+  if (!library_file) return kStatusFailure;
   if (!RecordsAreWhole(*cue_file, kFileHeaderSize, HeaderOf(*cue_file).file_word) ||
       !RecordsAreWhole(*library_file, kFileHeaderSize, HeaderOf(*library_file).file_word)) {
     return refuse_damaged_show();
@@ -358,21 +379,39 @@ ConversionStatus ExportShow(const std::string& base, ShowTextWriter& out, Messag
 
 }  // namespace r8
 
+ConversionStatus ExportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
+                              FileSystem& files) {
+  try {
+    const r8::R8ShowFiles show(files, source);
+    // Before anything is written: the text must not take the place of a
+    // file of the show.
+    if (auto read = ReadFileAt(files, destination, {&show.cue, &show.patch, &show.mix, &show.library})) {
+      messages.Show(MessageKind::kError, r8::Naming(kDestinationIsReadMessage, *read));
+      return kStatusFailure;
+    }
+    // Written aside: the destination changes only when the whole text is there.
+    std::unique_ptr<StagedOutput> staged = files.StageOutput(destination);
+    if (!staged) {
+      messages.Show(MessageKind::kError, r8::Naming("ERROR - can't open destination file !!!\n", destination));
+      return kStatusFailure;
+    }
+    ShowTextWriter file(*staged);
+    const ConversionStatus status = r8::ExportShow(files, show, file, messages);
+    if (status != kStatusSuccess) return status;
+    if (!file.Close() || !staged->Commit()) {
+      messages.Show(MessageKind::kError, r8::Naming("ERROR - can't write destination file !!!\n", destination));
+      return kStatusFailure;
+    }
+    return kStatusSuccess;
+  } catch (const std::bad_alloc&) {
+    messages.Show(MessageKind::kError, kOutOfMemoryMessage);
+    return kStatusFailure;
+  }
+}
+
 ConversionStatus ExportR8Show(const std::string& source, const std::string& destination, MessageSink& messages) {
-  // The base name is the source path without its extension of four characters.
-  const std::string base = source.substr(0, source.size() - std::min<std::size_t>(source.size(), 4));
-  ShowTextWriter file;
-  if (!file.Open(destination)) {
-    messages.Show(MessageKind::kError, "ERROR - can't open destination file !!!\n");
-    return kStatusFailure;
-  }
-  const ConversionStatus status = r8::ExportShow(base, file, messages);
-  const bool written = file.Close();
-  if (status == 0 && !written) {
-    messages.Show(MessageKind::kError, "ERROR - can't write destination file !!!\n");
-    return kStatusFailure;
-  }
-  return status;
+  DiskFiles files;
+  return ExportR8Show(source, destination, messages, files);
 }
 
 }  // namespace ustconv

@@ -7,6 +7,11 @@
 
 namespace ustconv {
 
+class FileSystem;
+
+// Reads and writes through `files`; the overload without it works on disk.
+ConversionStatus ExportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
+                              FileSystem& files);
 ConversionStatus ExportR8Show(const std::string& source, const std::string& destination, MessageSink& messages);
 
 }  // namespace ustconv

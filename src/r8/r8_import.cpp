@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "binary/byte_writer.h"
+#include "binary/disk_files.h"
+#include "binary/file_system.h"
 #include "binary/work_directory.h"
 #include "core/show_names.h"
 #include "r8/r8_files.h"
@@ -58,10 +60,16 @@ std::string_view CountProblemMessage(r8::R8CountProblem problem) {
   return {};
 }
 
+constexpr std::string_view kCantOpenSource = "\nERROR - can't open source file !!!\n";
+constexpr std::string_view kNoShowText = "\nERROR - nothing in the source file is show text !!!\n";
+
+// A failure message followed by the line that names the file.
+std::string Naming(std::string_view message, const std::string& detail) { return std::string(message) + detail + "\n"; }
+
 class R8Import {
  public:
-  R8Import(const std::string& source, const std::string& destination, MessageSink& messages)
-      : source_(source), destination_(destination), messages_(messages) {}
+  R8Import(const std::string& source, const std::string& destination, MessageSink& messages, FileSystem& files)
+      : source_(source), destination_(destination), messages_(messages), files_(files), show_files_(files) {}
 
   ConversionStatus Run() {
     const std::optional<std::string> temp = TempDirectoryFromEnvironment();
@@ -69,24 +77,33 @@ class R8Import {
 
     const std::string base_name = BaseNameOf(destination_);
     if (!IsShowBaseName(kR8ShowLetters, base_name)) return Fail("\nERROR - Bad destination name !!!\n", kStatusFailure);
-    destination_base_ = destination_.substr(0, ExtensionStart(destination_));
 
-    if (!reader_.Open(source_)) return Fail("\nERROR - can't open source file !!!\n", kStatusCannotOpen);
+    // Before anything is written: no show file may take the place of the text.
+    show_paths_ = {CompanionOf(files_, destination_, r8::kCueExtension),
+                   CompanionOf(files_, destination_, r8::kPatchExtension),
+                   CompanionOf(files_, destination_, r8::kPlayTextExtension),
+                   CompanionOf(files_, destination_, r8::kLibraryExtension)};
+    for (const std::string& written : show_paths_) {
+      if (files_.SameFile(written, source_)) return Fail(Naming(kDestinationIsReadMessage, source_), kStatusFailure);
+    }
+
+    InputFailure failure;
+    std::unique_ptr<InputFile> input = files_.OpenInput(source_, kMaxShowTextSize, failure);
+    if (!input) return Fail(Naming(kCantOpenSource, DescribeInputFailure(failure, source_)), kStatusCannotOpen);
+    ShowTextReader reader(*input);
 
     // Without the private directory no work file can be opened: reported
-    // as the first of them.
-    std::optional<WorkDirectory> directory = WorkDirectory::Create(*temp);
+    // as the first of them. It goes when the import ends, whichever way.
+    std::optional<WorkDirectory> directory = WorkDirectory::Create(files_, *temp);
     if (!directory) return Fail(kCannotOpenWorkFile.front(), kStatusCannotOpen);
-    WorkFiles work_files(*directory, base_name);
+    WorkFiles work_files(files_, *directory, base_name);
     if (std::optional<std::size_t> failed = work_files.Create()) {
       return Fail(kCannotOpenWorkFile[*failed], kStatusCannotOpen);
     }
 
-    // A failure leaves the work files where they are.
     ConversionStatus status =
-        scanner_.Feed(reader_, model_.stop, [&] { return r8::ParseR8Line(scanner_, model_, work_files); });
+        scanner_.Feed(reader, model_.stop, [&] { return r8::ParseR8Line(scanner_, model_, work_files); });
     if (status == kStatusSuccess) status = r8::FinishR8ShowText(model_, work_files);
-    reader_.Close();
     const std::optional<std::string> unwritten = work_files.Close();
     if (status != kStatusSuccess) {
       if (model_.count_problem != r8::R8CountProblem::kNone) {
@@ -94,19 +111,26 @@ class R8Import {
       }
       return status;
     }
+    if (reader.too_large() || reader.failed()) {
+      const InputFailure why = reader.too_large() ? InputFailure::kTooLarge : InputFailure::kReadError;
+      return Fail(Naming(kCantOpenSource, DescribeInputFailure(why, source_)), kStatusFailure);
+    }
+    if (!model_.read_show_line) return Fail(Naming(kNoShowText, source_), kStatusFailure);
     if (unwritten) return Fail(FileMessage("Error writing", *unwritten), kStatusBadFile);
     if (r8::R8CountProblem problem = r8::ShowCountProblem(model_); problem != r8::R8CountProblem::kNone) {
       return Fail(CountProblemMessage(problem), kStatusFailure);
     }
 
     if (ConversionStatus written = WriteShowFiles(work_files); written != kStatusSuccess) return written;
-    directory->RemoveAll();
-    return kStatusSuccess;
+    return Succeeded(show_files_.Commit());
   }
 
   ImportAccount& account() { return model_.account; }
 
  private:
+  // The show files, in the order they are written.
+  enum ShowFile : std::size_t { kCueFile, kPatchFile, kPlayTextFile, kLibraryFile, kShowFileCount };
+
   ConversionStatus Fail(std::string_view message, ConversionStatus status) {
     messages_.Show(MessageKind::kError, message);
     return status;
@@ -120,28 +144,28 @@ class R8Import {
   }
 
   ConversionStatus WriteShowFiles(const WorkFiles& work_files) {
-    if (ConversionStatus status = WriteJoinedFile(r8::kCueExtension, HeaderWithFileWord(model_.cue_file_record_count),
-                                                  kCueFileGroups, work_files);
+    if (ConversionStatus status =
+            WriteJoinedFile(kCueFile, HeaderWithFileWord(model_.cue_file_record_count), kCueFileGroups, work_files);
         status != kStatusSuccess) {
       return status;
     }
     if (ConversionStatus status = WritePatchFile(); status != kStatusSuccess) return status;
     if (ConversionStatus status = WritePlayTextFile(); status != kStatusSuccess) return status;
-    return WriteJoinedFile(r8::kLibraryExtension, HeaderWithFileWord(model_.library_record_count), kLibraryFileGroups,
+    return WriteJoinedFile(kLibraryFile, HeaderWithFileWord(model_.library_record_count), kLibraryFileGroups,
                            work_files);
   }
 
   // The sheader, then the work files in `groups` order, each deleted once joined.
-  ConversionStatus WriteJoinedFile(std::string_view extension, const r8::R8FileHeader& header,
-                                   std::span<const WorkFile> groups, const WorkFiles& work_files) {
+  ConversionStatus WriteJoinedFile(ShowFile file, const r8::R8FileHeader& header, std::span<const WorkFile> groups,
+                                   const WorkFiles& work_files) {
     bytes_.clear();
     ByteWriter writer(bytes_);
     r8::WriteFileHeader(writer, header);
-    return Succeeded(ustconv::WriteJoinedFile(destination_base_ + std::string(extension), bytes_, work_files, groups));
+    return Succeeded(show_files_.WriteJoinedFile(show_paths_[file], bytes_, work_files, groups));
   }
 
-  ConversionStatus WriteWholeFile(std::string_view extension, const std::vector<std::uint8_t>& bytes) {
-    return Succeeded(ustconv::WriteWholeFile(destination_base_ + std::string(extension), bytes));
+  ConversionStatus WriteWholeFile(ShowFile file, const std::vector<std::uint8_t>& bytes) {
+    return Succeeded(show_files_.WriteWholeFile(show_paths_[file], bytes));
   }
 
   ConversionStatus Succeeded(const std::optional<ShowFileFailure>& failure) {
@@ -173,23 +197,24 @@ class R8Import {
     // The dimmer patch and levels are always written, channels or not, and
     // the flags must say so or a reader takes them for the scroller table.
     writer.PatchU16LittleEndian(2, r8::PatchContentFlags(header) | r8::kPatchHasDimmerTables);
-    return WriteWholeFile(r8::kPatchExtension, bytes_);
+    return WriteWholeFile(kPatchFile, bytes_);
   }
 
   ConversionStatus WritePlayTextFile() {
     bytes_.clear();
     ByteWriter writer(bytes_);
     r8::WritePlayTextFile(writer, HeaderWithFileWord(0), model_.play_text);
-    return WriteWholeFile(r8::kPlayTextExtension, bytes_);
+    return WriteWholeFile(kPlayTextFile, bytes_);
   }
 
   const std::string& source_;
   const std::string& destination_;
   MessageSink& messages_;
-  std::string destination_base_;
+  FileSystem& files_;
+  std::array<std::string, kShowFileCount> show_paths_;
+  StagedShowFiles show_files_;
   r8::R8ShowModel model_;
   TextScanner scanner_;
-  ShowTextReader reader_;
   std::vector<std::uint8_t> bytes_;
 };
 
@@ -202,12 +227,19 @@ ConversionStatus ImportR8Show(const std::string& source, const std::string& dest
 
 ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
                               ImportAccount& account) {
+  DiskFiles files;
+  return ImportR8Show(source, destination, messages, account, files);
+}
+
+ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
+                              ImportAccount& account, FileSystem& files) {
   std::unique_ptr<R8Import> conversion;
   ConversionStatus status;
   try {
-    conversion = std::make_unique<R8Import>(source, destination, messages);
+    conversion = std::make_unique<R8Import>(source, destination, messages, files);
     status = conversion->Run();
   } catch (const std::bad_alloc&) {
+    messages.Show(MessageKind::kError, kOutOfMemoryMessage);
     status = kStatusOutOfMemory;
   }
   account = conversion ? std::move(conversion->account()) : ImportAccount{};

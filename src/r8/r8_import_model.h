@@ -115,7 +115,8 @@ struct R8ShowModel {
   // --- parsing state ---
   R8SectionState section_state = R8SectionState::kNone;
   R8Keyword last_section_keyword = R8Keyword::kNone;
-  bool stop = false;  // set by ENDDATA, or at the end of a text without it
+  bool stop = false;            // set by ENDDATA, or at the end of a text without it
+  bool read_show_line = false;  // a line began with a show-text keyword
   std::uint8_t cue_list = 1;
   R8CountProblem count_problem = R8CountProblem::kNone;
 

@@ -74,7 +74,9 @@ class LineParser {
  private:
   ConversionStatus Dispatch(bool& read) {
     const R8Keyword keyword = ClassifyR8Keyword(scanner_.token_text(0));
-    switch (KeywordClassOf(keyword)) {
+    const KeywordClass keyword_class = KeywordClassOf(keyword);
+    if (keyword_class != KeywordClass::kNone) model_.read_show_line = true;
+    switch (keyword_class) {
       case KeywordClass::kNone:
         read = false;
         ForeignLine();

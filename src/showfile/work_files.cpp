@@ -1,7 +1,5 @@
 #include "showfile/work_files.h"
 
-#include <cstdio>
-
 #include "showfile/show_records.h"
 
 namespace ustconv {
@@ -33,7 +31,7 @@ WorkFile WorkFileOf(std::uint8_t record_kind) {
   }
 }
 
-WorkFiles::WorkFiles(const WorkDirectory& directory, const std::string& base_name) {
+WorkFiles::WorkFiles(FileSystem& files, const WorkDirectory& directory, const std::string& base_name) : files_(files) {
   for (std::size_t i = 0; i < kWorkFileCount; ++i) {
     paths_[i] = directory.FileFor(base_name + std::string(kWorkFileExtensions[i]));
   }
@@ -41,19 +39,21 @@ WorkFiles::WorkFiles(const WorkDirectory& directory, const std::string& base_nam
 
 std::optional<std::size_t> WorkFiles::Create() {
   for (std::size_t i = 0; i < kWorkFileCount; ++i) {
-    if (!files_[i].Open(paths_[i])) return i;
+    outputs_[i] = files_.CreateWorkFile(paths_[i]);
+    if (!outputs_[i]) return i;
   }
   return std::nullopt;
 }
 
 void WorkFiles::Append(WorkFile file, std::span<const std::uint8_t> bytes) {
-  files_[static_cast<std::size_t>(file)].Write(bytes);
+  outputs_[static_cast<std::size_t>(file)]->Write(bytes);
 }
 
 std::optional<std::string> WorkFiles::Close() {
   std::optional<std::string> failed;
   for (std::size_t i = 0; i < kWorkFileCount; ++i) {
-    if (!files_[i].Close() && !failed) failed = paths_[i];
+    if (outputs_[i] && !outputs_[i]->Finish() && !failed) failed = paths_[i];
+    outputs_[i].reset();
   }
   return failed;
 }
@@ -63,38 +63,51 @@ namespace {
 using Step = ShowFileFailure::Step;
 
 // Copies the work file whole to `out` and deletes it.
-std::optional<ShowFileFailure> AppendWorkFile(BinaryFileWriter& out, const std::string& work_path) {
-  std::FILE* in = std::fopen(work_path.c_str(), "rb");
-  if (in == nullptr) return ShowFileFailure{Step::kOpenWorkFile, work_path};
+std::optional<ShowFileFailure> AppendWorkFile(FileSystem& files, OutputFile& out, const std::string& work_path) {
+  InputFailure failure;
+  // A work file is as large as the import made it.
+  std::unique_ptr<InputFile> in = files.OpenInput(work_path, UINT64_MAX, failure);
+  if (!in) return ShowFileFailure{Step::kOpenWorkFile, work_path};
   std::array<std::uint8_t, kCopyBlockSize> block;
-  std::size_t got;
-  while ((got = std::fread(block.data(), 1, block.size(), in)) > 0) out.Write(std::span(block.data(), got));
-  const bool read_failed = std::ferror(in) != 0;
-  std::fclose(in);
+  while (const std::size_t got = in->Read(block)) out.Write(std::span(block).first(got));
+  const bool read_failed = in->failed();
+  in.reset();
   if (read_failed) return ShowFileFailure{Step::kReadWorkFile, work_path};
-  std::remove(work_path.c_str());
+  files.RemoveFile(work_path);
   return std::nullopt;
 }
 
 }  // namespace
 
-std::optional<ShowFileFailure> WriteJoinedFile(const std::string& path, std::span<const std::uint8_t> head,
-                                               const WorkFiles& work, std::span<const WorkFile> groups) {
-  BinaryFileWriter out;
-  if (!out.Open(path)) return ShowFileFailure{Step::kOpenShowFile, path};
-  out.Write(head);
+std::optional<ShowFileFailure> StagedShowFiles::WriteJoinedFile(const std::string& path,
+                                                                std::span<const std::uint8_t> head,
+                                                                const WorkFiles& work,
+                                                                std::span<const WorkFile> groups) {
+  std::unique_ptr<StagedOutput> out = files_.StageOutput(path);
+  if (!out) return ShowFileFailure{Step::kOpenShowFile, path};
+  out->Write(head);
   for (WorkFile group : groups) {
-    if (std::optional<ShowFileFailure> failed = AppendWorkFile(out, work.path(group))) return failed;
+    if (std::optional<ShowFileFailure> failed = AppendWorkFile(files_, *out, work.path(group))) return failed;
   }
-  if (!out.Close()) return ShowFileFailure{Step::kWriteShowFile, path};
+  if (!out->Finish()) return ShowFileFailure{Step::kWriteShowFile, path};
+  staged_.emplace_back(path, std::move(out));
   return std::nullopt;
 }
 
-std::optional<ShowFileFailure> WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  BinaryFileWriter out;
-  if (!out.Open(path)) return ShowFileFailure{Step::kOpenShowFile, path};
-  out.Write(bytes);
-  if (!out.Close()) return ShowFileFailure{Step::kWriteShowFile, path};
+std::optional<ShowFileFailure> StagedShowFiles::WriteWholeFile(const std::string& path,
+                                                               std::span<const std::uint8_t> bytes) {
+  std::unique_ptr<StagedOutput> out = files_.StageOutput(path);
+  if (!out) return ShowFileFailure{Step::kOpenShowFile, path};
+  out->Write(bytes);
+  if (!out->Finish()) return ShowFileFailure{Step::kWriteShowFile, path};
+  staged_.emplace_back(path, std::move(out));
+  return std::nullopt;
+}
+
+std::optional<ShowFileFailure> StagedShowFiles::Commit() {
+  for (auto& [path, output] : staged_) {
+    if (!output->Commit()) return ShowFileFailure{Step::kWriteShowFile, path};
+  }
   return std::nullopt;
 }
 

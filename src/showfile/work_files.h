@@ -7,12 +7,15 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
-#include "binary/binary_file.h"
+#include "binary/file_system.h"
 #include "binary/work_directory.h"
 
 namespace ustconv {
@@ -56,7 +59,7 @@ class RecordOutput {
 // The nine work files of one import, named after the destination's base name.
 class WorkFiles final : public RecordOutput {
  public:
-  WorkFiles(const WorkDirectory& directory, const std::string& base_name);
+  WorkFiles(FileSystem& files, const WorkDirectory& directory, const std::string& base_name);
 
   // Creates them in order; the index of the first that cannot be created.
   std::optional<std::size_t> Create();
@@ -67,8 +70,9 @@ class WorkFiles final : public RecordOutput {
   const std::string& path(WorkFile file) const { return paths_[static_cast<std::size_t>(file)]; }
 
  private:
+  FileSystem& files_;
   std::array<std::string, kWorkFileCount> paths_;
-  std::array<BinaryFileWriter, kWorkFileCount> files_;
+  std::array<std::unique_ptr<OutputFile>, kWorkFileCount> outputs_;
 };
 
 // Why a show file could not be written, and the file that failed.
@@ -78,13 +82,27 @@ struct ShowFileFailure {
   std::string path;  // the work file for kOpenWorkFile and kReadWorkFile, else the show file
 };
 
-// Writes `head`, then the work files of `groups` in order, to the show file
-// at `path`. Each work file is deleted once joined; after a failure the
-// rest stay where they are.
-std::optional<ShowFileFailure> WriteJoinedFile(const std::string& path, std::span<const std::uint8_t> head,
-                                               const WorkFiles& work, std::span<const WorkFile> groups);
-// Writes `bytes` as the whole show file at `path`.
-std::optional<ShowFileFailure> WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+// The show files of one import. Each is written whole beside its
+// destination first; Commit then puts them in place one after the other, so
+// that an import that fails on the way leaves the show that was there as it
+// was. Whatever is not committed is removed.
+class StagedShowFiles {
+ public:
+  explicit StagedShowFiles(FileSystem& files) : files_(files) {}
+
+  // Writes `head`, then the work files of `groups` in order, as the show
+  // file at `path`. Each work file is deleted once joined.
+  std::optional<ShowFileFailure> WriteJoinedFile(const std::string& path, std::span<const std::uint8_t> head,
+                                                 const WorkFiles& work, std::span<const WorkFile> groups);
+  // Writes `bytes` as the whole show file at `path`.
+  std::optional<ShowFileFailure> WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
+  // Puts every show file written in place, in the order written.
+  std::optional<ShowFileFailure> Commit();
+
+ private:
+  FileSystem& files_;
+  std::vector<std::pair<std::string, std::unique_ptr<StagedOutput>>> staged_;
+};
 
 // "<what> <path> file !!\n", the form of the show-file messages of both imports.
 std::string FileMessage(std::string_view what, const std::string& path);

@@ -1,7 +1,5 @@
 #include "showtext/text_file.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -15,28 +13,12 @@ constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kBlockSize = 1 << 16;
 }  // namespace
 
-ShowTextWriter::~ShowTextWriter() {
-  if (file_ != nullptr) std::fclose(file_);
-}
-
-bool ShowTextWriter::Open(const std::string& path) {
-  if (file_ != nullptr) Close();
-  failed_ = false;
-  block_size_ = 0;
-  file_ = std::fopen(path.c_str(), "wb");
-  if (file_ == nullptr) return false;
-  // Whole translated blocks go to the file: the stream's own buffer would only copy them again.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
+ShowTextWriter::ShowTextWriter(OutputFile& out) : out_(out) {
   block_.resize(kBlockSize);
   translated_.resize(2 * kBlockSize);
-  return true;
 }
 
 void ShowTextWriter::WriteLong(std::string_view text) {
-  if (file_ == nullptr) {
-    failed_ = true;
-    return;
-  }
   while (!text.empty()) {
     if (block_size_ == block_.size()) Flush();
     const std::size_t part = std::min(text.size(), block_.size() - block_size_);
@@ -47,10 +29,6 @@ void ShowTextWriter::WriteLong(std::string_view text) {
 }
 
 void ShowTextWriter::PrintArguments(const char* format, std::span<const PrintArgument> arguments) {
-  if (file_ == nullptr) {
-    failed_ = true;
-    return;
-  }
   // Formatted straight into the block; kRoom bytes are kept free for the next
   // piece (a character or a number), and a text is copied by Write.
   constexpr std::size_t kRoom = 48;
@@ -96,8 +74,8 @@ void ShowTextWriter::PrintArguments(const char* format, std::span<const PrintArg
       make_room();
       continue;
     }
-    const bool negative = *c == 'd' && value.kind == PrintArgument::Kind::kSigned &&
-                          static_cast<std::int64_t>(value.number) < 0;
+    const bool negative =
+        *c == 'd' && value.kind == PrintArgument::Kind::kSigned && static_cast<std::int64_t>(value.number) < 0;
     if (width > 24) width = 24;  // wider fields are outside every format of the show text
     if (*c == 'x') {
       if (width > 1) {
@@ -130,7 +108,7 @@ void ShowTextWriter::PrintArguments(const char* format, std::span<const PrintArg
 }
 
 void ShowTextWriter::Flush() {
-  if (block_size_ == 0 || file_ == nullptr) return;
+  if (block_size_ == 0) return;
   // Each "\n" of the block becomes CR LF; the runs between are copied whole.
   const char* from = block_.data();
   const char* const end = from + block_size_;
@@ -148,41 +126,28 @@ void ShowTextWriter::Flush() {
     }
   }
   const auto size = static_cast<std::size_t>(to - translated_.data());
-  if (!failed_ && std::fwrite(translated_.data(), 1, size, file_) != size) failed_ = true;
+  if (!failed_) out_.Write(std::span(reinterpret_cast<const std::uint8_t*>(translated_.data()), size));
   block_size_ = 0;
 }
 
 bool ShowTextWriter::Close() {
-  if (file_ == nullptr) return !failed_;
   Flush();
-  if (std::fflush(file_) != 0) failed_ = true;
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
+  if (!out_.Finish()) failed_ = true;
   return !failed_;
 }
 
-ShowTextReader::~ShowTextReader() { Close(); }
-
-bool ShowTextReader::Open(const std::string& path) {
-  Close();
-  file_ = std::fopen(path.c_str(), "rb");
-  raw_size_ = raw_position_ = 0;
-  file_done_ = at_end_ = false;
-  // A directory opens here but holds no text: it is no source.
-  struct stat info {};
-  if (file_ != nullptr && (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode))) Close();
-  return file_ != nullptr;
-}
-
-void ShowTextReader::Close() {
-  if (file_ != nullptr) std::fclose(file_);
-  file_ = nullptr;
-}
-
 bool ShowTextReader::Refill() {
-  if (file_done_ || file_ == nullptr) return false;
-  raw_size_ = std::fread(raw_.data(), 1, raw_.size(), file_);
+  if (file_done_) return false;
+  const std::uint64_t allowed = size_limit_ - raw_total_;
+  // One byte past the limit tells a text that ends there from one that goes on.
+  const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(raw_.size(), allowed + 1));
+  raw_size_ = in_.Read(std::span(reinterpret_cast<std::uint8_t*>(raw_.data()), wanted));
   raw_position_ = 0;
+  if (raw_size_ > allowed) {
+    too_large_ = true;
+    raw_size_ = static_cast<std::size_t>(allowed);
+  }
+  raw_total_ += raw_size_;
   if (raw_size_ == 0) file_done_ = true;
   // Where this block's first Ctrl-Z lies (raw_size_ when it has none).
   const void* ctrl_z = std::memchr(raw_.data(), kCtrlZ, raw_size_);

@@ -7,12 +7,13 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "binary/file_system.h"
 
 namespace ustconv {
 
@@ -22,9 +23,10 @@ struct PrintArgument {
   template <std::integral T>
   PrintArgument(T value)  // NOLINT: converts like a printf argument
       : kind(std::is_signed_v<T> ? Kind::kSigned : Kind::kUnsigned),
-        number(static_cast<std::uint64_t>(static_cast<std::conditional_t<std::is_signed_v<T>, std::int64_t, std::uint64_t>>(value))) {}
-  PrintArgument(const char* value) : kind(Kind::kText), text(value) {}  // NOLINT
-  PrintArgument(std::string_view value) : kind(Kind::kText), text(value) {}  // NOLINT
+        number(static_cast<std::uint64_t>(
+            static_cast<std::conditional_t<std::is_signed_v<T>, std::int64_t, std::uint64_t>>(value))) {}
+  PrintArgument(const char* value) : kind(Kind::kText), text(value) {}         // NOLINT
+  PrintArgument(std::string_view value) : kind(Kind::kText), text(value) {}    // NOLINT
   PrintArgument(const std::string& value) : kind(Kind::kText), text(value) {}  // NOLINT
 
   Kind kind;
@@ -72,15 +74,15 @@ class PrintFormat {
   const char* format_;
 };
 
+// No show text comes near this size: a reader stops there and says so.
+inline constexpr std::uint64_t kMaxShowTextSize = std::uint64_t{1} << 30;
+
 class ShowTextWriter {
  public:
-  ShowTextWriter() = default;
+  explicit ShowTextWriter(OutputFile& out);
   ShowTextWriter(const ShowTextWriter&) = delete;
   ShowTextWriter& operator=(const ShowTextWriter&) = delete;
-  ~ShowTextWriter();
 
-  // Creates or truncates the file.
-  bool Open(const std::string& path);
   // Writes the text, each "\n" as CR LF. Errors stick until Close().
   void Write(std::string_view text) {
     // Short fragments, the usual case, are copied here without a call.
@@ -98,10 +100,9 @@ class ShowTextWriter {
     const PrintArgument list[sizeof...(Args) + 1] = {PrintArgument(arguments)..., PrintArgument(0)};
     PrintArguments(format.text(), std::span<const PrintArgument>(list, sizeof...(Args)));
   }
-  // Flushes and closes; false when any write or the close failed.
+  // Flushes everything to the output; false when any write failed.
   bool Close();
 
-  bool is_open() const { return file_ != nullptr; }
   bool ok() const { return !failed_; }
 
  private:
@@ -110,7 +111,7 @@ class ShowTextWriter {
   // Translates the block's line breaks and writes it to the file.
   void Flush();
 
-  std::FILE* file_ = nullptr;
+  OutputFile& out_;
   bool failed_ = false;
   // Text as written, "\n" still single; translated when it is full.
   std::vector<char> block_;
@@ -120,24 +121,28 @@ class ShowTextWriter {
 
 class ShowTextReader {
  public:
-  ShowTextReader() = default;
+  // Reads at most `size_limit` bytes of `in`; the input ends there.
+  explicit ShowTextReader(InputFile& in, std::uint64_t size_limit = kMaxShowTextSize)
+      : in_(in), size_limit_(size_limit) {}
   ShowTextReader(const ShowTextReader&) = delete;
   ShowTextReader& operator=(const ShowTextReader&) = delete;
-  ~ShowTextReader();
 
-  bool Open(const std::string& path);
-  void Close();
   // Reads up to `capacity` translated bytes; 0 at the end of the input.
   std::size_t Read(char* out, std::size_t capacity);
   // True once a read has met the end of the file or a Ctrl-Z.
   bool AtEnd() const { return at_end_; }
-  bool is_open() const { return file_ != nullptr; }
+  // True when the input went on past the size limit (it was cut there).
+  bool too_large() const { return too_large_; }
+  bool failed() const { return in_.failed(); }
 
  private:
   // Refills the raw buffer; false when the file has no more bytes.
   bool Refill();
 
-  std::FILE* file_ = nullptr;
+  InputFile& in_;
+  const std::uint64_t size_limit_;
+  std::uint64_t raw_total_ = 0;
+  bool too_large_ = false;
   std::array<char, 65536> raw_{};
   std::size_t raw_size_ = 0;
   std::size_t raw_position_ = 0;

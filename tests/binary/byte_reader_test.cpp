@@ -5,7 +5,6 @@
 #include <array>
 #include <vector>
 
-#include "binary/binary_file.h"
 #include "binary/byte_writer.h"
 
 namespace ustconv {
@@ -69,18 +68,6 @@ TEST(ByteWriter, WritesWhatTheReaderReads) {
   EXPECT_TRUE(writer.PatchU16LittleEndian(0, 0x0054));
   EXPECT_FALSE(writer.PatchU16LittleEndian(bytes.size() - 1, 1));
   EXPECT_EQ(bytes, (std::vector<std::uint8_t>{0x54, 0x00, 0xD4, 0xC3, 0xB2, 0xA1, 'A', 'B', 'C', 'D', 'A', 'B', 0, 0}));
-}
-
-TEST(BinaryFileWriter, ReportsAFullDevice) {
-  BinaryFileWriter writer;
-  if (!writer.Open("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-  std::vector<std::uint8_t> bytes(10, 1);
-  writer.Write(bytes);
-  EXPECT_FALSE(writer.Close());
-}
-
-TEST(ReadBinaryFile, GivesNothingForAMissingFile) {
-  EXPECT_FALSE(ReadBinaryFile("/nonexistent/ustconv/file").has_value());
 }
 
 }  // namespace

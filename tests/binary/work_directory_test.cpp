@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "binary/disk_files.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -36,10 +37,10 @@ class ScopedTemp {
   std::optional<std::string> old_;
 };
 
-TEST(TempDirectoryFromEnvironment, TrimsBlanksAndEndsWithASeparator) {
+TEST(TempDirectoryFromEnvironment, TakesTheValueAsGivenAndEndsItWithASeparator) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/tmp", "/tmp/"},     {"  /tmp", "/tmp/"},        {"/tmp/ x", "/tmp/"},
-      {"/a b", "/a/"},       {"C:\\TMP\\", "C:\\TMP\\"}, {"", "/"},
+      {"/tmp", "/tmp/"},       {"/tmp/", "/tmp/"},         {"/my temp", "/my temp/"},
+      {"  /tmp ", "  /tmp /"}, {"C:\\TMP\\", "C:\\TMP\\"}, {" ", " /"},
   };
   for (auto [value, directory] : cases) {
     ScopedTemp temp(value);
@@ -47,30 +48,37 @@ TEST(TempDirectoryFromEnvironment, TrimsBlanksAndEndsWithASeparator) {
   }
 }
 
-TEST(TempDirectoryFromEnvironment, GivesNothingWhenUnset) {
-  ScopedTemp temp(nullptr);
-  EXPECT_FALSE(TempDirectoryFromEnvironment().has_value());
+TEST(TempDirectoryFromEnvironment, GivesNothingWhenUnsetOrEmpty) {
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    ScopedTemp temp(value);
+    EXPECT_FALSE(TempDirectoryFromEnvironment().has_value());
+  }
 }
 
-TEST(WorkDirectory, IsPrivateUniqueAndRemovable) {
+TEST(WorkDirectory, IsPrivateUniqueAndGoesAtTheEndOfItsScope) {
   testing::TempDir parent;
-  auto first = WorkDirectory::Create(parent.path().string());
-  auto second = WorkDirectory::Create(parent.path().string() + "/");
-  ASSERT_TRUE(first && second);
-  EXPECT_NE(first->path(), second->path());
-  EXPECT_EQ(first->path().back(), '/');
+  DiskFiles files;
+  std::string path;
+  {
+    auto first = WorkDirectory::Create(files, parent.path().string());
+    auto second = WorkDirectory::Create(files, parent.path().string() + "/");
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first->path(), second->path());
+    EXPECT_EQ(first->path().back(), '/');
 
-  struct stat info {};
-  ASSERT_EQ(stat(first->path().c_str(), &info), 0);
-  EXPECT_EQ(info.st_mode & 0777, 0700u);
-
-  testing::WriteFile(first->FileFor("c0011.cue"), "x");
-  EXPECT_TRUE(first->RemoveAll());
-  EXPECT_FALSE(std::filesystem::exists(first->path()));
+    struct stat info {};
+    ASSERT_EQ(stat(first->path().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    path = first->path();
+    testing::WriteFile(first->FileFor("c0011.cue"), "x");
+  }
+  EXPECT_FALSE(std::filesystem::exists(path));
+  EXPECT_TRUE(std::filesystem::is_empty(parent.path()));
 }
 
 TEST(WorkDirectory, FailsInsideAMissingDirectory) {
-  EXPECT_FALSE(WorkDirectory::Create("/nonexistent/ustconv").has_value());
+  DiskFiles files;
+  EXPECT_FALSE(WorkDirectory::Create(files, "/nonexistent/ustconv").has_value());
 }
 
 }  // namespace

@@ -186,15 +186,17 @@ TEST_F(QuillExportTest, ExampleShowGivesItsText) {
 // ---------------------------------------------------------------------------
 // Failures and warnings
 
-TEST_F(QuillExportTest, MissingSourceOrDestination) {
+TEST_F(QuillExportTest, MissingSourceOrDestinationIsNamed) {
   EXPECT_EQ(Export(), -35);
-  EXPECT_EQ(messages.shown, (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open source file !!!\n"}}));
+  EXPECT_EQ(messages.shown,
+            (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open source file !!!\n" + base + ".cue\n"}}));
   EXPECT_FALSE(std::filesystem::exists(base + ".ust"));
 
   WriteShow({});
-  EXPECT_EQ(Export(base + ".cue", dir.File("no/such/dir/c0011.ust")), -35);
-  EXPECT_EQ(messages.shown,
-            (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open destination file !!!\n"}}));
+  const std::string destination = dir.File("no/such/dir/c0011.ust");
+  EXPECT_EQ(Export(base + ".cue", destination), -35);
+  EXPECT_EQ(messages.shown, (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open destination file !!!\n" +
+                                                                            destination + "\n"}}));
 }
 
 TEST_F(QuillExportTest, HeaderWordsThatAreNotAQuillShow) {
@@ -208,8 +210,7 @@ TEST_F(QuillExportTest, HeaderWordsThatAreNotAQuillShow) {
     WriteShow({});
     EXPECT_EQ(Export(), -30) << c.first_word;
     EXPECT_EQ(messages.shown, std::vector<Message>{c.message});
-    EXPECT_TRUE(std::filesystem::exists(base + ".ust"));
-    EXPECT_EQ(std::filesystem::file_size(base + ".ust"), 0u);
+    EXPECT_FALSE(std::filesystem::exists(base + ".ust"));
   }
   for (std::size_t size : {0, 1, 2, 60}) {  // too short to hold a header
     Bytes cue = fx::FileHeader({});
@@ -229,13 +230,15 @@ TEST_F(QuillExportTest, HeaderWordsThatAreNotAQuillShow) {
   }
 }
 
-TEST_F(QuillExportTest, MissingPatchFileEndsAfterTheHeaderWithoutMessage) {
+TEST_F(QuillExportTest, MissingPatchFileIsNamedAndAnEarlierTextKept) {
   with_patch = false;
   library.emplace();
   WriteShow({fx::CueRecord(0x0010, {}, Area())});
+  testing::WriteFile(base + ".ust", "earlier text");
   EXPECT_EQ(Export(), -35);
-  EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(Text(), kMeridianHeader);
+  EXPECT_EQ(messages.shown,
+            (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open patch file !!!\n" + base + ".pat\n"}}));
+  EXPECT_EQ(Text(), "earlier text");
 }
 
 TEST_F(QuillExportTest, MissingLibraryAndDeviceFilesAreWarnings) {
@@ -250,7 +253,8 @@ TEST_F(QuillExportTest, WriteFailureIsReported) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   WriteShow({fx::CueRecord(0x0010, {}, Area())});
   EXPECT_EQ(Export(base + ".cue", "/dev/full"), -35);
-  EXPECT_EQ(messages.shown.back(), (Message{MessageKind::kError, "\nERROR - can't write destination file !!!\n"}));
+  EXPECT_EQ(messages.shown.back(),
+            (Message{MessageKind::kError, "\nERROR - can't write destination file !!!\n/dev/full\n"}));
 }
 
 TEST_F(QuillExportTest, LongPathsFindTheirCompanions) {
@@ -815,10 +819,10 @@ TEST_F(QuillExportTest, BrokenLibraryEntryIsRefusedAfterTheCues) {
   entry.resize(entry.size() - 2);  // the word block is cut short
   library = {entry};
   WriteShow({fx::CueRecord(0x0010, {}, Area())});
+  testing::WriteFile(base + ".ust", "earlier text");
   EXPECT_EQ(Export(), -30);
   EXPECT_EQ(messages.shown.back(), kBadFileData);
-  EXPECT_NE(Text().find("LINK    0.0\n"), std::string::npos);
-  EXPECT_EQ(Text().find("ENDDATA"), std::string::npos);
+  EXPECT_EQ(Text(), "earlier text");
 }
 
 // Every file of a show cut at every byte: the cut lands in a header, a record,

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "binary/disk_files.h"
 #include "quill/quill_import_test_support.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
@@ -282,11 +283,13 @@ TEST_F(QuillImportTest, TempMustBeSet) {
   EXPECT_FALSE(fs::exists(shows_.File("c0011.cue")));
 }
 
-TEST_F(QuillImportTest, TempIsTrimmedOfBlanks) {
-  setenv("TEMP", ("  " + temp_.path().string() + " and more").c_str(), 1);
+TEST_F(QuillImportTest, TempIsUsedAsGivenBlanksAndAll) {
+  const fs::path with_blank = temp_.path() / "my temp";
+  fs::create_directory(with_blank);
+  setenv("TEMP", with_blank.c_str(), 1);
   EXPECT_EQ(Import("CUE 1\nENDDATA\n"), 0);
   EXPECT_TRUE(messages_.Texts().empty());
-  EXPECT_TRUE(TempIsEmpty());
+  EXPECT_TRUE(fs::is_empty(with_blank));
 }
 
 TEST_F(QuillImportTest, UnusableTempDirectory) {
@@ -297,7 +300,8 @@ TEST_F(QuillImportTest, UnusableTempDirectory) {
 
 TEST_F(QuillImportTest, MissingSource) {
   EXPECT_EQ(QuillImport(shows_.File("absent.ust"), shows_.File("c0011.cue"), messages_), -1);
-  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"\nERROR - can't open source file !!!\n"});
+  EXPECT_EQ(messages_.Texts(),
+            std::vector<std::string>{"\nERROR - can't open source file !!!\n" + shows_.File("absent.ust") + "\n"});
   EXPECT_TRUE(TempIsEmpty());
 }
 
@@ -308,14 +312,19 @@ TEST_F(QuillImportTest, DestinationThatCannotBeCreated) {
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error opening " + destination + " file !!\n"});
 }
 
-// A failure before the show files are joined leaves the nine work files, as
-// they were written, in one private directory inside TEMP.
-TEST_F(QuillImportTest, WorkFilesStayAfterAFailure) {
+// A failure removes the work directory too, unless it is kept: then it
+// holds the nine work files as they were written.
+TEST_F(QuillImportTest, WorkFilesGoAfterAFailureUnlessKept) {
   testing::WriteFile(source_, "CUE 1\nTEXT Storm\n$LIB_G 2\nENDDATA\n");
   EXPECT_EQ(QuillImport(source_, shows_.File("missing/c0011.cue"), messages_), -1);
+  EXPECT_TRUE(TempIsEmpty());
 
+  DiskFilesKeepingWorkFiles keeping;
+  ImportAccount account;
+  EXPECT_EQ(QuillImport(source_, shows_.File("missing/c0011.cue"), messages_, account, keeping), -1);
   std::vector<fs::path> directories(fs::directory_iterator(temp_.path()), fs::directory_iterator());
   ASSERT_EQ(directories.size(), 1u);
+  EXPECT_EQ(keeping.kept(), std::vector<std::string>{directories[0].string() + "/"});
   EXPECT_EQ(fs::status(directories[0]).permissions() & fs::perms::all, fs::perms::owner_all);
   std::vector<std::pair<std::string, std::uintmax_t>> files;
   for (const auto& entry : fs::directory_iterator(directories[0])) {

@@ -196,53 +196,53 @@ struct FailureCase {
   void (*damage)(FixtureShow& show, fixture::ShowFiles& files, const std::string& base);
   std::string message;
   ConversionStatus status;
-  // What the destination holds at the end.
-  enum { kEmpty, kSetUpDivisions, kUpToLoop } text;
+  // The extension of the file the message names on a line of its own.
+  const char* named = nullptr;
 };
 
 void Remove(const std::string& path) { std::filesystem::remove(path); }
 
 const FailureCase kFailures[] = {
     {"missing patch file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".pat"); },
-     "ERROR - can't open patch file !!!\n", -1, FailureCase::kEmpty},
+     "ERROR - can't open patch file !!!\n", -1, ".pat"},
     {"missing mix file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".MIX"); },
-     "ERROR - can't open mix file !!!\n", -1, FailureCase::kEmpty},
+     "ERROR - can't open mix file !!!\n", -1, ".MIX"},
     {"short patch sheader",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.patch.resize(127);
        fixture::WriteBytes(base + ".pat", files.patch);
      },
-     "error reading sheader", -1, FailureCase::kEmpty},
+     "error reading sheader", -1},
     {"compressed patch file",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.patch[0] = 0xE0;
        files.patch[1] = 0x72;
        fixture::WriteBytes(base + ".pat", files.patch);
      },
-     "Please use UNCOMPRESSED files", -1, FailureCase::kEmpty},
+     "Please use UNCOMPRESSED files", -1},
     {"bad patch head size",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.patch[0] = 0x7F;
        fixture::WriteBytes(base + ".pat", files.patch);
      },
-     "Bad file data !!!", -1, FailureCase::kEmpty},
+     "Bad file data !!!", -1},
     {"missing cue file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".cue"); },
-     "\nERROR - can't open cue_hc file !!!\n", -1, FailureCase::kSetUpDivisions},
+     "\nERROR - can't open cue_hc file !!!\n", -1, ".cue"},
     {"compressed cue file",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.cue[0] = 0xE0;
        files.cue[1] = 0x72;
        fixture::WriteBytes(base + ".cue", files.cue);
      },
-     "Please use UNCOMPRESSED files", -1, FailureCase::kSetUpDivisions},
+     "Please use UNCOMPRESSED files", -1},
     {"short cue sheader",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.cue.resize(20);
        fixture::WriteBytes(base + ".cue", files.cue);
      },
-     "error reading sheader", -1, FailureCase::kSetUpDivisions},
+     "error reading sheader", -1},
     {"missing library file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".lib"); },
-     "\nERROR - can't open lib file !!!\n", -1, FailureCase::kSetUpDivisions},
+     "\nERROR - can't open lib file !!!\n", -1, ".lib"},
     // Show files cut short: found before anything is written when the patch
     // or the mix file is cut, before the cue walk when the cue or the
     // library file is.
@@ -251,66 +251,67 @@ const FailureCase kFailures[] = {
        files.patch.pop_back();
        fixture::WriteBytes(base + ".pat", files.patch);
      },
-     "Bad file data !!!", -1, FailureCase::kEmpty},
+     "Bad file data !!!", -1},
     {"empty mix file",
      [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { fixture::WriteBytes(base + ".MIX", {}); },
-     "Bad file data !!!", -1, FailureCase::kEmpty},
+     "Bad file data !!!", -1},
     {"mix file cut short in its device block",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.mix.resize(128 + 2 + 60);
        fixture::WriteBytes(base + ".MIX", files.mix);
      },
-     "Bad file data !!!", -1, FailureCase::kEmpty},
+     "Bad file data !!!", -1},
     {"cue file cut short",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.cue.pop_back();
        fixture::WriteBytes(base + ".cue", files.cue);
      },
-     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
+     "Bad file data !!!", -1},
     {"cue file with stray bytes after its last record",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.cue.insert(files.cue.end(), {0, 0, 7});
        fixture::WriteBytes(base + ".cue", files.cue);
      },
-     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
+     "Bad file data !!!", -1},
     {"empty library file",
      [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { fixture::WriteBytes(base + ".lib", {}); },
-     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
+     "Bad file data !!!", -1},
     {"library sheader cut short",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.library.resize(50);
        fixture::WriteBytes(base + ".lib", files.library);
      },
-     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
+     "Bad file data !!!", -1},
     {"library record cut short",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.library.pop_back();
        fixture::WriteBytes(base + ".lib", files.library);
      },
-     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
+     "Bad file data !!!", -1},
     {"level-buffer size unlike the layout's",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.cue[10] = static_cast<std::uint8_t>(files.cue[10] + 1);
        fixture::WriteBytes(base + ".cue", files.cue);
      },
-     "Bad file data !!!", -1, FailureCase::kSetUpDivisions},
+     "Bad file data !!!", -1},
 };
 
+// Each failure leaves an earlier text at the destination as it was.
 TEST_F(R8ExportTest, EveryFailureShowsItsMessageAndStatus) {
-  const std::string set_up = std::string(kGoldenText).substr(0, std::string(kGoldenText).find("\n\n$QLIST"));
   for (const FailureCase& failure : kFailures) {
     SCOPED_TRACE(failure.name);
     FixtureShow show = GoldenShow(fixture::PackForm::kSmallest);
     fixture::ShowFiles files = fixture::BuildShowFiles(show);
     fixture::WriteShowFiles(Base(), files);
     failure.damage(show, files, Base());
+    testing::WriteFile(dir_.File("v0011.ust"), "earlier text");
     const ExportRun run = Export();
     EXPECT_EQ(run.status, failure.status);
     ASSERT_EQ(run.messages.size(), 1u);
     EXPECT_EQ(run.messages[0].first, MessageKind::kError);
-    EXPECT_EQ(run.messages[0].second, failure.message);
-    EXPECT_TRUE(run.destination_exists);
-    EXPECT_EQ(run.text, failure.text == FailureCase::kEmpty ? std::string() : set_up);
+    EXPECT_EQ(run.messages[0].second,
+              failure.named ? failure.message + Base() + failure.named + "\n" : failure.message);
+    EXPECT_EQ(run.raw_text, "earlier text");
   }
 }
 
@@ -319,7 +320,8 @@ TEST_F(R8ExportTest, DestinationThatCannotBeOpened) {
   const ExportRun run = Export(Base() + ".cue", dir_.File("no-such-directory/v0011.ust"));
   EXPECT_EQ(run.status, -1);
   ASSERT_EQ(run.messages.size(), 1u);
-  EXPECT_EQ(run.messages[0].second, "ERROR - can't open destination file !!!\n");
+  EXPECT_EQ(run.messages[0].second,
+            "ERROR - can't open destination file !!!\n" + dir_.File("no-such-directory/v0011.ust") + "\n");
 }
 
 TEST_F(R8ExportTest, DestinationThatCannotBeWritten) {
@@ -328,18 +330,17 @@ TEST_F(R8ExportTest, DestinationThatCannotBeWritten) {
   RecordingMessages messages;
   EXPECT_EQ(ExportR8Show(Base() + ".cue", "/dev/full", messages), -1);
   ASSERT_EQ(messages.shown.size(), 1u);
-  EXPECT_EQ(messages.shown[0].second, "ERROR - can't write destination file !!!\n");
+  EXPECT_EQ(messages.shown[0].second, "ERROR - can't write destination file !!!\n/dev/full\n");
 }
 
-TEST_F(R8ExportTest, PartRecordOfAnotherSizeEndsAfterTheLoopLine) {
+TEST_F(R8ExportTest, PartRecordOfAnotherSizeWritesNothing) {
   FixtureShow show = GoldenShow(fixture::PackForm::kSmallest);
   show.cues[1].part_data_len = 7;
   const ExportRun run = Export(show);
   EXPECT_EQ(run.status, -30);
   ASSERT_EQ(run.messages.size(), 1u);
   EXPECT_EQ(run.messages[0].second, "wrong part_data_len");
-  const std::string golden = kGoldenText;
-  EXPECT_EQ(run.text, golden.substr(0, golden.find("  $$LOOP     1.0 , H1f\n") + 23));
+  EXPECT_FALSE(run.destination_exists);
 }
 
 TEST_F(R8ExportTest, XyTableOfAnotherLengthLeavesOutTheXyDivision) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "binary/disk_files.h"
 #include "r8_import_test_support.h"
 #include "support/temp_dir.h"
 
@@ -262,21 +263,29 @@ TEST_F(ImportR8ShowTest, MissingTemp) {
   EXPECT_EQ(messages_.shown[0].second, "\n MUST HAVE 'TEMP' DIRECTORY !!!\n");
 }
 
-TEST_F(ImportR8ShowTest, TempWithLeadingBlanks) {
-  setenv("TEMP", ("  " + temp_.path().string() + " trailing words").c_str(), 1);
+TEST_F(ImportR8ShowTest, TempWithBlanksIsUsedAsGiven) {
+  const fs::path with_blanks = temp_.path() / " my temp";
+  fs::create_directory(with_blanks);
+  setenv("TEMP", with_blanks.c_str(), 1);
   EXPECT_EQ(Import("ENDDATA"), 0);
-  EXPECT_TRUE(TempEntries().empty());
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_TRUE(fs::is_empty(with_blanks));
 }
 
-TEST_F(ImportR8ShowTest, SourceThatCannotBeRead) {
-  // A directory opens on some systems but holds no text: not an empty show.
+TEST_F(ImportR8ShowTest, SourceThatCannotBeReadIsNamed) {
+  // A directory or a device holds no show text: not an empty show.
   fs::create_directory(shows_.path() / "folder.ust");
-  for (const std::string name : {"absent.ust", "folder.ust"}) {
+  const std::pair<std::string, std::string> cases[] = {
+      {shows_.File("absent.ust"), shows_.File("absent.ust")},
+      {shows_.File("folder.ust"), shows_.File("folder.ust") + " is not a regular file"},
+      {"/dev/zero", "/dev/zero is not a regular file"},
+  };
+  for (const auto& [source, detail] : cases) {
     messages_.shown.clear();
-    EXPECT_EQ(ImportR8Show(shows_.File(name), shows_.File("v0125.cue"), messages_), -35) << name;
-    ASSERT_EQ(messages_.shown.size(), 1u) << name;
+    EXPECT_EQ(ImportR8Show(source, shows_.File("v0125.cue"), messages_), -35) << source;
+    ASSERT_EQ(messages_.shown.size(), 1u) << source;
     EXPECT_EQ(messages_.shown[0],
-              std::pair(MessageKind::kError, std::string("\nERROR - can't open source file !!!\n")));
+              std::pair(MessageKind::kError, "\nERROR - can't open source file !!!\n" + detail + "\n"));
     EXPECT_TRUE(TempEntries().empty());
     EXPECT_FALSE(fs::exists(Show(".cue")));
   }
@@ -425,10 +434,15 @@ TEST_F(ImportR8ShowTest, WorkFileThatCannotBeOpened) {
   }
 }
 
-TEST_F(ImportR8ShowTest, SpotWithoutDeviceDefinitionLeavesTheWorkFiles) {
-  EXPECT_EQ(Import("SET CHANNELS 2\nSET $SPOTS 1\nSET $SPOTS_S 1\n$DEVICEDEF 004 01<01\n$PATCHSPOT 001=005<1/1\n"
-                   "CUE 1\nCHAN 1 50\nCUE 2\n$$SPOT 1 1 50\nENDDATA"),
-            -1);
+TEST_F(ImportR8ShowTest, SpotWithoutDeviceDefinitionLeavesTheWorkFilesOnlyWhenKept) {
+  const std::string text =
+      "SET CHANNELS 2\nSET $SPOTS 1\nSET $SPOTS_S 1\n$DEVICEDEF 004 01<01\n$PATCHSPOT 001=005<1/1\n"
+      "CUE 1\nCHAN 1 50\nCUE 2\n$$SPOT 1 1 50\nENDDATA";
+  EXPECT_EQ(Import(text), -1);
+  EXPECT_TRUE(TempEntries().empty());
+  DiskFilesKeepingWorkFiles keeping;
+  ImportAccount account;
+  EXPECT_EQ(ImportR8Show(source_, Show(".cue"), messages_, account, keeping), -1);
   EXPECT_TRUE(messages_.shown.empty());
   for (std::string_view extension : {".cue", ".pat", ".txt", ".lib"}) EXPECT_FALSE(fs::exists(Show(extension)));
   std::vector<std::string> work_files;

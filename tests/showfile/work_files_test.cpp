@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "showfile/show_records.h"
+#include "binary/disk_files.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -24,9 +25,8 @@ Bytes Of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 class WorkFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = WorkDirectory::Create(temp_.path().string());
-    ASSERT_TRUE(directory_);
-    work_.emplace(*directory_, "v0125");
+    directory_.emplace(*WorkDirectory::Create(files_, temp_.path().string()));
+    work_.emplace(files_, *directory_, "v0125");
     ASSERT_EQ(work_->Create(), std::nullopt);
     // Each work file holds its own extension, so the joined order shows.
     for (std::size_t i = 0; i < kWorkFileCount; ++i) {
@@ -36,6 +36,7 @@ class WorkFilesTest : public ::testing::Test {
   }
 
   testing::TempDir temp_;
+  DiskFiles files_;
   std::optional<WorkDirectory> directory_;
   std::optional<WorkFiles> work_;
 };
@@ -43,8 +44,13 @@ class WorkFilesTest : public ::testing::Test {
 TEST_F(WorkFilesTest, JoinedInGroupOrderAfterTheHeadAndDeletedOnceJoined) {
   const std::string cue = temp_.File("v0125.cue");
   const std::string library = temp_.File("v0125.lib");
-  EXPECT_EQ(WriteJoinedFile(cue, Of("HEAD"), *work_, kCueFileGroups), std::nullopt);
-  EXPECT_EQ(WriteJoinedFile(library, Of("HEAD"), *work_, kLibraryFileGroups), std::nullopt);
+  StagedShowFiles show(files_);
+  EXPECT_EQ(show.WriteJoinedFile(cue, Of("HEAD"), *work_, kCueFileGroups), std::nullopt);
+  EXPECT_EQ(show.WriteJoinedFile(library, Of("HEAD"), *work_, kLibraryFileGroups), std::nullopt);
+  // Nothing is in place before the show files are committed together.
+  EXPECT_FALSE(fs::exists(cue));
+  EXPECT_FALSE(fs::exists(library));
+  EXPECT_EQ(show.Commit(), std::nullopt);
   EXPECT_EQ(testing::ReadFile(cue), "HEAD.cue.PRT.NPO.NGO.NCO.txt");
   EXPECT_EQ(testing::ReadFile(library), "HEAD.POS.GOB.COL");
   EXPECT_TRUE(fs::is_empty(directory_->path()));
@@ -53,7 +59,8 @@ TEST_F(WorkFilesTest, JoinedInGroupOrderAfterTheHeadAndDeletedOnceJoined) {
 TEST_F(WorkFilesTest, AFailureNamesItsStepAndFileAndLeavesTheRest) {
   fs::remove(work_->path(WorkFile::kPositionPalettes));
   const std::string cue = temp_.File("v0125.cue");
-  const std::optional<ShowFileFailure> failure = WriteJoinedFile(cue, Of("HEAD"), *work_, kCueFileGroups);
+  StagedShowFiles show(files_);
+  const std::optional<ShowFileFailure> failure = show.WriteJoinedFile(cue, Of("HEAD"), *work_, kCueFileGroups);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->step, ShowFileFailure::Step::kOpenWorkFile);
   EXPECT_EQ(failure->path, work_->path(WorkFile::kPositionPalettes));
@@ -61,7 +68,7 @@ TEST_F(WorkFilesTest, AFailureNamesItsStepAndFileAndLeavesTheRest) {
   EXPECT_TRUE(fs::exists(work_->path(WorkFile::kGoboPalettes)));  // not reached
 
   const std::string nowhere = temp_.File("no/such/dir/v0125.pat");
-  const std::optional<ShowFileFailure> unopened = WriteWholeFile(nowhere, Of("PATCH"));
+  const std::optional<ShowFileFailure> unopened = show.WriteWholeFile(nowhere, Of("PATCH"));
   ASSERT_TRUE(unopened);
   EXPECT_EQ(unopened->step, ShowFileFailure::Step::kOpenShowFile);
   EXPECT_EQ(unopened->path, nowhere);

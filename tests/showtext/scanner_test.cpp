@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "binary/memory_files.h"
 #include "showtext/text_file.h"
-#include "support/temp_dir.h"
 
 namespace ustconv {
 namespace {
@@ -100,9 +100,9 @@ TEST(ReadLine, ALoneCarriageReturnEndsALine) {
 
 TEST(ParseNumber, ReadsDecimalAndHexadecimalTokens) {
   const std::pair<const char*, std::uint16_t> cases[] = {
-      {"0", 0},        {"255", 255},     {"12.5", 125},   {"H80", 128},   {"H", 0},
-      {"HFFFF", 0xFFFF}, {"65536", 0},   {"H8G", 0xFFFF}, {"12A", 0xFFFF}, {"", 0xFFFF},
-      {"X1", 0xFFFF},  {"h80", 0xFFFF},  {".5", 5},       {"1.2.3", 0xFFFF},
+      {"0", 0},          {"255", 255},    {"12.5", 125},   {"H80", 128},      {"H", 0},
+      {"HFFFF", 0xFFFF}, {"65536", 0},    {"H8G", 0xFFFF}, {"12A", 0xFFFF},   {"", 0xFFFF},
+      {"X1", 0xFFFF},    {"h80", 0xFFFF}, {".5", 5},       {"1.2.3", 0xFFFF},
   };
   for (auto [text, value] : cases) {
     Token token = MakeToken(text);
@@ -124,7 +124,7 @@ TEST(ParseNumber, LowerCaseHexadecimalWorksAfterUpperCasing) {
 
 TEST(ParseCueNumber, PacksDigitsAsBcd) {
   const std::pair<const char*, std::uint16_t> cases[] = {
-      {"12.5", 0x0125}, {"12", 0x0120}, {".5", 0x0005}, {"1234", 0x2340}, {"999.9", 0x9999},
+      {"12.5", 0x0125}, {"12", 0x0120},  {".5", 0x0005}, {"1234", 0x2340}, {"999.9", 0x9999},
       {"0", 0x0000},    {"1.A", 0xFFFF}, {"1A", 0xFFFF}, {"12.", 0xFFFF},
   };
   for (auto [text, value] : cases) EXPECT_EQ(ParseCueNumber(MakeToken(text)), value) << text;
@@ -132,9 +132,9 @@ TEST(ParseCueNumber, PacksDigitsAsBcd) {
 
 TEST(ParseTime, PacksTenthsOfASecondAsBcd) {
   const std::pair<const char*, std::uint16_t> cases[] = {
-      {"2.5", 0x0025},     {"5", 0x0050},      {"0", 0x0000},      {"1:30", 0x0900},  {"1:30.5", 0x0905},
-      {"1:00:00", 0x6000}, {"100.0", 0x1000},  {"100", 0x1000},    {"999.9", 0x9999}, {"0:5", 0x0050},
-      {"12.5", 0x0125},    {".5", 0x0005},     {"", 0x0000},
+      {"2.5", 0x0025},     {"5", 0x0050},     {"0", 0x0000},   {"1:30", 0x0900},  {"1:30.5", 0x0905},
+      {"1:00:00", 0x6000}, {"100.0", 0x1000}, {"100", 0x1000}, {"999.9", 0x9999}, {"0:5", 0x0050},
+      {"12.5", 0x0125},    {".5", 0x0005},    {"", 0x0000},
   };
   for (auto [text, value] : cases) EXPECT_EQ(ParseTime(MakeToken(text)), value) << text;
 }
@@ -150,10 +150,11 @@ class FeedLoopTest : public ::testing::Test {
  protected:
   // Feeds the file through the scanner and records every line it parses.
   std::vector<std::string> FeedLines(const std::string& bytes, const std::string& stop_at = "") {
-    std::string path = dir_.File("show.ust");
-    testing::WriteFile(path, bytes);
-    ShowTextReader reader;
-    EXPECT_TRUE(reader.Open(path));
+    files_.Put("show.ust", bytes);
+    InputFailure failure;
+    auto input = files_.OpenInput("show.ust", kMaxShowTextSize, failure);
+    EXPECT_TRUE(input);
+    ShowTextReader reader(*input);
     TextScanner scanner;
     bool stop = false;
     std::vector<std::string> lines;
@@ -167,7 +168,7 @@ class FeedLoopTest : public ::testing::Test {
     return lines;
   }
 
-  testing::TempDir dir_;
+  MemoryFiles files_;
 };
 
 TEST_F(FeedLoopTest, CrLfAndLfTextsGiveTheSameLines) {
@@ -181,7 +182,9 @@ TEST_F(FeedLoopTest, ParsesALastLineWithoutLineEnd) {
 }
 
 TEST_F(FeedLoopTest, CtrlZEndsTheInput) {
-  EXPECT_EQ(FeedLines("A\r\nB\r\n\x1A" "C\r\n"), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(FeedLines("A\r\nB\r\n\x1A"
+                      "C\r\n"),
+            (std::vector<std::string>{"A", "B"}));
 }
 
 TEST_F(FeedLoopTest, StopFlagEndsFeeding) {
@@ -200,17 +203,19 @@ TEST_F(FeedLoopTest, LinesAcrossManyBufferFillsArriveWhole) {
 }
 
 TEST_F(FeedLoopTest, AStatusFromTheLineOperationEndsTheLoop) {
-  std::string path = dir_.File("show.ust");
-  testing::WriteFile(path, "A\nB\nC\n");
-  ShowTextReader reader;
-  ASSERT_TRUE(reader.Open(path));
+  files_.Put("show.ust", "A\nB\nC\n");
+  InputFailure failure;
+  auto input = files_.OpenInput("show.ust", kMaxShowTextSize, failure);
+  ASSERT_TRUE(input);
+  ShowTextReader reader(*input);
   TextScanner scanner;
   bool stop = false;
   int calls = 0;
-  EXPECT_EQ(scanner.Feed(reader, stop, [&]() -> std::int16_t {
-    scanner.ReadLine();
-    return ++calls == 2 ? -25 : 0;
-  }),
+  EXPECT_EQ(scanner.Feed(reader, stop,
+                         [&]() -> std::int16_t {
+                           scanner.ReadLine();
+                           return ++calls == 2 ? -25 : 0;
+                         }),
             -25);
   EXPECT_EQ(calls, 2);
 }

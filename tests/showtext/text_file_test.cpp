@@ -6,10 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "support/temp_dir.h"
+#include "binary/memory_files.h"
 
 namespace ustconv {
 namespace {
+
+constexpr char kPath[] = "/show/in.ust";
 
 std::string ReadAll(ShowTextReader& reader, std::size_t chunk) {
   std::string text;
@@ -18,27 +20,38 @@ std::string ReadAll(ShowTextReader& reader, std::size_t chunk) {
   return text;
 }
 
+std::string Written(const MemoryFiles& files) {
+  auto bytes = files.Get(kPath);
+  return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
+}
+
+std::unique_ptr<InputFile> Input(MemoryFiles& files, std::string_view raw) {
+  files.Put(kPath, raw);
+  InputFailure failure;
+  return files.OpenInput(kPath, kMaxShowTextSize, failure);
+}
+
 TEST(ShowTextWriter, WritesEveryLineBreakAsCrLf) {
-  testing::TempDir dir;
-  std::string path = dir.File("out.ust");
-  ShowTextWriter writer;
-  ASSERT_TRUE(writer.Open(path));
+  MemoryFiles files;
+  auto out = files.StageOutput(kPath);
+  ShowTextWriter writer(*out);
   writer.Write("\nCUE 1");
   writer.Write("\n\nENDDATA\n");
   ASSERT_TRUE(writer.Close());
-  EXPECT_EQ(testing::ReadFile(path), "\r\nCUE 1\r\n\r\nENDDATA\r\n");
+  ASSERT_TRUE(out->Commit());
+  EXPECT_EQ(Written(files), "\r\nCUE 1\r\n\r\nENDDATA\r\n");
 }
 
 TEST(ShowTextWriter, PrintsFragmentsOfAnyLength) {
-  testing::TempDir dir;
-  std::string path = dir.File("out.ust");
-  ShowTextWriter writer;
-  ASSERT_TRUE(writer.Open(path));
+  MemoryFiles files;
+  auto out = files.StageOutput(kPath);
+  ShowTextWriter writer(*out);
   writer.Print("\nCUE   \t%s", "12.5");
   std::string long_text(1000, 't');
   writer.Print("\nTEXT    %s", long_text.c_str());
   ASSERT_TRUE(writer.Close());
-  EXPECT_EQ(testing::ReadFile(path), "\r\nCUE   \t12.5\r\nTEXT    " + long_text);
+  ASSERT_TRUE(out->Commit());
+  EXPECT_EQ(Written(files), "\r\nCUE   \t12.5\r\nTEXT    " + long_text);
 }
 
 // The text with each "\n" as CR LF.
@@ -58,21 +71,21 @@ std::string Printed(const char* format, auto... values) {
 }
 
 TEST(ShowTextWriter, PrintsWhatPrintfPrints) {
-  testing::TempDir dir;
-  std::string path = dir.File("out.ust");
-  ShowTextWriter writer;
-  ASSERT_TRUE(writer.Open(path));
+  MemoryFiles files;
+  auto out = files.StageOutput(kPath);
+  ShowTextWriter writer(*out);
   std::string expected;
   const std::string long_text(300, 'L');
   // Each format with the values at the edges of its fields.
-#define PRINT_BOTH(format, ...)              \
-  writer.Print(format, __VA_ARGS__);         \
+#define PRINT_BOTH(format, ...)      \
+  writer.Print(format, __VA_ARGS__); \
   expected += Printed(format, __VA_ARGS__)
   for (int value : {0, 1, 9, 10, 99, 100, 999, 1000, 9999, 10000, 65535, -1, -42, -1000, 2147483647}) {
     PRINT_BOTH(" %04d<%04d@%d", value, value, value);
     PRINT_BOTH("%03d=%03d<%02d/%d ", value, value, value, value);
     PRINT_BOTH("\n$QLIST\t%02d|%3d|%5d|", value, value, value);
-    PRINT_BOTH("%zu<%02zu ", static_cast<std::size_t>(value < 0 ? 7 : value), static_cast<std::size_t>(value < 0 ? 0 : value));
+    PRINT_BOTH("%zu<%02zu ", static_cast<std::size_t>(value < 0 ? 7 : value),
+               static_cast<std::size_t>(value < 0 ? 0 : value));
     PRINT_BOTH("$$LOOP  %s , H%x\n", "0.0", static_cast<unsigned>(value));
   }
   PRINT_BOTH("\nTEXT    %s", "");
@@ -82,14 +95,14 @@ TEST(ShowTextWriter, PrintsWhatPrintfPrints) {
   expected += "no conversion\n";
 #undef PRINT_BOTH
   ASSERT_TRUE(writer.Close());
-  EXPECT_EQ(testing::ReadFile(path), Translated(expected));
+  ASSERT_TRUE(out->Commit());
+  EXPECT_EQ(Written(files), Translated(expected));
 }
 
 TEST(ShowTextWriter, TranslatesLineBreaksAcrossItsBlocks) {
-  testing::TempDir dir;
-  std::string path = dir.File("out.ust");
-  ShowTextWriter writer;
-  ASSERT_TRUE(writer.Open(path));
+  MemoryFiles files;
+  auto out = files.StageOutput(kPath);
+  ShowTextWriter writer(*out);
   // Fragments of every length up to 97, each ending in a line break, so that
   // line breaks fall on every place of the writer's blocks.
   std::string expected;
@@ -100,32 +113,35 @@ TEST(ShowTextWriter, TranslatesLineBreaksAcrossItsBlocks) {
     expected += fragment;
   }
   ASSERT_TRUE(writer.Close());
-  EXPECT_EQ(testing::ReadFile(path), Translated(expected));
+  ASSERT_TRUE(out->Commit());
+  EXPECT_EQ(Written(files), Translated(expected));
 }
 
-TEST(ShowTextWriter, ReportsAFullDevice) {
-  ShowTextWriter writer;
-  if (!writer.Open("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+TEST(ShowTextWriter, ReportsWritesThatFail) {
+  MemoryFiles files;
+  files.FailWritesTo(kPath);
+  auto out = files.StageOutput(kPath);
+  ShowTextWriter writer(*out);
   writer.Write(std::string(100, 'x'));
   EXPECT_FALSE(writer.Close());
 }
 
 TEST(ShowTextReader, TranslatesLikeTextMode) {
-  testing::TempDir dir;
-  std::string path = dir.File("in.ust");
   const std::pair<std::string, std::string> cases[] = {
       {"A\r\nB\r\n", "A\nB\n"},
       {"A\rB\n", "A\rB\n"},
       {"A\r", "A\r"},
       {"A\r\r\nB", "A\r\nB"},
-      {"A\x1A" "B", "A"},
+      {"A\x1A"
+       "B",
+       "A"},
       {"\x1A", ""},
   };
   for (const auto& [raw, text] : cases) {
-    testing::WriteFile(path, raw);
     for (std::size_t chunk : {1u, 2u, 3896u}) {
-      ShowTextReader reader;
-      ASSERT_TRUE(reader.Open(path));
+      MemoryFiles files;
+      auto input = Input(files, raw);
+      ShowTextReader reader(*input);
       EXPECT_EQ(ReadAll(reader, chunk), text) << "chunk " << chunk;
       EXPECT_TRUE(reader.AtEnd());
     }
@@ -133,31 +149,35 @@ TEST(ShowTextReader, TranslatesLikeTextMode) {
 }
 
 TEST(ShowTextReader, JoinsCrLfAcrossItsOwnRefills) {
-  testing::TempDir dir;
-  std::string path = dir.File("in.ust");
   // The CR falls on the last byte of the reader's first raw block.
   std::string raw(65535, 'x');
   raw += "\r\nEND";
-  testing::WriteFile(path, raw);
-  ShowTextReader reader;
-  ASSERT_TRUE(reader.Open(path));
+  MemoryFiles files;
+  auto input = Input(files, raw);
+  ShowTextReader reader(*input);
   EXPECT_EQ(ReadAll(reader, 4096), std::string(65535, 'x') + "\nEND");
 }
 
-TEST(ShowTextReader, RefusesADirectoryAndAMissingFile) {
-  testing::TempDir dir;
-  ShowTextReader reader;
-  EXPECT_FALSE(reader.Open(dir.path().string()));
-  EXPECT_FALSE(reader.is_open());
-  EXPECT_FALSE(reader.Open(dir.File("missing.ust")));
+TEST(ShowTextReader, StopsAtItsSizeLimitAndSaysSo) {
+  const std::string raw = std::string(70000, 'x') + "\r\n";
+  for (std::uint64_t limit : {std::uint64_t{10}, std::uint64_t{65536}, std::uint64_t{70001}}) {
+    MemoryFiles files;
+    auto input = Input(files, raw);
+    ShowTextReader reader(*input, limit);
+    EXPECT_EQ(ReadAll(reader, 4096).size(), limit) << limit;
+    EXPECT_TRUE(reader.too_large()) << limit;
+  }
+  MemoryFiles files;
+  auto input = Input(files, raw);
+  ShowTextReader reader(*input, raw.size());
+  EXPECT_EQ(ReadAll(reader, 4096), std::string(70000, 'x') + "\n");
+  EXPECT_FALSE(reader.too_large());
 }
 
 TEST(ShowTextReader, IsNotAtEndBeforeAReadMeetsTheEnd) {
-  testing::TempDir dir;
-  std::string path = dir.File("in.ust");
-  testing::WriteFile(path, "ABCD");
-  ShowTextReader reader;
-  ASSERT_TRUE(reader.Open(path));
+  MemoryFiles files;
+  auto input = Input(files, "ABCD");
+  ShowTextReader reader(*input);
   char buffer[4];
   EXPECT_EQ(reader.Read(buffer, 4), 4u);
   EXPECT_FALSE(reader.AtEnd());

@@ -1,0 +1,42 @@
+// The file system on disk.
+#pragma once
+
+#include "binary/file_system.h"
+
+namespace ustconv {
+
+// Destinations are staged as a file with a name no one can predict in the
+// destination's own folder and renamed over it on Commit, so a conversion
+// that fails leaves an existing destination as it was. A destination that
+// is a link is staged beside the file it points to; one that is a device or
+// a pipe (nothing there to damage) is written directly.
+class DiskFiles : public FileSystem {
+ public:
+  std::unique_ptr<InputFile> OpenInput(const std::string& path, std::uint64_t size_limit,
+                                       InputFailure& failure) override;
+  std::unique_ptr<StagedOutput> StageOutput(const std::string& path) override;
+  std::unique_ptr<OutputFile> CreateWorkFile(const std::string& path) override;
+  bool RemoveFile(const std::string& path) override;
+  std::optional<std::string> CreateWorkDirectory(const std::string& parent) override;
+  bool RemoveWorkDirectory(const std::string& path) override;
+  bool SameFile(const std::string& first, const std::string& second) override;
+  std::vector<std::string> NamesIn(const std::string& directory) override;
+  bool Exists(const std::string& path) override;
+};
+
+// DiskFiles that leaves every work directory where it is, work files and
+// all, and remembers where: to look into what an import did.
+class DiskFilesKeepingWorkFiles : public DiskFiles {
+ public:
+  bool RemoveWorkDirectory(const std::string& path) override {
+    kept_.push_back(path);
+    return true;
+  }
+  // The directories left, in the order the imports ended.
+  const std::vector<std::string>& kept() const { return kept_; }
+
+ private:
+  std::vector<std::string> kept_;
+};
+
+}  // namespace ustconv
