@@ -59,7 +59,7 @@ std::string DescribeInputFailure(InputFailure failure, const std::string& path) 
     case InputFailure::kNotARegularFile:
       return path + " is not a regular file";
     case InputFailure::kTooLarge:
-      return path + " is larger than any show";
+      return path + " is larger than any show file";
     case InputFailure::kReadError:
       return "can't read " + path;
   }

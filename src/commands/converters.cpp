@@ -8,15 +8,18 @@
 namespace ustconv {
 
 Converters ShowConverters() {
-  return {[](const std::string& source, const std::string& destination, MessageSink& messages,
-             ProgressSink& progress) { return ExportQuillShow(source, destination, messages, progress); },
+  return {[](const std::string& source, const std::string& destination, MessageSink& messages, ProgressSink& progress) {
+            return ExportQuillShow(source, destination, messages, progress);
+          },
           [](const std::string& source, const std::string& destination, MessageSink& messages) {
             return ExportR8Show(source, destination, messages);
           },
-          [](const std::string& source, const std::string& destination, MessageSink& messages,
-             ImportAccount& account) { return QuillImport(source, destination, messages, account); },
-          [](const std::string& source, const std::string& destination, MessageSink& messages,
-             ImportAccount& account) { return ImportR8Show(source, destination, messages, account); }};
+          [](const std::string& source, const std::string& destination, MessageSink& messages, ImportAccount& account) {
+            return QuillImport(source, destination, messages, account);
+          },
+          [](const std::string& source, const std::string& destination, MessageSink& messages, ImportAccount& account) {
+            return ImportR8Show(source, destination, messages, account);
+          }};
 }
 
 Converters ShowConverters(FileSystem& files) {

@@ -3,8 +3,9 @@
 #include <cctype>
 #include <filesystem>
 
-#include "binary/binary_file.h"
 #include "binary/byte_reader.h"
+#include "binary/disk_files.h"
+#include "binary/file_system.h"
 #include "core/show_names.h"
 #include "quill/quill_files.h"
 #include "quill/quill_inspect.h"
@@ -17,7 +18,6 @@ namespace {
 
 // Larger than any show file the layouts describe sensibly; a bigger file is
 // no show file (or an endless device).
-constexpr std::uintmax_t kLargestShowFile = 256u * 1024 * 1024;
 
 enum class Family { kQuill, kR8 };
 enum class Kind { kCue, kLibrary, kOther };
@@ -32,23 +32,11 @@ std::string LowerExtension(const std::string& path) {
 }  // namespace
 
 std::optional<ShowFileInspection> InspectShowFile(const std::string& path, bool levels, std::string& error) {
-  std::error_code status_error;
-  const auto status = std::filesystem::status(path, status_error);
-  if (status_error || !std::filesystem::exists(status)) {
-    error = "can't open " + path;
-    return std::nullopt;
-  }
-  if (!std::filesystem::is_regular_file(status)) {
-    error = path + " is not a regular file";
-    return std::nullopt;
-  }
-  if (std::filesystem::file_size(path, status_error) > kLargestShowFile) {
-    error = path + " is larger than any show file";
-    return std::nullopt;
-  }
-  std::optional<std::vector<std::uint8_t>> bytes = ReadBinaryFile(path);
+  DiskFiles files;
+  InputFailure failure;
+  std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(files, path, kMaxShowFileSize, failure);
   if (!bytes) {
-    error = "can't read " + path;
+    error = failure == InputFailure::kCannotOpen ? "can't open " + path : DescribeInputFailure(failure, path);
     return std::nullopt;
   }
 

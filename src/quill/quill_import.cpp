@@ -175,7 +175,7 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   InputFailure failure;
   std::unique_ptr<InputFile> input = files.OpenInput(source, kMaxShowTextSize, failure);
   if (!input) {
-    messages.Show(MessageKind::kError, Naming(kCantOpenSource, DescribeInputFailure(failure, source)));
+    messages.Show(MessageKind::kError, Naming(kCantOpenSource, DescribeShowTextFailure(failure, source)));
     return kStatusFailure;
   }
   ShowTextReader text(*input);
@@ -201,7 +201,7 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   quill::FinishShowText(*model, writer);
   if (text.too_large() || text.failed()) {
     const InputFailure why = text.too_large() ? InputFailure::kTooLarge : InputFailure::kReadError;
-    messages.Show(MessageKind::kError, Naming(kCantOpenSource, DescribeInputFailure(why, source)));
+    messages.Show(MessageKind::kError, Naming(kCantOpenSource, DescribeShowTextFailure(why, source)));
     return kStatusFailure;
   }
   if (!model->read_show_line) {

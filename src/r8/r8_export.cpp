@@ -13,12 +13,12 @@
 #include "binary/byte_reader.h"
 #include "binary/disk_files.h"
 #include "binary/file_system.h"
-#include "showfile/record_chain.h"
 #include "r8/r8_export_cues.h"
 #include "r8/r8_export_show.h"
 #include "r8/r8_files.h"
 #include "r8/r8_levels.h"
 #include "r8/r8_text.h"
+#include "showfile/record_chain.h"
 #include "showtext/formatting.h"
 #include "showtext/text_file.h"
 

@@ -89,7 +89,7 @@ class R8Import {
 
     InputFailure failure;
     std::unique_ptr<InputFile> input = files_.OpenInput(source_, kMaxShowTextSize, failure);
-    if (!input) return Fail(Naming(kCantOpenSource, DescribeInputFailure(failure, source_)), kStatusCannotOpen);
+    if (!input) return Fail(Naming(kCantOpenSource, DescribeShowTextFailure(failure, source_)), kStatusCannotOpen);
     ShowTextReader reader(*input);
 
     // Without the private directory no work file can be opened: reported
@@ -113,7 +113,7 @@ class R8Import {
     }
     if (reader.too_large() || reader.failed()) {
       const InputFailure why = reader.too_large() ? InputFailure::kTooLarge : InputFailure::kReadError;
-      return Fail(Naming(kCantOpenSource, DescribeInputFailure(why, source_)), kStatusFailure);
+      return Fail(Naming(kCantOpenSource, DescribeShowTextFailure(why, source_)), kStatusFailure);
     }
     if (!model_.read_show_line) return Fail(Naming(kNoShowText, source_), kStatusFailure);
     if (unwritten) return Fail(FileMessage("Error writing", *unwritten), kStatusBadFile);

@@ -13,6 +13,11 @@ constexpr char kCtrlZ = 0x1A;
 constexpr std::size_t kBlockSize = 1 << 16;
 }  // namespace
 
+std::string DescribeShowTextFailure(InputFailure failure, const std::string& path) {
+  if (failure == InputFailure::kTooLarge) return path + " is larger than any show text";
+  return DescribeInputFailure(failure, path);
+}
+
 ShowTextWriter::ShowTextWriter(OutputFile& out) : out_(out) {
   block_.resize(kBlockSize);
   translated_.resize(2 * kBlockSize);

@@ -77,6 +77,9 @@ class PrintFormat {
 // No show text comes near this size: a reader stops there and says so.
 inline constexpr std::uint64_t kMaxShowTextSize = std::uint64_t{1} << 30;
 
+// Why a show text could not be read, naming it.
+std::string DescribeShowTextFailure(InputFailure failure, const std::string& path);
+
 class ShowTextWriter {
  public:
   explicit ShowTextWriter(OutputFile& out);

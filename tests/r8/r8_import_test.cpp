@@ -480,7 +480,8 @@ TEST_F(ImportR8ShowTest, CountsTheShowFilesCannotHoldAreRefused) {
       // A file word counts at most 65535 records: cue records with their text records, library records.
       {"SET CHANNELS 1\n" + Repeated("CUE 1\nTEXT t\n", 32768) + "ENDDATA",
        "\nERROR - more than 65535 records in one file !!!\n"},
-      {"SET CHANNELS 1\n" + Repeated("$LIB_G 1\n", 65536) + "ENDDATA", "\nERROR - more than 65535 records in one file !!!\n"},
+      {"SET CHANNELS 1\n" + Repeated("$LIB_G 1\n", 65536) + "ENDDATA",
+       "\nERROR - more than 65535 records in one file !!!\n"},
   };
   for (const auto& [text, message] : cases) {
     messages_.shown.clear();
