@@ -2,6 +2,7 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 
+#include "cli/check_subcommand.h"
 #include "cli/conversion_subcommands.h"
 #include "cli/convert_subcommand.h"
 #include "cli/inspect_subcommand.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   ustconv::AddConversionSubcommands(app, &exit_status);
   ustconv::AddConvertSubcommand(app, &exit_status);
   ustconv::AddInspectSubcommand(app, &exit_status);
+  ustconv::AddCheckSubcommand(app, &exit_status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -29,9 +29,9 @@ std::string Plural(std::size_t count, std::string_view one, std::string_view man
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-// A JSON string: quotes, backslashes and control characters escaped; bytes
-// above 127 are taken as Latin-1, as old show texts are written.
-std::string JsonString(std::string_view text) {
+}  // namespace
+
+std::string JsonQuoted(std::string_view text) {
   std::string out = "\"";
   for (char c : text) {
     auto byte = static_cast<unsigned char>(c);
@@ -51,6 +51,10 @@ std::string JsonString(std::string_view text) {
   }
   return out + "\"";
 }
+
+namespace {
+
+std::string JsonString(std::string_view text) { return JsonQuoted(text); }
 
 }  // namespace
 
@@ -184,7 +188,7 @@ std::string ImportAccount::Report() const {
     skipped_lines += tally.skipped;
   }
   line("lines: " + std::to_string(lines_) + " (" + std::to_string(read_lines) + " read, " +
-       std::to_string(skipped_lines) + " skipped, " + std::to_string(comment_lines_) + " comments, " +
+       std::to_string(skipped_lines) + " skipped, " + Plural(comment_lines_, "comment", "comments") + ", " +
        std::to_string(empty_lines_) + " empty)");
   std::string read = "keywords read:";
   for (const auto& [keyword, tally] : keywords_) {

@@ -66,6 +66,27 @@ expect_in "what stayed behind" "$work/stderr" "Warning - not imported from the s
 check "quiet import" 0 "$ustconv" text-to-quill --quiet "$work/left.ust" "$work/c0013.cue"
 [ -s "$work/stderr" ] && { echo "FAIL: --quiet still warns"; failures=$((failures + 1)); }
 
+# check: what an import would take and leave, and nothing written.
+before=$(ls -A "$work" | wc -l)
+mkdir "$work/checktemp"
+check "check a text" 0 env TEMP="$work/checktemp" "$ustconv" check "$work/left.ust" --family quill --json
+python3 - "$work/stdout" <<'PYTHON' || { echo "FAIL: check --json"; cat "$work/stdout"; failures=$((failures + 1)); }
+import json, sys
+report = json.load(open(sys.argv[1]))
+assert report["would_import"] is True and report["family"] == "quill", report
+skipped = {k["keyword"]: (k["count"], k["first_line"]) for k in report["account"]["keywords_skipped"]}
+assert skipped == {"LINK": (1, 2), "GROUP": (1, 4), "CHAN": (1, 5)}, skipped
+assert report["account"]["blocks_skipped"] == [{"keyword": "GROUP", "count": 1, "first_line": 4, "lines": 2}]
+assert report["account"]["cues"] == 1 and report["account"]["cue_lists"] == {"1": 1}
+PYTHON
+[ "$(ls -A "$work" | wc -l)" -eq $((before + 1)) ] || { echo "FAIL: check wrote a file"; failures=$((failures + 1)); }
+printf 'SET $SPOTS_M 300\r\nCUE 1\r\n' >"$work/medium.ust"
+check "check a text the R8 import refuses" 1 env TEMP="$work/checktemp" "$ustconv" check "$work/medium.ust" -f R8
+[ -z "$(ls -A "$work/checktemp")" ] || { echo "FAIL: check left work files in TEMP"; failures=$((failures + 1)); }
+expect_in "check gives the reason" "$work/stdout" "would fail (status -1): ERROR - more than 255 medium spots !!!"
+check "check needs a family" 2 "$ustconv" check "$work/left.ust"
+check "check knows two families" 2 "$ustconv" check "$work/left.ust" --family other
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures command-line check(s) failed"
   exit 1

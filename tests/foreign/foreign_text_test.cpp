@@ -305,5 +305,114 @@ TEST_F(ForeignTextTest, ATextOfSeveralMegabytesKeepsItsCues) {
   for (Family family : {Family::kQuill, Family::kR8}) ExpectSameCues(path, family);
 }
 
+// Every corpus text: each keyword the Quill import skips is named with the
+// number of its lines and the first of them, and that line holds it.
+TEST_F(ForeignTextTest, TheQuillImportNamesEveryKeywordItSkips) {
+  std::vector<std::string> paths = CorpusTexts();
+  paths.push_back(std::string(USTCONV_EXAMPLES_DIR) + "/c0011.ust");
+  for (const std::string& path : paths) {
+    const std::vector<std::string> lines = Lines(ReadFile(path));
+    ImportAccount account;
+    ImportThenExport(path, Family::kQuill, account);
+    EXPECT_EQ(account.lines(), lines.size()) << path;
+    bool any_skipped = false;
+    for (const auto& [keyword, tally] : account.keywords()) {
+      if (tally.skipped == 0) continue;
+      any_skipped = true;
+      ASSERT_GE(tally.first_skipped_line, 1u);
+      ASSERT_LE(tally.first_skipped_line, lines.size());
+      std::vector<std::string> words = Words(lines[tally.first_skipped_line - 1]);
+      ASSERT_FALSE(words.empty()) << path << " line " << tally.first_skipped_line;
+      EXPECT_EQ(words[0], keyword) << path << " line " << tally.first_skipped_line;
+    }
+    EXPECT_TRUE(any_skipped) << path;
+    // LINK is never read by the Quill import: all its lines are named.
+    std::size_t link_lines = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+      std::vector<std::string> words = Words(line);
+      return !words.empty() && words[0] == "LINK";
+    });
+    if (link_lines != 0) EXPECT_EQ(account.keywords().at("LINK").skipped, link_lines) << path;
+  }
+}
+
+// Two texts whose account was checked line by line by hand.
+TEST_F(ForeignTextTest, TheAccountOfTwoTexts) {
+  struct Skipped {
+    std::string keyword;
+    std::size_t count;
+    std::size_t first_line;
+  };
+  struct Case {
+    std::string file;
+    Family family;
+    std::vector<Skipped> skipped;
+    std::vector<Skipped> blocks;
+  };
+  const Case cases[] = {
+      {"mixed-case-crlf.asc",
+       Family::kQuill,
+       {{"$$UTEXT", 1, 27}, {"CLEAR", 1, 5}, {"FOLLOW", 1, 26}, {"FOLLOWON", 1, 33}, {"IDENT", 1, 1},
+        {"LINK", 1, 34}, {"WAIT", 1, 21}},
+       {}},
+      {"mixed-case-crlf.asc",
+       Family::kR8,
+       {{"$$UTEXT", 1, 27}, {"CLEAR", 1, 5}, {"FOLLOW", 1, 26}, {"FOLLOWON", 1, 33}, {"IDENT", 1, 1},
+        {"WAIT", 1, 21}},
+       {}},
+      {"maker-blocks-crlf.asc",
+       Family::kR8,
+       {{"$$CHANMOVE", 1, 9}, {"$$STEP", 1, 19}, {"$$TIMEUP", 2, 10}, {"$CUE", 2, 28}, {"$CUELIST", 1, 5},
+        {"$EFFECT", 1, 18}, {"$PATCH", 1, 24}, {"$PRESET", 1, 15}, {"$SEQUENCE", 1, 27}, {"CHAN", 4, 17},
+        {"IDENT", 1, 1}, {"TEXT", 1, 16}, {"UP", 3, 20}},
+       // Lines in all, counted in the lines field.
+       {{"$CUE", 2, 28}, {"$CUELIST", 1, 5}, {"$EFFECT", 1, 18}, {"$PATCH", 1, 24}, {"$PRESET", 1, 15},
+        {"$SEQUENCE", 1, 27}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    ImportAccount account;
+    ImportThenExport(std::string(USTCONV_FOREIGN_FIXTURES_DIR) + "/" + c.file, c.family, account);
+    std::vector<Skipped> skipped;
+    for (const auto& [keyword, tally] : account.keywords()) {
+      if (tally.skipped != 0) skipped.push_back({keyword, tally.skipped, tally.first_skipped_line});
+    }
+    ASSERT_EQ(skipped.size(), c.skipped.size());
+    for (std::size_t i = 0; i < skipped.size(); ++i) {
+      EXPECT_EQ(skipped[i].keyword, c.skipped[i].keyword);
+      EXPECT_EQ(skipped[i].count, c.skipped[i].count) << skipped[i].keyword;
+      EXPECT_EQ(skipped[i].first_line, c.skipped[i].first_line) << skipped[i].keyword;
+    }
+    ASSERT_EQ(account.skipped_blocks().size(), c.blocks.size());
+    auto block = account.skipped_blocks().begin();
+    for (const Skipped& expected : c.blocks) {
+      EXPECT_EQ(block->first, expected.keyword);
+      EXPECT_EQ(block->second.count, expected.count) << expected.keyword;
+      EXPECT_EQ(block->second.first_line, expected.first_line) << expected.keyword;
+      ++block;
+    }
+    EXPECT_EQ(account.cues(), c.file.starts_with("mixed") ? 4u : 3u);
+  }
+}
+
+// Channels past the show's limit and cue numbers it cannot store are named.
+TEST_F(ForeignTextTest, EntriesBeyondTheShowAreNamed) {
+  const std::string path = std::string(USTCONV_FOREIGN_FIXTURES_DIR) + "/long-lines-big-numbers-lf.asc";
+  ImportAccount quill;
+  ImportThenExport(path, Family::kQuill, quill);
+  // SET CHANNELS 1500 and DIMMERS 1500, and channels 1025 to 1400.
+  EXPECT_EQ(quill.beyond_limits().at("SET CHANNELS").count, 1u);
+  EXPECT_EQ(quill.beyond_limits().at("SET DIMMERS").count, 1u);
+  EXPECT_EQ(quill.beyond_limits().at("CHAN channel").count, 1400u - 1024u);
+  EXPECT_EQ(quill.beyond_limits().at("CHAN channel").first_line, 19u);
+  ImportAccount r8;
+  ImportThenExport(path, Family::kR8, r8);
+  EXPECT_TRUE(r8.beyond_limits().empty());
+  for (const ImportAccount* account : {&quill, &r8}) {
+    EXPECT_EQ(account->unstorable_cues().count, 2u);
+    EXPECT_EQ(account->unstorable_cues().first_line, 21u);
+    EXPECT_EQ(account->first_unstorable_cue(), "1.25");
+  }
+}
+
 }  // namespace
 }  // namespace ustconv

@@ -1,0 +1,79 @@
+#include "cli/check_subcommand.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "cli/exit_status.h"
+#include "commands/check.h"
+#include "commands/environment.h"
+
+namespace ustconv {
+
+namespace {
+
+struct CheckOptions {
+  std::string text;
+  std::string family;  // quill or r8, in any case
+  bool json = false;
+};
+
+// A message as the terminal shows it: without the box's leading and
+// trailing line breaks, its own line breaks as blanks.
+std::string OneLine(std::string_view message) {
+  std::string line;
+  for (char c : message) line += c == '\n' || c == '\r' ? ' ' : c;
+  std::size_t first = line.find_first_not_of(' ');
+  std::size_t last = line.find_last_not_of(' ');
+  return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+}
+
+int RunCheck(const CheckOptions& options) {
+  EnsureTempDirectory();
+  const bool quill = CLI::detail::to_lower(options.family) == "quill";
+  const CheckResult result = CheckShowText(options.text, quill ? ShowFamily::kQuill : ShowFamily::kR8, ShowConverters());
+  const bool imports = result.status == kStatusSuccess;
+  const char* family = quill ? "quill" : "r8";
+  const std::string failure = OneLine(result.messages);
+  if (options.json) {
+    std::string json = "{\"text\": " + JsonQuoted(options.text) + ", \"family\": \"" + family +
+                       "\", \"would_import\": " + (imports ? "true" : "false") +
+                       ", \"status\": " + std::to_string(result.status);
+    if (!imports) json += ", \"failure\": " + JsonQuoted(failure.empty() ? "no message" : failure);
+    json += ", \"account\": " + result.account.Json() + "}\n";
+    std::fputs(json.c_str(), stdout);
+  } else {
+    std::printf("%s as %s show:\n%s", options.text.c_str(), quill ? "a Quill" : "an R8",
+                result.account.Report().c_str());
+    if (imports) {
+      std::printf("would import%s\n", result.account.LeftSomethingBehind() ? ", leaving the above behind" : "");
+    } else {
+      std::printf("would fail (status %d): %s\n", result.status, failure.empty() ? "no message" : failure.c_str());
+    }
+  }
+  return imports ? kExitSuccess : kExitFailure;
+}
+
+}  // namespace
+
+void AddCheckSubcommand(CLI::App& app, int* exit_status) {
+  auto options = std::make_shared<CheckOptions>();
+  CLI::App* sub = app.add_subcommand(
+      "check", "what importing a show text into a family's show would take and leave behind; writes no show");
+  sub->add_option("TEXT", options->text, "the show text")->required();
+  sub->add_option("-f,--family", options->family, "the family whose import is checked: quill or r8")
+      ->required()
+      ->check(CLI::IsMember({"quill", "r8"}, CLI::ignore_case));
+  sub->add_flag("--json", options->json, "one JSON object on standard output");
+  sub->footer(
+      "Lines by keyword, read or skipped (with counts and first line numbers), skipped blocks, cues and\n"
+      "cue lists, library entries, entries beyond the show's limits, cue numbers the show cannot store.\n"
+      "Exit status 0 when the text would import, 1 when the import would fail (the reason is given).\n"
+      "Examples:\n"
+      "  ustconv check other-desk.asc --family quill\n"
+      "  ustconv check other-desk.asc --family r8 --json\n");
+  sub->callback([options, exit_status] { *exit_status = RunCheck(*options); });
+}
+
+}  // namespace ustconv

@@ -1,0 +1,63 @@
+#include "commands/check.h"
+
+#include <cstdlib>
+#include <optional>
+
+#include "binary/work_directory.h"
+
+namespace ustconv {
+
+namespace {
+
+class CollectedMessages final : public MessageSink {
+ public:
+  void Show(MessageKind, std::string_view text) override { all += text; }
+  std::string all;
+};
+
+// TEMP names the scratch folder while the import runs, so that the work
+// files it leaves after a failure go with the folder.
+class TempPointingTo {
+ public:
+  explicit TempPointingTo(const std::string& directory) {
+    if (const char* temp = std::getenv("TEMP")) saved_ = temp;
+    setenv("TEMP", directory.c_str(), 1);
+  }
+  TempPointingTo(const TempPointingTo&) = delete;
+  TempPointingTo& operator=(const TempPointingTo&) = delete;
+  ~TempPointingTo() {
+    if (saved_) {
+      setenv("TEMP", saved_->c_str(), 1);
+    } else {
+      unsetenv("TEMP");
+    }
+  }
+
+ private:
+  std::optional<std::string> saved_;
+};
+
+}  // namespace
+
+CheckResult CheckShowText(const std::string& path, ShowFamily family, const Converters& converters) {
+  CheckResult result;
+  std::optional<std::string> temp = TempDirectoryFromEnvironment();
+  std::optional<WorkDirectory> scratch = temp ? WorkDirectory::Create(*temp) : std::nullopt;
+  if (!scratch) {
+    result.status = kStatusCannotOpen;
+    result.messages = "\nERROR - can't create a work directory in TEMP !!!\n";
+    return result;
+  }
+  CollectedMessages messages;
+  TempPointingTo temp_for_import(scratch->path());
+  if (family == ShowFamily::kQuill) {
+    result.status = converters.quill_import(path, scratch->FileFor("c0001.cue"), messages, result.account);
+  } else {
+    result.status = converters.import_r8_show(path, scratch->FileFor("v0001.cue"), messages, result.account);
+  }
+  scratch->RemoveAll();
+  result.messages = std::move(messages.all);
+  return result;
+}
+
+}  // namespace ustconv
