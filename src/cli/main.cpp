@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
       "  ustconv text-to-r8 -o out/ -j 3 a.ust b.ust   many texts to R8 shows in out/\n"
       "  ustconv convert v0011.cue c0022.cue          R8 show to Quill show\n"
       "  ustconv inspect --levels c0021.cue           what a show file holds\n"
+      "  ustconv check desk.asc --family quill        what the Quill import would leave of a text\n"
       "\n"
       "Run 'ustconv SUBCOMMAND --help' for a subcommand's options; 'man ustconv' for the whole story.\n"
       "Exit status: 0 success, 1 a conversion failed or a file is damaged, 2 a usage error.");
