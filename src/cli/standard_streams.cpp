@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "binary/disk_files.h"
 #include "binary/work_directory.h"
 #include "cli/exit_status.h"
 #include "cli/terminal_user_interface.h"
@@ -32,9 +33,10 @@ bool CopyStream(std::FILE* from, std::FILE* to, std::size_t limit) {
   }
 }
 
-std::optional<WorkDirectory> MakeWorkDirectory() {
+// Removed, whatever is left in it, when it goes out of scope.
+std::optional<WorkDirectory> MakeWorkDirectory(FileSystem& files) {
   std::optional<std::string> temp = TempDirectoryFromEnvironment();
-  std::optional<WorkDirectory> work = temp ? WorkDirectory::Create(*temp) : std::nullopt;
+  std::optional<WorkDirectory> work = temp ? WorkDirectory::Create(files, *temp) : std::nullopt;
   if (!work) std::fputs("ustconv: can't create a work directory in TEMP\n", stderr);
   return work;
 }
@@ -47,7 +49,8 @@ int Failed(ConversionStatus status) {
 // The export writes into the work directory; the text then goes to the
 // standard output whole, and only after a successful conversion.
 int ExportToStandardOutput(const CommandInfo& command, const std::string& source) {
-  std::optional<WorkDirectory> work = MakeWorkDirectory();
+  DiskFiles files;
+  std::optional<WorkDirectory> work = MakeWorkDirectory(files);
   if (!work) return kExitFailure;
   const std::string staged = work->FileFor(BaseNameOf(source) + ".ust");
   TerminalUserInterface ui(source, staged, stderr, stderr, isatty(fileno(stderr)) != 0);
@@ -69,13 +72,13 @@ int ExportToStandardOutput(const CommandInfo& command, const std::string& source
     std::fputs("ustconv: can't read the converted show text\n", stderr);
     exit_status = kExitFailure;
   }
-  work->RemoveAll();
   return exit_status;
 }
 
 // The standard input is kept in the work directory, then imported from there.
 int ImportFromStandardInput(const CommandInfo& command, const std::string& destination, bool quiet) {
-  std::optional<WorkDirectory> work = MakeWorkDirectory();
+  DiskFiles files;
+  std::optional<WorkDirectory> work = MakeWorkDirectory(files);
   if (!work) return kExitFailure;
   const std::string staged = work->FileFor("standard-input.ust");
   int exit_status = kExitSuccess;
@@ -84,7 +87,6 @@ int ImportFromStandardInput(const CommandInfo& command, const std::string& desti
   if (text != nullptr && std::fclose(text) != 0) exit_status = kExitFailure;
   if (!kept || exit_status != kExitSuccess) {
     std::fputs("ustconv: can't read the show text from the standard input\n", stderr);
-    work->RemoveAll();
     return kExitFailure;
   }
   TerminalUserInterface ui(staged, destination, stdout, stderr, false);
@@ -98,7 +100,6 @@ int ImportFromStandardInput(const CommandInfo& command, const std::string& desti
     ui.Show(MessageKind::kInformation, CompletionMessage(command, kStandardStream, destination));
     if (!quiet && account.LeftSomethingBehind()) ui.Show(MessageKind::kPlain, account.Summary());
   }
-  work->RemoveAll();
   return exit_status;
 }
 
