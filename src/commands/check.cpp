@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "binary/disk_files.h"
 #include "binary/work_directory.h"
 
 namespace ustconv {
@@ -41,8 +42,10 @@ class TempPointingTo {
 
 CheckResult CheckShowText(const std::string& path, ShowFamily family, const Converters& converters) {
   CheckResult result;
+  DiskFiles files;
   std::optional<std::string> temp = TempDirectoryFromEnvironment();
-  std::optional<WorkDirectory> scratch = temp ? WorkDirectory::Create(*temp) : std::nullopt;
+  // Removed, whatever is left in it, when the check ends.
+  std::optional<WorkDirectory> scratch = temp ? WorkDirectory::Create(files, *temp) : std::nullopt;
   if (!scratch) {
     result.status = kStatusCannotOpen;
     result.messages = "\nERROR - can't create a work directory in TEMP !!!\n";
@@ -55,7 +58,6 @@ CheckResult CheckShowText(const std::string& path, ShowFamily family, const Conv
   } else {
     result.status = converters.import_r8_show(path, scratch->FileFor("v0001.cue"), messages, result.account);
   }
-  scratch->RemoveAll();
   result.messages = std::move(messages.all);
   return result;
 }
