@@ -32,7 +32,7 @@ template <typename Item, typename Format>
 void PrintLevelLine(std::FILE* out, const char* label, const std::vector<Item>& items, Format format) {
   if (items.empty()) return;
   std::fprintf(out, "          %-10s", label);
-  for (const Item& item : items) std::fputs((" " + format(item)).c_str(), out);
+  for (const Item& item : items) std::fprintf(out, " %s", format(item).c_str());
   std::fputs("\n", out);
 }
 
@@ -67,7 +67,7 @@ void PrintText(std::FILE* out, const std::string& path, const ShowFileInspection
       const int spot = record.spot_values[i].spot;
       std::vector<InspectedSpotValue> values;
       for (; i < record.spot_values.size() && record.spot_values[i].spot == spot; ++i) values.push_back(record.spot_values[i]);
-      const std::string label = "spot " + std::to_string(spot);
+      const std::string label = std::string("spot ").append(std::to_string(spot));
       PrintLevelLine(out, label.c_str(), values, [](const InspectedSpotValue& v) {
         return std::to_string(v.slot) + "@" + std::to_string(v.value);
       });

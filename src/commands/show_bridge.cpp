@@ -302,7 +302,8 @@ BridgedText BridgeR8TextToQuill(std::string_view r8_text) {
           channels_left_out.insert(channel);
           channel = 0;
         }
-        rewritten += " " + std::to_string(channel) + "<" + std::to_string(dimmer) + "@" +
+        rewritten += ' ';
+        rewritten += std::to_string(channel) + "<" + std::to_string(dimmer) + "@" +
                      (i + 2 < t.size() ? t[i + 2] : std::string("100"));
       }
       out.push_back(rewritten);
@@ -316,7 +317,8 @@ BridgedText BridgeR8TextToQuill(std::string_view r8_text) {
           dimmers_left_out.insert(dimmer);
           continue;
         }
-        rewritten += " " + std::to_string(scroller) + "<" + std::to_string(dimmer) + "@100";
+        rewritten += ' ';
+        rewritten += std::to_string(scroller) + "<" + std::to_string(dimmer) + "@100";
       }
       out.push_back(rewritten);
     } else if (keyword == "$SCRL2CHAN" || keyword == "$PATCHXY") {
@@ -325,7 +327,8 @@ BridgedText BridgeR8TextToQuill(std::string_view r8_text) {
       for (std::size_t i = 1; i + 1 < t.size(); i += 2) {
         int first = NumberOr(line, i, 0), second = NumberOr(line, i + 1, 0);
         if (first > first_limit || (keyword == "$SCRL2CHAN" && second > kept_channels)) continue;
-        rewritten += " " + std::to_string(first) + "<" + std::to_string(second);
+        rewritten += ' ';
+        rewritten += std::to_string(first) + "<" + std::to_string(second);
       }
       out.push_back(rewritten);
     } else if (keyword == "$DEVICEDEF" && t.size() >= 2) {
@@ -338,7 +341,8 @@ BridgedText BridgeR8TextToQuill(std::string_view r8_text) {
           parameters_left_out.insert(parameter);
           continue;
         }
-        rewritten += " " + Format("%02d", *slot) + "<" + Format("%02d", parameter);
+        rewritten += ' ';
+        rewritten += Format("%02d", *slot) + "<" + Format("%02d", parameter);
       }
       if (!parameters_left_out.empty()) {
         not_carried.Add("parameter" + std::string(parameters_left_out.size() > 1 ? "s " : " ") +
@@ -349,7 +353,8 @@ BridgedText BridgeR8TextToQuill(std::string_view r8_text) {
       std::string rewritten = t[0];
       for (std::size_t i = 1; i + 3 < t.size(); i += 4) {
         if (NumberOr(line, i, 0) > kept_spots) continue;
-        rewritten += " " + t[i] + "=" + t[i + 1] + "<" + t[i + 2] + "/" + t[i + 3];
+        rewritten += ' ';
+        rewritten += t[i] + "=" + t[i + 1] + "<" + t[i + 2] + "/" + t[i + 3];
       }
       out.push_back(rewritten);
     } else if (keyword == "$QLIST") {
@@ -382,7 +387,8 @@ BridgedText BridgeR8TextToQuill(std::string_view r8_text) {
           if (keyword == "CHAN") channels_left_out.insert(number);
           continue;
         }
-        rewritten += " " + t[i] + "@" + t[i + 1];
+        rewritten += ' ';
+        rewritten += t[i] + "@" + t[i + 1];
       }
       out.push_back(rewritten);
     } else if (keyword == "$$SPOT" && t.size() >= 2) {
@@ -402,7 +408,8 @@ BridgedText BridgeR8TextToQuill(std::string_view r8_text) {
           auto section = definition->second.find(NumberOr(line, i, -1));
           if (section != definition->second.end() && !QuillSlotOfSection(section->second)) continue;
         }
-        rewritten += " " + t[i] + (first == "POS" || first == "GOB" || first == "COL" ? "<" : "@") + t[i + 1];
+        rewritten += ' ';
+        rewritten += t[i] + (first == "POS" || first == "GOB" || first == "COL" ? "<" : "@") + t[i + 1];
       }
       out.push_back(rewritten);
     } else {

@@ -34,10 +34,6 @@ bool IsDataRecord(std::uint8_t type) {
          type == kColourLibraryRecord;
 }
 
-bool AllZero(std::span<const std::uint8_t> bytes) {
-  return std::all_of(bytes.begin(), bytes.end(), [](std::uint8_t b) { return b == 0; });
-}
-
 // The bytes a library entry takes after its header, as the export reads it:
 // the CueBody, block size + extension table, and the word block of a
 // position entry. Nothing when the file ends before the sizes can be read.
@@ -113,17 +109,14 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, QuillFil
                      : kind == QuillFileKind::kLibraryFile ? "library file"
                                                            : "show file";
   if (file.size() < kFileHeaderSize) {
-    result.damage = Damage{0, "the file ends inside its " + std::to_string(kFileHeaderSize) + "-byte header"};
+    result.damage = HeaderDamage(file.size(), 0, kFileHeaderSize, "a Quill");
     return result;
   }
   ByteReader reader(file);
   const QuillFileHeader header = ReadFileHeader(reader);
   result.header = HeaderFields(header);
   if (header.header_size != kFileHeaderSize) {
-    result.damage = Damage{0, header.header_size == kCompressedFileMark
-                                  ? std::string("a compressed show file")
-                                  : "header size " + std::to_string(header.header_size) + ", not " +
-                                        std::to_string(kFileHeaderSize) + ": not a Quill show file"};
+    result.damage = HeaderDamage(file.size(), header.header_size, kFileHeaderSize, "a Quill");
     return result;
   }
   if (kind == QuillFileKind::kOtherFile) return result;
@@ -140,9 +133,7 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, QuillFil
     const std::size_t offset = reader.offset();
     const auto rest = file.subspan(offset);
     if (rest.size() < kRecordHeaderSize) {
-      if (!AllZero(rest)) {
-        result.damage = Damage{offset, std::to_string(rest.size()) + " bytes after the last record, fewer than a record header"};
-      }
+      result.damage = TailDamage(offset, rest);
       break;
     }
     const RecordHeader record_header = ReadRecordHeader(reader);
@@ -158,9 +149,7 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, QuillFil
       body_size = LibraryEntrySize(rest.subspan(kRecordHeaderSize), record_header.type, extension_entries);
     }
     if (!body_size || *body_size > reader.remaining()) {
-      result.damage = Damage{offset, "the " + std::string(RecordKindName(record_header.type)) +
-                                         " record goes past the end of the file (" +
-                                         std::to_string(reader.remaining()) + " bytes left after its header)"};
+      result.damage = RecordPastEndDamage(offset, record_header.type, reader.remaining());
       break;
     }
     const auto body = reader.ReadBytes(*body_size);
@@ -187,10 +176,7 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, QuillFil
   }
   // The file word of a cue or library file counts its records (a console
   // may leave it 0): a file cut at a record's end is short of some.
-  if (!result.damage && result.records.size() < header.file_word) {
-    result.damage = Damage{end_of_records, "the file ends after " + std::to_string(result.records.size()) + " of the " +
-                                            std::to_string(header.file_word) + " records its header counts"};
-  }
+  CheckRecordCount(result, end_of_records, header.file_word);
   return result;
 }
 

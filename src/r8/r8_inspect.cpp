@@ -76,17 +76,14 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, R8FileKind 
                      : kind == R8FileKind::kLibraryFile ? "library file"
                                                         : "show file";
   if (file.size() < kFileHeaderSize) {
-    result.damage = Damage{0, "the file ends inside its " + std::to_string(kFileHeaderSize) + "-byte sheader"};
+    result.damage = HeaderDamage(file.size(), 0, kFileHeaderSize, "an R8");
     return result;
   }
   ByteReader reader(file);
   const R8FileHeader header = ReadFileHeader(reader);
   result.header = HeaderFields(header);
   if (header.head_size != static_cast<std::int16_t>(kFileHeaderSize)) {
-    result.damage = Damage{0, static_cast<std::uint16_t>(header.head_size) == kCompressedFileMark
-                                  ? std::string("a compressed show file")
-                                  : "head size " + std::to_string(header.head_size) + ", not " +
-                                        std::to_string(kFileHeaderSize) + ": not an R8 show file"};
+    result.damage = HeaderDamage(file.size(), static_cast<std::uint16_t>(header.head_size), kFileHeaderSize, "an R8");
     return result;
   }
   if (kind == R8FileKind::kOtherFile) return result;
@@ -101,9 +98,7 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, R8FileKind 
     const std::size_t offset = reader.offset();
     const auto rest = file.subspan(offset);
     if (rest.size() < kRecordHeaderSize) {
-      if (!std::all_of(rest.begin(), rest.end(), [](std::uint8_t b) { return b == 0; })) {
-        result.damage = Damage{offset, std::to_string(rest.size()) + " bytes after the last record, fewer than a record header"};
-      }
+      result.damage = TailDamage(offset, rest);
       break;
     }
     const RecordHeader head = ReadRecordHeader(reader);
@@ -114,16 +109,14 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, R8FileKind 
     record.cue_list = head.cue_list;
     record.length = head.body_length;
     if (head.body_length > reader.remaining()) {
-      result.damage = Damage{offset, "the " + std::string(RecordKindName(head.type)) +
-                                         " record goes past the end of the file (" +
-                                         std::to_string(reader.remaining()) + " bytes left after its head)"};
+      result.damage = RecordPastEndDamage(offset, head.type, reader.remaining());
       break;
     }
     const auto data = reader.ReadBytes(head.body_length);
     const auto whole_record = rest.first(kRecordHeaderSize + head.body_length);
     if (IsLevelRecord(head.type)) {
       if (data.size() < kBodySize) {
-        result.damage = Damage{offset, "the record is shorter than its " + std::to_string(kBodySize) + "-byte fixed part"};
+        result.damage = Damage{offset, "the record is shorter than its " + std::to_string(kBodySize) + "-byte cue body"};
         break;
       }
       ByteReader fixed_reader(data);
@@ -139,10 +132,7 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, R8FileKind 
   }
   // The file word of a cue or library file counts its records (a console
   // may leave it 0): a file cut at a record's end is short of some.
-  if (!result.damage && result.records.size() < header.file_word) {
-    result.damage = Damage{end_of_records, "the file ends after " + std::to_string(result.records.size()) + " of the " +
-                                            std::to_string(header.file_word) + " records its header counts"};
-  }
+  CheckRecordCount(result, end_of_records, header.file_word);
   return result;
 }
 

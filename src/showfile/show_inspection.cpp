@@ -1,8 +1,35 @@
 #include "showfile/show_inspection.h"
 
+#include "showfile/record_chain.h"
 #include "showfile/show_records.h"
 
 namespace ustconv {
+
+Damage HeaderDamage(std::size_t file_size, std::uint16_t first_word, std::size_t header_size,
+                    std::string_view family) {
+  const std::string size = std::to_string(header_size);
+  if (file_size < header_size) return {0, "the file ends inside its " + size + "-byte header"};
+  if (first_word == kCompressedFileMark) return {0, "a compressed show file"};
+  return {0, "header size " + std::to_string(first_word) + ", not " + size + ": not " + std::string(family) +
+                 " show file"};
+}
+
+std::optional<Damage> TailDamage(std::size_t offset, std::span<const std::uint8_t> tail) {
+  if (IsCopyPadding(tail)) return std::nullopt;
+  return Damage{offset, std::to_string(tail.size()) + " bytes after the last record, fewer than a record header"};
+}
+
+Damage RecordPastEndDamage(std::size_t offset, std::uint8_t type, std::size_t left) {
+  return {offset, "the " + std::string(RecordKindName(type)) + " record goes past the end of the file (" +
+                      std::to_string(left) + " bytes left after its header)"};
+}
+
+void CheckRecordCount(ShowFileInspection& inspection, std::size_t end_of_records, std::size_t announced) {
+  if (inspection.damage || inspection.records.size() >= announced) return;
+  inspection.damage = Damage{end_of_records, "the file ends after " + std::to_string(inspection.records.size()) +
+                                                 " of the " + std::to_string(announced) +
+                                                 " records its header counts"};
+}
 
 std::string_view RecordKindName(std::uint8_t type) {
   switch (type) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +59,23 @@ struct ShowFileInspection {
   std::vector<InspectedRecord> records;
   std::optional<Damage> damage;
 };
+
+// The parts of a record walk that both families share.
+//
+// The damage of a file shorter than its header, or of a header that is no
+// header of the family (a compressed show file included): `first_word` is
+// the file's first u16 and `header_size` the one the family writes there.
+Damage HeaderDamage(std::size_t file_size, std::uint16_t first_word, std::size_t header_size,
+                    std::string_view family);
+// The bytes at `offset` after the last whole record, fewer than a record
+// header: nothing when they are copy padding, else the damage.
+std::optional<Damage> TailDamage(std::size_t offset, std::span<const std::uint8_t> tail);
+// A record whose length reaches past the end of the file, `left` bytes
+// being there after its header.
+Damage RecordPastEndDamage(std::size_t offset, std::uint8_t type, std::size_t left);
+// Once the walk has ended at `end_of_records`: the damage of a file whose
+// header counts more records than it holds (a console may count none).
+void CheckRecordCount(ShowFileInspection& inspection, std::size_t end_of_records, std::size_t announced);
 
 // "cue", "part", "cue text", "position palettes", ..., "position library
 // entry", ...; "unknown" for a type no family uses.
