@@ -102,7 +102,7 @@ R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHeader& cue) {
   const auto block_bytes = record.Read(block.size());
   std::copy(block_bytes.begin(), block_bytes.end(), block.begin());
   ByteReader fields(block);
-  const PartHead part = ReadPartHead(fields);
+  const PartBody part = ReadPartBody(fields);
   if (part.part_data_len != shape_.part_data_len) return {true, false};
   const auto table = record.Read(part.part_data_len);
   std::copy(table.begin(), table.end(), part_table_.begin());

@@ -102,10 +102,10 @@ std::string LibraryEntryText(std::span<const std::uint8_t> record, std::size_t l
 }
 
 template <typename Io>
-void Fields(Io& io, PartHead& part) {
+void Fields(Io& io, PartBody& part) {
   io(part.part_data_len);
   io(part.part_mask);
-  io(part.byte_6);
+  io(part.entry_count);
   for (auto& pair : part.times) {
     io(pair[0]);
     io(pair[1]);
@@ -113,9 +113,9 @@ void Fields(Io& io, PartHead& part) {
   io.Zeros(kBodySize - kPartHeadFieldsSize);
 }
 
-PartHead ReadPartHead(ByteReader& reader) { return ReadFields<PartHead>(reader, kBodySize); }
+PartBody ReadPartBody(ByteReader& reader) { return ReadFields<PartBody>(reader, kBodySize); }
 
-void WritePartRecord(ByteWriter& writer, const RecordHeader& cue_head, const PartHead& part,
+void WritePartRecord(ByteWriter& writer, const RecordHeader& cue_head, const PartBody& part,
                      std::span<const std::uint8_t> part_table) {
   RecordHeader head = cue_head;
   head.type = kPartRecord;

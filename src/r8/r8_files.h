@@ -150,10 +150,10 @@ inline constexpr int kPartTimeCount = 9;  // part 0 and parts numbered 1 to 8
 inline constexpr int kHighestPart = 8;
 
 // The 43 meaningful bytes of a part record's 135-byte data block.
-struct PartHead {
+struct PartBody {
   std::uint16_t part_data_len = 0;  // size of the part table that follows the block
   std::uint32_t part_mask = 0;      // bit p - 1 for part p
-  std::uint8_t byte_6 = 0x24;
+  std::uint8_t entry_count = 0x24;
   // First and second time of part 0 and of each part up to 8, BCD tenths.
   std::array<std::array<std::uint16_t, 2>, kPartTimeCount> times = [] {
     std::array<std::array<std::uint16_t, 2>, kPartTimeCount> initial{};
@@ -162,11 +162,11 @@ struct PartHead {
   }();
 };
 
-// Reads a 135-byte part head block (43 fields, 92 zero bytes skipped).
-PartHead ReadPartHead(ByteReader& reader);
+// Reads a 135-byte part body (43 fields, 92 zero bytes skipped).
+PartBody ReadPartBody(ByteReader& reader);
 // Writes a part record: head (type 0x30, length 135 + table size), the part
-// head block and the part table. `cue_head` is the owning record's head.
-void WritePartRecord(ByteWriter& writer, const RecordHeader& cue_head, const PartHead& part,
+// body and the part table. `cue_head` is the owning record's header.
+void WritePartRecord(ByteWriter& writer, const RecordHeader& cue_head, const PartBody& part,
                      std::span<const std::uint8_t> part_table);
 
 // --- Cue text record (type 0xF0) ---

@@ -144,7 +144,7 @@ struct R8ShowModel {
   // A $$PTIME line followed the current PART line.
   bool current_part_timed = false;
   bool part_record_started = false;
-  PartHead part_head;
+  PartBody part_body;
 
   // Reused for every record written, so that records cost no allocation.
   std::vector<std::uint8_t> scratch;

@@ -463,8 +463,8 @@ class LineParser {
   }
 
   void SetPartTimes() {
-    if (model_.current_part >= model_.part_head.times.size()) return;
-    auto& times = model_.part_head.times[model_.current_part];
+    if (model_.current_part >= model_.part_body.times.size()) return;
+    auto& times = model_.part_body.times[model_.current_part];
     if (!Empty(1)) times[0] = Time(1);
     if (!Empty(2)) times[1] = Time(2);
   }
@@ -479,7 +479,7 @@ class LineParser {
     const std::uint8_t part = Low8(Number(1));
     model_.current_part = part;
     model_.current_part_timed = false;
-    if (part >= 1) model_.part_head.part_mask |= std::uint32_t{1} << ((part - 1u) % 32u);
+    if (part >= 1) model_.part_body.part_mask |= std::uint32_t{1} << ((part - 1u) % 32u);
   }
 
   ConversionStatus HandleSpot() {

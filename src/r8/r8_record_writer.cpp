@@ -92,7 +92,7 @@ void WriteOpenR8Record(R8ShowModel& model, RecordOutput& output) {
 
   if (model.part_record_started) {
     AppendRecord(model, output, WorkFile::kPart,
-                 [&](ByteWriter& writer) { WritePartRecord(writer, record.head, model.part_head, model.part_table); });
+                 [&](ByteWriter& writer) { WritePartRecord(writer, record.head, model.part_body, model.part_table); });
     ++model.cue_file_record_count;
   }
 
@@ -109,8 +109,8 @@ void WriteR8TextRecord(R8ShowModel& model, RecordOutput& output, std::string_vie
 }
 
 void StartR8PartRecord(R8ShowModel& model) {
-  model.part_head = PartHead{};
-  model.part_head.part_data_len = static_cast<std::uint16_t>(model.layout.part_table_size);
+  model.part_body = PartBody{};
+  model.part_body.part_data_len = static_cast<std::uint16_t>(model.layout.part_table_size);
   std::fill(model.part_table.begin(), model.part_table.end(), 0);
   model.open_record.fixed.companion_flags |= kHasPart;
   model.part_record_started = true;

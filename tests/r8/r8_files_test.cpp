@@ -148,7 +148,7 @@ TEST(RecordTest, LibraryEntryTextIsCut) {
 
 TEST(RecordTest, PartRecordLayout) {
   RecordHeader cue_head{kCueRecord, 0x0030, 2, 999};
-  PartHead part;
+  PartBody part;
   part.part_data_len = 5;
   part.part_mask = 0x00000003;
   part.times[2] = {0x0125, 0x0010};
@@ -172,7 +172,7 @@ TEST(RecordTest, PartRecordLayout) {
   EXPECT_EQ(Bytes(bytes.end() - 5, bytes.end()), table);
 
   ByteReader reader(std::span<const std::uint8_t>(bytes).subspan(16));
-  const PartHead read = ReadPartHead(reader);
+  const PartBody read = ReadPartBody(reader);
   EXPECT_TRUE(reader.ok());
   EXPECT_EQ(read.part_data_len, 5);
   EXPECT_EQ(read.part_mask, 3u);
