@@ -120,6 +120,7 @@ class R8Import {
     if (r8::R8CountProblem problem = r8::ShowCountProblem(model_); problem != r8::R8CountProblem::kNone) {
       return Fail(CountProblemMessage(problem), kStatusFailure);
     }
+    r8::FitSpotCountToTheRecords(model_);
 
     if (ConversionStatus written = WriteShowFiles(work_files); written != kStatusSuccess) return written;
     return Succeeded(show_files_.Commit());

@@ -102,6 +102,7 @@ struct R8ShowModel {
   bool device_line_read = false;
   // Created by SET $SPOTS, one entry per spot it names.
   bool spot_tables_created = false;
+  std::size_t spots_line = 0;  // of the SET $SPOTS line that gave them
   std::vector<std::uint8_t> spot_device_types;
   std::vector<std::uint8_t> xy;
 
@@ -154,5 +155,11 @@ struct R8ShowModel {
 R8CountProblem LayoutCountProblem(const R8Layout& layout);
 // The first problem of the whole show as it stands, or kNone.
 R8CountProblem ShowCountProblem(const R8ShowModel& model);
+
+// Once records follow the layout, the sheader's spot count must be the
+// layout's S + M + L + E: readers size the part table and the palette
+// records by it. A SET $SPOTS that named another count gives way (the XY
+// table with it), and the account notes the line.
+void FitSpotCountToTheRecords(R8ShowModel& model);
 
 }  // namespace ustconv::r8

@@ -247,6 +247,7 @@ class LineParser {
       counts.scrollers = header.scrollers = value;
     } else if (name == "$SPOTS") {
       header.spots = value;
+      model_.spots_line = scanner_.line_number();
       CreateSpotTables(value);
     } else if (name == "$SPOTS_S") {
       counts.small_spots = header.small_spots = value;

@@ -11,5 +11,6 @@ add_executable(quill_round_trip_tests quill_round_trip_test.cpp)
 target_link_libraries(quill_round_trip_tests PRIVATE
   ustconv_quill quill_test_fixtures GTest::gtest_main)
 target_compile_definitions(quill_round_trip_tests PRIVATE USTCONV_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
+  USTCONV_FUZZ_SEEDS_DIR="${PROJECT_SOURCE_DIR}/fuzz/seeds"
   USTCONV_CORPUS_DIR="${USTCONV_CORPUS_DIR}")
 gtest_discover_tests(quill_round_trip_tests)

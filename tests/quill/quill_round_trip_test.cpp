@@ -18,6 +18,7 @@
 #include "quill/quill_fixture_writer.h"
 #include "quill/quill_import.h"
 #include "quill/quill_import_test_support.h"
+#include "support/mutated_texts.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
 
@@ -270,6 +271,35 @@ TEST_F(QuillRoundTripTest, NumbersTheShowCannotStoreAreLeftOut) {
   for (const char* lost : {"wrapped", "02@60", "04@80", "CUE   \t0.0"})
     EXPECT_EQ(exported.find(lost), std::string::npos) << lost;
   EXPECT_EQ(exported.find("$LIB_G"), exported.rfind("$LIB_G"));
+}
+
+// Whatever text the import takes, the show it writes is one the export reads:
+// its headers and records agree. The seed texts and a few thousand texts
+// made from them, each imported; every show written is exported.
+TEST(QuillImportProperty, EveryShowTheImportWritesIsReadByTheExport) {
+  const std::vector<std::string> seeds = testing::SeedShowTexts(USTCONV_FUZZ_SEEDS_DIR, USTCONV_EXAMPLES_DIR);
+  ASSERT_GE(seeds.size(), 10u);
+  testing::TempDir temp;
+  testing::TempDir work;
+  quill::testing::ScopedTemp scoped_temp{temp.path().string()};
+  const std::string source = work.File("show.ust");
+  const std::string cue_path = work.File("c0011.cue");
+  testing::ShowTextMutator mutator(20261218);
+  int written = 0;
+  for (std::size_t n = 0; n < seeds.size() + 2500; ++n) {
+    const std::string text = n < seeds.size() ? seeds[n] : mutator.Mutate(seeds[n % seeds.size()]);
+    testing::WriteFile(source, text);
+    std::filesystem::remove(cue_path);
+    testing::RecordingMessages messages;
+    if (QuillImport(source, cue_path, messages) != kStatusSuccess) continue;
+    ++written;
+    testing::CountingProgress progress;
+    ASSERT_EQ(ExportQuillShow(cue_path, work.File("out.ust"), messages, progress), kStatusSuccess)
+        << messages.All() << "\nfrom the text:\n"
+        << text;
+    ASSERT_TRUE(messages.Errors().empty()) << messages.All() << "\nfrom the text:\n" << text;
+  }
+  EXPECT_GE(written, 1000);  // the texts reach the export, not only the import's refusals
 }
 
 TEST_F(QuillRoundTripTest, ShowTextFromAnotherConsole) {

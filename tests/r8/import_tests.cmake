@@ -15,7 +15,8 @@ if(TARGET r8_test_fixtures AND TARGET ustconv_r8)
                         ustconv_test_support GTest::gtest_main)
   # The public sample texts of other consoles lie beside the project, not in it.
   target_compile_definitions(r8_round_trip_tests PRIVATE USTCONV_EXAMPLES_DIR="${PROJECT_SOURCE_DIR}/examples"
-                             USTCONV_CORPUS_DIR="${USTCONV_CORPUS_DIR}")
+                             USTCONV_CORPUS_DIR="${USTCONV_CORPUS_DIR}"
+                             USTCONV_FUZZ_SEEDS_DIR="${PROJECT_SOURCE_DIR}/fuzz/seeds")
   gtest_discover_tests(r8_round_trip_tests)
 
   # Remakes examples/v0011.MIX from examples/v0011.ust.

@@ -145,28 +145,39 @@ TEST_F(ImportR8ShowTest, PatchFileWithSpotsAndScrollers) {
   EXPECT_EQ(ShowBytes(".pat"), expected.bytes());
 }
 
-TEST_F(ImportR8ShowTest, XyTableFollowsTheSpotCountOfTheHeader) {
-  // The flag 0x01 and the export's check of the XY table both go by the
-  // spot count at offset 22, so the table holds one byte per spot SET $SPOTS
-  // names, even where that count disagrees with the spot classes.
+TEST_F(ImportR8ShowTest, SpotCountOfTheHeaderFollowsTheSpotClassesOfTheRecords) {
+  // Readers size the part table and the palette records by the spot count at
+  // offset 22, the records follow the layout of the spot classes: once there
+  // are records, a SET $SPOTS that disagrees gives way, the XY table (one
+  // byte per spot, flag 0x01) with it. Without records it stands.
   struct Case {
-    std::string spots;
+    std::string text;
+    std::uint16_t header_spots;
     Bytes xy_block;  // after the lead block; empty: none
   };
   const std::vector<Case> cases = {
-      {"SET $SPOTS 0\nSET $SPOTS_S 2\n", {}},
-      {"SET $SPOTS 3\nSET $SPOTS_S 2\n$PATCHXY 3 5\n", {3, 0, 0, 0, 4}},
-      {"SET $SPOTS 1\nSET $SPOTS_S 2\n$PATCHXY 1 5 2 5\n", {1, 0, 4}},
+      {"SET $SPOTS 0\nSET $SPOTS_S 2\nCUE 1\n", 2, {2, 0, 0, 0}},
+      {"SET $SPOTS 3\nSET $SPOTS_S 2\n$PATCHXY 3 5\nCUE 1\n", 2, {2, 0, 0, 0}},
+      {"SET $SPOTS 1\nSET $SPOTS_S 2\n$PATCHXY 1 5 2 5\nCUE 1\n", 2, {2, 0, 4, 0}},
+      {"SET $SPOTS 2\nSET $SPOTS_S 2\n$PATCHXY 1 5 2 5\nCUE 1\n", 2, {2, 0, 4, 4}},
+      {"SET $SPOTS 3\nSET $SPOTS_S 2\n$PATCHXY 3 5\n", 3, {3, 0, 0, 0, 4}},
   };
   for (const Case& c : cases) {
-    ASSERT_EQ(Import("SET CHANNELS 1\nSET DIMMERS 1\n" + c.spots + "CUE 1\nENDDATA"), 0) << c.spots;
+    ImportAccount account;
+    WriteFile(source_, "SET CHANNELS 1\nSET DIMMERS 1\n" + c.text + "ENDDATA");
+    ASSERT_EQ(ImportR8Show(source_, Show(".cue"), messages_, account), 0) << c.text;
     const Bytes patch = ShowBytes(".pat");
-    EXPECT_EQ(U16At(patch, 2), c.xy_block.empty() ? 0x06 : 0x07) << c.spots;
+    EXPECT_EQ(U16At(patch, 22), c.header_spots) << c.text;
+    EXPECT_EQ(U16At(ShowBytes(".cue"), 22), c.header_spots) << c.text;
+    EXPECT_EQ(U16At(patch, 2), c.xy_block.empty() ? 0x06 : 0x07) << c.text;
     ExpectedBytes tail;
     for (std::uint8_t byte : c.xy_block) tail.Add({byte});
     tail.Word({1, 0x1001, 1}).Add({0xFF});
-    ASSERT_EQ(patch.size(), 128u + 42 + tail.size()) << c.spots;
-    EXPECT_EQ(Bytes(patch.begin() + 128 + 42, patch.end()), tail.bytes()) << c.spots;
+    ASSERT_EQ(patch.size(), 128u + 42 + tail.size()) << c.text;
+    EXPECT_EQ(Bytes(patch.begin() + 128 + 42, patch.end()), tail.bytes()) << c.text;
+    const bool changed = c.text.find("SET $SPOTS 2\n") == std::string::npos && c.text.find("CUE") != std::string::npos;
+    EXPECT_EQ(account.beyond_limits().count("SET $SPOTS"), changed ? 1u : 0u) << c.text;
+    if (changed) EXPECT_EQ(account.beyond_limits().at("SET $SPOTS").first_line, 3u) << c.text;
   }
 }
 

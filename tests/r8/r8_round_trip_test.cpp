@@ -15,6 +15,7 @@
 #include "r8_import_mix_support.h"
 #include "r8_import_test_support.h"
 #include "showtext/scanner.h"
+#include "support/mutated_texts.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -115,6 +116,37 @@ TEST_F(R8RoundTripTest, NumbersTheShowCannotStoreAreLeftOut) {
     EXPECT_EQ(exported.find(lost), std::string::npos) << lost;
   }
   EXPECT_EQ(exported.find("$LIB_G"), exported.rfind("$LIB_G"));
+}
+
+// Whatever text the import takes, the show it writes is one the export reads:
+// its headers and records agree. The seed texts and a few thousand texts
+// made from them, each imported; every show written is exported with a mix
+// file of its own.
+TEST(R8ImportProperty, EveryShowTheImportWritesIsReadByTheExport) {
+  const std::vector<std::string> seeds = testing::SeedShowTexts(USTCONV_FUZZ_SEEDS_DIR, USTCONV_EXAMPLES_DIR);
+  ASSERT_GE(seeds.size(), 10u);
+  TempDir temp;
+  TempDir work;
+  r8::testing::ScopedTemp scoped_temp{temp.path().string()};
+  const std::string source = work.File("show.ust");
+  const std::string base = work.File("v0011");
+  const fixture::Bytes mix = fixture::MixFileBytes({});
+  testing::ShowTextMutator mutator(20261218);
+  int written = 0;
+  for (std::size_t n = 0; n < seeds.size() + 2500; ++n) {
+    const std::string text = n < seeds.size() ? seeds[n] : mutator.Mutate(seeds[n % seeds.size()]);
+    WriteFile(source, text);
+    std::filesystem::remove(base + ".cue");
+    RecordingMessages messages;
+    if (ImportR8Show(source, base + ".cue", messages) != kStatusSuccess) continue;
+    ++written;
+    fixture::WriteBytes(base + ".MIX", mix);
+    ASSERT_EQ(ExportR8Show(base + ".cue", work.File("out.ust"), messages), kStatusSuccess)
+        << messages.All() << "\nfrom the text:\n"
+        << text;
+    ASSERT_TRUE(messages.Errors().empty()) << messages.All() << "\nfrom the text:\n" << text;
+  }
+  EXPECT_GE(written, 1000);  // the texts reach the export, not only the import's refusals
 }
 
 TEST_F(R8RoundTripTest, ExampleShowWithItsOwnMixFile) {
