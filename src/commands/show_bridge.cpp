@@ -33,6 +33,7 @@ constexpr int kQuillSecondSixteenBitSlot = 19;
 constexpr int kQuillHighestEightBitSlot = 17;
 constexpr int kHighestPart = r8::kHighestPart;
 constexpr int kDeviceDefinitions = 16;
+constexpr int kR8HighestParameter = 34;  // the R8 import reads parameters 0 to 34
 
 // One line of show text: the raw line, its tokens as written and its keyword
 // as the importers compare it (upper case, at most 10 characters).
@@ -130,16 +131,26 @@ bool IsLibraryKeyword(const std::string& keyword) {
 struct DeviceLines {
   std::vector<int> types;
   std::map<int, int> spot_type;
+  // The identifiers (attribute or parameter numbers) of the first definition of each type.
+  std::map<int, std::set<int>> identifiers;
 };
 
 DeviceLines ReadDeviceLines(const std::vector<Line>& lines) {
   DeviceLines devices;
   std::optional<int> current;
+  bool first_of_type = false;
   for (const Line& line : lines) {
     if (line.keyword == "$DEVICEDEF") {
       int type = NumberOr(line, 1, 0);
-      if (!current || *current != type) devices.types.push_back(type);
+      if (!current || *current != type) {
+        first_of_type = !devices.identifiers.contains(type);
+        devices.types.push_back(type);
+        devices.identifiers[type];
+      }
       current = type;
+      for (std::size_t i = 2; first_of_type && i + 1 < line.tokens.size(); i += 2) {
+        devices.identifiers[type].insert(NumberOr(line, i + 1, -1));
+      }
     } else if (line.keyword == "$PATCHSPOT") {
       for (std::size_t i = 1; i + 3 < line.tokens.size(); i += 4) {
         devices.spot_type[NumberOr(line, i, 0)] = NumberOr(line, i + 1, 0);
@@ -198,6 +209,7 @@ BridgedText BridgeQuillTextToR8(std::string_view quill_text) {
   const DeviceLines devices = ReadDeviceLines(lines);
   NotCarried not_carried;
   std::set<int> spots_left_out;
+  std::map<int, std::set<int>> attributes_left_out;  // by spot
   std::vector<std::string> out;
   bool in_library = false;
   for (const Line& line : lines) {
@@ -207,10 +219,33 @@ BridgedText BridgeQuillTextToR8(std::string_view quill_text) {
     if (keyword == "$$SPOT") {
       int spot = NumberOr(line, 1, 0);
       auto type = devices.spot_type.find(spot);
-      if (!HasDefinition(devices, type == devices.spot_type.end() ? 0 : type->second)) {
+      const int device_type = type == devices.spot_type.end() ? 0 : type->second;
+      if (!HasDefinition(devices, device_type)) {
         spots_left_out.insert(spot);
         continue;
       }
+      // An attribute the definition does not name would land on the R8
+      // spot's presence byte, and one above 34 is not read at all. In a
+      // library entry the first such value is slot 0, the presence count
+      // itself, which an R8 library record does not keep.
+      auto identifiers = devices.identifiers.find(device_type);
+      std::string rewritten = line.tokens[0] + " " + line.tokens[1] + " ";
+      bool dropped = false;
+      for (std::size_t i = 2; i + 1 < line.tokens.size(); i += 2) {
+        const std::string first = Upper(line.tokens[i]);
+        const int attribute = NumberOr(line, i, -1);
+        const bool palette = first == "POS" || first == "GOB" || first == "COL";
+        if (!palette && (identifiers == devices.identifiers.end() || !identifiers->second.contains(attribute) ||
+                         attribute > kR8HighestParameter)) {
+          dropped = true;
+          if (!in_library) attributes_left_out[spot].insert(attribute);
+          continue;
+        }
+        rewritten += ' ';
+        rewritten += line.tokens[i] + (palette ? "<" : "@") + line.tokens[i + 1];
+      }
+      out.push_back(dropped ? rewritten : line.raw);
+      continue;
     } else if (keyword == "$INP2CHAN" && line.tokens.size() > 2) {
       not_carried.Add("the input patch ($INP2CHAN)");
     } else if (keyword == "TEXT" && in_library && line.tokens.size() > 1) {
@@ -223,6 +258,10 @@ BridgedText BridgeQuillTextToR8(std::string_view quill_text) {
   if (!spots_left_out.empty()) {
     not_carried.Add("the values of spot" + std::string(spots_left_out.size() > 1 ? "s " : " ") +
                     ListOf(spots_left_out) + " (device none or undefined)");
+  }
+  for (const auto& [spot, attributes] : attributes_left_out) {
+    not_carried.Add(std::string("attribute").append(attributes.size() > 1 ? "s " : " ") + ListOf(attributes) +
+                    " of spot " + std::to_string(spot) + " (not in its device definition)");
   }
   return {JoinLines(out), not_carried.Take()};
 }
@@ -268,6 +307,7 @@ BridgedText BridgeR8TextToQuill(std::string_view r8_text) {
     }
   }
   std::set<int> spots_without_definition;
+  std::map<int, std::set<int>> parameters_without_section;  // by spot
 
   std::vector<std::string> out;
   bool in_library = false;
@@ -405,8 +445,14 @@ BridgedText BridgeR8TextToQuill(std::string_view r8_text) {
       for (std::size_t i = 2; i + 1 < t.size(); i += 2) {
         std::string first = Upper(t[i]);
         if (first != "POS" && first != "GOB" && first != "COL") {
+          // A parameter without a section would land in the Quill spot's
+          // slot 0, its presence count.
           auto section = definition->second.find(NumberOr(line, i, -1));
-          if (section != definition->second.end() && !QuillSlotOfSection(section->second)) continue;
+          if (section == definition->second.end()) {
+            parameters_without_section[spot].insert(NumberOr(line, i, -1));
+            continue;
+          }
+          if (!QuillSlotOfSection(section->second)) continue;
         }
         rewritten += ' ';
         rewritten += t[i] + (first == "POS" || first == "GOB" || first == "COL" ? "<" : "@") + t[i + 1];
@@ -427,6 +473,10 @@ BridgedText BridgeR8TextToQuill(std::string_view r8_text) {
   if (!spots_without_definition.empty()) {
     not_carried.Add("the values of spot" + std::string(spots_without_definition.size() > 1 ? "s " : " ") +
                     ListOf(spots_without_definition) + " (device undefined)");
+  }
+  for (const auto& [spot, parameters] : parameters_without_section) {
+    not_carried.Add(std::string("parameter").append(parameters.size() > 1 ? "s " : " ") + ListOf(parameters) +
+                    " of spot " + std::to_string(spot) + " (not in its device definition)");
   }
   return {JoinLines(out), not_carried.Take()};
 }

@@ -11,7 +11,7 @@
 namespace ustconv {
 namespace {
 
-TEST(BridgeQuillTextToR8, LeavesOutTheSpotsOfUndefinedDevicesAndNamesThem) {
+TEST(BridgeQuillTextToR8, LeavesOutWhatWouldEndOrMisleadTheR8ImportAndNamesIt) {
   const std::string quill =
       "CONSOLE\t QUILL\n"
       "SET $SPOTS     3\n"
@@ -20,11 +20,13 @@ TEST(BridgeQuillTextToR8, LeavesOutTheSpotsOfUndefinedDevicesAndNamesThem) {
       "$PATCHSPOT\t1=32<1/1 2=255<17/1 3=7<33/1 \n"
       "CUE   \t1.0\n"
       "$$SPOT 01  01@100 09@50 \n"
+      "$$SPOT 01  07@20 POS<02  \n"
       "$$SPOT 02  01@100 \n"
       "$$SPOT 02  POS<03  \n"
       "$$SPOT 03  01@10 \n"
       "$LIB_P  1.0\n"
       "TEXT    Front\n"
+      "$$SPOT 01  00@10 09@50 \n"
       "ENDDATA\n";
   BridgedText bridged = BridgeQuillTextToR8(quill);
   EXPECT_EQ(bridged.text,
@@ -35,11 +37,16 @@ TEST(BridgeQuillTextToR8, LeavesOutTheSpotsOfUndefinedDevicesAndNamesThem) {
             "$PATCHSPOT\t1=32<1/1 2=255<17/1 3=7<33/1 \n"
             "CUE   \t1.0\n"
             "$$SPOT 01  01@100 09@50 \n"
+            "$$SPOT 01  POS<02\n"
             "$LIB_P  1.0\n"
             "TEXT    Front\n"
+            "$$SPOT 01  09@50\n"
             "ENDDATA\n");
+  // Attribute 7 is not in device 32's definition: it would land on the
+  // presence byte. In the library entry 00 is slot 0, the presence count.
   EXPECT_EQ(bridged.not_carried, (std::vector<std::string>{"the input patch ($INP2CHAN)", "library entry labels",
-                                                           "the values of spots 2, 3 (device none or undefined)"}));
+                                                           "the values of spots 2, 3 (device none or undefined)",
+                                                           "attribute 7 of spot 1 (not in its device definition)"}));
 }
 
 TEST(BridgeR8TextToQuill, FitsTheTextToAQuillShow) {
@@ -60,7 +67,7 @@ TEST(BridgeR8TextToQuill, FitsTheTextToAQuillShow) {
       "  UP         123.4 , 0.5\n"
       "  LINK       2.0\n"
       "  CHAN       0001@100 1021@050\n"
-      "  $$SPOT  01 01@100  07@050  05@200  \n"
+      "  $$SPOT  01 01@100  07@050  05@200  09@010  \n"
       "  $$SPOT  01  POS<03  \n"
       "  $$SPOT  02 01@100  \n"
       "\n"
@@ -90,7 +97,8 @@ TEST(BridgeR8TextToQuill, FitsTheTextToAQuillShow) {
             "ENDDATA\n");
   EXPECT_EQ(bridged.not_carried,
             (std::vector<std::string>{"parameter 7 of device 012 (no Quill attribute slot)", "cue links (LINK)",
-                                      "channels 1021, 1022 (above 1020)", "the values of spot 2 (device undefined)"}));
+                                      "channels 1021, 1022 (above 1020)", "the values of spot 2 (device undefined)",
+                                      "parameter 9 of spot 1 (not in its device definition)"}));
 }
 
 TEST(DeviceFilesFromText, TheFamiliesReadersGetTheDevicesAndSpotPatchBack) {
