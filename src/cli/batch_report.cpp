@@ -37,7 +37,7 @@ void BatchReport::Finished(const BatchItem& item, const BatchResult& result) {
     std::fprintf(err_, "%s: %s\n", item.source.c_str(), TrimLineBreaks(message.text).c_str());
   }
   std::fflush(err_);
-  if (result.status == 0) {
+  if (result.status == kStatusSuccess) {
     ++converted_;
     std::fprintf(out_, "%s -> %s%s\n", item.source.c_str(), item.destination.c_str(),
                  item.named_by_batch ? " (next free show name)" : "");

@@ -53,7 +53,7 @@ std::vector<std::string> FileNamesIn(const std::string& directory);
 
 // What one conversion of a batch gave.
 struct BatchResult {
-  ConversionStatus status = 0;
+  ConversionStatus status = kStatusSuccess;
   std::vector<RecordedMessage> messages;
 };
 

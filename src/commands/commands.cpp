@@ -90,7 +90,7 @@ ConversionStatus RunConverter(const CommandInfo& command, const Converters& conv
     case CommandId::kTextToR8:
       return converters.import_r8_show(source, destination, messages, account);
   }
-  return -1;
+  return kStatusFailure;
 }
 
 std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, const Converters& converters,

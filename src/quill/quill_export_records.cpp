@@ -159,7 +159,7 @@ bool RecordExporter::ReadPaletteReferences(std::size_t kind, std::uint16_t numbe
   auto found = reference_cursors_[kind].Find(kReferenceRecordTypes[kind], number);
   if (!found) return true;
   if (found->body.size() > kMaxReferenceBlock) return false;
-  return DecodeReferenceBlock(found->body, header_.spots, references_[kind]);
+  return DecodePaletteReferences(found->body, header_.spots, references_[kind]);
 }
 
 bool RecordExporter::CopyExtensionTable() {

@@ -350,7 +350,7 @@ void AppendPartRecord(ByteWriter& writer, RecordHeader header, PartBody body, st
   writer.WriteBytes(part_data);
 }
 
-void AppendTextRecord(ByteWriter& writer, RecordHeader header, std::string_view text) {
+void AppendCueTextRecord(ByteWriter& writer, RecordHeader header, std::string_view text) {
   header.type = kCueTextRecord;
   header.body_length = kBodySize;
   WriteRecordHeader(writer, header);
@@ -358,8 +358,8 @@ void AppendTextRecord(ByteWriter& writer, RecordHeader header, std::string_view 
   writer.WriteFixedText(text, kCueTextFieldSize);
 }
 
-void AppendReferenceRecord(ByteWriter& writer, RecordHeader header, std::uint8_t type,
-                           std::span<const std::uint8_t> reference_per_spot) {
+void AppendPaletteRecord(ByteWriter& writer, RecordHeader header, std::uint8_t type,
+                         std::span<const std::uint8_t> reference_per_spot) {
   header.type = type;
   header.body_length = static_cast<std::uint16_t>(PaletteReferencesSize(reference_per_spot));
   WriteRecordHeader(writer, header);
@@ -445,8 +445,8 @@ bool ApplyWordBlock(std::span<std::uint8_t> area, std::size_t word_block_offset)
   return true;
 }
 
-bool DecodeReferenceBlock(std::span<const std::uint8_t> block, std::size_t spots,
-                          std::span<std::uint8_t> reference_per_spot) {
+bool DecodePaletteReferences(std::span<const std::uint8_t> block, std::size_t spots,
+                             std::span<std::uint8_t> reference_per_spot) {
   if (spots > reference_per_spot.size()) return false;
   bool inside = true;
   const bool whole = ForEachPaletteReference(block, spots, [&](std::size_t spot, std::uint8_t palette) {

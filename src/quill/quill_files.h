@@ -284,12 +284,12 @@ void AppendDataRecord(ByteWriter& writer, RecordHeader header, CueBody body, con
 void AppendPartRecord(ByteWriter& writer, RecordHeader header, PartBody body, std::span<const std::uint8_t> part_data);
 
 // A text record: RecordHeader (type 0xF0), 00 00 0B 00, 99 bytes of text.
-void AppendTextRecord(ByteWriter& writer, RecordHeader header, std::string_view text);
+void AppendCueTextRecord(ByteWriter& writer, RecordHeader header, std::string_view text);
 
 // A palette reference record of `type` (0xA8, 0xA9, 0xAA) for the
 // references of spots 0 to spots - 1 (one byte per spot, 0 = none).
-void AppendReferenceRecord(ByteWriter& writer, RecordHeader header, std::uint8_t type,
-                           std::span<const std::uint8_t> reference_per_spot);
+void AppendPaletteRecord(ByteWriter& writer, RecordHeader header, std::uint8_t type,
+                         std::span<const std::uint8_t> reference_per_spot);
 
 // ---------------------------------------------------------------------------
 // Decoding blocks through their descriptors (the exporter's side). Every
@@ -342,8 +342,8 @@ bool ApplyWordBlock(std::span<std::uint8_t> area, std::size_t word_block_offset)
 
 // Fills reference_per_spot (one byte per spot, at least 192) from a
 // reference block: full form when count > spots / 3, else count triples.
-bool DecodeReferenceBlock(std::span<const std::uint8_t> block, std::size_t spots,
-                          std::span<std::uint8_t> reference_per_spot);
+bool DecodePaletteReferences(std::span<const std::uint8_t> block, std::size_t spots,
+                             std::span<std::uint8_t> reference_per_spot);
 
 // ---------------------------------------------------------------------------
 // Finding companion records.

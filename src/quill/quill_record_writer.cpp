@@ -63,7 +63,7 @@ void QuillRecordWriter::WritePaletteReferences(QuillShowModel& model, ReferenceK
   record.body.companion_flags |= static_cast<std::uint16_t>(kHasPositionPalettes << kind);
   ByteWriter writer(record_);
   const auto type = static_cast<std::uint8_t>(kPositionPaletteRecord + kind);
-  AppendReferenceRecord(writer, record.header, type, references);
+  AppendPaletteRecord(writer, record.header, type, references);
   Flush(WorkFileOf(type));
   ++model.cue_file_records;
 }
@@ -85,7 +85,7 @@ void QuillRecordWriter::WriteTextRecord(QuillShowModel& model, std::string_view 
   OpenRecord& record = model.record;
   record.body.companion_flags |= kHasCueText;
   ByteWriter writer(record_);
-  AppendTextRecord(writer, record.header, text.substr(0, kCueTextFieldSize));
+  AppendCueTextRecord(writer, record.header, text.substr(0, kCueTextFieldSize));
   Flush(WorkFile::kText);
   ++model.cue_file_records;
 }

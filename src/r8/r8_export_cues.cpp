@@ -114,7 +114,7 @@ void R8ShowWalker::LoadSpotData(ShowFileCursor& handle, std::uint16_t cue_number
                                 std::span<std::uint8_t> table) {
   while (const auto head = handle.ReadHead()) {
     if (head->type == type && head->number == cue_number) {
-      ReadSpotData(handle.Read(head->body_length), shape_.spot_count, table);
+      ReadPaletteReferences(handle.Read(head->body_length), shape_.spot_count, table);
       return;
     }
     handle.Skip(head->body_length);

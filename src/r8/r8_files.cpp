@@ -141,8 +141,8 @@ std::string CueTextOf(std::span<const std::uint8_t> data) {
   return text;
 }
 
-void WriteSpotDataRecord(ByteWriter& writer, const RecordHeader& cue_head, std::uint8_t type,
-                         std::span<const std::uint8_t> palettes) {
+void WritePaletteRecord(ByteWriter& writer, const RecordHeader& cue_head, std::uint8_t type,
+                        std::span<const std::uint8_t> palettes) {
   RecordHeader head = cue_head;
   head.type = type;
   head.body_length = static_cast<std::uint16_t>(PaletteReferencesSize(palettes));
@@ -150,7 +150,8 @@ void WriteSpotDataRecord(ByteWriter& writer, const RecordHeader& cue_head, std::
   WritePaletteReferences(writer, palettes);
 }
 
-void ReadSpotData(std::span<const std::uint8_t> data, std::uint16_t spot_count, std::span<std::uint8_t> table) {
+void ReadPaletteReferences(std::span<const std::uint8_t> data, std::uint16_t spot_count,
+                           std::span<std::uint8_t> table) {
   // The export takes a stored spot index as a signed word: one above 0x7FFF names no spot.
   const bool indexed = LoadU16LittleEndian(data, 0) <= spot_count / 3;
   ForEachPaletteReference(data, spot_count, [&](std::size_t spot, std::uint8_t palette) {

@@ -186,11 +186,11 @@ std::string CueTextOf(std::span<const std::uint8_t> data);
 // Writes a spot-data record of `type` from one palette number per spot (the
 // table's size is N): dense when more than N / 3 are set, else entries of
 // spot index (u16) and palette number (u8).
-void WriteSpotDataRecord(ByteWriter& writer, const RecordHeader& cue_head, std::uint8_t type,
-                         std::span<const std::uint8_t> palettes);
+void WritePaletteRecord(ByteWriter& writer, const RecordHeader& cue_head, std::uint8_t type,
+                        std::span<const std::uint8_t> palettes);
 // Fills `table` from a spot-data record's data, `spot_count` being N. Entries
 // outside the table and bytes beyond the data are ignored.
-void ReadSpotData(std::span<const std::uint8_t> data, std::uint16_t spot_count, std::span<std::uint8_t> table);
+void ReadPaletteReferences(std::span<const std::uint8_t> data, std::uint16_t spot_count, std::span<std::uint8_t> table);
 
 // ---------------------------------------------------------------------------
 // Patch file

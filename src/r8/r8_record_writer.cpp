@@ -83,7 +83,7 @@ void WriteOpenR8Record(R8ShowModel& model, RecordOutput& output) {
 
   // They set their flags in the record, so they go first.
   for (const SpotDataKind& kind : kSpotDataKinds) {
-    if (AnySet(model.*kind.palettes)) WriteR8SpotData(model, output, kind.type);
+    if (AnySet(model.*kind.palettes)) WriteR8PaletteRecord(model, output, kind.type);
   }
 
   AppendRecord(model, output, WorkFileOf(record.head.type),
@@ -116,13 +116,13 @@ void StartR8PartRecord(R8ShowModel& model) {
   model.part_record_started = true;
 }
 
-void WriteR8SpotData(R8ShowModel& model, RecordOutput& output, std::uint8_t type) {
+void WriteR8PaletteRecord(R8ShowModel& model, RecordOutput& output, std::uint8_t type) {
   const auto kind = std::find_if(kSpotDataKinds.begin(), kSpotDataKinds.end(),
                                  [type](const SpotDataKind& candidate) { return candidate.type == type; });
   if (kind == kSpotDataKinds.end()) return;
   LevelRecord& record = model.open_record;
   AppendRecord(model, output, WorkFileOf(type),
-               [&](ByteWriter& writer) { WriteSpotDataRecord(writer, record.head, type, model.*kind->palettes); });
+               [&](ByteWriter& writer) { WritePaletteRecord(writer, record.head, type, model.*kind->palettes); });
   ++model.cue_file_record_count;
   record.fixed.companion_flags |= kind->flag;
 }

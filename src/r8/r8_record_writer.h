@@ -37,7 +37,7 @@ void StartR8PartRecord(R8ShowModel& model);
 
 // Writes one spot-data record of `type` (0xA8, 0xA9 or 0xAA) from its
 // palette table and marks the open record as having one.
-void WriteR8SpotData(R8ShowModel& model, RecordOutput& output, std::uint8_t type);
+void WriteR8PaletteRecord(R8ShowModel& model, RecordOutput& output, std::uint8_t type);
 
 // Clears the level buffer, the part table and the three palette tables.
 void ClearR8Levels(R8ShowModel& model);

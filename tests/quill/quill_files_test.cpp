@@ -239,7 +239,7 @@ TEST(RecordTest, PartTextAndReferenceRecordsMatchTheLayout) {
 
   std::string ninety_nine(99, 'x');
   written.clear();
-  AppendTextRecord(writer, header, ninety_nine + "cut");
+  AppendCueTextRecord(writer, header, ninety_nine + "cut");
   EXPECT_EQ(written, fx::TextRecord(0x0030, ninety_nine, 2));
   EXPECT_EQ(written.size(), 16u + 103u);
   EXPECT_EQ(written.back(), 'x');
@@ -249,12 +249,12 @@ TEST(RecordTest, PartTextAndReferenceRecordsMatchTheLayout) {
   std::vector<std::uint8_t> five(12, 0);
   for (int s : {0, 2, 4, 6, 11}) five[s] = static_cast<std::uint8_t>(s + 1);
   written.clear();
-  AppendReferenceRecord(writer, header, kPositionPaletteRecord, five);
+  AppendPaletteRecord(writer, header, kPositionPaletteRecord, five);
   EXPECT_EQ(written, fx::ReferenceRecordFull(0xA8, 0x0030, 5, five));
   std::vector<std::uint8_t> four = five;
   four[11] = 0;
   written.clear();
-  AppendReferenceRecord(writer, header, kColourPaletteRecord, four);
+  AppendPaletteRecord(writer, header, kColourPaletteRecord, four);
   EXPECT_EQ(written, fx::ReferenceRecordSparse(0xAA, 0x0030, {{0, 1}, {2, 3}, {4, 5}, {6, 7}}));
 }
 
@@ -351,18 +351,18 @@ TEST(DecodeTest, WordBlockRestoresItsDataInPlace) {
 TEST(DecodeTest, ReferenceBlocksInBothForms) {
   std::array<std::uint8_t, kMaxSpots> references{};
   Bytes full = {5, 0, 1, 0, 3, 0, 5, 0, 7, 0, 0, 0, 0, 12};
-  EXPECT_TRUE(DecodeReferenceBlock(full, 12, references));
+  EXPECT_TRUE(DecodePaletteReferences(full, 12, references));
   EXPECT_EQ(references[0], 1);
   EXPECT_EQ(references[11], 12);
   references.fill(0);
   Bytes sparse = {2, 0, 3, 0, 9, 191, 0, 4};
-  EXPECT_TRUE(DecodeReferenceBlock(sparse, 12, references));
+  EXPECT_TRUE(DecodePaletteReferences(sparse, 12, references));
   EXPECT_EQ(references[3], 9);
   EXPECT_EQ(references[191], 4);
-  EXPECT_FALSE(DecodeReferenceBlock(Bytes{1, 0, 192, 0, 4}, 12, references));  // spot beyond the table
-  EXPECT_FALSE(DecodeReferenceBlock(Bytes{2, 0, 3, 0, 9}, 12, references));    // triples past the block
-  EXPECT_FALSE(DecodeReferenceBlock(Bytes{5, 0, 1, 2}, 12, references));       // full form past the block
-  EXPECT_FALSE(DecodeReferenceBlock(Bytes{0}, 12, references));
+  EXPECT_FALSE(DecodePaletteReferences(Bytes{1, 0, 192, 0, 4}, 12, references));  // spot beyond the table
+  EXPECT_FALSE(DecodePaletteReferences(Bytes{2, 0, 3, 0, 9}, 12, references));    // triples past the block
+  EXPECT_FALSE(DecodePaletteReferences(Bytes{5, 0, 1, 2}, 12, references));       // full form past the block
+  EXPECT_FALSE(DecodePaletteReferences(Bytes{0}, 12, references));
 }
 
 // ---------------------------------------------------------------------------

@@ -205,7 +205,7 @@ TEST(SpotDataTest, SparseAndDenseForms) {
   Bytes palettes = {0, 3, 0, 0, 7, 0, 0, 0, 9};  // 3 of 9: not above 9 / 3
   Bytes bytes;
   ByteWriter writer(bytes);
-  WriteSpotDataRecord(writer, cue_head, kPositionPaletteRecord, palettes);
+  WritePaletteRecord(writer, cue_head, kPositionPaletteRecord, palettes);
   EXPECT_EQ(bytes[0], 0xA8);
   EXPECT_EQ(U16At(bytes, 4), 11);
   EXPECT_EQ(Bytes(bytes.begin() + 16, bytes.end()), (Bytes{3, 0, 1, 0, 3, 4, 0, 7, 8, 0, 9}));
@@ -213,25 +213,25 @@ TEST(SpotDataTest, SparseAndDenseForms) {
 
   palettes[0] = 2;  // 4 of 9: dense
   bytes.clear();
-  WriteSpotDataRecord(writer, cue_head, kGoboPaletteRecord, palettes);
+  WritePaletteRecord(writer, cue_head, kGoboPaletteRecord, palettes);
   EXPECT_EQ(U16At(bytes, 4), 11);
   Bytes dense = {4, 0};
   dense.insert(dense.end(), palettes.begin(), palettes.end());
   EXPECT_EQ(Bytes(bytes.begin() + 16, bytes.end()), dense);
 
   Bytes table(9, 0);
-  ReadSpotData(dense, 9, table);
+  ReadPaletteReferences(dense, 9, table);
   EXPECT_EQ(table, palettes);
 }
 
 TEST(SpotDataTest, ReadingIgnoresEntriesOutsideTheTable) {
   Bytes table(4, 0);
   // Sparse: index 2 ok, index 9 beyond the table, index -1, then data cut short.
-  ReadSpotData(Bytes{4, 0, 2, 0, 5, 9, 0, 6, 0xFF, 0xFF, 7, 3}, 12, table);
+  ReadPaletteReferences(Bytes{4, 0, 2, 0, 5, 9, 0, 6, 0xFF, 0xFF, 7, 3}, 12, table);
   EXPECT_EQ(table, (Bytes{0, 0, 5, 0}));
   // Dense with more spots than the table and fewer bytes than spots.
   Bytes dense_table(3, 0);
-  ReadSpotData(Bytes{5, 0, 1, 2, 3, 4}, 10, dense_table);
+  ReadPaletteReferences(Bytes{5, 0, 1, 2, 3, 4}, 10, dense_table);
   EXPECT_EQ(dense_table, (Bytes{1, 2, 3}));
 }
 
