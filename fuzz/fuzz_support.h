@@ -1,18 +1,19 @@
-// What the converter fuzz targets share: a private run directory, quiet
-// sinks, and writing an input's bytes to a file.
+// What the converter fuzz targets share: quiet sinks, a show held in memory,
+// and the checks every conversion must pass whatever its input.
 #pragma once
 
 #include <stdlib.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
+#include <cstdlib>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
+#include "binary/memory_files.h"
 #include "core/conversion.h"
 
 namespace ustconv::fuzzing {
@@ -27,43 +28,85 @@ class NoProgress final : public ProgressSink {
   void Step() override {}
 };
 
-// One private directory for the whole run (in memory where /dev/shm exists),
-// with a "temp" directory inside it that TEMP names for the importers. It is
-// removed when the run ends.
-inline const std::string& RunDirectory(std::string_view name) {
-  static const std::string directory = [name] {
-    std::filesystem::path parent = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                                       : std::filesystem::temp_directory_path();
-    std::string pattern = (parent / (std::string(name) + "-XXXXXX")).string();
-    std::vector<char> path(pattern.begin(), pattern.end());
-    path.push_back('\0');
-    if (mkdtemp(path.data()) == nullptr) std::abort();
-    std::string made(path.data());
-    std::filesystem::create_directory(made + "/temp");
-    setenv("TEMP", (made + "/temp").c_str(), 1);
-    return made;
-  }();
-  static const bool removed_at_exit = std::atexit([] {
-    std::error_code ignored;
-    std::filesystem::remove_all(directory, ignored);
-  }) == 0;
-  (void)removed_at_exit;
-  return directory;
+// The importers make their work directory inside TEMP; in memory it needs no
+// folder on disk.
+inline constexpr const char* kTempDirectory = "/temp";
+
+inline void UseMemoryTemp() { setenv("TEMP", kTempDirectory, 1); }
+
+// What a destination holds before the conversion: a failed one must leave it so.
+inline constexpr std::string_view kOldDestination = "an earlier conversion's file\r\n";
+
+[[noreturn]] inline void Fail(const char* what, const std::string& path) {
+  std::fprintf(stderr, "%s: %s\n", what, path.c_str());
+  std::abort();
 }
 
-inline void WriteInputFile(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) std::abort();
-  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), file);
-  std::fclose(file);
-}
-
-// A failed import leaves its work directory behind: clear them between inputs.
-inline void ClearWorkDirectories(const std::string& run_directory) {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(run_directory + "/temp", ignored)) {
-    std::filesystem::remove_all(entry.path(), ignored);
+// Every file of `files` other than those named: a failed or finished
+// conversion leaves nothing of its own behind.
+inline void ExpectOnly(const MemoryFiles& files, const std::vector<std::string>& names) {
+  for (const std::string& path : files.Paths()) {
+    bool named = false;
+    for (const std::string& name : names) named = named || path == name;
+    if (!named) Fail("left behind", path);
   }
+}
+
+inline void ExpectContent(const MemoryFiles& files, const std::string& path,
+                          const std::optional<std::vector<std::uint8_t>>& expected) {
+  if (files.Get(path) != expected) Fail("changed", path);
+}
+
+inline std::vector<std::uint8_t> Bytes(std::string_view text) {
+  return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+// One import of `text` from show.ust into the show of `destinations` (its
+// cue file first), over a show that exists already, with the checks above.
+// `import` is called with the source, the destination and the files.
+template <typename Import>
+void ImportAndCheck(std::span<const std::uint8_t> text, const std::vector<std::string>& destinations, Import import) {
+  const std::string source = "/shows/show.ust";
+  MemoryFiles files;
+  files.Put(source, text);
+  for (const std::string& destination : destinations) files.Put(destination, kOldDestination);
+
+  const ConversionStatus status = import(source, destinations.front(), files);
+
+  ExpectContent(files, source, std::vector<std::uint8_t>(text.begin(), text.end()));
+  if (status != kStatusSuccess) {
+    for (const std::string& destination : destinations) ExpectContent(files, destination, Bytes(kOldDestination));
+  }
+  std::vector<std::string> kept = destinations;
+  kept.push_back(source);
+  ExpectOnly(files, kept);
+}
+
+// A show file given to an export: its path and its bytes.
+struct ShowFile {
+  std::string path;
+  std::vector<std::uint8_t> bytes;
+};
+
+// One export of the show `show` (its cue file first) into show.ust over a
+// text that exists already, with the checks above. `convert` is called
+// with the source, the destination and the files.
+template <typename Export>
+void ExportAndCheck(const std::vector<ShowFile>& show, Export convert) {
+  const std::string destination = "/shows/show.ust";
+  MemoryFiles files;
+  for (const ShowFile& file : show) files.Put(file.path, file.bytes);
+  files.Put(destination, kOldDestination);
+
+  const ConversionStatus status = convert(show.front().path, destination, files);
+
+  std::vector<std::string> kept = {destination};
+  for (const ShowFile& file : show) {
+    ExpectContent(files, file.path, file.bytes);
+    kept.push_back(file.path);
+  }
+  if (status != kStatusSuccess) ExpectContent(files, destination, Bytes(kOldDestination));
+  ExpectOnly(files, kept);
 }
 
 }  // namespace ustconv::fuzzing

@@ -1,5 +1,7 @@
-// Any bytes as a Quill show for the Quill-to-text conversion: it must neither
-// read nor write outside its work areas, whatever the files hold.
+// Any bytes as a Quill show for the Quill-to-text conversion, in memory: it
+// must neither read nor write outside its work areas, whatever the files
+// hold, must leave the show as it was and, when it fails, the text it would
+// replace.
 //
 // The input is cut into the five files of a show: four little-endian u16
 // lengths for the .lib, .pat, .MIX and .txt files, a flag byte, then the
@@ -10,8 +12,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,7 +39,7 @@ std::size_t TakeLength(std::span<const std::uint8_t>& input) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace ustconv::fuzzing;
-  const std::string base = RunDirectory("quill-export-fuzz") + "/c0011";
+  const std::string base = "/shows/c0011";
   std::span<const std::uint8_t> input(data, size);
   const std::size_t library_length = TakeLength(input);
   const std::size_t patch_length = TakeLength(input);
@@ -58,17 +58,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     cue[1] = 0;
   }
 
-  WriteInputFile(base + ".cue", cue);
-  WriteInputFile(base + ".pat", patch);
-  std::filesystem::remove(base + ".lib");
-  std::filesystem::remove(base + ".MIX");
-  std::filesystem::remove(base + ".txt");
-  if ((flag & 2) == 0) WriteInputFile(base + ".lib", library);
-  if ((flag & 4) == 0) WriteInputFile(base + ".MIX", device);
-  if ((flag & 8) == 0) WriteInputFile(base + ".txt", play_text);
+  std::vector<ShowFile> show = {{base + ".cue", cue}, {base + ".pat", {patch.begin(), patch.end()}}};
+  if ((flag & 2) == 0) show.push_back({base + ".lib", {library.begin(), library.end()}});
+  if ((flag & 4) == 0) show.push_back({base + ".MIX", {device.begin(), device.end()}});
+  if ((flag & 8) == 0) show.push_back({base + ".txt", {play_text.begin(), play_text.end()}});
 
-  SilentMessages messages;
-  NoProgress progress;
-  ustconv::ExportQuillShow(base + ".cue", base + ".ust", messages, progress);
+  ExportAndCheck(show, [](const std::string& source, const std::string& destination, ustconv::MemoryFiles& files) {
+    SilentMessages messages;
+    NoProgress progress;
+    return ustconv::ExportQuillShow(source, destination, messages, progress, files);
+  });
   return 0;
 }

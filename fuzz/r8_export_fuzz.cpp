@@ -1,12 +1,12 @@
 // Fuzz target of the R8 export: the input becomes the four files of a show
-// (cue, patch, library and mix file), which are then exported.
+// (cue, patch, library and mix file) in memory, which are then exported. The
+// export must leave the show as it was and, when it fails, the text it would
+// replace.
 //
 // Input: one mode byte, then (in mode bit 0) six u16 layout counts that give
 // every file a consistent sheader, then four u16 lengths, then the bodies.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -52,12 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files[i].insert(files[i].end(), body.begin(), body.end());
   }
 
-  const std::string base = fuzzing::RunDirectory("r8-export-fuzz") + "/v0011";
-  fuzzing::WriteInputFile(base + ".cue", files[0]);
-  fuzzing::WriteInputFile(base + ".pat", files[1]);
-  fuzzing::WriteInputFile(base + ".lib", files[2]);
-  fuzzing::WriteInputFile(base + ".MIX", files[3]);
-  fuzzing::SilentMessages messages;
-  ExportR8Show(base + ".cue", base + ".ust", messages);
+  const std::string base = "/shows/v0011";
+  const std::vector<fuzzing::ShowFile> show = {
+      {base + ".cue", files[0]}, {base + ".pat", files[1]}, {base + ".lib", files[2]}, {base + ".MIX", files[3]}};
+  fuzzing::ExportAndCheck(show, [](const std::string& source, const std::string& destination, MemoryFiles& memory) {
+    fuzzing::SilentMessages messages;
+    return ExportR8Show(source, destination, messages, memory);
+  });
   return 0;
 }

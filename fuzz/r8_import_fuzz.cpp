@@ -1,20 +1,31 @@
-// Any bytes as show text for the text-to-R8 conversion: it must neither read
-// nor write outside its tables and records, whatever the text holds.
+// Any bytes as show text for the text-to-R8 conversion, in memory: it must
+// neither read nor write outside its tables and records, must leave the
+// text and, when it fails, the show it would replace as they were, and must
+// leave no work file behind.
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "r8/r8_import.h"
+#include "showtext/import_account.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  ustconv::fuzzing::UseMemoryTemp();
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  using namespace ustconv::fuzzing;
-  const std::string& directory = RunDirectory("r8-import-fuzz");
-  const std::string source = directory + "/show.ust";
-  WriteInputFile(source, std::span<const std::uint8_t>(data, size));
-  SilentMessages messages;
-  ustconv::ImportR8Show(source, directory + "/v0011.cue", messages);
-  ClearWorkDirectories(directory);
+  static const std::vector<std::string> destinations = {"/shows/v0011.cue", "/shows/v0011.pat", "/shows/v0011.txt",
+                                                        "/shows/v0011.lib"};
+  ustconv::fuzzing::ImportAndCheck(
+      std::span<const std::uint8_t>(data, size), destinations,
+      [](const std::string& source, const std::string& destination, ustconv::MemoryFiles& files) {
+        ustconv::fuzzing::SilentMessages messages;
+        ustconv::ImportAccount account;
+        return ustconv::ImportR8Show(source, destination, messages, account, files);
+      });
   return 0;
 }

@@ -35,10 +35,14 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
-# Extra options per target: the text targets read keywords.
+# Extra options per target while fuzzing: the text targets read keywords;
+# the exports' inputs are kept at 8 KiB, where a show already holds every
+# kind of record and each execution stays fast (the larger seeds run whole
+# in the coverage pass).
 options_for() {
   case "$1" in
     scanner_fuzz | quill_import_fuzz | r8_import_fuzz) echo "-dict=$source_dir/show_text.dict" ;;
+    quill_export_fuzz | r8_export_fuzz) echo "-max_len=8192" ;;
   esac
 }
 
@@ -69,9 +73,9 @@ for target in "${targets[@]}"; do
     if [ -z "$lowest" ] || [ "$rate" -lt "$lowest" ]; then lowest=$rate; fi
     if [ "$rate" -gt "$highest" ]; then highest=$rate; fi
   done
-  # The coverage of the whole corpus: one pass over it, nothing mutated.
-  # shellcheck disable=SC2046
-  inited=$("$binary" -runs=0 $(options_for "$target") "$run/corpus" 2>&1 | grep -m1 'INITED' || true)
+  # The coverage of the corpus and the whole seeds: one pass, nothing mutated.
+  inited=$("$binary" -runs=0 -artifact_prefix="$run/findings/" "$run/corpus" "${seeds[@]}" 2>&1 |
+    grep -m1 'INITED' || true)
   cov=$(sed -n 's/.*cov: \([0-9]*\).*/\1/p' <<<"$inited")
   ft=$(sed -n 's/.*ft: \([0-9]*\).*/\1/p' <<<"$inited")
   corpus=$(find "$run/corpus" -type f | wc -l)
