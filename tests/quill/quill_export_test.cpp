@@ -827,7 +827,7 @@ TEST_F(QuillExportTest, BrokenLibraryEntryIsRefusedAfterTheCues) {
 
 // Every file of a show cut at every byte: the cut lands in a header, a record,
 // between two records or in a companion's table, and the show is refused
-// every time.
+// every time, the text of the whole show left as it was.
 TEST_F(QuillExportTest, EveryCutOfEveryShowFileIsRefused) {
   auto read_example = [](const std::string& extension) {
     const std::string bytes = ustconv::testing::ReadFile(std::string(USTCONV_EXAMPLES_DIR) + "/c0021" + extension);
@@ -839,11 +839,13 @@ TEST_F(QuillExportTest, EveryCutOfEveryShowFileIsRefused) {
        {std::pair{"examples/c0021", example}, std::pair{"fixture show", fx::ExampleShow()}}) {
     fx::WriteShow(base, show);
     ASSERT_EQ(Export(), 0) << name;
+    const std::string whole_text = ustconv::testing::ReadFile(base + ".ust");
     for (const auto& [extension, bytes] : show) {
       for (std::size_t size = 0; size < bytes.size(); ++size) {
         fx::WriteBytes(base + extension, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
         ASSERT_EQ(Export(), -30) << name << extension << " cut at " << size;
         ASSERT_EQ(messages.shown.back(), kBadFileData) << name << extension << " cut at " << size;
+        ASSERT_EQ(ustconv::testing::ReadFile(base + ".ust"), whole_text) << name << extension << " cut at " << size;
       }
       fx::WriteBytes(base + extension, bytes);
     }

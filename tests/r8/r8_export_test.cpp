@@ -674,7 +674,8 @@ TEST_F(R8ExportTest, CopyPaddingAfterTheLastRecordChangesNothing) {
 
 // Every file the export reads, cut at every byte: the cut lands in a
 // sheader, a record, between two records or in a table, and the show is
-// refused every time. (The export does not read the play-text file.)
+// refused every time, the text of the whole show left as it was. (The export
+// does not read the play-text file.)
 TEST_F(R8ExportTest, EveryCutOfEveryShowFileIsRefused) {
   auto read_example = [](const std::string& extension) {
     const std::string bytes = testing::ReadFile(std::string(USTCONV_EXAMPLES_DIR) + "/v0021" + extension);
@@ -690,7 +691,8 @@ TEST_F(R8ExportTest, EveryCutOfEveryShowFileIsRefused) {
                                                                        {".MIX", &fixture::ShowFiles::mix}};
   for (const auto& [name, show] : shows) {
     fixture::WriteShowFiles(Base(), show);
-    ASSERT_EQ(Export().status, 0) << name;
+    const ExportRun whole = Export();
+    ASSERT_EQ(whole.status, 0) << name;
     for (const auto& [extension, file] : files) {
       const Bytes& bytes = show.*file;
       for (std::size_t size = 0; size < bytes.size(); ++size) {
@@ -703,6 +705,7 @@ TEST_F(R8ExportTest, EveryCutOfEveryShowFileIsRefused) {
         // A cue or patch sheader cut short has a message of its own.
         ASSERT_TRUE(message == "Bad file data !!!" || (size < 128 && message == "error reading sheader"))
             << name << extension << " cut at " << size << ": " << message;
+        ASSERT_EQ(run.raw_text, whole.raw_text) << name << extension << " cut at " << size;
       }
       fixture::WriteBytes(Base() + extension, bytes);
     }
