@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "binary/disk_files.h"
 #include "cli/batch_report.h"
 #include "cli/exit_status.h"
 #include "cli/standard_streams.h"
@@ -125,10 +126,9 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
         throw CLI::ExtrasError(sub->get_name(), {options->paths.begin() + 2, options->paths.end()});
       }
       EnsureTempDirectory();
-      if (UsesStandardStream(command, *options) ||
-          (!options->output_directory.empty() &&
-           std::find(options->paths.begin(), options->paths.end(), kStandardStream) != options->paths.end())) {
-        *exit_status = RunWithStandardStream(command, *options);
+      if (UsesStandardStream(command, *options)) {
+        DiskFiles files;
+        *exit_status = RunWithStandardStream(command, *options, files);
       } else if (options->output_directory.empty()) {
         *exit_status = RunSingleConversion(command, *options);
       } else {

@@ -1,22 +1,19 @@
-// "-" on the command line: the standard output as the destination of an
-// export, the standard input as the source of an import. The converters work
-// on files, so the text passes through a private work directory inside TEMP.
+// "-" in a conversion subcommand: the standard output as the destination of
+// an export, the standard input as the source of an import.
 #pragma once
 
-#include <string>
-
 #include "cli/conversion_subcommands.h"
+#include "cli/standard_stream_files.h"
 #include "commands/commands.h"
 
 namespace ustconv {
 
-inline constexpr std::string_view kStandardStream = "-";
-
 // True when the subcommand's paths name a standard stream.
 bool UsesStandardStream(CommandId command, const ConversionOptions& options);
 
-// Runs the conversion with the stream; the exit status. An import from the
-// standard input needs a show name of the family as its destination.
-int RunWithStandardStream(CommandId command, const ConversionOptions& options);
+// Runs the conversion on `files` with the stream; the exit status. An import
+// from the standard input needs a show name of the family as its
+// destination; "-" is no file of a batch.
+int RunWithStandardStream(CommandId command, const ConversionOptions& options, FileSystem& files);
 
 }  // namespace ustconv

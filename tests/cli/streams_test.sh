@@ -31,6 +31,11 @@ done
 [ -s stdout.ust ] && fail "a failed export wrote to the standard output"
 grep -qF "ERROR - can't open" stderr || fail "failed export to -: the converter's message"
 
+# A standard output that cannot take the text: exit 1, the failure named.
+"$ustconv" quill-to-text c0021.cue - >/dev/full 2>stderr
+[ $? -eq 1 ] || fail "export to a full standard output: exit 1"
+grep -qF "ERROR - can't write destination file !!!" stderr || fail "full standard output: $(cat stderr)"
+
 # Imports: the show from the standard input is the show from the file.
 "$ustconv" text-to-quill - c0031.cue <c0011.ust >stdout 2>stderr || fail "text-to-quill from -: $(cat stderr)"
 grep -qF "(- to Quill show 003.1)" stdout || fail "completion message of an import from -: $(cat stdout)"
