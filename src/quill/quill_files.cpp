@@ -15,6 +15,30 @@ std::size_t CountSet(std::span<const Value> values) {
   return static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [](Value v) { return v != 0; }));
 }
 
+// Zero bytes among eight loaded as one word: bit 7 of each zero byte set.
+std::uint64_t ZeroBytesOf(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+std::uint64_t LoadWord(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Non-zero bytes of a level table, eight at a time.
+std::size_t CountSetBytes(std::span<const std::uint8_t> bytes) {
+  std::size_t set = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    // The zero-byte flags summed by one multiplication into the top byte.
+    set += 8 - static_cast<std::size_t>(((ZeroBytesOf(LoadWord(&bytes[i])) >> 7) * 0x0101010101010101ULL) >> 56);
+  }
+  for (; i < bytes.size(); ++i) set += bytes[i] != 0 ? 1 : 0;
+  return set;
+}
+
 // Offsets in a data area are 16-bit; an area never grows past that in a valid show.
 std::uint16_t AreaOffset(const std::vector<std::uint8_t>& area) { return static_cast<std::uint16_t>(area.size()); }
 
@@ -189,7 +213,13 @@ std::size_t PartDataSize(const QuillFileHeader& header) {
 
 void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit,
                        std::span<const std::uint16_t> sixteen_bit) {
+  const bool whole = eight_bit.size() >= spots * kEightBitSlots && sixteen_bit.size() >= spots * kSixteenBitSlots;
   for (std::size_t spot = 0; spot < spots; ++spot) {
+    // A spot without any value, the usual case in a cue, keeps its 0.
+    if (whole && CountSetBytes(eight_bit.subspan(spot * kEightBitSlots + 1, kEightBitSlots - 1)) == 0 &&
+        sixteen_bit[spot * kSixteenBitSlots] == 0 && sixteen_bit[spot * kSixteenBitSlots + 1] == 0) {
+      continue;
+    }
     std::size_t set = 0;
     for (std::size_t slot = 1; slot < kEightBitSlots; ++slot) {
       std::size_t index = spot * kEightBitSlots + slot;
@@ -248,7 +278,7 @@ BlockDescriptor AppendSixteenBitSlotBlock(std::span<const std::uint16_t> value_p
 BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::vector<std::uint8_t>& area) {
   BlockDescriptor descriptor{kSparseChannelBlock, 0, 0};
   std::size_t indices = levels.size();
-  std::size_t set = CountSet(levels);
+  std::size_t set = CountSetBytes(levels);
   if (set == 0) return descriptor;
   descriptor.count = static_cast<std::uint8_t>(std::min(set, kMaxChannelDescriptorCount));
   descriptor.offset = AreaOffset(area);
@@ -257,6 +287,11 @@ BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::ve
     area.insert(area.end(), levels.begin(), levels.end());
   } else {
     for (std::size_t index = 0; index < indices; ++index) {
+      // Runs of eight unset channels are passed over at once.
+      if (index % 8 == 0 && index + 8 <= indices && LoadWord(&levels[index]) == 0) {
+        index += 7;
+        continue;
+      }
       if (levels[index] == 0) continue;
       area.push_back(levels[index]);
       AppendU16(area, static_cast<std::uint16_t>(index));
@@ -277,18 +312,53 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
   out.word_block.clear();
 
   const std::size_t spots = std::min(values.spots, kMaxSpots);
+  auto eight_bit_at = [&](std::size_t spot, std::size_t slot) -> std::uint8_t {
+    const std::size_t index = spot * kEightBitSlots + slot;
+    return index < values.eight_bit.size() ? values.eight_bit[index] : 0;
+  };
+  auto sixteen_bit_at = [&](std::size_t spot, std::size_t w) -> std::uint16_t {
+    const std::size_t index = spot * kSixteenBitSlots + w;
+    return index < values.sixteen_bit.size() ? values.sixteen_bit[index] : 0;
+  };
+  // A cue sets few of the rig's spots: the slots are counted and listed over
+  // the spots that hold any value, and only a full block walks every spot.
+  std::array<std::uint8_t, kMaxSpots> used_spots{};
+  std::size_t used = 0;
+  const bool whole =
+      values.eight_bit.size() >= spots * kEightBitSlots && values.sixteen_bit.size() >= spots * kSixteenBitSlots;
+  for (std::size_t spot = 0; spot < spots; ++spot) {
+    bool any = false;
+    if (whole) {
+      any = CountSetBytes(values.eight_bit.subspan(spot * kEightBitSlots, kEightBitSlots)) != 0 ||
+            values.sixteen_bit[spot * kSixteenBitSlots] != 0 || values.sixteen_bit[spot * kSixteenBitSlots + 1] != 0;
+    } else {
+      for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) any |= eight_bit_at(spot, slot) != 0;
+      for (std::size_t w = 0; w < kSixteenBitSlots; ++w) any |= sixteen_bit_at(spot, w) != 0;
+    }
+    if (any) used_spots[used++] = static_cast<std::uint8_t>(spot);
+  }
+  const auto used_of = std::span<const std::uint8_t>(used_spots).first(used);
   std::array<std::uint8_t, kMaxSpots> eight_bit{};
   std::array<std::uint16_t, kMaxSpots> sixteen_bit{};
   auto eight_bit_of = std::span<std::uint8_t>(eight_bit).first(spots);
   auto sixteen_bit_of = std::span<std::uint16_t>(sixteen_bit).first(spots);
 
   for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) {
-    for (std::size_t spot = 0; spot < spots; ++spot) {
-      std::size_t index = spot * kEightBitSlots + slot;
-      eight_bit_of[spot] = index < values.eight_bit.size() ? values.eight_bit[index] : 0;
+    std::size_t set = 0;
+    for (std::uint8_t spot : used_of) set += eight_bit_at(spot, slot) != 0 ? 1 : 0;
+    if (set == 0) continue;
+    BlockDescriptor descriptor{kSparseEightBitBlock, static_cast<std::uint8_t>(set), AreaOffset(out.spot_block)};
+    if (set > spots / 2) {
+      for (std::size_t spot = 0; spot < spots; ++spot) eight_bit_of[spot] = eight_bit_at(spot, slot);
+      descriptor = AppendEightBitSlotBlock(eight_bit_of, out.spot_block);
+    } else {
+      for (std::uint8_t spot : used_of) {
+        const std::uint8_t value = eight_bit_at(spot, slot);
+        if (value == 0) continue;
+        out.spot_block.push_back(value);
+        out.spot_block.push_back(spot);
+      }
     }
-    BlockDescriptor descriptor = AppendEightBitSlotBlock(eight_bit_of, out.spot_block);
-    if (descriptor.count == 0) continue;
     if (slot < kCueBodyDescriptors) {
       out.body_descriptors[slot] = descriptor;
     } else if (slot - kCueBodyDescriptors < out.extension.size() - 3u) {
@@ -298,12 +368,22 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
 
   const std::size_t sixteen_bit_start = out.spot_block.size();
   for (std::size_t w = 0; w < kSixteenBitSlots; ++w) {
-    for (std::size_t spot = 0; spot < spots; ++spot) {
-      std::size_t index = spot * kSixteenBitSlots + w;
-      sixteen_bit_of[spot] = index < values.sixteen_bit.size() ? values.sixteen_bit[index] : 0;
+    std::size_t set = 0;
+    for (std::uint8_t spot : used_of) set += sixteen_bit_at(spot, w) != 0 ? 1 : 0;
+    if (set == 0) continue;
+    BlockDescriptor descriptor{kSparseSixteenBitBlock, static_cast<std::uint8_t>(set), AreaOffset(out.spot_block)};
+    if (set > spots / 3) {
+      for (std::size_t spot = 0; spot < spots; ++spot) sixteen_bit_of[spot] = sixteen_bit_at(spot, w);
+      descriptor = AppendSixteenBitSlotBlock(sixteen_bit_of, out.spot_block);
+    } else {
+      for (std::uint8_t spot : used_of) {
+        const std::uint16_t value = sixteen_bit_at(spot, w);
+        if (value == 0) continue;
+        AppendU16(out.spot_block, value);
+        out.spot_block.push_back(spot);
+      }
     }
-    BlockDescriptor descriptor = AppendSixteenBitSlotBlock(sixteen_bit_of, out.spot_block);
-    if (descriptor.count != 0) out.extension.sixteen_bit_slot(w) = descriptor;
+    out.extension.sixteen_bit_slot(w) = descriptor;
   }
   const std::size_t sixteen_bit_length = out.spot_block.size() - sixteen_bit_start;
   AppendU16(out.word_block, static_cast<std::uint16_t>(sixteen_bit_length));

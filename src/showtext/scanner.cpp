@@ -9,11 +9,13 @@ namespace ustconv {
 
 namespace {
 
-// What each byte is to the scanner, looked up once per byte.
-enum CharClass : std::uint8_t { kTokenChar, kSeparator, kLineEnd };
+// What each byte is to the scanner, looked up once per byte. Lower-case
+// letters are token characters that UpperCaseTokens has work for.
+enum CharClass : std::uint8_t { kTokenChar = 0, kLowerCaseChar = 1, kSeparator = 2, kLineEnd = 3 };
 
 constexpr std::array<CharClass, 256> MakeCharClasses() {
   std::array<CharClass, 256> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] = kLowerCaseChar;
   for (unsigned char c : {' ', '\t', '\b', ',', '/', '<', '>', '=', '@'}) classes[c] = kSeparator;
   for (unsigned char c : {'\0', '\n', '\r'}) classes[c] = kLineEnd;
   return classes;
@@ -35,8 +37,10 @@ std::size_t SkipSeparators(std::string_view text, std::size_t i) {
   return i;
 }
 
+bool IsTokenChar(char c) { return ClassOf(c) <= kLowerCaseChar; }
+
 std::size_t SkipWord(std::string_view text, std::size_t i) {
-  while (i < text.size() && ClassOf(text[i]) == kTokenChar) ++i;
+  while (i < text.size() && IsTokenChar(text[i])) ++i;
   return i;
 }
 
@@ -231,23 +235,30 @@ void TextScanner::ReadLine() {
 void TextScanner::SplitTokens() {
   for (std::size_t i = 0; i < token_count_; ++i) tokens_[i].fill('\0');
   token_count_ = 0;
+  unsigned lower_case = 0;
   const char* c = line_.data();
   const char* const end = c + line_.size();
   while (c != end && ClassOf(*c) == kSeparator) ++c;
   for (;;) {
     if (token_count_ == tokens_.size()) tokens_.emplace_back();
-    char* token = tokens_[token_count_].data();
-    const char* const word = c;
-    while (c != end && ClassOf(*c) == kTokenChar) ++c;
-    std::copy_n(word, std::min(static_cast<std::size_t>(c - word), kMaxTokenLength), token);
+    char* const token = tokens_[token_count_].data();
+    std::size_t length = 0;
+    for (CharClass kind; c != end && (kind = ClassOf(*c)) <= kLowerCaseChar; ++c) {
+      lower_case |= kind;
+      if (length < kMaxTokenLength) token[length++] = *c;
+    }
     while (c != end && ClassOf(*c) == kSeparator) ++c;
     ++token_count_;
     if (c == end) break;
   }
+  lower_case_ = lower_case != 0;
 }
 
 void TextScanner::UpperCaseTokens() {
+  // Most lines of a show text hold no lower-case letter at all.
+  if (!lower_case_) return;
   for (std::size_t i = 0; i < token_count_; ++i) UpperCaseToken(tokens_[i]);
+  lower_case_ = false;
 }
 
 std::string_view TextScanner::line() const { return line_; }

@@ -70,7 +70,8 @@ class TextScanner {
   // Splits the current line into tokens, as many as it holds; at least one,
   // possibly empty.
   void SplitTokens();
-  // UpperCaseToken on every token of the line.
+  // UpperCaseToken on every token of the line (tokens changed through token()
+  // after SplitTokens are taken to hold no new lower-case letters).
   void UpperCaseTokens();
 
   std::string_view line() const;
@@ -100,6 +101,8 @@ class TextScanner {
   // Slots beyond token_count_ are kept empty.
   std::vector<Token> tokens_ = std::vector<Token>(1);
   std::size_t token_count_ = 0;
+  // The line's tokens hold a lower-case letter (until UpperCaseTokens).
+  bool lower_case_ = false;
 };
 
 }  // namespace ustconv
