@@ -7,7 +7,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <type_traits>
 
 #include "quill/quill_files.h"
 #include "showtext/import_account.h"
@@ -50,6 +52,13 @@ struct OpenRecord {
   PartBody part_body;
   std::array<std::uint8_t, kMaxPartData> part_data{};
 };
+
+// Gives the record a new record's values in place: assigning OpenRecord{}
+// would clear a temporary of this size and copy it over.
+inline void ResetOpenRecord(OpenRecord& record) {
+  static_assert(std::is_trivially_destructible_v<OpenRecord>);
+  std::construct_at(&record);
+}
 
 struct QuillShowModel {
   QuillFileHeader header;

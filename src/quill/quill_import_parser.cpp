@@ -268,7 +268,7 @@ class LineParser {
           model_.console_extension_entries != 0 ? model_.console_extension_entries : kMeridianExtensionEntries;
     }
     model_.record_spots = header_.spots;
-    model_.record = OpenRecord{};
+    ResetOpenRecord(model_.record);
   }
 
   void RecordLine(std::string_view keyword) {
@@ -281,7 +281,7 @@ class LineParser {
                         : keyword == "$LIB_G" ? kGoboLibraryRecord
                                               : kColourLibraryRecord;
     OpenRecord& record = model_.record;
-    record = OpenRecord{};
+    ResetOpenRecord(record);
     if (type == kCueRecord) {
       account_.CueFound(model_.cue_list);
     } else {

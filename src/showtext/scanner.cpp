@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "showtext/text_file.h"
 
@@ -42,12 +43,6 @@ bool IsTokenChar(char c) { return ClassOf(c) <= kLowerCaseChar; }
 std::size_t SkipWord(std::string_view text, std::size_t i) {
   while (i < text.size() && IsTokenChar(text[i])) ++i;
   return i;
-}
-
-// The first line end at or after `from`, or `end`.
-const char* FindLineEnd(const char* from, const char* end) {
-  while (from != end && ClassOf(*from) != kLineEnd) ++from;
-  return from;
 }
 
 // The product p * 2.55 rounded to single precision, then half up.
@@ -101,6 +96,14 @@ void UpperCaseToken(Token& token) {
 }
 
 std::uint16_t ParseNumber(Token& token) {
+  // Plain decimal digits, the usual token, in one pass; any other token goes
+  // the whole way below.
+  if (IsDigit(token[0])) {
+    std::uint16_t value = 0;
+    std::size_t i = 0;
+    for (; i < token.size() && IsDigit(token[i]); ++i) value = static_cast<std::uint16_t>(value * 10 + (token[i] - '0'));
+    if (i == token.size() || token[i] == '\0') return value;
+  }
   std::size_t length = TokenLength(token);
   if (length >= 2 && token[length - 2] == '.') {
     token[length - 2] = token[length - 1];
@@ -196,6 +199,7 @@ ConversionStatus TextScanner::Feed(ShowTextReader& source, const bool& stop, con
     buffer_.erase(0, position_);
     searched_ -= std::min(searched_, position_);
     position_ = 0;
+    rare_end_ = kUnknown;
     std::size_t tail = buffer_.size();
     buffer_.resize(tail + kFeedReadSize);
     buffer_.resize(tail + source.Read(buffer_.data() + tail, kFeedReadSize));
@@ -210,10 +214,25 @@ ConversionStatus TextScanner::Feed(ShowTextReader& source, const bool& stop, con
   return kStatusSuccess;
 }
 
-bool TextScanner::HoldsWholeLine() {
-  const std::size_t from = std::max(position_, searched_);
+std::size_t TextScanner::FindLineEnd(std::size_t from) {
+  // Nearly every line ends at LF. A CR (one not joined to an LF on reading)
+  // or a NUL ends one too; the next of them is looked for once and kept until
+  // the reading passes it or the buffer changes.
   const char* const begin = buffer_.data();
-  searched_ = static_cast<std::size_t>(FindLineEnd(begin + from, begin + buffer_.size()) - begin);
+  const std::size_t size = buffer_.size();
+  if (from >= size) return size;
+  if (rare_end_ == kUnknown || rare_end_ < from) {
+    const void* cr = std::memchr(begin + from, '\r', size - from);
+    const void* nul = std::memchr(begin + from, '\0', size - from);
+    rare_end_ = std::min(cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : size,
+                         nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : size);
+  }
+  const void* lf = std::memchr(begin + from, '\n', rare_end_ - from);
+  return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rare_end_;
+}
+
+bool TextScanner::HoldsWholeLine() {
+  searched_ = FindLineEnd(std::max(position_, searched_));
   return searched_ != buffer_.size();
 }
 
@@ -224,9 +243,7 @@ void TextScanner::ReadLine() {
   const char* const begin = buffer_.data();
   const std::size_t start = std::min(position_, buffer_.size());
   std::size_t end = searched_;
-  if (end < start || end >= buffer_.size() || !IsLineEnd(begin[end])) {
-    end = static_cast<std::size_t>(FindLineEnd(begin + start, begin + buffer_.size()) - begin);
-  }
+  if (end < start || end >= buffer_.size() || !IsLineEnd(begin[end])) end = FindLineEnd(start);
   line_ = std::string_view(begin + start, end - start);
   ++line_number_;
   position_ = end + 1;
@@ -267,6 +284,7 @@ void TextScanner::LoadForTest(std::string_view text) {
   buffer_.assign(text);
   position_ = 0;
   searched_ = 0;
+  rare_end_ = kUnknown;
 }
 
 }  // namespace ustconv

@@ -88,6 +88,8 @@ class TextScanner {
  private:
   // True when a line end lies in the unread part of the buffer.
   bool HoldsWholeLine();
+  // The first line end at or after `from`, or the buffer's size.
+  std::size_t FindLineEnd(std::size_t from);
 
   // The bytes read from the file and not yet consumed start at position_.
   std::string buffer_;
@@ -95,6 +97,10 @@ class TextScanner {
   // Where the search for the next line end goes on: the unread bytes before
   // it hold none.
   std::size_t searched_ = 0;
+  // Where the next CR or NUL lies, the buffer's size when it holds none
+  // from there on; kUnknown after the buffer changed.
+  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
+  std::size_t rare_end_ = kUnknown;
   // The current line, inside buffer_ (without its line end).
   std::string_view line_;
   std::size_t line_number_ = 0;
