@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "binary/zero_bytes.h"
+#include "quill/quill_text.h"
 #include "showfile/record_chain.h"
 #include "showtext/formatting.h"
 
@@ -235,7 +237,7 @@ void RecordExporter::WriteChannelLines(std::size_t part) {
     if (entry.level == 0) continue;
     if (count % kChannelsPerLine == 0) out_.Write(scrollers ? "\n$$SCROLLER " : "\nCHAN     ");
     const int number = scrollers ? static_cast<int>(entry.index) - static_cast<int>(channels) : entry.index;
-    out_.Print("%02d@%02d ", number + 1, LevelToPercent(entry.level));
+    WriteLevelEntry(out_, static_cast<unsigned>(number + 1), static_cast<unsigned>(LevelToPercent(entry.level)));
     ++count;
   }
 }
@@ -247,7 +249,7 @@ void RecordExporter::WriteSpotLines(std::size_t part, Mode mode) {
   bool part_line_due = mode == Mode::kCue && part != 0;
   for (std::size_t spot = 0; spot < spots; ++spot) {
     auto values = spot_values_.spot(spot);
-    if (std::all_of(values.begin(), values.end(), [](std::uint8_t v) { return v == 0; })) continue;
+    if (CountNonZeroBytes(values) == 0) continue;
     int count = 0;
     for (std::size_t slot = first_slot; slot < slots; ++slot) {
       const std::uint8_t value = values[slot];
@@ -260,7 +262,7 @@ void RecordExporter::WriteSpotLines(std::size_t part, Mode mode) {
       if (count % kSpotValuesPerLine == 0) out_.Print("\n$$SPOT %02zu  ", spot + 1);
       ++count;
       const std::uint8_t attribute = devices_.SpotAttributeNumber(spot, slot);
-      if (attribute != kNoAttribute) out_.Print("%02d@%02d ", attribute, LevelToPercent(value));
+      if (attribute != kNoAttribute) WriteLevelEntry(out_, attribute, static_cast<unsigned>(LevelToPercent(value)));
     }
     if (mode != Mode::kCue || count == 0) continue;
 

@@ -1,9 +1,9 @@
 #include "quill/quill_files.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "binary/fields.h"
+#include "binary/zero_bytes.h"
 
 namespace ustconv::quill {
 
@@ -13,30 +13,6 @@ namespace {
 template <typename Value>
 std::size_t CountSet(std::span<const Value> values) {
   return static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [](Value v) { return v != 0; }));
-}
-
-// Zero bytes among eight loaded as one word: bit 7 of each zero byte set.
-std::uint64_t ZeroBytesOf(std::uint64_t word) {
-  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
-  return ~(((word & kLow7) + kLow7) | word | kLow7);
-}
-
-std::uint64_t LoadWord(const std::uint8_t* bytes) {
-  std::uint64_t word;
-  std::memcpy(&word, bytes, sizeof word);
-  return word;
-}
-
-// Non-zero bytes of a level table, eight at a time.
-std::size_t CountSetBytes(std::span<const std::uint8_t> bytes) {
-  std::size_t set = 0;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    // The zero-byte flags summed by one multiplication into the top byte.
-    set += 8 - static_cast<std::size_t>(((ZeroBytesOf(LoadWord(&bytes[i])) >> 7) * 0x0101010101010101ULL) >> 56);
-  }
-  for (; i < bytes.size(); ++i) set += bytes[i] != 0 ? 1 : 0;
-  return set;
 }
 
 // Offsets in a data area are 16-bit; an area never grows past that in a valid show.
@@ -216,7 +192,7 @@ void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit,
   const bool whole = eight_bit.size() >= spots * kEightBitSlots && sixteen_bit.size() >= spots * kSixteenBitSlots;
   for (std::size_t spot = 0; spot < spots; ++spot) {
     // A spot without any value, the usual case in a cue, keeps its 0.
-    if (whole && CountSetBytes(eight_bit.subspan(spot * kEightBitSlots + 1, kEightBitSlots - 1)) == 0 &&
+    if (whole && CountNonZeroBytes(eight_bit.subspan(spot * kEightBitSlots + 1, kEightBitSlots - 1)) == 0 &&
         sixteen_bit[spot * kSixteenBitSlots] == 0 && sixteen_bit[spot * kSixteenBitSlots + 1] == 0) {
       continue;
     }
@@ -278,7 +254,7 @@ BlockDescriptor AppendSixteenBitSlotBlock(std::span<const std::uint16_t> value_p
 BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::vector<std::uint8_t>& area) {
   BlockDescriptor descriptor{kSparseChannelBlock, 0, 0};
   std::size_t indices = levels.size();
-  std::size_t set = CountSetBytes(levels);
+  std::size_t set = CountNonZeroBytes(levels);
   if (set == 0) return descriptor;
   descriptor.count = static_cast<std::uint8_t>(std::min(set, kMaxChannelDescriptorCount));
   descriptor.offset = AreaOffset(area);
@@ -286,16 +262,10 @@ BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::ve
     descriptor.kind = kFullChannelBlock;
     area.insert(area.end(), levels.begin(), levels.end());
   } else {
-    for (std::size_t index = 0; index < indices; ++index) {
-      // Runs of eight unset channels are passed over at once.
-      if (index % 8 == 0 && index + 8 <= indices && LoadWord(&levels[index]) == 0) {
-        index += 7;
-        continue;
-      }
-      if (levels[index] == 0) continue;
-      area.push_back(levels[index]);
+    ForEachNonZeroByte(levels, [&](std::size_t index, std::uint8_t level) {
+      area.push_back(level);
       AppendU16(area, static_cast<std::uint16_t>(index));
-    }
+    });
   }
   return descriptor;
 }
@@ -329,7 +299,7 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
   for (std::size_t spot = 0; spot < spots; ++spot) {
     bool any = false;
     if (whole) {
-      any = CountSetBytes(values.eight_bit.subspan(spot * kEightBitSlots, kEightBitSlots)) != 0 ||
+      any = CountNonZeroBytes(values.eight_bit.subspan(spot * kEightBitSlots, kEightBitSlots)) != 0 ||
             values.sixteen_bit[spot * kSixteenBitSlots] != 0 || values.sixteen_bit[spot * kSixteenBitSlots + 1] != 0;
     } else {
       for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) any |= eight_bit_at(spot, slot) != 0;

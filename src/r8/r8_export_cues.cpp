@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "binary/zero_bytes.h"
 #include "showtext/formatting.h"
 
 namespace ustconv::r8 {
@@ -239,16 +240,17 @@ void R8ShowWalker::SortLevelsIntoParts() {
   const std::size_t channel_parts =
       shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, channels + scrollers);
   const std::size_t scroller_parts = shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, scrollers);
-  for (std::uint32_t i = 0; i < channels; ++i) {
-    if (levels_[layout_.ChannelLevelIndex(i)] == 0) continue;
+  // A cue sets few of the channels: the unset ones are passed over eight at a time.
+  const auto channel_levels = std::span<const std::uint8_t>(levels_).subspan(layout_.ChannelLevelIndex(0), channels);
+  ForEachNonZeroByte(channel_levels, [&](std::size_t i, std::uint8_t) {
     const std::uint8_t part = PartAt(channel_parts + i);
-    if (part <= kHighestPart) channels_by_part_[part].push_back(i);
-  }
-  for (std::uint32_t j = 0; j < scrollers; ++j) {
-    if (levels_[layout_.ScrollerLevelIndex(j)] == 0) continue;
+    if (part <= kHighestPart) channels_by_part_[part].push_back(static_cast<std::uint32_t>(i));
+  });
+  const auto scroller_levels = std::span<const std::uint8_t>(levels_).subspan(layout_.ScrollerLevelIndex(0), scrollers);
+  ForEachNonZeroByte(scroller_levels, [&](std::size_t j, std::uint8_t) {
     const std::uint8_t part = PartAt(scroller_parts + j);
-    if (part <= kHighestPart) scrollers_by_part_[part].push_back(j);
-  }
+    if (part <= kHighestPart) scrollers_by_part_[part].push_back(static_cast<std::uint32_t>(j));
+  });
 }
 
 void R8ShowWalker::WriteLevelLists(int part, const char* scroller_opener) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "binary/zero_bytes.h"
+
 namespace ustconv::r8 {
 
 namespace {
@@ -12,7 +14,8 @@ constexpr std::uint32_t kNarrowIndexLimit = 0xFF;
 
 bool IsWide(std::uint32_t threshold) { return (threshold & kWideIndex) != 0; }
 
-// Set entries of 8-bit section a, and the highest index among them.
+// Set entries of 8-bit section a, and the highest index among them (left 0
+// when the section has no index beyond an 8-bit index's reach).
 struct SetEntries {
   std::uint32_t count = 0;
   std::uint32_t highest_index = 0;
@@ -32,7 +35,9 @@ SetEntries CountSetBytes(const R8Layout& layout, std::span<const std::uint8_t> l
   SetEntries set;
   const std::uint8_t* section = levels.data() + layout.start[a];
   const std::uint32_t entries = layout.entries[a];
-  for (std::uint32_t i = 0; i < entries; ++i) set.count += section[i] != 0 ? 1 : 0;
+  set.count = static_cast<std::uint32_t>(CountNonZeroBytes(std::span(section, entries)));
+  // Only an index beyond the narrow index's reach matters.
+  if (entries <= kNarrowIndexLimit + 1) return set;
   for (std::uint32_t i = entries; set.count > 0 && i > 0; --i) {
     if (section[i - 1] != 0) {
       set.highest_index = i - 1;
@@ -185,8 +190,9 @@ R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uin
     const std::uint32_t items = LevelItemCount(layout);
     std::uint32_t set = 0;
     const std::uint8_t* level = levels.data() + layout.ChannelLevelIndex(0);
-    for (std::uint32_t i = 0; i < layout.counts.channels; ++i) set += level[i] > 1 ? 1 : 0;
-    for (std::uint32_t i = layout.counts.channels; i < items; ++i) set += level[i] > 0 ? 1 : 0;
+    // Channel levels of 1 do not count: all set levels less those of 1.
+    set = static_cast<std::uint32_t>(CountNonZeroBytes(std::span(level, items)));
+    set -= static_cast<std::uint32_t>(CountBytesEqualTo(std::span(level, layout.counts.channels), 1));
     if (set >= layout.level_threshold) {
       result.dense[kLevelSlot] = true;
       result.stored[kLevelSlot] = static_cast<std::uint16_t>(items);
@@ -247,15 +253,14 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
         out = std::copy(section, section + entries, out);
         continue;
       }
-      for (std::uint32_t i = 0; i < entries; ++i) {
-        if (section[i] == 0) continue;
-        put_u8(section[i]);
+      ForEachNonZeroByte(std::span(section, entries), [&](std::size_t i, std::uint8_t value) {
+        put_u8(value);
         if (wide) {
-          put_u16(i);
+          put_u16(static_cast<std::uint32_t>(i));
         } else {
-          put_u8(i);
+          put_u8(static_cast<std::uint32_t>(i));
         }
-      }
+      });
     }
     for (int a : {kFirstWordSection, kSecondWordSection}) {
       if (!begin_section(a)) continue;
@@ -280,14 +285,14 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
   if (layout.counts.channels > 0 && begin_section(kLevelSlot)) {
     const std::uint32_t items = LevelItemCount(layout);
     const std::uint8_t* level = levels.data() + layout.ChannelLevelIndex(0);
-    for (std::uint32_t i = 0; i < items; ++i) {
-      const bool set = LevelItemIsSet(layout, i, level[i]);
-      if (counts.dense[kLevelSlot]) {
-        put_u8(set ? level[i] : 0);
-      } else if (set) {
-        put_u8(level[i]);
-        put_u16(i);
-      }
+    if (counts.dense[kLevelSlot]) {
+      for (std::uint32_t i = 0; i < items; ++i) put_u8(LevelItemIsSet(layout, i, level[i]) ? level[i] : 0);
+    } else {
+      ForEachNonZeroByte(std::span(level, items), [&](std::size_t i, std::uint8_t value) {
+        if (!LevelItemIsSet(layout, static_cast<std::uint32_t>(i), value)) return;
+        put_u8(value);
+        put_u16(static_cast<std::uint32_t>(i));
+      });
     }
   }
 }

@@ -16,7 +16,8 @@ constexpr char kDigitPairs[] =
 }  // namespace
 
 char* PutDecimal(char* out, std::uint64_t value, int width) {
-  // Numbers below 100 are nearly all that the show text holds.
+  // Numbers below 100 are nearly all that the show text holds, and the R8
+  // dialect pads to three and four digits.
   if (value < 100 && width <= 2) {
     if (value < 10 && width < 2) {
       *out = static_cast<char>('0' + value);
@@ -26,10 +27,26 @@ char* PutDecimal(char* out, std::uint64_t value, int width) {
     out[1] = kDigitPairs[2 * value + 1];
     return out + 2;
   }
-  int count = 1;
-  for (std::uint64_t rest = value; rest >= 10; rest /= 10) ++count;
+  if (value < 10000 && width == 4) {
+    const std::uint64_t high = value / 100;
+    const std::uint64_t low = value % 100;
+    out[0] = kDigitPairs[2 * high];
+    out[1] = kDigitPairs[2 * high + 1];
+    out[2] = kDigitPairs[2 * low];
+    out[3] = kDigitPairs[2 * low + 1];
+    return out + 4;
+  }
+  if (value < 1000 && width == 3) {
+    const std::uint64_t low = value % 100;
+    out[0] = static_cast<char>('0' + value / 100);
+    out[1] = kDigitPairs[2 * low];
+    out[2] = kDigitPairs[2 * low + 1];
+    return out + 3;
+  }
+  int count = value < 10 ? 1 : value < 100 ? 2 : value < 1000 ? 3 : value < 10000 ? 4 : 5;
+  for (std::uint64_t rest = value / 100000; rest != 0; rest /= 10) ++count;
   for (int pad = count; pad < width; ++pad) *out++ = '0';
-  char* end = out + count;
+  char* const end = out + count;
   char* digit = end;
   for (; value >= 100; value /= 100) {
     digit -= 2;
@@ -37,11 +54,10 @@ char* PutDecimal(char* out, std::uint64_t value, int width) {
     digit[1] = kDigitPairs[2 * (value % 100) + 1];
   }
   if (value >= 10) {
-    digit -= 2;
-    digit[0] = kDigitPairs[2 * value];
-    digit[1] = kDigitPairs[2 * value + 1];
+    digit[-2] = kDigitPairs[2 * value];
+    digit[-1] = kDigitPairs[2 * value + 1];
   } else {
-    *--digit = static_cast<char>('0' + value);
+    digit[-1] = static_cast<char>('0' + value);
   }
   return end;
 }

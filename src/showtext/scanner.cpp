@@ -253,20 +253,25 @@ void TextScanner::SplitTokens() {
   for (std::size_t i = 0; i < token_count_; ++i) tokens_[i].fill('\0');
   token_count_ = 0;
   unsigned lower_case = 0;
+  // The byte after the line is always a line end (the one that ended it, or
+  // the string's terminating NUL), so the loops stop on it by its class.
   const char* c = line_.data();
-  const char* const end = c + line_.size();
-  while (c != end && ClassOf(*c) == kSeparator) ++c;
+  while (ClassOf(*c) == kSeparator) ++c;
   for (;;) {
     if (token_count_ == tokens_.size()) tokens_.emplace_back();
-    char* const token = tokens_[token_count_].data();
+    Token& token = tokens_[token_count_];
+    // Characters past the tenth all land on the eleventh place, which is
+    // then given back its NUL.
     std::size_t length = 0;
-    for (CharClass kind; c != end && (kind = ClassOf(*c)) <= kLowerCaseChar; ++c) {
+    for (CharClass kind; (kind = ClassOf(*c)) <= kLowerCaseChar; ++c) {
       lower_case |= kind;
-      if (length < kMaxTokenLength) token[length++] = *c;
+      token[length] = *c;
+      length += length < kMaxTokenLength ? 1 : 0;
     }
-    while (c != end && ClassOf(*c) == kSeparator) ++c;
+    token[kMaxTokenLength] = '\0';
+    while (ClassOf(*c) == kSeparator) ++c;
     ++token_count_;
-    if (c == end) break;
+    if (ClassOf(*c) == kLineEnd) break;
   }
   lower_case_ = lower_case != 0;
 }

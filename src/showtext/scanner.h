@@ -101,8 +101,9 @@ class TextScanner {
   // from there on; kUnknown after the buffer changed.
   static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
   std::size_t rare_end_ = kUnknown;
-  // The current line, inside buffer_ (without its line end).
-  std::string_view line_;
+  // The current line, inside buffer_ (without its line end); the byte after
+  // it is always a line end or the buffer's terminating NUL.
+  std::string_view line_ = std::string_view("", 0);
   std::size_t line_number_ = 0;
   // Slots beyond token_count_ are kept empty.
   std::vector<Token> tokens_ = std::vector<Token>(1);

@@ -33,83 +33,55 @@ void ShowTextWriter::WriteLong(std::string_view text) {
   }
 }
 
-void ShowTextWriter::PrintArguments(const char* format, std::span<const PrintArgument> arguments) {
-  // Formatted straight into the block; kRoom bytes are kept free for the next
-  // piece (a character or a number), and a text is copied by Write.
-  constexpr std::size_t kRoom = 48;
-  if (block_.size() - block_size_ < kRoom) Flush();
-  char* out = block_.data() + block_size_;
-  const char* limit = block_.data() + block_.size() - kRoom;
-  auto commit = [&] { block_size_ = static_cast<std::size_t>(out - block_.data()); };
-  auto make_room = [&] {
-    if (out < limit) return;
-    commit();
-    Flush();
-    out = block_.data();
-  };
+void ShowTextWriter::PrintArguments(const PrintPieces& format, std::span<const PrintArgument> arguments) {
+  // A number takes at most a sign and 24 places: it is written straight into
+  // the block once that has room for it.
+  constexpr std::size_t kNumberRoom = 32;
   const PrintArgument* argument = arguments.data();
-  for (const char* c = format; *c != '\0'; ++c) {
-    make_room();
-    if (*c != '%') {
-      *out++ = *c;
-      continue;
-    }
-    ++c;
-    if (*c == '%') {
-      *out++ = '%';
-      continue;
-    }
-    bool zero_padded = false;
-    if (*c == '0') {
-      zero_padded = true;
-      ++c;
-    }
-    int width = 0;
-    while (*c >= '0' && *c <= '9') width = width * 10 + (*c++ - '0');
-    if (*c == 'z' || *c == 'l' || *c == 'h') ++c;
-    const PrintArgument& value = *argument++;
-    if (*c == 's') {
-      for (int pad = static_cast<int>(value.text.size()); pad < width; ++pad) {
-        make_room();
-        *out++ = ' ';
+  for (std::size_t i = 0; i < format.count; ++i) {
+    const PrintPiece& piece = format.pieces[i];
+    switch (piece.kind) {
+      case PrintPiece::Kind::kLiteral:
+        Write(std::string_view(piece.literal, piece.length));
+        break;
+      case PrintPiece::Kind::kText: {
+        const PrintArgument& value = *argument++;
+        for (std::size_t pad = value.text.size(); pad < piece.width; ++pad) Write(" ");
+        Write(value.text);
+        break;
       }
-      commit();
-      Write(value.text);
-      out = block_.data() + block_size_;
-      make_room();
-      continue;
-    }
-    const bool negative =
-        *c == 'd' && value.kind == PrintArgument::Kind::kSigned && static_cast<std::int64_t>(value.number) < 0;
-    if (width > 24) width = 24;  // wider fields are outside every format of the show text
-    if (*c == 'x') {
-      if (width > 1) {
-        char digits[16];
-        const auto length = static_cast<int>(PutHex(digits, value.number) - digits);
-        for (int pad = length; pad < width; ++pad) *out++ = zero_padded ? '0' : ' ';
-        out = std::copy(digits, digits + length, out);
-      } else {
-        out = PutHex(out, value.number);
-      }
-    } else if (!negative && (zero_padded || width <= 1)) {
-      out = PutDecimal(out, value.number, width);
-    } else {
-      char digits[24];
-      char* end = digits;
-      if (negative) *end++ = '-';
-      end = PutDecimal(end, negative ? 0 - value.number : value.number);
-      const auto length = static_cast<int>(end - digits);
-      if (!zero_padded) {
-        for (int pad = length; pad < width; ++pad) *out++ = ' ';
-        out = std::copy(digits, end, out);
-      } else {
-        *out++ = '-';
-        for (int pad = length; pad < width; ++pad) *out++ = '0';
-        out = std::copy(digits + 1, end, out);
-      }
+      case PrintPiece::Kind::kDecimal:
+      case PrintPiece::Kind::kHex:
+        if (block_.size() - block_size_ < kNumberRoom) Flush();
+        block_size_ = static_cast<std::size_t>(PutNumber(block_.data() + block_size_, piece, *argument++) - block_.data());
+        break;
     }
   }
-  commit();
+}
+
+char* ShowTextWriter::PutNumber(char* out, const PrintPiece& piece, const PrintArgument& value) {
+  const int width = piece.width;
+  if (piece.kind == PrintPiece::Kind::kHex) {
+    if (width <= 1) return PutHex(out, value.number);
+    char digits[16];
+    const auto length = static_cast<int>(PutHex(digits, value.number) - digits);
+    for (int pad = length; pad < width; ++pad) *out++ = piece.zero_padded ? '0' : ' ';
+    return std::copy(digits, digits + length, out);
+  }
+  const bool negative = value.kind == PrintArgument::Kind::kSigned && static_cast<std::int64_t>(value.number) < 0;
+  if (!negative && (piece.zero_padded || width <= 1)) return PutDecimal(out, value.number, width);
+  char digits[24];
+  char* end = digits;
+  if (negative) *end++ = '-';
+  end = PutDecimal(end, negative ? 0 - value.number : value.number);
+  const auto length = static_cast<int>(end - digits);
+  if (!piece.zero_padded) {
+    for (int pad = length; pad < width; ++pad) *out++ = ' ';
+    return std::copy(digits, end, out);
+  }
+  *out++ = '-';
+  for (int pad = length; pad < width; ++pad) *out++ = '0';
+  return std::copy(digits + 1, end, out);
 }
 
 void ShowTextWriter::Flush() {

@@ -34,44 +34,83 @@ struct PrintArgument {
   std::string_view text;
 };
 
+// A Print format taken apart when the program is compiled: runs of plain
+// text and conversions, in order.
+struct PrintPiece {
+  enum class Kind : std::uint8_t { kLiteral, kDecimal, kHex, kText };
+  const char* literal = nullptr;  // kLiteral: `length` characters of the format
+  Kind kind = Kind::kLiteral;
+  std::uint8_t length = 0;
+  std::uint8_t width = 0;
+  bool zero_padded = false;
+};
+inline constexpr std::size_t kMaxPrintPieces = 12;
+struct PrintPieces {
+  std::array<PrintPiece, kMaxPrintPieces> pieces{};
+  std::size_t count = 0;
+};
+
 // A Print format: text with the conversions %d, %u and %x (with a length
 // modifier z, l or h, the flag 0 and a width) for numbers, %s for texts and %%.
-// Checked when the program is compiled against the arguments given with it.
+// Checked against the arguments given with it, and taken apart into pieces,
+// when the program is compiled.
 template <typename... Args>
 class PrintFormat {
  public:
-  consteval PrintFormat(const char* format) : format_(format) {  // NOLINT: takes a string literal
+  consteval PrintFormat(const char* format) {  // NOLINT: takes a string literal
     constexpr bool kTexts[] = {false, IsText<Args>()...};
     std::size_t argument = 0;
-    for (const char* c = format; *c != '\0'; ++c) {
-      if (*c != '%') continue;
+    const char* c = format;
+    while (*c != '\0') {
+      if (*c != '%' || c[1] == '%') {
+        // A run of plain text; "%%" is one "%".
+        const char* start = *c == '%' ? c + 1 : c;
+        c = *c == '%' ? c + 2 : c + 1;
+        while (*c != '\0' && *c != '%' && c - start < 255) ++c;
+        Add(PrintPiece{start, PrintPiece::Kind::kLiteral, static_cast<std::uint8_t>(c - start), 0, false});
+        continue;
+      }
       ++c;
-      if (*c == '%') continue;
-      if (*c == '0') ++c;
-      while (*c >= '0' && *c <= '9') ++c;
+      PrintPiece piece;
+      if (*c == '0') {
+        piece.zero_padded = true;
+        ++c;
+      }
+      int width = 0;
+      while (*c >= '0' && *c <= '9') width = width * 10 + (*c++ - '0');
+      if (width > 24) Fail("fields are at most 24 wide");
+      piece.width = static_cast<std::uint8_t>(width);
       if (*c == 'z' || *c == 'l' || *c == 'h') ++c;
       if (argument >= sizeof...(Args)) Fail("more conversions than arguments");
       const bool text = kTexts[++argument];
       if (*c == 's') {
         if (!text) Fail("%s needs a text");
+        piece.kind = PrintPiece::Kind::kText;
       } else if (*c == 'd' || *c == 'u' || *c == 'x') {
         if (text) Fail("a number conversion needs a number");
+        piece.kind = *c == 'x' ? PrintPiece::Kind::kHex : PrintPiece::Kind::kDecimal;
       } else {
         Fail("conversion not supported");
       }
+      Add(piece);
+      ++c;
     }
     if (argument != sizeof...(Args)) Fail("more arguments than conversions");
   }
-  const char* text() const { return format_; }
+  const PrintPieces& pieces() const { return pieces_; }
 
  private:
   template <typename T>
   static consteval bool IsText() {
     return !std::is_integral_v<std::remove_cvref_t<T>>;
   }
+  consteval void Add(const PrintPiece& piece) {
+    if (pieces_.count == kMaxPrintPieces) Fail("too many pieces in one format");
+    pieces_.pieces[pieces_.count++] = piece;
+  }
   // Not constexpr: reaching it stops the compilation with this message.
   static void Fail(const char* why);
-  const char* format_;
+  PrintPieces pieces_;
 };
 
 // No show text comes near this size: a reader stops there and says so.
@@ -99,9 +138,9 @@ class ShowTextWriter {
   }
   // Writes one fragment formatted as printf would, without printf.
   template <typename... Args>
-  void Print(PrintFormat<std::type_identity_t<Args>...> format, const Args&... arguments) {
+  void Print(const PrintFormat<std::type_identity_t<Args>...>& format, const Args&... arguments) {
     const PrintArgument list[sizeof...(Args) + 1] = {PrintArgument(arguments)..., PrintArgument(0)};
-    PrintArguments(format.text(), std::span<const PrintArgument>(list, sizeof...(Args)));
+    PrintArguments(format.pieces(), std::span<const PrintArgument>(list, sizeof...(Args)));
   }
   // Flushes everything to the output; false when any write failed.
   bool Close();
@@ -110,7 +149,9 @@ class ShowTextWriter {
 
  private:
   void WriteLong(std::string_view text);
-  void PrintArguments(const char* format, std::span<const PrintArgument> arguments);
+  void PrintArguments(const PrintPieces& format, std::span<const PrintArgument> arguments);
+  // Writes a number conversion at `out`, which has room for it; returns the end.
+  static char* PutNumber(char* out, const PrintPiece& piece, const PrintArgument& value);
   // Translates the block's line breaks and writes it to the file.
   void Flush();
 

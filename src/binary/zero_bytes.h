@@ -1,0 +1,67 @@
+// Counting and skipping the zero bytes of level tables eight at a time: a cue
+// sets few of a rig's channels and spot values, and every record's tables
+// are walked whole.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <span>
+
+namespace ustconv {
+
+// The eight bytes at `bytes` as one word (any alignment).
+inline std::uint64_t LoadEightBytes(const std::uint8_t* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Bit 7 of each zero byte of `word` set, every other bit clear.
+inline std::uint64_t ZeroByteFlags(std::uint64_t word) {
+  constexpr std::uint64_t kLow7 = 0x7F7F7F7F7F7F7F7FULL;
+  return ~(((word & kLow7) + kLow7) | word | kLow7);
+}
+
+// The number of bytes that are not 0.
+inline std::size_t CountNonZeroBytes(std::span<const std::uint8_t> bytes) {
+  std::size_t set = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    // The zero flags summed by one multiplication into the top byte.
+    const std::uint64_t zeros = ((ZeroByteFlags(LoadEightBytes(&bytes[i])) >> 7) * 0x0101010101010101ULL) >> 56;
+    set += 8 - static_cast<std::size_t>(zeros);
+  }
+  for (; i < bytes.size(); ++i) set += bytes[i] != 0 ? 1 : 0;
+  return set;
+}
+
+// The number of bytes equal to `value`.
+inline std::size_t CountBytesEqualTo(std::span<const std::uint8_t> bytes, std::uint8_t value) {
+  const std::uint64_t pattern = 0x0101010101010101ULL * value;
+  std::size_t equal = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    equal += static_cast<std::size_t>(((ZeroByteFlags(LoadEightBytes(&bytes[i]) ^ pattern) >> 7) * 0x0101010101010101ULL) >> 56);
+  }
+  for (; i < bytes.size(); ++i) equal += bytes[i] == value ? 1 : 0;
+  return equal;
+}
+
+// Calls visit(index, value) for each byte that is not 0, in order; runs of
+// eight zero bytes are passed over at once.
+template <typename Visit>
+void ForEachNonZeroByte(std::span<const std::uint8_t> bytes, Visit visit) {
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    if (LoadEightBytes(&bytes[i]) == 0) continue;
+    for (std::size_t j = i; j < i + 8; ++j) {
+      if (bytes[j] != 0) visit(j, bytes[j]);
+    }
+  }
+  for (; i < bytes.size(); ++i) {
+    if (bytes[i] != 0) visit(i, bytes[i]);
+  }
+}
+
+}  // namespace ustconv
