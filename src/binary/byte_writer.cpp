@@ -4,11 +4,6 @@
 
 namespace ustconv {
 
-void ByteWriter::WriteU16LittleEndian(std::uint16_t value) {
-  out_.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  out_.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
 void ByteWriter::WriteU32LittleEndian(std::uint32_t value) {
   for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<std::uint8_t>(value >> shift));
 }

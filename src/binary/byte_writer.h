@@ -14,7 +14,10 @@ class ByteWriter {
   explicit ByteWriter(std::vector<std::uint8_t>& out) : out_(out) {}
 
   void WriteU8(std::uint8_t value) { out_.push_back(value); }
-  void WriteU16LittleEndian(std::uint16_t value);
+  void WriteU16LittleEndian(std::uint16_t value) {
+    out_.push_back(static_cast<std::uint8_t>(value & 0xFF));
+    out_.push_back(static_cast<std::uint8_t>(value >> 8));
+  }
   void WriteU32LittleEndian(std::uint32_t value);
   void WriteBytes(std::span<const std::uint8_t> bytes);
   // Writes `text` into a field of `width` bytes, cut or padded with NULs.

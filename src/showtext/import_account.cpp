@@ -19,6 +19,16 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+// True when `text` upper-cased is `upper`.
+bool EqualsUpperCase(std::string_view text, std::string_view upper) {
+  if (text.size() != upper.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
+    if (c != upper[i]) return false;
+  }
+  return true;
+}
+
 // Lines without a keyword the account names: empty ones and comments.
 bool IsComment(std::string_view first_word) { return first_word.starts_with('!'); }
 
@@ -88,10 +98,15 @@ void ImportAccount::Line(std::size_t line_number, std::string_view first_word, b
     ++comment_lines_;
     return;
   }
-  std::string keyword = UpperCase(first_word);
-  auto found = keywords_.find(keyword);
-  if (found == keywords_.end()) found = keywords_.emplace(std::move(keyword), KeywordLines{}).first;
-  KeywordLines& tally = found->second;
+  // Lines of one keyword come in runs (CHAN after CHAN): the last keyword's
+  // tally is kept at hand rather than looked up again.
+  if (last_keyword_ == nullptr || !EqualsUpperCase(first_word, last_keyword_->first)) {
+    std::string keyword = UpperCase(first_word);
+    auto found = keywords_.find(keyword);
+    if (found == keywords_.end()) found = keywords_.emplace(std::move(keyword), KeywordLines{}).first;
+    last_keyword_ = &*found;
+  }
+  KeywordLines& tally = last_keyword_->second;
   if (read) {
     ++tally.read;
     return;

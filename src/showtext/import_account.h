@@ -33,6 +33,14 @@ std::string JsonQuoted(std::string_view text);
 
 class ImportAccount {
  public:
+  // Moved, never copied: it keeps a pointer into its own keyword table.
+  ImportAccount() = default;
+  ImportAccount(const ImportAccount&) = delete;
+  ImportAccount& operator=(const ImportAccount&) = delete;
+  // A move hands the table's entries over as they are, and the pointer with them.
+  ImportAccount(ImportAccount&&) = default;
+  ImportAccount& operator=(ImportAccount&&) = default;
+
   struct KeywordLines {
     std::size_t read = 0;
     std::size_t skipped = 0;
@@ -90,6 +98,8 @@ class ImportAccount {
   std::size_t empty_lines_ = 0;
   std::size_t comment_lines_ = 0;
   std::map<std::string, KeywordLines, std::less<>> keywords_;
+  // The entry of the last line's keyword (map entries stay where they are).
+  std::pair<const std::string, KeywordLines>* last_keyword_ = nullptr;
   std::map<std::string, SkippedBlocks, std::less<>> skipped_blocks_;
   std::string in_skipped_block_;
   std::map<unsigned, std::size_t> cues_by_list_;
