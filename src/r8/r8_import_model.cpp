@@ -47,7 +47,7 @@ R8CountProblem ShowCountProblem(const R8ShowModel& model) {
 
 void FitSpotCountToTheRecords(R8ShowModel& model) {
   if (!model.layout_computed || model.header.spots == model.layout.spot_count) return;
-  model.account.BeyondLimits(model.spots_line, "SET $SPOTS");
+  if (model.spots_line != 0) model.account.BeyondLimits(model.spots_line, "SET $SPOTS");
   model.header.spots = static_cast<std::uint16_t>(model.layout.spot_count);  // checked against the record size
   model.xy.resize(model.layout.spot_count, 0);
 }

@@ -159,7 +159,8 @@ R8CountProblem ShowCountProblem(const R8ShowModel& model);
 // Once records follow the layout, the sheader's spot count must be the
 // layout's S + M + L + E: readers size the part table and the palette
 // records by it. A SET $SPOTS that named another count gives way (the XY
-// table with it), and the account notes the line.
+// table with it), and the account notes its line; without one the count is
+// simply the layout's.
 void FitSpotCountToTheRecords(R8ShowModel& model);
 
 }  // namespace ustconv::r8

@@ -161,6 +161,7 @@ TEST_F(ImportR8ShowTest, SpotCountOfTheHeaderFollowsTheSpotClassesOfTheRecords) 
       {"SET $SPOTS 1\nSET $SPOTS_S 2\n$PATCHXY 1 5 2 5\nCUE 1\n", 2, {2, 0, 4, 0}},
       {"SET $SPOTS 2\nSET $SPOTS_S 2\n$PATCHXY 1 5 2 5\nCUE 1\n", 2, {2, 0, 4, 4}},
       {"SET $SPOTS 3\nSET $SPOTS_S 2\n$PATCHXY 3 5\n", 3, {3, 0, 0, 0, 4}},
+      {"SET $SPOTS_S 2\nCUE 1\n", 2, {2, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     ImportAccount account;
@@ -175,7 +176,8 @@ TEST_F(ImportR8ShowTest, SpotCountOfTheHeaderFollowsTheSpotClassesOfTheRecords) 
     tail.Word({1, 0x1001, 1}).Add({0xFF});
     ASSERT_EQ(patch.size(), 128u + 42 + tail.size()) << c.text;
     EXPECT_EQ(Bytes(patch.begin() + 128 + 42, patch.end()), tail.bytes()) << c.text;
-    const bool changed = c.text.find("SET $SPOTS 2\n") == std::string::npos && c.text.find("CUE") != std::string::npos;
+    const bool changed = c.text.find("SET $SPOTS ") != std::string::npos &&
+                         c.text.find("SET $SPOTS 2\n") == std::string::npos && c.text.find("CUE") != std::string::npos;
     EXPECT_EQ(account.beyond_limits().count("SET $SPOTS"), changed ? 1u : 0u) << c.text;
     if (changed) EXPECT_EQ(account.beyond_limits().at("SET $SPOTS").first_line, 3u) << c.text;
   }
