@@ -27,8 +27,9 @@ cmake --build build-fuzz
 # The option alone must instrument every library: without coverage counters
 # a target cannot find its way into the converters.
 for library in build-fuzz/src/*/libustconv_*.a; do
+  undefined=$(nm -u "$library")
   for hook in __sanitizer_cov_ __asan_ __ubsan_handle_; do
-    if ! nm -u "$library" | grep -q "$hook"; then
+    if ! grep -q "$hook" <<<"$undefined"; then
       echo "$library is built without $hook instrumentation" >&2
       exit 1
     fi
