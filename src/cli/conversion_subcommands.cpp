@@ -18,6 +18,7 @@
 #include "commands/batch.h"
 #include "commands/commands.h"
 #include "commands/environment.h"
+#include "commands/usitt_export.h"
 
 namespace ustconv {
 
@@ -35,12 +36,14 @@ constexpr Subcommand kSubcommands[] = {
      "Examples:\n"
      "  ustconv quill-to-text c0011.cue              writes c0011.ust\n"
      "  ustconv quill-to-text -o texts/ shows/c*.cue  every show into texts/\n"
-     "  ustconv quill-to-text c0011.cue - | less      the text on the standard output\n"},
+     "  ustconv quill-to-text c0011.cue - | less      the text on the standard output\n"
+     "  ustconv quill-to-text --usitt c0011.cue other.asc   plain USITT ASCII of cue list 1\n"},
     {"r8-to-text", CommandId::kR8ToText, "R8 show (vXXXY.cue and companions) to show text (.ust)",
      "Examples:\n"
      "  ustconv r8-to-text v0011.cue night.ust\n"
      "  ustconv r8-to-text -o texts/ -j 4 v*.cue\n"
-     "  ustconv r8-to-text v0011.cue -\n"},
+     "  ustconv r8-to-text v0011.cue -\n"
+     "  ustconv r8-to-text --usitt --list 2 v0011.cue list2.asc\n"},
     {"text-to-quill", CommandId::kTextToQuill, "show text (.ust) to Quill show (cXXXY.cue, .lib, .pat, .txt)",
      "Examples:\n"
      "  ustconv text-to-quill c0011.ust               writes c0011.cue, .lib, .pat, .txt\n"
@@ -58,7 +61,7 @@ int RunSingleConversion(CommandId command, const ConversionOptions& options) {
   std::optional<std::string> destination;
   if (options.paths.size() > 1) destination = options.paths[1];
   TerminalUserInterface ui(options.paths[0], destination, stdout, stderr, isatty(fileno(stderr)) != 0);
-  std::optional<ConversionStatus> status = RunCommand(command, ui, ShowConverters(),
+  std::optional<ConversionStatus> status = RunCommand(command, ui, ConvertersFor(options),
                                                        options.quiet ? LeftBehindReport::kQuiet : LeftBehindReport::kShow);
   if (status && *status != kStatusSuccess) {
     std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", *status);
@@ -80,7 +83,7 @@ int RunBatchConversion(CommandId id, const ConversionOptions& options) {
   const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
 
   BatchReport report(stdout, stderr, isatty(fileno(stderr)) != 0, items.size());
-  const Converters converters = ShowConverters();
+  const Converters converters = ConvertersFor(options);
   RunBatch(
       items.size(), jobs,
       [&](std::size_t index, MessageSink& messages) -> ConversionStatus {
@@ -102,6 +105,18 @@ int RunBatchConversion(CommandId id, const ConversionOptions& options) {
 
 }  // namespace
 
+Converters ConvertersFor(const ConversionOptions& options) {
+  if (!options.usitt) return ShowConverters();
+  return PlainUsittConverters(ShowConverters(),
+                              options.list != 0 ? std::optional<unsigned>(options.list) : std::nullopt);
+}
+
+Converters ConvertersFor(const ConversionOptions& options, FileSystem& files) {
+  if (!options.usitt) return ShowConverters(files);
+  return PlainUsittConverters(ShowConverters(files), files,
+                              options.list != 0 ? std::optional<unsigned>(options.list) : std::nullopt);
+}
+
 void AddConversionSubcommands(CLI::App& app, int* exit_status) {
   for (const Subcommand& entry : kSubcommands) {
     auto options = std::make_shared<ConversionOptions>();
@@ -119,9 +134,18 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
         ->check(CLI::PositiveNumber);
     sub->add_flag("-q,--quiet", options->quiet,
                   "no warning after an import that left lines of the text behind (see 'ustconv check')");
+    if (CommandInfoFor(entry.command).flow == CommandFlow::kExport) {
+      sub->add_flag("--usitt", options->usitt,
+                    "plain USITT ASCII 3.0 for other consoles instead of the maker's dialect: one cue list, no "
+                    "libraries, moving-light values only as $$ lines");
+      sub->add_option("--list", options->list, "with --usitt, the cue list to write (default: the first)")
+          ->type_name("N")
+          ->check(CLI::PositiveNumber);
+    }
     sub->footer(entry.examples);
     CommandId command = entry.command;
     sub->callback([command, sub, options, exit_status] {
+      if (options->list != 0 && !options->usitt) throw CLI::RequiresError("--list", "--usitt");
       if (options->output_directory.empty() && options->paths.size() > 2) {
         throw CLI::ExtrasError(sub->get_name(), {options->paths.begin() + 2, options->paths.end()});
       }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/commands.h"
+
 namespace ustconv {
 
 // What the command line gives one conversion subcommand.
@@ -14,7 +16,13 @@ struct ConversionOptions {
   std::string output_directory;    // -o: empty for a single conversion
   unsigned jobs = 0;               // -j: 0 = one per core
   bool quiet = false;              // -q: no summary of what an import left behind
+  bool usitt = false;              // --usitt: exports write plain USITT ASCII for other consoles
+  unsigned list = 0;               // --list: the cue list they write, 0 for the first
 };
+
+// The converters the options ask for, on disk or through `files`.
+Converters ConvertersFor(const ConversionOptions& options);
+Converters ConvertersFor(const ConversionOptions& options, FileSystem& files);
 
 // Adds quill-to-text, r8-to-text, text-to-quill and text-to-r8 to the app;
 // each runs its command when parsed and leaves its exit status in *exit_status.

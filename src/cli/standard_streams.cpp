@@ -37,7 +37,7 @@ int RunWithStandardStream(CommandId id, const ConversionOptions& options, FileSy
   const bool text_on_standard_output = export_flow;
   TerminalUserInterface ui(options.paths[0], options.paths[1], text_on_standard_output ? stderr : stdout, stderr,
                            isatty(fileno(stderr)) != 0);
-  std::optional<ConversionStatus> status = RunCommand(id, ui, ShowConverters(streams),
+  std::optional<ConversionStatus> status = RunCommand(id, ui, ConvertersFor(options, streams),
                                                        options.quiet ? LeftBehindReport::kQuiet : LeftBehindReport::kShow);
   if (status && *status != kStatusSuccess) {
     std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", *status);

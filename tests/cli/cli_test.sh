@@ -87,6 +87,14 @@ expect_in "check gives the reason" "$work/stdout" "would fail (status -1): ERROR
 check "check needs a family" 2 "$ustconv" check "$work/left.ust"
 check "check knows two families" 2 "$ustconv" check "$work/left.ust" --family other
 
+# --usitt: plain USITT ASCII; --list only with it.
+check "plain USITT ASCII" 0 "$ustconv" quill-to-text --usitt "$(dirname "$0")/../../examples/c0021.cue" "$work/plain.asc"
+head -c 11 "$work/plain.asc" | grep -q '^IDENT 3:0' || { echo "FAIL: --usitt text does not begin with IDENT 3:0"; failures=$((failures + 1)); }
+check "--list needs --usitt" 2 "$ustconv" r8-to-text --list 2 "$(dirname "$0")/../../examples/v0021.cue" "$work/plain.asc"
+check "a cue list the show does not hold" 1 "$ustconv" r8-to-text --usitt --list 7 "$(dirname "$0")/../../examples/v0021.cue" "$work/list7.asc"
+expect_in "a cue list the show does not hold" "$work/stderr" "ERROR - the show has no cue list 7 (its cue lists: 1, 2) !!!"
+[ -e "$work/list7.asc" ] && { echo "FAIL: a refused --usitt export wrote its destination"; failures=$((failures + 1)); }
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures command-line check(s) failed"
   exit 1

@@ -25,99 +25,24 @@
 #include "support/sinks.h"
 #include "showtext/import_account.h"
 #include "support/temp_dir.h"
+#include "cue_listing.h"
 
 namespace ustconv {
 namespace {
 
+using testing::ChannelLimit;
+using testing::Cue;
+using testing::CuesOfExportedText;
+using testing::Family;
+using testing::Lines;
+using testing::AddLevels;
+using testing::Percent;
+using testing::StorableCueNumber;
+using testing::Tenths;
+using testing::Words;
 using testing::ReadFile;
 using testing::TempDir;
 using testing::WriteFile;
-
-enum class Family { kQuill, kR8 };
-
-struct Cue {
-  std::string number;         // as the exports write it: 12.0, 2.5
-  int up_tenths = 40;         // 4.0 s unless the cue says otherwise
-  std::map<int, int> levels;  // channel to percent, levels above 0 only
-
-  bool operator==(const Cue&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Cue& cue) {
-  out << "CUE " << cue.number << " up " << cue.up_tenths << " tenths:";
-  for (const auto& [channel, percent] : cue.levels) out << " " << channel << "@" << percent;
-  return out;
-}
-
-std::string UpperCase(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
-
-// The words of a line, cut where the standard cuts them.
-std::vector<std::string> Words(std::string_view line) {
-  std::vector<std::string> words;
-  std::string word;
-  for (char c : line) {
-    if (std::string_view(" \t,/<>=@\r").find(c) != std::string_view::npos) {
-      if (!word.empty()) words.push_back(UpperCase(word));
-      word.clear();
-    } else {
-      word += c;
-    }
-  }
-  if (!word.empty()) words.push_back(UpperCase(word));
-  return words;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// [[h:]m:]s[.t] in tenths of a second.
-int Tenths(const std::string& time) {
-  int total = 0;
-  std::string whole = time.substr(0, time.find('.'));
-  std::istringstream parts(whole);
-  for (std::string part; std::getline(parts, part, ':');) total = total * 60 + std::atoi(part.c_str());
-  total *= 10;
-  if (time.find('.') != std::string::npos) total += std::atoi(time.substr(time.find('.') + 1, 1).c_str());
-  return total;
-}
-
-// 12, 0012 and 12.0 all give 12.0; nothing when the show cannot store it.
-std::optional<std::string> StorableCueNumber(const std::string& token) {
-  if (!IsStorableCueNumber(token)) return std::nullopt;
-  std::size_t point = token.find('.');
-  std::string whole = token.substr(0, point);
-  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
-  std::string tenth = point == std::string::npos ? "0" : token.substr(point + 1);
-  return (whole.empty() ? "0" : whole) + "." + tenth;
-}
-
-int Percent(const std::string& level) {
-  if (level.starts_with('H')) {
-    int byte = static_cast<int>(std::strtol(level.c_str() + 1, nullptr, 16));
-    return byte == 1 ? 1 : (byte * 100 + 127) / 255;
-  }
-  return std::atoi(level.c_str());
-}
-
-void AddLevels(Cue& cue, const std::vector<std::string>& words, int channel_limit) {
-  for (std::size_t i = 1; i + 1 < words.size(); i += 2) {
-    int channel = std::atoi(words[i].c_str());
-    int percent = Percent(words[i + 1]);
-    if (channel < 1 || channel > channel_limit) continue;
-    if (percent == 0) {
-      cue.levels.erase(channel);
-    } else {
-      cue.levels[channel] = percent;
-    }
-  }
-}
 
 // The cues of a show text of another console, by the standard's rule: a
 // primary keyword (CUE, GROUP, SUB, one "$" and the show-wide ones) opens a
@@ -157,41 +82,6 @@ std::vector<Cue> CuesOfForeignText(const std::string& text, int channel_limit) {
   }
   close();
   return cues;
-}
-
-// The cues of the first cue list in a text one of our exports wrote.
-std::vector<Cue> CuesOfExportedText(const std::string& text) {
-  std::vector<Cue> cues;
-  std::optional<int> first_list;
-  int list = 1;
-  bool in_cue = false;
-  for (const std::string& line : Lines(text)) {
-    std::vector<std::string> words = Words(line);
-    if (words.empty()) continue;
-    const std::string& keyword = words[0];
-    if (keyword == "$QLIST" && words.size() > 1) list = std::atoi(words[1].c_str());
-    if (keyword == "CUE") {
-      if (!first_list) first_list = list;
-      in_cue = list == *first_list;
-      if (in_cue) cues.push_back(Cue{words.at(1), 40, {}});
-      continue;
-    }
-    if (keyword.starts_with("$LIB") || keyword == "ENDDATA") in_cue = false;
-    if (!in_cue) continue;
-    if (keyword == "UP") cues.back().up_tenths = Tenths(words.at(1));
-    if (keyword == "CHAN") AddLevels(cues.back(), words, 1 << 16);
-  }
-  return cues;
-}
-
-// The channels a family's show keeps of a text.
-int ChannelLimit(const std::string& text, Family family) {
-  int given = family == Family::kQuill ? 512 : 1024;
-  for (const std::string& line : Lines(text)) {
-    std::vector<std::string> words = Words(line);
-    if (words.size() > 2 && words[0] == "SET" && words[1] == "CHANNELS") given = std::atoi(words[2].c_str());
-  }
-  return family == Family::kQuill ? std::min(given, 1024) : given;
 }
 
 using Messages = ustconv::testing::RecordingMessages;
@@ -331,7 +221,9 @@ TEST_F(ForeignTextTest, TheQuillImportNamesEveryKeywordItSkips) {
       std::vector<std::string> words = Words(line);
       return !words.empty() && words[0] == "LINK";
     });
-    if (link_lines != 0) EXPECT_EQ(account.keywords().at("LINK").skipped, link_lines) << path;
+    if (link_lines != 0) {
+      EXPECT_EQ(account.keywords().at("LINK").skipped, link_lines) << path;
+    }
   }
 }
 

@@ -1,0 +1,110 @@
+#include "commands/usitt_export.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "binary/disk_files.h"
+#include "binary/work_directory.h"
+#include "showtext/text_file.h"
+#include "showtext/usitt_text.h"
+
+namespace ustconv {
+
+namespace {
+
+// The export into the work directory, then the plain text in place of the
+// destination: written aside and put in place only when it is whole.
+ConversionStatus ExportPlainUsitt(const std::function<ConversionStatus(const std::string&, MessageSink&)>& export_dialect,
+                                  std::string_view family, std::initializer_list<std::string_view> companions,
+                                  FileSystem& files, const std::string& source, const std::string& destination,
+                                  MessageSink& messages, std::optional<unsigned> list) {
+  std::vector<std::string> reads = {source};
+  for (std::string_view extension : companions) reads.push_back(CompanionOf(files, source, extension));
+  for (const std::string& read : reads) {
+    if (files.SameFile(destination, read)) {
+      messages.Show(MessageKind::kError, kDestinationIsReadMessage);
+      return kStatusCannotOpen;
+    }
+  }
+  std::optional<std::string> temp = TempDirectoryFromEnvironment();
+  std::optional<WorkDirectory> work = temp ? WorkDirectory::Create(files, *temp) : std::nullopt;
+  if (!work) {
+    messages.Show(MessageKind::kError, "\nERROR - can't create a work directory in TEMP !!!\n");
+    return kStatusCannotOpen;
+  }
+  const std::string dialect_path = work->FileFor("dialect.ust");
+  if (ConversionStatus status = export_dialect(dialect_path, messages); status != kStatusSuccess) return status;
+
+  InputFailure failure;
+  std::unique_ptr<InputFile> input = files.OpenInput(dialect_path, kMaxShowTextSize, failure);
+  std::string dialect;
+  if (input) {
+    ShowTextReader reader(*input);
+    char buffer[65536];
+    for (std::size_t got; (got = reader.Read(buffer, sizeof buffer)) > 0;) dialect.append(buffer, got);
+  }
+  if (!input) {
+    messages.Show(MessageKind::kError, "\nERROR - can't read the exported show text !!!\n");
+    return kStatusCannotOpen;
+  }
+
+  const PlainUsittText plain = ToPlainUsitt(dialect, family, list);
+  if (!plain.list_found) {
+    std::string lists;
+    for (unsigned l : plain.lists) lists += (lists.empty() ? "" : ", ") + std::to_string(l);
+    messages.Show(MessageKind::kError, "\nERROR - the show has no cue list " + std::to_string(plain.list) +
+                                           " (its cue lists: " + (lists.empty() ? "none" : lists) + ") !!!\n");
+    return kStatusFailure;
+  }
+  std::unique_ptr<StagedOutput> out = files.StageOutput(destination);
+  bool written = out != nullptr;
+  if (written) {
+    ShowTextWriter writer(*out);
+    writer.Write(plain.text);
+    written = writer.Close() && out->Commit();
+  }
+  if (!written) {
+    messages.Show(MessageKind::kError, "Error writing " + destination + " file !!\n");
+    return kStatusCannotOpen;
+  }
+  return kStatusSuccess;
+}
+
+}  // namespace
+
+Converters PlainUsittConverters(Converters dialect, FileSystem& files, std::optional<unsigned> list) {
+  Converters plain = dialect;
+  plain.export_quill_show = [dialect, &files, list](const std::string& source, const std::string& destination,
+                                                    MessageSink& messages, ProgressSink& progress) {
+    return ExportPlainUsitt(
+        [&](const std::string& staged, MessageSink& sink) {
+          return dialect.export_quill_show(source, staged, sink, progress);
+        },
+        "Quill", {".lib", ".txt", ".pat", ".MIX"}, files, source, destination, messages, list);
+  };
+  plain.export_r8_show = [dialect, &files, list](const std::string& source, const std::string& destination,
+                                                 MessageSink& messages) {
+    return ExportPlainUsitt(
+        [&](const std::string& staged, MessageSink& sink) { return dialect.export_r8_show(source, staged, sink); },
+        "R8", {".pat", ".lib", ".txt", ".MIX"}, files, source, destination, messages, list);
+  };
+  return plain;
+}
+
+Converters PlainUsittConverters(Converters dialect, std::optional<unsigned> list) {
+  Converters plain = dialect;
+  plain.export_quill_show = [dialect, list](const std::string& source, const std::string& destination,
+                                            MessageSink& messages, ProgressSink& progress) {
+    DiskFiles files;
+    return PlainUsittConverters(dialect, files, list).export_quill_show(source, destination, messages, progress);
+  };
+  plain.export_r8_show = [dialect, list](const std::string& source, const std::string& destination,
+                                         MessageSink& messages) {
+    DiskFiles files;
+    return PlainUsittConverters(dialect, files, list).export_r8_show(source, destination, messages);
+  };
+  return plain;
+}
+
+}  // namespace ustconv

@@ -1,0 +1,142 @@
+// Cue listings for the tests of show texts for and from other consoles:
+// the cues of a text with their numbers, up times and channel levels.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "showtext/import_account.h"
+
+namespace ustconv::testing {
+
+enum class Family { kQuill, kR8 };
+
+struct Cue {
+  std::string number;         // as the exports write it: 12.0, 2.5
+  int up_tenths = 40;         // 4.0 s unless the cue says otherwise
+  std::map<int, int> levels;  // channel to percent, levels above 0 only
+
+  bool operator==(const Cue&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Cue& cue) {
+  out << "CUE " << cue.number << " up " << cue.up_tenths << " tenths:";
+  for (const auto& [channel, percent] : cue.levels) out << " " << channel << "@" << percent;
+  return out;
+}
+
+inline std::string UpperCase(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// The words of a line, cut where the standard cuts them.
+inline std::vector<std::string> Words(std::string_view line) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : line) {
+    if (std::string_view(" \t,/<>=@\r").find(c) != std::string_view::npos) {
+      if (!word.empty()) words.push_back(UpperCase(word));
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  if (!word.empty()) words.push_back(UpperCase(word));
+  return words;
+}
+
+inline std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// [[h:]m:]s[.t] in tenths of a second.
+inline int Tenths(const std::string& time) {
+  int total = 0;
+  std::string whole = time.substr(0, time.find('.'));
+  std::istringstream parts(whole);
+  for (std::string part; std::getline(parts, part, ':');) total = total * 60 + std::atoi(part.c_str());
+  total *= 10;
+  if (time.find('.') != std::string::npos) total += std::atoi(time.substr(time.find('.') + 1, 1).c_str());
+  return total;
+}
+
+// 12, 0012 and 12.0 all give 12.0; nothing when the show cannot store it.
+inline std::optional<std::string> StorableCueNumber(const std::string& token) {
+  if (!IsStorableCueNumber(token)) return std::nullopt;
+  std::size_t point = token.find('.');
+  std::string whole = token.substr(0, point);
+  whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size()));
+  std::string tenth = point == std::string::npos ? "0" : token.substr(point + 1);
+  return (whole.empty() ? "0" : whole) + "." + tenth;
+}
+
+inline int Percent(const std::string& level) {
+  if (level.starts_with('H')) {
+    int byte = static_cast<int>(std::strtol(level.c_str() + 1, nullptr, 16));
+    return byte == 1 ? 1 : (byte * 100 + 127) / 255;
+  }
+  return std::atoi(level.c_str());
+}
+
+inline void AddLevels(Cue& cue, const std::vector<std::string>& words, int channel_limit) {
+  for (std::size_t i = 1; i + 1 < words.size(); i += 2) {
+    int channel = std::atoi(words[i].c_str());
+    int percent = Percent(words[i + 1]);
+    if (channel < 1 || channel > channel_limit) continue;
+    if (percent == 0) {
+      cue.levels.erase(channel);
+    } else {
+      cue.levels[channel] = percent;
+    }
+  }
+}
+
+// The cues of a cue list (by default the first) in a text one of our
+// exports wrote.
+inline std::vector<Cue> CuesOfExportedText(const std::string& text, std::optional<int> wanted_list = std::nullopt) {
+  std::vector<Cue> cues;
+  std::optional<int> first_list = wanted_list;
+  int list = 1;
+  bool in_cue = false;
+  for (const std::string& line : Lines(text)) {
+    std::vector<std::string> words = Words(line);
+    if (words.empty()) continue;
+    const std::string& keyword = words[0];
+    if (keyword == "$QLIST" && words.size() > 1) list = std::atoi(words[1].c_str());
+    if (keyword == "CUE") {
+      if (!first_list) first_list = list;
+      in_cue = list == *first_list;
+      if (in_cue) cues.push_back(Cue{words.at(1), 40, {}});
+      continue;
+    }
+    if (keyword.starts_with("$LIB") || keyword == "ENDDATA") in_cue = false;
+    if (!in_cue) continue;
+    if (keyword == "UP") cues.back().up_tenths = Tenths(words.at(1));
+    if (keyword == "CHAN") AddLevels(cues.back(), words, 1 << 16);
+  }
+  return cues;
+}
+
+// The channels a family's show keeps of a text.
+inline int ChannelLimit(const std::string& text, Family family) {
+  int given = family == Family::kQuill ? 512 : 1024;
+  for (const std::string& line : Lines(text)) {
+    std::vector<std::string> words = Words(line);
+    if (words.size() > 2 && words[0] == "SET" && words[1] == "CHANNELS") given = std::atoi(words[2].c_str());
+  }
+  return family == Family::kQuill ? std::min(given, 1024) : given;
+}
+
+}  // namespace ustconv::testing

@@ -1,0 +1,224 @@
+// Plain USITT ASCII for other consoles: what the text holds, and that both
+// families' imports read it back with the cues, times and levels of the
+// cue list it was made from.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "commands/usitt_export.h"
+#include "cue_listing.h"
+#include "showtext/usitt_text.h"
+#include "support/sinks.h"
+#include "support/temp_dir.h"
+
+namespace ustconv {
+namespace {
+
+using testing::CuesOfExportedText;
+using testing::ReadFile;
+using testing::TempDir;
+
+// A Quill dialect text: two cue lists, a part, an unpatched dimmer, a
+// device patch and a library entry, each of which the plain text handles.
+constexpr const char* kDialectText =
+    "MANUFACTURER\t KARDENTIS\n"
+    "CONSOLE\t QUILL\n"
+    "$DISKVER\t 61\n"
+    "$PLAYTEXT\t Night\n"
+    "SET CHANNELS   12\n"
+    "SET DIMMERS    4\n"
+    "SET $SPOTS     1\n"
+    "\n"
+    "$PATCHXY       1<1 \n"
+    "PATCH          1  1<1@100 0<2@100 3<3@100 4<4@100 \n"
+    "\n"
+    "$DEVICEDEF\t 01  01<01 \n"
+    "\n"
+    "$PATCHSPOT\t1=1<5/1 \n"
+    "\n"
+    "$QLIST\t01\n"
+    "CUE   \t1.0\n"
+    "CHAN     01@100 03@50 \n"
+    "$$SPOT 01  01@100 \n"
+    "PART  2\n"
+    "CHAN     04@20 \n"
+    "$$PTIME    2.5  ,  1.0 \n"
+    "TEXT    Opening\n"
+    "UP      4.0 , 0.0\n"
+    "DOWN    1:45.0 , 2.0\n"
+    "$$DELAY 1:5.0\n"
+    "$$LOOP  0.0 , H0\n"
+    "LINK    0.0\n"
+    "\n"
+    "$QLIST\t02\n"
+    "CUE   \t7.5\n"
+    "CHAN     02@90 \n"
+    "UP      3.0 , 0.0\n"
+    "DOWN    3.0 , 0.0\n"
+    "$$DELAY 0.0\n"
+    "$$LOOP  1.0 , H3\n"
+    "LINK    1.0\n"
+    "\n"
+    "$LIB_P  1.0\n"
+    "TEXT    Centre\n"
+    "$$SPOT 01  01@50 \n"
+    "\n"
+    "\n"
+    "ENDDATA\n";
+
+// Checked line by line by hand against the text above.
+TEST(ToPlainUsitt, WritesOneCueListInStandardKeywords) {
+  PlainUsittText first = ToPlainUsitt(kDialectText, "Quill", std::nullopt);
+  EXPECT_EQ(first.lists, (std::vector<unsigned>{1, 2}));
+  EXPECT_EQ(first.list, 1u);
+  EXPECT_EQ(first.text,
+            "IDENT 3:0\n"
+            "! Quill show, cue list 1\n"
+            "! The show holds the cue lists 1, 2; each is a text of its own\n"
+            "! Night\n"
+            "MANUFACTURER KARDENTIS\n"
+            "CONSOLE QUILL\n"
+            "CLEAR ALL\n"
+            "SET CHANNELS 12\n"
+            "SET DIMMERS 4\n"
+            "PATCH 1 1<1@100 3<3@100 4<4@100\n"
+            "\n"
+            "CUE 1.0\n"
+            "TEXT Opening\n"
+            "UP 4.0\n"
+            "DOWN 1:45.0 2.0\n"
+            "WAIT 1:05.0\n"
+            "$$DELAY 1:05.0\n"
+            "CHAN 1/100 3/50\n"
+            "$$SPOT 01  01@100\n"
+            "PART 2\n"
+            "UP 2.5 1.0\n"
+            "CHAN 4/20\n"
+            "\n"
+            "ENDDATA\n");
+
+  PlainUsittText second = ToPlainUsitt(kDialectText, "Quill", 2);
+  ASSERT_TRUE(second.list_found);
+  const std::string cues = second.text.substr(second.text.find("\nCUE"));
+  EXPECT_EQ(cues,
+            "\nCUE 7.5\n"
+            "UP 3.0\n"
+            "DOWN 3.0\n"
+            "LINK 1.0\n"
+            "$$LOOP  1.0 , H3\n"
+            "CHAN 2/90\n"
+            "\n"
+            "ENDDATA\n");
+
+  PlainUsittText missing = ToPlainUsitt(kDialectText, "Quill", 3);
+  EXPECT_FALSE(missing.list_found);
+  EXPECT_TRUE(missing.text.empty());
+}
+
+TEST(ToPlainUsitt, ATextWithoutCuesKeepsItsHeader) {
+  PlainUsittText plain = ToPlainUsitt("SET CHANNELS 4\nPATCH 1 0000<0001@100\n", "R8", std::nullopt);
+  EXPECT_TRUE(plain.list_found);
+  EXPECT_EQ(plain.text, "IDENT 3:0\n! R8 show, cue list 1\nCLEAR ALL\nSET CHANNELS 4\n\nENDDATA\n");
+}
+
+class PlainUsittExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* temp = std::getenv("TEMP");
+    if (temp != nullptr) saved_temp_ = temp;
+    setenv("TEMP", temp_.path().c_str(), 1);
+    for (const auto& entry : std::filesystem::directory_iterator(USTCONV_EXAMPLES_DIR)) {
+      std::filesystem::copy_file(entry.path(), shows_.File(entry.path().filename().string()));
+    }
+  }
+  void TearDown() override {
+    if (saved_temp_) {
+      setenv("TEMP", saved_temp_->c_str(), 1);
+    } else {
+      unsetenv("TEMP");
+    }
+  }
+
+  std::string Export(const Converters& converters, const std::string& show, const std::string& destination) {
+    testing::RecordingMessages messages;
+    testing::CountingProgress progress;
+    const bool quill = std::filesystem::path(show).filename().string()[0] == 'c';
+    ConversionStatus status = quill ? converters.export_quill_show(show, destination, messages, progress)
+                                    : converters.export_r8_show(show, destination, messages);
+    EXPECT_EQ(status, 0) << show << "\n" << messages.All();
+    return ReadFile(destination);
+  }
+
+  // The text imported into a show of the family and exported in its dialect.
+  std::string ThroughFamily(const std::string& text_path, bool quill) {
+    const std::string base = shows_.File(std::string(quill ? "c" : "v") + "09" + std::to_string(10 + made_++));
+    testing::RecordingMessages messages;
+    ImportAccount account;
+    const Converters converters = ShowConverters();
+    ConversionStatus status = quill ? converters.quill_import(text_path, base + ".cue", messages, account)
+                                    : converters.import_r8_show(text_path, base + ".cue", messages, account);
+    EXPECT_EQ(status, 0) << text_path << "\n" << messages.All();
+    std::filesystem::copy_file(shows_.File(quill ? "c0021.MIX" : "v0011.MIX"), base + ".MIX");
+    return Export(converters, base + ".cue", base + ".ust");
+  }
+
+  TempDir temp_;
+  TempDir shows_;
+  int made_ = 0;
+  std::optional<std::string> saved_temp_;
+};
+
+// Each cue list of the example shows: a plain text that begins with IDENT
+// 3:0 and holds no unpatched dimmer, no $QLIST and no library, and both
+// families read it back with the list's cues, up times and levels.
+TEST_F(PlainUsittExportTest, TheExampleShowsComeBackThroughBothFamilies) {
+  for (const char* show : {"c0021.cue", "v0021.cue"}) {
+    const std::string path = shows_.File(show);
+    const std::string dialect = Export(ShowConverters(), path, shows_.File(std::string(show) + ".dialect.ust"));
+    for (int list : {1, 2}) {
+      SCOPED_TRACE(std::string(show) + " list " + std::to_string(list));
+      std::vector<testing::Cue> expected = CuesOfExportedText(dialect, list);
+      if (expected.empty()) continue;  // the show has no such list
+      const std::string plain_path = shows_.File(std::string(show) + "." + std::to_string(list) + ".ust");
+      const std::string plain = Export(PlainUsittConverters(ShowConverters(), list), path, plain_path);
+      EXPECT_TRUE(plain.starts_with("IDENT 3:0\r\n")) << plain.substr(0, 40);
+      EXPECT_EQ(plain.find("$QLIST"), std::string::npos);
+      EXPECT_EQ(plain.find("$LIB"), std::string::npos);
+      EXPECT_EQ(plain.find(" 0<"), std::string::npos);
+      EXPECT_NE(plain.find("\r\nCLEAR ALL\r\n"), std::string::npos);
+      for (bool quill : {true, false}) {
+        SCOPED_TRACE(quill ? "into Quill" : "into R8");
+        EXPECT_EQ(CuesOfExportedText(ThroughFamily(plain_path, quill)), expected);
+      }
+    }
+  }
+}
+
+TEST_F(PlainUsittExportTest, AListTheShowDoesNotHoldIsRefusedAndNothingIsWritten) {
+  testing::RecordingMessages messages;
+  const std::string destination = shows_.File("none.ust");
+  EXPECT_EQ(PlainUsittConverters(ShowConverters(), 9).export_r8_show(shows_.File("v0021.cue"), destination, messages),
+            kStatusFailure);
+  EXPECT_EQ(messages.Errors(), (std::vector<std::string>{"\nERROR - the show has no cue list 9 (its cue lists: 1, 2) !!!\n"}));
+  EXPECT_FALSE(std::filesystem::exists(destination));
+}
+
+TEST_F(PlainUsittExportTest, TheDestinationMayNotBeAFileOfTheShow) {
+  for (const char* file : {"c0021.cue", "c0021.pat", "c0021.MIX"}) {
+    const std::string before = ReadFile(shows_.File(file));
+    testing::RecordingMessages messages;
+    testing::CountingProgress progress;
+    EXPECT_NE(PlainUsittConverters(ShowConverters(), std::nullopt)
+                  .export_quill_show(shows_.File("c0021.cue"), shows_.File(file), messages, progress),
+              kStatusSuccess);
+    EXPECT_EQ(ReadFile(shows_.File(file)), before) << file;
+  }
+}
+
+}  // namespace
+}  // namespace ustconv
