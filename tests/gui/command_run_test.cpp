@@ -153,15 +153,22 @@ class CommandRunTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("completion");
-    QTest::newRow("1004") << 1004 << "c0011" << QuillShowText(1) << "Convert Done.\n (%1 to Quill show 001.1)";
+    QTest::addColumn<QString>("left_behind");  // the warning after the completion message, if any
+    QTest::newRow("1004") << 1004 << "c0011" << QuillShowText(1) << "Convert Done.\n (%1 to Quill show 001.1)"
+                          << QString();
     QTest::newRow("1005") << 1005 << "v0011" << QByteArray("MANUFACTURER\tKARDENTIS\r\nCONSOLE\tR8\r\nENDDATA\r\n")
-                          << "Convert Done. \n(%1 to R8 show 001.1)";
+                          << "Convert Done. \n(%1 to R8 show 001.1)" << QString();
+    QTest::newRow("1005 another desk's text")
+        << 1005 << "v0012" << QByteArray("CUE 1\r\nCHAN 1 50\r\nGROUP 1\r\nCHAN 1 100\r\nENDDATA\r\n")
+        << "Convert Done. \n(%1 to R8 show 001.2)"
+        << "\nWarning - not imported from the show text: lines skipped: CHAN 1; 1 block skipped (GROUP) !!!\n";
   }
   void fullRunOfAnImport() {
     QFETCH(int, command);
     QFETCH(QString, name);
     QFETCH(QByteArray, text);
     QFETCH(QString, completion);
+    QFETCH(QString, left_behind);
     const QString source = File(name + QStringLiteral(".ust"));
     WriteText(source, text);
 
@@ -174,9 +181,13 @@ class CommandRunTest : public QObject {
     ClickCommand(window, command);
 
     QCOMPARE(shown.destination, File(name + QStringLiteral(".cue")));
-    QCOMPARE(ui.messages.size(), std::size_t{1});
+    QCOMPARE(ui.messages.size(), std::size_t{left_behind.isEmpty() ? 1u : 2u});
     QCOMPARE(int(ui.messages[0].kind), int(MessageKind::kInformation));
     QCOMPARE(QString::fromStdString(ui.messages[0].text), completion.arg(source));
+    if (!left_behind.isEmpty()) {
+      QCOMPARE(int(ui.messages[1].kind), int(MessageKind::kPlain));
+      QCOMPARE(QString::fromStdString(ui.messages[1].text), left_behind);
+    }
     for (const char* extension : {".cue", ".lib", ".pat", ".txt"}) {
       QVERIFY2(QFile::exists(File(name + QLatin1String(extension))), extension);
     }
