@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "binary/disk_files.h"
 #include "cli/exit_status.h"
 #include "cli/terminal_user_interface.h"
 #include "commands/convert.h"
@@ -21,14 +22,15 @@ struct ConvertOptions {
 };
 
 int RunConvert(const ConvertOptions& options) {
-  if (std::optional<std::string> refusal = ConvertRefusal(options.source, options.destination)) {
+  DiskFiles files;
+  if (std::optional<std::string> refusal = ConvertRefusal(options.source, options.destination, files)) {
     std::fprintf(stderr, "ustconv: %s\n", refusal->c_str());
     return kExitUsage;
   }
   EnsureTempDirectory();
   TerminalUserInterface ui(options.source, options.destination, stdout, stderr, isatty(fileno(stderr)) != 0);
   ProgressSink& progress = ui.OpenProgressWindow();
-  ConversionStatus status = ConvertShow(options.source, options.destination, ShowConverters(), ui, progress);
+  ConversionStatus status = ConvertShow(options.source, options.destination, ShowConverters(files), files, ui, progress);
   ui.CloseProgressWindow();
   if (status != kStatusSuccess) {
     std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", status);

@@ -1,12 +1,10 @@
 #include "commands/convert.h"
 
-#include <filesystem>
-
-#include "binary/disk_files.h"
 #include "binary/file_system.h"
 #include "binary/work_directory.h"
 #include "commands/show_bridge.h"
 #include "core/show_names.h"
+#include "r8/r8_files.h"
 #include "showtext/text_file.h"
 
 namespace ustconv {
@@ -60,19 +58,24 @@ bool WriteShowText(FileSystem& files, const std::string& path, std::string_view 
   return writer.Close();
 }
 
-// Staged like every destination: an existing file stays as it was on failure.
-bool WriteBytes(FileSystem& files, const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::unique_ptr<StagedOutput> out = files.StageOutput(path);
-  if (!out) return false;
-  out->Write(bytes);
-  return out->Commit();
+
+// The text with a $PLAYTEXT line after its CONSOLE line from the play-text
+// file of the R8 show `source`, when it has one with a play text.
+std::string WithR8PlayText(FileSystem& files, const std::string& source, const std::string& text) {
+  const std::optional<std::vector<std::uint8_t>> file =
+      ReadWholeFile(files, CompanionOf(files, source, r8::kPlayTextExtension), kMaxShowFileSize);
+  const std::optional<std::string> play_text = file ? r8::ReadPlayText(*file) : std::nullopt;
+  if (!play_text || play_text->empty()) return text;
+  const std::size_t console = text.find("CONSOLE");
+  const std::size_t line_end = console == std::string::npos ? std::string::npos : text.find('\n', console);
+  if (line_end == std::string::npos) return text;
+  return text.substr(0, line_end + 1) + "$PLAYTEXT\t " + *play_text + "\n" + text.substr(line_end + 1);
 }
 
 // Show to show through staged text; the work directory goes in every case.
 ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::string& source,
-                                    const std::string& destination, const Converters& converters, MessageSink& messages,
-                                    ProgressSink& progress) {
-  DiskFiles files;
+                                    const std::string& destination, const Converters& converters, FileSystem& files,
+                                    MessageSink& messages, ProgressSink& progress) {
   std::optional<std::string> temp = TempDirectoryFromEnvironment();
   std::optional<WorkDirectory> work = temp ? WorkDirectory::Create(files, *temp) : std::nullopt;
   if (!work) {
@@ -89,6 +92,8 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
     return kStatusCannotOpen;
   }
 
+  // The R8 export writes no $PLAYTEXT line; the show's play-text file has it.
+  if (from == ShowForm::kR8Show) *text = WithR8PlayText(files, source, *text);
   BridgedText bridged{*text, {}};
   if (from == ShowForm::kQuillShow && to == ShowForm::kR8Show) bridged = BridgeQuillTextToR8(*text);
   if (from == ShowForm::kR8Show && to == ShowForm::kQuillShow) bridged = BridgeR8TextToQuill(*text);
@@ -97,16 +102,22 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
     messages.Show(MessageKind::kError, "\nERROR - can't write the staged show text !!!\n");
     return kStatusCannotOpen;
   }
-  status = Import(to, staged, destination, converters, messages);
-  if (status != kStatusSuccess) return status;
-
   // The imports write no device file; without one the R8 export fails and
-  // the Quill export shows no spot attribute.
+  // the Quill export shows no spot attribute. It is written aside first and
+  // takes its place only once the show's own files have taken theirs, so a
+  // failed import leaves an existing one as it was.
   const std::string device_file =
       destination.substr(0, ExtensionStart(destination)) + std::string(kDeviceFileExtension);
-  const std::vector<std::uint8_t> devices =
-      to == ShowForm::kQuillShow ? QuillDeviceFileFromText(bridged.text) : R8MixFileFromText(bridged.text);
-  if (!WriteBytes(files, device_file, devices)) {
+  std::unique_ptr<StagedOutput> devices = files.StageOutput(device_file);
+  if (!devices) {
+    messages.Show(MessageKind::kError, "\nERROR - can't write the device file " + device_file + " !!!\n");
+    return kStatusCannotOpen;
+  }
+  devices->Write(to == ShowForm::kQuillShow ? QuillDeviceFileFromText(bridged.text) : R8MixFileFromText(bridged.text));
+
+  status = Import(to, staged, destination, converters, messages);
+  if (status != kStatusSuccess) return status;
+  if (!devices->Commit()) {
     messages.Show(MessageKind::kError, "\nERROR - can't write the device file " + device_file + " !!!\n");
     return kStatusCannotOpen;
   }
@@ -128,7 +139,7 @@ std::optional<ShowForm> ShowFormOf(std::string_view path) {
   return std::nullopt;
 }
 
-std::optional<std::string> ConvertRefusal(std::string_view source, std::string_view destination) {
+std::optional<std::string> ConvertRefusal(std::string_view source, std::string_view destination, FileSystem& files) {
   const std::optional<ShowForm> from = ShowFormOf(source);
   const std::optional<ShowForm> to = ShowFormOf(destination);
   const char* names = " is neither show text (.ust) nor a show (cXXXY.cue, vXXXY.cue)";
@@ -137,23 +148,20 @@ std::optional<std::string> ConvertRefusal(std::string_view source, std::string_v
   if (*from == ShowForm::kShowText && *to == ShowForm::kShowText) {
     return std::string("both are show text: nothing to convert");
   }
-  std::error_code error;
-  if (std::filesystem::equivalent(std::string(source), std::string(destination), error) ||
-      std::filesystem::weakly_canonical(std::string(source), error) ==
-          std::filesystem::weakly_canonical(std::string(destination), error)) {
+  if (files.SameFile(std::string(source), std::string(destination))) {
     return std::string("the source and the destination are the same file");
   }
   return std::nullopt;
 }
 
 ConversionStatus ConvertShow(const std::string& source, const std::string& destination, const Converters& converters,
-                             MessageSink& messages, ProgressSink& progress) {
+                             FileSystem& files, MessageSink& messages, ProgressSink& progress) {
   const std::optional<ShowForm> from = ShowFormOf(source);
   const std::optional<ShowForm> to = ShowFormOf(destination);
   if (!from || !to || (*from == ShowForm::kShowText && *to == ShowForm::kShowText)) return kStatusFailure;
   if (*from == ShowForm::kShowText) return Import(*to, source, destination, converters, messages);
   if (*to == ShowForm::kShowText) return Export(*from, source, destination, converters, messages, progress);
-  return ConvertThroughText(*from, *to, source, destination, converters, messages, progress);
+  return ConvertThroughText(*from, *to, source, destination, converters, files, messages, progress);
 }
 
 }  // namespace ustconv

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "binary/file_system.h"
 #include "commands/commands.h"
 #include "core/conversion.h"
 
@@ -21,11 +22,13 @@ enum class ShowForm { kShowText, kQuillShow, kR8Show };
 std::optional<ShowForm> ShowFormOf(std::string_view path);
 
 // Why a pair of names cannot be converted, or nothing when it can.
-std::optional<std::string> ConvertRefusal(std::string_view source, std::string_view destination);
+std::optional<std::string> ConvertRefusal(std::string_view source, std::string_view destination, FileSystem& files);
 
-// Converts source to destination by the forms of their names. What the
-// destination family cannot hold is named in one plain message.
+// Converts source to destination by the forms of their names, with
+// `converters` made on `files`, which also holds the staged text and the
+// device file. What the destination family cannot hold is named in one
+// plain message.
 ConversionStatus ConvertShow(const std::string& source, const std::string& destination, const Converters& converters,
-                             MessageSink& messages, ProgressSink& progress);
+                             FileSystem& files, MessageSink& messages, ProgressSink& progress);
 
 }  // namespace ustconv

@@ -219,4 +219,14 @@ void WritePlayTextFile(ByteWriter& writer, const R8FileHeader& header, std::stri
   writer.WriteFixedText(play_text.substr(0, kPlayTextLength - 1), kPlayTextLength);
 }
 
+std::optional<std::string> ReadPlayText(std::span<const std::uint8_t> file) {
+  ByteReader reader(file);
+  reader.Skip(kFileHeaderSize);
+  const std::uint16_t length = reader.ReadU16LittleEndian();
+  if (!reader.ok()) return std::nullopt;
+  auto bytes = reader.data().subspan(reader.offset());
+  bytes = bytes.first(std::min<std::size_t>({bytes.size(), length, kPlayTextLength - 1u}));
+  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+}
+
 }  // namespace ustconv::r8

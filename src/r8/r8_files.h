@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -235,5 +236,9 @@ bool PatchFileIsWhole(std::span<const std::uint8_t> patch_file);
 // Writes a play-text file: sheader (file word 41), u16 41 and the 41-byte
 // field holding at most 40 characters and a NUL.
 void WritePlayTextFile(ByteWriter& writer, const R8FileHeader& header, std::string_view play_text);
+// The play text of a play-text file: after the sheader, u16 L, then L bytes
+// up to the first NUL, at most 40 characters. Nothing when the file is
+// shorter than its sheader and length word.
+std::optional<std::string> ReadPlayText(std::span<const std::uint8_t> file);
 
 }  // namespace ustconv::r8
