@@ -3,12 +3,15 @@
 // are walked whole.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
 
 namespace ustconv {
+
+static_assert(std::endian::native == std::endian::little, "the word walks take the first byte as the lowest");
 
 // The eight bytes at `bytes` as one word (any alignment).
 inline std::uint64_t LoadEightBytes(const std::uint8_t* bytes) {
@@ -56,9 +59,12 @@ template <typename Visit>
 void ForEachNonZeroByte(std::span<const std::uint8_t> bytes, Visit visit) {
   std::size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
-    if (LoadEightBytes(&bytes[i]) == 0) continue;
-    for (std::size_t j = i; j < i + 8; ++j) {
-      if (bytes[j] != 0) visit(j, bytes[j]);
+    const std::uint64_t word = LoadEightBytes(&bytes[i]);
+    if (word == 0) continue;
+    // Bit 7 of each set byte, lowest first: the bytes in memory order.
+    for (std::uint64_t set = ~ZeroByteFlags(word) & 0x8080808080808080ULL; set != 0; set &= set - 1) {
+      const std::size_t j = i + static_cast<std::size_t>(std::countr_zero(set)) / 8;
+      visit(j, bytes[j]);
     }
   }
   for (; i < bytes.size(); ++i) {

@@ -262,9 +262,15 @@ BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::ve
     descriptor.kind = kFullChannelBlock;
     area.insert(area.end(), levels.begin(), levels.end());
   } else {
+    // Three bytes per set level, written in place.
+    const std::size_t start = area.size();
+    area.resize(start + 3 * set);
+    std::uint8_t* out = area.data() + start;
     ForEachNonZeroByte(levels, [&](std::size_t index, std::uint8_t level) {
-      area.push_back(level);
-      AppendU16(area, static_cast<std::uint16_t>(index));
+      out[0] = level;
+      out[1] = static_cast<std::uint8_t>(index & 0xFF);
+      out[2] = static_cast<std::uint8_t>(index >> 8);
+      out += 3;
     });
   }
   return descriptor;

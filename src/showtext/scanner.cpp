@@ -251,28 +251,35 @@ void TextScanner::ReadLine() {
 
 void TextScanner::SplitTokens() {
   for (std::size_t i = 0; i < token_count_; ++i) tokens_[i].fill('\0');
-  token_count_ = 0;
+  // A line of n characters holds at most n / 2 + 1 tokens: the slots are
+  // made once, and the loop below works on locals (its character stores
+  // would otherwise make every member read again).
+  const std::size_t most = line_.size() / 2 + 1;
+  if (tokens_.size() < most) tokens_.resize(most);
+  Token* const tokens = tokens_.data();
+  std::size_t count = 0;
+  // One pass over the line tells whether UpperCaseTokens has anything to do.
   unsigned lower_case = 0;
+  for (char letter : line_) lower_case |= static_cast<unsigned char>(letter - 'a') < 26 ? 1u : 0u;
   // The byte after the line is always a line end (the one that ended it, or
   // the string's terminating NUL), so the loops stop on it by its class.
   const char* c = line_.data();
   while (ClassOf(*c) == kSeparator) ++c;
   for (;;) {
-    if (token_count_ == tokens_.size()) tokens_.emplace_back();
-    Token& token = tokens_[token_count_];
+    char* const token = tokens[count].data();
     // Characters past the tenth all land on the eleventh place, which is
     // then given back its NUL.
     std::size_t length = 0;
-    for (CharClass kind; (kind = ClassOf(*c)) <= kLowerCaseChar; ++c) {
-      lower_case |= kind;
+    for (; ClassOf(*c) <= kLowerCaseChar; ++c) {
       token[length] = *c;
       length += length < kMaxTokenLength ? 1 : 0;
     }
     token[kMaxTokenLength] = '\0';
     while (ClassOf(*c) == kSeparator) ++c;
-    ++token_count_;
+    ++count;
     if (ClassOf(*c) == kLineEnd) break;
   }
+  token_count_ = count;
   lower_case_ = lower_case != 0;
 }
 
