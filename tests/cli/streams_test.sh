@@ -15,10 +15,11 @@ cp "$examples"/c0011.ust "$examples"/v0011.ust "$examples"/c0021.* "$examples"/v
 "$ustconv" text-to-quill c0011.ust c0011.cue >/dev/null 2>&1 || fail "c0011 import"
 
 # Exports: the standard output carries exactly what the file gets, and nothing else.
-for case in "quill-to-text c0011.cue" "quill-to-text c0021.cue" "r8-to-text v0021.cue"; do
-  set -- $case
-  "$ustconv" "$1" "$2" file.ust >/dev/null 2>&1 || fail "$case to a file"
-  "$ustconv" "$1" "$2" - >stdout.ust 2>stderr
+for case in "quill-to-text c0011.cue" "quill-to-text c0021.cue" "r8-to-text v0021.cue" "r8-to-text --usitt v0021.cue"; do
+  # shellcheck disable=SC2086
+  "$ustconv" $case file.ust >/dev/null 2>&1 || fail "$case to a file"
+  # shellcheck disable=SC2086
+  "$ustconv" $case - >stdout.ust 2>stderr
   [ $? -eq 0 ] || fail "$case to -: exit $?: $(cat stderr)"
   cmp -s stdout.ust file.ust || fail "$case: the standard output differs from the file"
 done
