@@ -169,7 +169,9 @@ std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
     }
   } else {
     std::unique_lock lock(mutex);
-    while (reported < count) {
+    // The last item may finish while its predecessor is reported: its
+    // progress is still to come once every item has been reported.
+    while (reported < count || finished < count) {
       changed.wait(lock, [&] { return done_count > finished; });
       report_ready(lock);
     }

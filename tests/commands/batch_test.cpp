@@ -71,6 +71,8 @@ TEST(RunBatchTest, ReportsEveryItemInOrderWhateverTheJobs) {
                       [&](std::size_t done) { progress.push_back(done); }});
     EXPECT_EQ(calls, 20);
     ASSERT_EQ(results.size(), 20u);
+    ASSERT_EQ(finished.size(), 20u);
+    ASSERT_EQ(progress.size(), 20u);
     for (std::size_t i = 0; i < results.size(); ++i) {
       EXPECT_EQ(results[i].status, i % 7 == 3 ? kStatusFailure : kStatusSuccess);
       ASSERT_EQ(results[i].messages.size(), 1u);
