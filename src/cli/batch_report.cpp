@@ -1,5 +1,6 @@
 #include "cli/batch_report.h"
 
+#include "cli/json.h"
 #include "cli/terminal_user_interface.h"
 
 namespace ustconv {
@@ -24,8 +25,36 @@ void BatchReport::DrawBar() {
   bar_drawn_ = true;
 }
 
+namespace {
+
+std::string JsonResult(const BatchItem& item, const BatchResult& result) {
+  std::string json = "{\"source\": " + JsonString(item.source);
+  json += ", \"destination\": " + (item.destination.empty() ? std::string("null") : JsonString(item.destination));
+  json += ", \"named_by_batch\": " + std::string(item.named_by_batch ? "true" : "false");
+  json += ", \"status\": " + std::to_string(item.refusal.empty() ? result.status : kStatusFailure);
+  json += ", \"refusal\": " + (item.refusal.empty() ? std::string("null") : JsonString(item.refusal));
+  json += ", \"messages\": [";
+  for (std::size_t i = 0; i < result.messages.size(); ++i) {
+    if (i > 0) json += ", ";
+    json += JsonString(TrimLineBreaks(result.messages[i].text));
+  }
+  return json + "]}";
+}
+
+}  // namespace
+
 void BatchReport::Finished(const BatchItem& item, const BatchResult& result) {
   ClearBar();
+  if (form_ == Form::kJson) {
+    json_results_.push_back(JsonResult(item, result));
+    if (item.refusal.empty() && result.status == kStatusSuccess) {
+      ++converted_;
+    } else {
+      failed_.push_back(item.source);
+    }
+    DrawBar();
+    return;
+  }
   if (!item.refusal.empty()) {
     failed_.push_back(item.source);
     std::fprintf(out_, "%s: not converted: %s\n", item.source.c_str(), item.refusal.c_str());
@@ -56,7 +85,15 @@ void BatchReport::Progress(std::size_t done) {
 
 int BatchReport::Close() {
   ClearBar();
-  std::fprintf(out_, "%zu converted, %zu failed\n", converted_, failed_.size());
+  if (form_ == Form::kJson) {
+    std::fputs("{\n  \"results\": [", out_);
+    for (std::size_t i = 0; i < json_results_.size(); ++i) {
+      std::fprintf(out_, "%s\n    %s", i == 0 ? "" : ",", json_results_[i].c_str());
+    }
+    std::fprintf(out_, "\n  ],\n  \"converted\": %zu,\n  \"failed\": %zu\n}\n", converted_, failed_.size());
+  } else {
+    std::fprintf(out_, "%zu converted, %zu failed\n", converted_, failed_.size());
+  }
   std::fflush(out_);
   if (failed_.empty()) return 0;
   std::fputs("ustconv: failed:", err_);

@@ -82,7 +82,8 @@ int RunBatchConversion(CommandId id, const ConversionOptions& options) {
       PlanBatch(command, options.paths, options.output_directory, FileNamesIn(options.output_directory));
   const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
 
-  BatchReport report(stdout, stderr, isatty(fileno(stderr)) != 0, items.size());
+  BatchReport report(stdout, stderr, isatty(fileno(stderr)) != 0, items.size(),
+                     options.json ? BatchReport::Form::kJson : BatchReport::Form::kLines);
   const Converters converters = ConvertersFor(options);
   RunBatch(
       items.size(), jobs,
@@ -132,6 +133,9 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
     sub->add_option("-j,--jobs", options->jobs, "with -o, run up to N conversions at once (default: one per core)")
         ->type_name("N")
         ->check(CLI::PositiveNumber);
+    sub->add_flag("--json", options->json,
+                  "with -o, the results as one JSON object on standard output: per source its destination, status "
+                  "and messages, then the counts");
     sub->add_flag("-q,--quiet", options->quiet,
                   "no warning after an import that left lines of the text behind (see 'ustconv check')");
     if (CommandInfoFor(entry.command).flow == CommandFlow::kExport) {
@@ -146,6 +150,7 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
     CommandId command = entry.command;
     sub->callback([command, sub, options, exit_status] {
       if (options->list != 0 && !options->usitt) throw CLI::RequiresError("--list", "--usitt");
+      if (options->json && options->output_directory.empty()) throw CLI::RequiresError("--json", "-o");
       if (options->output_directory.empty() && options->paths.size() > 2) {
         throw CLI::ExtrasError(sub->get_name(), {options->paths.begin() + 2, options->paths.end()});
       }

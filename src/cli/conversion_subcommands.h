@@ -16,6 +16,7 @@ struct ConversionOptions {
   std::string output_directory;    // -o: empty for a single conversion
   unsigned jobs = 0;               // -j: 0 = one per core
   bool quiet = false;              // -q: no summary of what an import left behind
+  bool json = false;               // --json: with -o, the results as one JSON object
   bool usitt = false;              // --usitt: exports write plain USITT ASCII for other consoles
   unsigned list = 0;               // --list: the cue list they write, 0 for the first
 };

@@ -38,6 +38,23 @@ grep -qF "missing.cue: ERROR - can't open" stderr || fail "the converter's messa
 grep -qxF 'ustconv: failed: missing.cue' stderr || fail "failed sources named: $(cat stderr)"
 [ -f texts/c0021.ust ] || fail "the good source was not converted"
 
+# --json: one object with every result in source order, for scripts.
+"$ustconv" quill-to-text -o jsontexts --json missing.cue "$examples/c0021.cue" >results.json 2>stderr
+[ $? -eq 1 ] || fail "--json with a failure: exit 1"
+python3 - results.json "$examples/c0021.cue" <<'PY' || fail "--json results: $(cat results.json)"
+import json, sys
+results = json.load(open(sys.argv[1]))
+first, second = results['results']
+assert first['source'] == 'missing.cue' and first['status'] == -35, first
+assert any("can't open" in m for m in first['messages']), first
+assert second['source'] == sys.argv[2] and second['destination'] == 'jsontexts/c0021.ust', second
+assert second['status'] == 0 and not second['named_by_batch'], second
+assert results['converted'] == 1 and results['failed'] == 1, results
+PY
+grep -qxF 'ustconv: failed: missing.cue' stderr || fail "--json: failed sources on stderr"
+"$ustconv" text-to-r8 --json a.ust >/dev/null 2>&1
+[ $? -eq 2 ] || fail "--json without -o is a usage error"
+
 # Fifty shows: -j 8 writes the same bytes as -j 1.
 mkdir many
 for i in $(seq 10 59); do
