@@ -120,17 +120,14 @@ class ForeignTextTest : public ::testing::Test {
     return ReadFile(base + ".ust");
   }
 
-  // The exported cues, those of the text with a number the show cannot
-  // store aside, match the text's within one percent.
+  // The exported cues match the text's within one percent; a cue whose
+  // number the show cannot store is left out.
   void ExpectSameCues(const std::string& path, Family family) {
     const std::string text = ReadFile(path);
     ImportAccount account;
     std::vector<Cue> expected = CuesOfForeignText(text, ChannelLimit(text, family));
     std::vector<Cue> exported = CuesOfExportedText(ImportThenExport(path, family, account));
     ASSERT_FALSE(expected.empty()) << path;
-    std::erase_if(exported, [&](const Cue& cue) {
-      return std::none_of(expected.begin(), expected.end(), [&](const Cue& e) { return e.number == cue.number; });
-    });
     ASSERT_EQ(exported.size(), expected.size()) << path;
     for (std::size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(exported[i].number, expected[i].number) << path << " cue " << i;
