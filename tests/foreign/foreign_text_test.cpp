@@ -152,7 +152,7 @@ class ForeignTextTest : public ::testing::Test {
 std::vector<std::string> CorpusTexts() {
   std::vector<std::string> paths;
   for (const auto& entry : std::filesystem::directory_iterator(USTCONV_FOREIGN_FIXTURES_DIR)) {
-    paths.push_back(entry.path().string());
+    if (entry.path().extension() == ".asc") paths.push_back(entry.path().string());
   }
   if (std::filesystem::is_directory(USTCONV_CORPUS_DIR)) {
     for (const auto& entry : std::filesystem::directory_iterator(USTCONV_CORPUS_DIR)) {
