@@ -47,7 +47,11 @@ class DiskInput final : public InputFile {
 // Buffered writes to a stream; errors stick.
 class StreamOutput : public StagedOutput {
  public:
-  explicit StreamOutput(std::FILE* file) : file_(file) {}
+  // Records arrive a few hundred bytes at a time: a 64 KiB buffer keeps the
+  // system calls to a few per megabyte.
+  explicit StreamOutput(std::FILE* file) : file_(file), buffer_(std::make_unique<char[]>(kBufferSize)) {
+    if (file_ != nullptr) std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
+  }
   ~StreamOutput() override { CloseStream(); }
 
   void Write(std::span<const std::uint8_t> bytes) override {
@@ -75,7 +79,9 @@ class StreamOutput : public StagedOutput {
   bool failed_ = false;
 
  private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
   std::FILE* file_;
+  std::unique_ptr<char[]> buffer_;  // outlives the stream: closed before it goes
 };
 
 // Written to `temporary`, renamed over `destination` on Commit.

@@ -1,11 +1,14 @@
 #include "showfile/work_files.h"
 
+#include <vector>
+
 #include "showfile/show_records.h"
 
 namespace ustconv {
 
 namespace {
-constexpr std::size_t kCopyBlockSize = 4096;
+// Work files are joined in blocks of this size: a few system calls per megabyte.
+constexpr std::size_t kCopyBlockSize = 1 << 16;
 }  // namespace
 
 WorkFile WorkFileOf(std::uint8_t record_kind) {
@@ -68,7 +71,7 @@ std::optional<ShowFileFailure> AppendWorkFile(FileSystem& files, OutputFile& out
   // A work file is as large as the import made it.
   std::unique_ptr<InputFile> in = files.OpenInput(work_path, UINT64_MAX, failure);
   if (!in) return ShowFileFailure{Step::kOpenWorkFile, work_path};
-  std::array<std::uint8_t, kCopyBlockSize> block;
+  std::vector<std::uint8_t> block(kCopyBlockSize);
   while (const std::size_t got = in->Read(block)) out.Write(std::span(block).first(got));
   const bool read_failed = in->failed();
   in.reset();
