@@ -1,6 +1,8 @@
 // The file system on disk.
 #pragma once
 
+#include <mutex>
+
 #include "binary/file_system.h"
 
 namespace ustconv {
@@ -25,17 +27,23 @@ class DiskFiles : public FileSystem {
 };
 
 // DiskFiles that leaves every work directory where it is, work files and
-// all, and remembers where: to look into what an import did.
+// all, and remembers where: to look into what an import did. Imports on
+// several threads may share it.
 class DiskFilesKeepingWorkFiles : public DiskFiles {
  public:
   bool RemoveWorkDirectory(const std::string& path) override {
+    std::lock_guard lock(mutex_);
     kept_.push_back(path);
     return true;
   }
   // The directories left, in the order the imports ended.
-  const std::vector<std::string>& kept() const { return kept_; }
+  std::vector<std::string> kept() const {
+    std::lock_guard lock(mutex_);
+    return kept_;
+  }
 
  private:
+  mutable std::mutex mutex_;
   std::vector<std::string> kept_;
 };
 

@@ -57,12 +57,34 @@ constexpr Subcommand kSubcommands[] = {
      "  ustconv text-to-r8 - v0042.cue < night.ust\n"},
 };
 
+// The files on disk; with --keep-work-files the imports' work directories
+// stay, and where they are is printed when the conversions are over.
+class CommandLineFiles {
+ public:
+  explicit CommandLineFiles(bool keep_work_files) : keep_(keep_work_files) {}
+  CommandLineFiles(const CommandLineFiles&) = delete;
+  CommandLineFiles& operator=(const CommandLineFiles&) = delete;
+  ~CommandLineFiles() {
+    for (const std::string& path : keeping_.kept())
+      std::fprintf(stderr, "ustconv: work files kept in %s\n", path.c_str());
+  }
+
+  FileSystem& files() { return keep_ ? static_cast<FileSystem&>(keeping_) : plain_; }
+
+ private:
+  bool keep_;
+  DiskFiles plain_;
+  DiskFilesKeepingWorkFiles keeping_;
+};
+
 int RunSingleConversion(CommandId command, const ConversionOptions& options) {
   std::optional<std::string> destination;
   if (options.paths.size() > 1) destination = options.paths[1];
   TerminalUserInterface ui(options.paths[0], destination, stdout, stderr, isatty(fileno(stderr)) != 0);
-  std::optional<ConversionStatus> status = RunCommand(command, ui, ConvertersFor(options),
-                                                       options.quiet ? LeftBehindReport::kQuiet : LeftBehindReport::kShow);
+  CommandLineFiles files(options.keep_work_files);
+  std::optional<ConversionStatus> status =
+      RunCommand(command, ui, ConvertersFor(options, files.files()),
+                 options.quiet ? LeftBehindReport::kQuiet : LeftBehindReport::kShow);
   if (status && *status != kStatusSuccess) {
     std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", *status);
     return kExitFailure;
@@ -82,9 +104,10 @@ int RunBatchConversion(CommandId id, const ConversionOptions& options) {
       PlanBatch(command, options.paths, options.output_directory, FileNamesIn(options.output_directory));
   const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
 
+  CommandLineFiles files(options.keep_work_files);
   BatchReport report(stdout, stderr, isatty(fileno(stderr)) != 0, items.size(),
                      options.json ? BatchReport::Form::kJson : BatchReport::Form::kLines);
-  const Converters converters = ConvertersFor(options);
+  const Converters converters = ConvertersFor(options, files.files());
   RunBatch(
       items.size(), jobs,
       [&](std::size_t index, MessageSink& messages) -> ConversionStatus {
@@ -146,6 +169,9 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
           ->type_name("N")
           ->check(CLI::PositiveNumber);
     }
+    sub->add_flag("--keep-work-files", options->keep_work_files,
+                  "keep an import's private work directory inside TEMP, after a failure too, and print its path "
+                  "(it is removed otherwise)");
     sub->footer(entry.examples);
     CommandId command = entry.command;
     sub->callback([command, sub, options, exit_status] {

@@ -19,6 +19,7 @@ struct ConversionOptions {
   bool json = false;               // --json: with -o, the results as one JSON object
   bool usitt = false;              // --usitt: exports write plain USITT ASCII for other consoles
   unsigned list = 0;               // --list: the cue list they write, 0 for the first
+  bool keep_work_files = false;    // --keep-work-files: an import's work directory stays, its path printed
 };
 
 // The converters the options ask for, on disk or through `files`.

@@ -22,10 +22,9 @@ constexpr CommandInfo kCommands[] = {
 // Shown in place of the show number when the file name carries none.
 constexpr std::string_view kNoShowNumber = "?";
 
-std::string CutBeforeLastPoint(std::string_view path) {
-  std::size_t point = path.rfind('.');
-  return std::string(point == std::string_view::npos ? path : path.substr(0, point));
-}
+// The extension is the file name's own: a point in a folder's name is no
+// extension of the file.
+std::string CutBeforeExtension(std::string_view path) { return std::string(path.substr(0, ExtensionStart(path))); }
 
 // Fills the two %s of a completion format in order.
 std::string FillFormat(std::string_view format, std::string_view first, std::string_view second) {
@@ -56,7 +55,7 @@ std::string ProposeDestination(const CommandInfo& command, std::string_view sour
   if (command.flow == CommandFlow::kImport && !IsShowFileName(command.show_letters, FileNameOf(source_path))) {
     return " ";
   }
-  return CutBeforeLastPoint(source_path) + std::string(command.destination_extension);
+  return CutBeforeExtension(source_path) + std::string(command.destination_extension);
 }
 
 std::string CompletionMessage(const CommandInfo& command, std::string_view source_path,
@@ -100,8 +99,7 @@ std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, cons
   if (!source) return std::nullopt;
 
   ConversionDialog dialog{std::string(command.dialog_title), std::string(command.destination_filter),
-                          std::string(command.destination_pattern), *source,
-                          ProposeDestination(command, *source)};
+                          std::string(command.destination_pattern), *source, ProposeDestination(command, *source)};
   if (!ui.RunConversionDialog(dialog)) return std::nullopt;
 
   // Only the Quill export is handed the bar; the others leave it at its start.

@@ -83,8 +83,8 @@ Converters ShowConverters();
 // The same, reading and writing through `files`, which must outlive them.
 Converters ShowConverters(FileSystem& files);
 
-// The destination a command proposes for a source path: the path cut before
-// its last point with the destination extension; for the import flow only
+// The destination a command proposes for a source path: the path without the
+// extension of its file name, with the destination extension; for the import flow only
 // when the file name is a show name of the command's family, else " ".
 std::string ProposeDestination(const CommandInfo& command, std::string_view source_path);
 

@@ -3,8 +3,8 @@
 
 namespace ustconv {
 
-// The importers stage their work files under TEMP: when it is unset, take
-// TMPDIR, else /tmp.
+// The importers stage their work files under TEMP: when it is unset or
+// empty, take TMPDIR, else /tmp.
 void EnsureTempDirectory();
 
 }  // namespace ustconv

@@ -324,6 +324,9 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
     ShowError(messages, "Bad file data !!!");
     return kStatusFailure;
   };
+  // The file the user chose first: an endless or huge one ends the run at once.
+  const auto cue_file = ReadShowFile(files, show.cue, "\nERROR - can't open cue_hc file !!!\n", messages);
+  if (!cue_file) return kStatusFailure;
   MixTables mix;
   {
     const auto patch_file = ReadShowFile(files, show.patch, "ERROR - can't open patch file !!!\n", messages);
@@ -340,8 +343,6 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
     WriteR8Devices(mix, out);
   }
 
-  const auto cue_file = ReadShowFile(files, show.cue, "\nERROR - can't open cue_hc file !!!\n", messages);
-  if (!cue_file) return kStatusFailure;
   if (!CheckFileHeader(*cue_file, messages)) return kStatusFailure;
   const auto library_file = ReadShowFile(files, show.library, "\nERROR - can't open lib file !!!\n", messages);
   if (!library_file) return kStatusFailure;

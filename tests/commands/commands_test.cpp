@@ -120,7 +120,9 @@ TEST(CommandTable, HoldsTheTextsOfEachCommand) {
 TEST(ProposeDestination, FollowsTheFlowOfEachCommand) {
   const std::tuple<CommandId, const char*, const char*> cases[] = {
       {CommandId::kQuillToText, "C:\\SHOWS\\c0011.cue", "C:\\SHOWS\\c0011.ust"},
-      {CommandId::kQuillToText, "C:\\A.B\\c0011", "C:\\A.ust"},
+      // The extension is looked for in the file's own name, never in a folder's.
+      {CommandId::kQuillToText, "C:\\A.B\\c0011", "C:\\A.B\\c0011.ust"},
+      {CommandId::kQuillToText, "my.shows/c0021", "my.shows/c0021.ust"},
       {CommandId::kR8ToText, "/shows/v0011.cue", "/shows/v0011.ust"},
       {CommandId::kR8ToText, "noextension", "noextension.ust"},
       {CommandId::kTextToQuill, "C:\\SHOWS\\c0011.ust", "C:\\SHOWS\\c0011.cue"},
@@ -131,7 +133,7 @@ TEST(ProposeDestination, FollowsTheFlowOfEachCommand) {
       {CommandId::kTextToQuill, "/shows/c00112.ust", " "},
       {CommandId::kTextToQuill, "/shows/c001.ust", " "},
       {CommandId::kTextToQuill, "/shows/x0011.ust", " "},
-      {CommandId::kTextToQuill, "/sh.ows/C0011", "/sh.cue"},
+      {CommandId::kTextToQuill, "/sh.ows/C0011", "/sh.ows/C0011.cue"},
   };
   for (auto [id, source, destination] : cases) {
     EXPECT_EQ(ProposeDestination(CommandInfoFor(id), source), destination) << source;
