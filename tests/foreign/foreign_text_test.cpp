@@ -89,18 +89,6 @@ using NoProgress = ustconv::testing::CountingProgress;
 
 class ForeignTextTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* temp = std::getenv("TEMP");
-    if (temp != nullptr) saved_temp_ = temp;
-    setenv("TEMP", temp_.path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (saved_temp_) {
-      setenv("TEMP", saved_temp_->c_str(), 1);
-    } else {
-      unsetenv("TEMP");
-    }
-  }
 
   // Imports the text into a show of the family and exports that show again.
   std::string ImportThenExport(const std::string& path, Family family, ImportAccount& account) {
@@ -144,9 +132,9 @@ class ForeignTextTest : public ::testing::Test {
   }
 
   TempDir temp_;
+  testing::ScopedTempVariable temp_variable_{temp_.path().string()};
   TempDir shows_;
   int shows_made_ = 0;
-  std::optional<std::string> saved_temp_;
 };
 
 std::vector<std::string> CorpusTexts() {

@@ -129,18 +129,8 @@ TEST(ToPlainUsitt, ATextWithoutCuesKeepsItsHeader) {
 class PlainUsittExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* temp = std::getenv("TEMP");
-    if (temp != nullptr) saved_temp_ = temp;
-    setenv("TEMP", temp_.path().c_str(), 1);
     for (const auto& entry : std::filesystem::directory_iterator(USTCONV_EXAMPLES_DIR)) {
       std::filesystem::copy_file(entry.path(), shows_.File(entry.path().filename().string()));
-    }
-  }
-  void TearDown() override {
-    if (saved_temp_) {
-      setenv("TEMP", saved_temp_->c_str(), 1);
-    } else {
-      unsetenv("TEMP");
     }
   }
 
@@ -168,9 +158,9 @@ class PlainUsittExportTest : public ::testing::Test {
   }
 
   TempDir temp_;
+  testing::ScopedTempVariable temp_variable_{temp_.path().string()};
   TempDir shows_;
   int made_ = 0;
-  std::optional<std::string> saved_temp_;
 };
 
 // Each cue list of the example shows: a plain text that begins with IDENT

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -33,6 +34,27 @@ class TempDir {
 
  private:
   std::filesystem::path path_;
+};
+
+// TEMP names `directory` while it lives, then what it named before.
+class ScopedTempVariable {
+ public:
+  explicit ScopedTempVariable(const std::string& directory) {
+    if (const char* previous = getenv("TEMP")) previous_ = previous;
+    setenv("TEMP", directory.c_str(), 1);
+  }
+  ScopedTempVariable(const ScopedTempVariable&) = delete;
+  ScopedTempVariable& operator=(const ScopedTempVariable&) = delete;
+  ~ScopedTempVariable() {
+    if (previous_) {
+      setenv("TEMP", previous_->c_str(), 1);
+    } else {
+      unsetenv("TEMP");
+    }
+  }
+
+ private:
+  std::optional<std::string> previous_;
 };
 
 inline void WriteFile(const std::string& path, const std::string& bytes) {
