@@ -27,7 +27,7 @@ for cues in 1000 10000; do
     if [ "$family" = quill ]; then show="$dir/c0011"; to_show=text-to-quill; to_text=quill-to-text
     else show="$dir/v0011"; to_show=text-to-r8; to_text=r8-to-text; fi
     mv "$dir/show.MIX" "$show.MIX"
-    TEMP="$work" "$ustconv" "$to_show" "$dir/show.ust" "$show.cue" > /dev/null
+    TEMP="$work" "$ustconv" "$to_show" "$dir/show.ust" "$show.cue" > /dev/null 2>&1
     "$ustconv" "$to_text" "$show.cue" "$dir/export.ust" > /dev/null 2>&1 < /dev/null
   done
 done

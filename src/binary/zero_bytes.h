@@ -31,10 +31,9 @@ inline std::size_t CountNonZeroBytes(std::span<const std::uint8_t> bytes) {
   std::size_t set = 0;
   std::size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
-    const std::uint64_t word = LoadEightBytes(&bytes[i]);
-    if (word == 0) continue;
-    // The zero flags summed by one multiplication into the top byte.
-    const std::uint64_t zeros = ((ZeroByteFlags(word) >> 7) * 0x0101010101010101ULL) >> 56;
+    // The zero flags summed by one multiplication into the top byte; no
+    // branch, as set and unset words alternate at random in a cue's levels.
+    const std::uint64_t zeros = ((ZeroByteFlags(LoadEightBytes(&bytes[i])) >> 7) * 0x0101010101010101ULL) >> 56;
     set += 8 - static_cast<std::size_t>(zeros);
   }
   for (; i < bytes.size(); ++i) set += bytes[i] != 0 ? 1 : 0;
