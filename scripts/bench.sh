@@ -3,7 +3,9 @@
 # 1 000 and 10 000 cues, beside `LC_ALL=C wc -w` and `cat > /dev/null` over the
 # same show text, and runs the in-process benchmarks. Not part of the tests.
 #   scripts/bench.sh [ROUNDS]     (default 7; the best round of each counts)
-# BUILD_DIR (default build-bench) is configured in Release with the benchmarks.
+# BUILD_DIR (default build-bench) is configured in Release with the benchmarks;
+# USTCONV=/path/to/ustconv times that program instead of the one built (the
+# shows are still made by the one built), to compare with an older build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +17,7 @@ trap 'rm -rf "$work"' EXIT
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUSTCONV_BUILD_BENCHMARKS=ON \
       -DUSTCONV_BUILD_GUI=OFF -DUSTCONV_BUILD_TESTS=OFF > "$work/cmake.log"
 cmake --build "$build" -j"${JOBS:-8}" --target ustconv make_big_show showtext_bench > "$work/build.log"
-ustconv="$PWD/$build/src/cli/ustconv"
+ustconv="${USTCONV:-$PWD/$build/src/cli/ustconv}"
 
 # The shows: each dialect's text, the show its import writes (with the device
 # file the export needs beside it), and the text its export writes.
