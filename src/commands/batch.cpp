@@ -118,14 +118,19 @@ std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
   std::condition_variable changed;
   std::atomic<std::size_t> next{0};
 
+  // Converts one item and keeps its result; returns holding the lock.
+  auto run_item = [&](std::size_t index) {
+    MessageRecorder messages;
+    ConversionStatus status = convert(index, messages);
+    std::unique_lock lock(mutex);
+    results[index] = BatchResult{status, messages.messages()};
+    done[index] = true;
+    ++done_count;
+    return lock;
+  };
   auto work = [&] {
     for (std::size_t index = next++; index < count; index = next++) {
-      MessageRecorder messages;
-      ConversionStatus status = convert(index, messages);
-      std::lock_guard lock(mutex);
-      results[index] = BatchResult{status, messages.messages()};
-      done[index] = true;
-      ++done_count;
+      auto lock = run_item(index);
       changed.notify_one();
     }
   };
@@ -159,12 +164,7 @@ std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
 
   if (workers.empty()) {
     for (std::size_t index = 0; index < count; ++index) {
-      MessageRecorder messages;
-      ConversionStatus status = convert(index, messages);
-      std::unique_lock lock(mutex);
-      results[index] = BatchResult{status, messages.messages()};
-      done[index] = true;
-      ++done_count;
+      auto lock = run_item(index);
       report_ready(lock);
     }
   } else {

@@ -20,7 +20,6 @@ namespace {
 // no show file (or an endless device).
 
 enum class Family { kQuill, kR8 };
-enum class Kind { kCue, kLibrary, kOther };
 
 std::string LowerExtension(const std::string& path) {
   std::string file_name = FileNameOf(path);
@@ -54,17 +53,11 @@ std::optional<ShowFileInspection> InspectShowFile(const std::string& path, bool 
     return std::nullopt;
   }
   const std::string extension = LowerExtension(path);
-  const Kind kind = extension == ".cue" ? Kind::kCue : extension == ".lib" ? Kind::kLibrary : Kind::kOther;
-  if (*family == Family::kQuill) {
-    const auto quill_kind = kind == Kind::kCue       ? quill::QuillFileKind::kCueFile
-                            : kind == Kind::kLibrary ? quill::QuillFileKind::kLibraryFile
-                                                     : quill::QuillFileKind::kOtherFile;
-    return quill::InspectQuillFile(*bytes, quill_kind, levels);
-  }
-  const auto r8_kind = kind == Kind::kCue       ? r8::R8FileKind::kCueFile
-                       : kind == Kind::kLibrary ? r8::R8FileKind::kLibraryFile
-                                                : r8::R8FileKind::kOtherFile;
-  return r8::InspectR8File(*bytes, r8_kind, levels);
+  const InspectedFileKind kind = extension == ".cue"   ? InspectedFileKind::kCueFile
+                                 : extension == ".lib" ? InspectedFileKind::kLibraryFile
+                                                       : InspectedFileKind::kOtherFile;
+  if (*family == Family::kQuill) return quill::InspectQuillFile(*bytes, kind, levels);
+  return r8::InspectR8File(*bytes, kind, levels);
 }
 
 }  // namespace ustconv

@@ -102,12 +102,8 @@ bool DecodeLevels(const QuillFileHeader& header, const RecordHeader& record, std
 
 }  // namespace
 
-ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, QuillFileKind kind, bool levels) {
-  ShowFileInspection result;
-  result.family = "Quill";
-  result.file_kind = kind == QuillFileKind::kCueFile       ? "cue file"
-                     : kind == QuillFileKind::kLibraryFile ? "library file"
-                                                           : "show file";
+ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
+  ShowFileInspection result = StartInspection("Quill", kind);
   if (file.size() < kFileHeaderSize) {
     result.damage = HeaderDamage(file.size(), 0, kFileHeaderSize, "a Quill");
     return result;
@@ -119,7 +115,7 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, QuillFil
     result.damage = HeaderDamage(file.size(), header.header_size, kFileHeaderSize, "a Quill");
     return result;
   }
-  if (kind == QuillFileKind::kOtherFile) return result;
+  if (kind == InspectedFileKind::kOtherFile) return result;
   if (levels && (header.spots > kMaxSpots || header.slots_per_spot > SpotValueTable::kSlots ||
                  header.eight_bit_slots > header.slots_per_spot ||
                  std::size_t{header.channels} + header.scrollers > kMaxChannelIndices)) {
@@ -145,7 +141,7 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, QuillFil
     record.length = record_header.body_length;
 
     std::optional<std::size_t> body_size = record_header.body_length;
-    if (kind == QuillFileKind::kLibraryFile) {
+    if (kind == InspectedFileKind::kLibraryFile) {
       body_size = LibraryEntrySize(rest.subspan(kRecordHeaderSize), record_header.type, extension_entries);
     }
     if (!body_size || *body_size > reader.remaining()) {

@@ -8,12 +8,10 @@
 
 namespace ustconv::quill {
 
-enum class QuillFileKind { kCueFile, kLibraryFile, kOtherFile };
-
 // The header and, for a cue or library file, every record in file order;
 // with `levels` the decoded channel levels and spot values of each cue and
 // library entry. Reading stops at the first record the file does not hold
 // whole, which becomes the damage.
-ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, QuillFileKind kind, bool levels);
+ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels);
 
 }  // namespace ustconv::quill

@@ -69,12 +69,8 @@ void DecodeLevels(const R8Layout& layout, std::span<const std::uint8_t> record, 
 
 }  // namespace
 
-ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, R8FileKind kind, bool levels) {
-  ShowFileInspection result;
-  result.family = "R8";
-  result.file_kind = kind == R8FileKind::kCueFile       ? "cue file"
-                     : kind == R8FileKind::kLibraryFile ? "library file"
-                                                        : "show file";
+ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
+  ShowFileInspection result = StartInspection("R8", kind);
   if (file.size() < kFileHeaderSize) {
     result.damage = HeaderDamage(file.size(), 0, kFileHeaderSize, "an R8");
     return result;
@@ -86,7 +82,7 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, R8FileKind 
     result.damage = HeaderDamage(file.size(), static_cast<std::uint16_t>(header.head_size), kFileHeaderSize, "an R8");
     return result;
   }
-  if (kind == R8FileKind::kOtherFile) return result;
+  if (kind == InspectedFileKind::kOtherFile) return result;
   const R8Layout layout = ComputeR8Layout(CountsOf(header));
   if (levels && !layout.FitsShowFiles()) {
     result.damage = Damage{0, "the sheader's counts give a level buffer larger than a record holds"};

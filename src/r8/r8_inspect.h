@@ -8,13 +8,11 @@
 
 namespace ustconv::r8 {
 
-enum class R8FileKind { kCueFile, kLibraryFile, kOtherFile };
-
 // The sheader and, for a cue or library file, every record in file order;
 // with `levels` the unpacked channel and scroller levels and spot section
 // values of each cue and library record (sections 21 and 22 as their 16-bit
 // values). Reading stops at the first record the file does not hold whole,
 // which becomes the damage.
-ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, R8FileKind kind, bool levels);
+ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels);
 
 }  // namespace ustconv::r8

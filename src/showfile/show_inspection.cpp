@@ -5,6 +5,15 @@
 
 namespace ustconv {
 
+ShowFileInspection StartInspection(std::string_view family, InspectedFileKind kind) {
+  ShowFileInspection inspection;
+  inspection.family = std::string(family);
+  inspection.file_kind = kind == InspectedFileKind::kCueFile       ? "cue file"
+                         : kind == InspectedFileKind::kLibraryFile ? "library file"
+                                                                   : "show file";
+  return inspection;
+}
+
 Damage HeaderDamage(std::size_t file_size, std::uint16_t first_word, std::size_t header_size,
                     std::string_view family) {
   const std::string size = std::to_string(header_size);

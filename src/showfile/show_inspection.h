@@ -52,6 +52,10 @@ struct Damage {
   std::string reason;
 };
 
+// Which file of a show is inspected: the records of a cue or library file
+// are listed, of any other file only the header.
+enum class InspectedFileKind { kCueFile, kLibraryFile, kOtherFile };
+
 struct ShowFileInspection {
   std::string family;     // "Quill" or "R8"
   std::string file_kind;  // "cue file", "library file" or "show file" (header only)
@@ -61,6 +65,9 @@ struct ShowFileInspection {
 };
 
 // The parts of a record walk that both families share.
+//
+// An inspection of `family` ("Quill", "R8") with the name of its file kind.
+ShowFileInspection StartInspection(std::string_view family, InspectedFileKind kind);
 //
 // The damage of a file shorter than its header, or of a header that is no
 // header of the family (a compressed show file included): `first_word` is
