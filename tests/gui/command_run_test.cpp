@@ -232,6 +232,28 @@ class CommandRunTest : public QObject {
     }
   }
 
+  // The window refuses a destination over the source as the command line
+  // does: c0061.txt proposes c0061.cue, whose play-text file is the source.
+  void importOntoItsOwnSourceIsRefused() {
+    const QString source = File(QStringLiteral("c0061.txt"));
+    WriteText(source, QuillShowText(1));
+    ScriptedUserInterface ui;
+    ui.open_answers.push_back(source.toStdString());
+    MainWindow window(ShowConverters(), &ui);
+    ShownDialog shown;
+    const auto answer = AnswerConversionDialog(shown, "button1");
+    ClickCommand(window, 1004);
+    QCOMPARE(shown.destination, File(QStringLiteral("c0061.cue")));
+    QCOMPARE(ui.messages.size(), std::size_t{1});
+    QCOMPARE(int(ui.messages[0].kind), int(MessageKind::kError));
+    QCOMPARE(QString::fromStdString(ui.messages[0].text),
+             QStringLiteral("\nERROR - destination is a file this conversion reads !!!\n%1\n").arg(source));
+    QFile text(source);
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QCOMPARE(text.readAll(), QuillShowText(1));
+    QVERIFY(!QFile::exists(File(QStringLiteral("c0061.cue"))));
+  }
+
   // A failing converter reports itself; no completion message follows.
   void blankDestinationIsReportedByTheConverter() {
     const QString source = File(QStringLiteral("show.ust"));

@@ -55,20 +55,22 @@ class QtUserInterfaceTest : public QObject {
   Q_OBJECT
 
  private slots:
-  // The source chooser lists what its filter names and takes a typed name
-  // that does not exist (the converter reports it).
+  // The source chooser lists what its filter names, in either case (shows
+  // copied from a console's disk are often all upper-case), and takes a
+  // typed name that does not exist (the converter reports it).
   void openChooser_data() {
     QTest::addColumn<int>("command");
-    QTest::addColumn<QString>("listed");
-    QTest::newRow("1002") << 1002 << "c0011.cue";
-    QTest::newRow("1003") << 1003 << "v0011.cue";
-    QTest::newRow("1004") << 1004 << "c0011.ust";
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("1002") << 1002 << QStringList{"C0012.CUE", "c0011.cue"};
+    QTest::newRow("1003") << 1003 << QStringList{"V0012.CUE", "v0011.cue"};
+    QTest::newRow("1004") << 1004 << QStringList{"C0012.UST", "c0011.ust"};
   }
   void openChooser() {
     QFETCH(int, command);
-    QFETCH(QString, listed);
+    QFETCH(QStringList, listed);
     QTemporaryDir directory;
-    for (const char* name : {"c0011.cue", "v0011.cue", "c0011.ust", "notes.txt"}) {
+    for (const char* name :
+         {"c0011.cue", "v0011.cue", "c0011.ust", "notes.txt", "C0012.CUE", "V0012.CUE", "C0012.UST"}) {
       Touch(directory.filePath(QString::fromLatin1(name)));
     }
     QtUserInterface ui;
@@ -83,13 +85,13 @@ class QtUserInterfaceTest : public QObject {
         return;
       }
       TypeNameAndAccept(chooser, directory.path());  // a folder typed in is opened
-      names = ListedNames(chooser, 1);
+      names = ListedNames(chooser, 2);
       TypeNameAndAccept(chooser, QStringLiteral("c0099.cue"));
     });
     const std::optional<std::string> chosen =
         ui.ChooseFileToOpen(CommandInfoFor(static_cast<CommandId>(command)).source_filter);
     QVERIFY(is_open_chooser);
-    QCOMPARE(names, QStringList{listed});
+    QCOMPARE(names, listed);
     QCOMPARE(chosen, std::optional<std::string>(Path(directory, "c0099.cue")));
   }
 
