@@ -84,6 +84,21 @@ printf 'SET $SPOTS_M 300\r\nCUE 1\r\n' >"$work/medium.ust"
 check "check a text the R8 import refuses" 1 env TEMP="$work/checktemp" "$ustconv" check "$work/medium.ust" -f R8
 [ -z "$(ls -A "$work/checktemp")" ] || { echo "FAIL: check left work files in TEMP"; failures=$((failures + 1)); }
 expect_in "check gives the reason" "$work/stdout" "would fail (status -1): ERROR - more than 255 medium spots !!!"
+# Every text of the corpus of other desks: the Quill import's skipped keywords by count and first line.
+for text in "$(dirname "$0")"/../fixtures/foreign/*.asc; do
+  check "check $(basename "$text")" 0 "$ustconv" check "$text" --family quill --json
+  python3 - "$work/stdout" "$text" <<'PYTHON' || { echo "FAIL: check --json of $text"; failures=$((failures + 1)); }
+import json, sys
+report = json.load(open(sys.argv[1]))
+lines = open(sys.argv[2], "rb").read().decode("latin-1").splitlines()
+skipped = report["account"]["keywords_skipped"]
+assert skipped, "nothing named"
+for entry in skipped:
+    assert entry["count"] >= 1
+    first = lines[entry["first_line"] - 1].replace("/", " ").replace("@", " ").replace("<", " ").split()
+    assert first and first[0].upper() == entry["keyword"], (entry, first)
+PYTHON
+done
 check "check needs a family" 2 "$ustconv" check "$work/left.ust"
 check "check knows two families" 2 "$ustconv" check "$work/left.ust" --family other
 
