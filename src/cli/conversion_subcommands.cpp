@@ -182,8 +182,8 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
       }
       EnsureTempDirectory();
       if (UsesStandardStream(command, *options)) {
-        DiskFiles files;
-        *exit_status = RunWithStandardStream(command, *options, files);
+        CommandLineFiles files(options->keep_work_files);
+        *exit_status = RunWithStandardStream(command, *options, files.files());
       } else if (options->output_directory.empty()) {
         *exit_status = RunSingleConversion(command, *options);
       } else {

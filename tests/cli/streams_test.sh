@@ -46,6 +46,12 @@ for ext in cue lib pat txt; do cmp -s "c0031.$ext" "c0032.$ext" || fail "c0031.$
 "$ustconv" text-to-r8 v0011.ust v0032.cue >/dev/null 2>&1
 for ext in cue lib pat txt; do cmp -s "v0031.$ext" "v0032.$ext" || fail "v0031.$ext differs from the file's import"; done
 
+# --keep-work-files keeps the import's work directory with - too, and says where.
+"$ustconv" text-to-r8 --keep-work-files - v0033.cue <v0011.ust >/dev/null 2>stderr || fail "--keep-work-files with -"
+kept=$(sed -n 's/^ustconv: work files kept in //p' stderr)
+[ -n "$kept" ] && [ -d "$kept" ] || fail "--keep-work-files with -: $(cat stderr)"
+rm -rf "$kept"
+
 # Usage: an import from - needs a show name of its family; - is no file of a batch.
 for args in "text-to-r8 -" "text-to-r8 - night.cue" "text-to-r8 - c0041.cue" "text-to-quill -o out - c0011.ust"; do
   # shellcheck disable=SC2086
