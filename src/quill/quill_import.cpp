@@ -185,12 +185,12 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   // import ends, whichever way.
   std::optional<WorkDirectory> directory = WorkDirectory::Create(files, *temp);
   if (!directory) {
-    messages.Show(MessageKind::kError, kCannotOpenWorkFile[0]);
+    messages.Show(MessageKind::kError, Naming(kCannotOpenWorkFile[0], "no work directory in " + *temp));
     return kStatusFailure;
   }
   WorkFiles work(files, *directory, base_name);
   if (std::optional<std::size_t> failed = work.Create()) {
-    messages.Show(MessageKind::kError, kCannotOpenWorkFile[*failed]);
+    messages.Show(MessageKind::kError, Naming(kCannotOpenWorkFile[*failed], work.path(static_cast<WorkFile>(*failed))));
     return kStatusFailure;
   }
 

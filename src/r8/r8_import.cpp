@@ -95,10 +95,13 @@ class R8Import {
     // Without the private directory no work file can be opened: reported
     // as the first of them. It goes when the import ends, whichever way.
     std::optional<WorkDirectory> directory = WorkDirectory::Create(files_, *temp);
-    if (!directory) return Fail(kCannotOpenWorkFile.front(), kStatusCannotOpen);
+    if (!directory) {
+      return Fail(Naming(kCannotOpenWorkFile.front(), "no work directory in " + *temp), kStatusCannotOpen);
+    }
     WorkFiles work_files(files_, *directory, base_name);
     if (std::optional<std::size_t> failed = work_files.Create()) {
-      return Fail(kCannotOpenWorkFile[*failed], kStatusCannotOpen);
+      return Fail(Naming(kCannotOpenWorkFile[*failed], work_files.path(static_cast<WorkFile>(*failed))),
+                  kStatusCannotOpen);
     }
 
     ConversionStatus status =

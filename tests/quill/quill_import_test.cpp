@@ -295,7 +295,8 @@ TEST_F(QuillImportTest, TempIsUsedAsGivenBlanksAndAll) {
 TEST_F(QuillImportTest, UnusableTempDirectory) {
   setenv("TEMP", (temp_.path() / "missing").c_str(), 1);
   EXPECT_EQ(Import("CUE 1\nENDDATA\n"), -1);
-  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"\nERROR - can't open *.CUE file !!!\n"});
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"\nERROR - can't open *.CUE file !!!\nno work directory in " +
+                                                        (temp_.path() / "missing/").string() + "\n"});
 }
 
 TEST_F(QuillImportTest, MissingSource) {

@@ -309,7 +309,9 @@ TEST_F(ImportR8ShowTest, TempThatCannotHoldTheWorkDirectory) {
   EXPECT_EQ(Import("ENDDATA"), -35);
   ASSERT_EQ(messages_.shown.size(), 1u);
   // Reported as the first work file that cannot be opened.
-  EXPECT_EQ(messages_.shown[0], std::pair(MessageKind::kError, std::string("\nERROR - can't open *.CUE file !!!\n")));
+  EXPECT_EQ(messages_.shown[0],
+            std::pair(MessageKind::kError, "\nERROR - can't open *.CUE file !!!\nno work directory in " +
+                                               (temp_.path() / "absent/").string() + "\n"));
   EXPECT_FALSE(fs::exists(Show(".cue")));
 }
 
@@ -442,7 +444,11 @@ TEST_F(ImportR8ShowTest, WorkFileThatCannotBeOpened) {
     }
     EXPECT_EQ(status, -35) << opened;
     ASSERT_EQ(messages_.shown.size(), 1u) << opened;
-    EXPECT_EQ(messages_.shown[0], std::pair(MessageKind::kError, messages[opened]));
+    // The message names the work file on a line of its own.
+    const std::string& shown = messages_.shown[0].second;
+    EXPECT_EQ(shown.rfind(messages[opened], 0), 0u) << shown;
+    const std::string work_file = "/v0125" + std::string(kWorkFileExtensions[opened]) + "\n";
+    EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), work_file.size())), work_file) << shown;
     EXPECT_FALSE(fs::exists(Show(".cue")));
   }
 }
