@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <system_error>
 
 namespace ustconv {
@@ -109,11 +110,21 @@ class RenamedOutput final : public StreamOutput {
   bool committed_ = false;
 };
 
-// What a new file gets from fopen: 0666 less the umask.
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// Creates "<folder>/.<name>.<random>" for writing, a name no one can
+// predict; new files get 0666 less the umask, as from fopen. -1 on failure.
+int CreateBeside(const fs::path& target, mode_t mode, std::string& created) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%08x%08x", random(), random());
+    std::string leaf(1, '.');
+    leaf += target.filename().string();
+    leaf += suffix;
+    created = (target.parent_path() / leaf).string();
+    const int descriptor = open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+  }
+  return -1;
 }
 
 }  // namespace
@@ -159,18 +170,18 @@ std::unique_ptr<StagedOutput> DiskFiles::StageOutput(const std::string& path) {
   }
   if (!target.has_filename()) return nullptr;
 
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  const int descriptor = mkostemp(pattern.data(), O_CLOEXEC);
+  std::string temporary;
+  const int descriptor = CreateBeside(target, exists ? S_IRUSR | S_IWUSR : 0666, temporary);
   if (descriptor < 0) return nullptr;
-  // The finished file gets the mode the old one had, or that of a new file.
-  fchmod(descriptor, exists ? (info.st_mode & 07777) : NewFileMode());
+  // The finished file keeps the mode of the one it replaces.
+  if (exists) fchmod(descriptor, info.st_mode & 07777);
   std::FILE* file = fdopen(descriptor, "wb");
   if (file == nullptr) {
     close(descriptor);
-    unlink(pattern.c_str());
+    unlink(temporary.c_str());
     return nullptr;
   }
-  return std::make_unique<RenamedOutput>(file, pattern, target.string());
+  return std::make_unique<RenamedOutput>(file, temporary, target.string());
 }
 
 std::unique_ptr<OutputFile> DiskFiles::CreateWorkFile(const std::string& path) {

@@ -171,6 +171,18 @@ TEST(DiskFiles, CommitsOverALinkIntoTheFileItNames) {
   EXPECT_EQ(testing::ReadFile(dir.File("target.ust")), "new");
 }
 
+TEST(DiskFiles, GivesANewFileTheModeOfANewFile) {
+  testing::TempDir dir;
+  const mode_t previous = umask(022);
+  DiskFiles files;
+  auto staged = files.StageOutput(dir.File("new.ust"));
+  umask(previous);
+  ASSERT_TRUE(staged && staged->Commit());
+  struct stat info {};
+  ASSERT_EQ(stat(dir.File("new.ust").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0644u);
+}
+
 TEST(DiskFiles, KeepsTheModeOfTheFileItReplaces) {
   testing::TempDir dir;
   testing::WriteFile(dir.File("a.ust"), "old");
