@@ -85,7 +85,7 @@ class LineParser {
         ForeignLine(keyword);
         break;
     }
-    account_.Line(scanner_.line_number(), FirstWordOf(scanner_.line()), read);
+    account_.Line(scanner_.line_number(), scanner_.line(), read);
   }
 
  private:

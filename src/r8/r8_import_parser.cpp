@@ -67,7 +67,7 @@ class LineParser {
   ConversionStatus Run() {
     bool read = true;
     ConversionStatus status = Dispatch(read);
-    model_.account.Line(scanner_.line_number(), FirstWordOf(scanner_.line()), read);
+    model_.account.Line(scanner_.line_number(), scanner_.line(), read);
     return status;
   }
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "showtext/scanner.h"
+
 namespace ustconv {
 
 namespace {
@@ -31,6 +33,22 @@ bool EqualsUpperCase(std::string_view text, std::string_view upper) {
 
 // Lines without a keyword the account names: empty ones and comments.
 bool IsComment(std::string_view first_word) { return first_word.starts_with('!'); }
+
+// True when every value after the first word is a zero: 0, 0.0, 0:00, H0.
+bool HoldsOnlyZeros(std::string_view line) {
+  std::string_view rest = TextAfterFirstWord(line, true);
+  std::size_t i = 0;
+  while (i < rest.size()) {
+    while (i < rest.size() && IsTokenSeparator(rest[i])) ++i;
+    std::size_t start = i;
+    while (i < rest.size() && !IsTokenSeparator(rest[i])) ++i;
+    std::string_view token = rest.substr(start, i - start);
+    if (token.empty()) break;
+    if (token[0] == 'H' || token[0] == 'h') token.remove_prefix(1);
+    if (token.empty() || token.find_first_not_of("0.:") != std::string_view::npos) return false;
+  }
+  return true;
+}
 
 // Keywords of lines that hold nothing a show stores.
 bool CarriesNothing(std::string_view keyword) { return keyword == "IDENT" || keyword == "CLEAR"; }
@@ -88,8 +106,9 @@ bool IsStorableCueNumber(std::string_view token) {
   return whole.size() <= 3;
 }
 
-void ImportAccount::Line(std::size_t line_number, std::string_view first_word, bool read) {
+void ImportAccount::Line(std::size_t line_number, std::string_view line, bool read) {
   ++lines_;
+  const std::string_view first_word = FirstWordOf(line);
   if (first_word.empty()) {
     ++empty_lines_;
     return;
@@ -112,6 +131,7 @@ void ImportAccount::Line(std::size_t line_number, std::string_view first_word, b
     return;
   }
   if (tally.skipped++ == 0) tally.first_skipped_line = line_number;
+  if (!HoldsOnlyZeros(line)) ++tally.skipped_with_values;
   if (in_skipped_block()) ++skipped_blocks_.find(in_skipped_block_)->second.lines;
 }
 
@@ -145,7 +165,7 @@ std::size_t ImportAccount::cues() const {
 
 bool ImportAccount::LeftSomethingBehind() const {
   for (const auto& [keyword, tally] : keywords_) {
-    if (tally.skipped != 0 && !CarriesNothing(keyword)) return true;
+    if (tally.skipped_with_values != 0 && !CarriesNothing(keyword)) return true;
   }
   return !skipped_blocks_.empty() || !beyond_limits_.empty() || unstorable_cues_.count != 0;
 }
@@ -155,17 +175,18 @@ std::string ImportAccount::Summary() const {
   std::vector<std::pair<std::string, KeywordLines>> skipped;
   for (const auto& [keyword, tally] : keywords_) {
     // The lines that open skipped blocks are named with the blocks.
-    if (tally.skipped != 0 && !CarriesNothing(keyword) && !skipped_blocks_.contains(keyword)) {
+    if (tally.skipped_with_values != 0 && !CarriesNothing(keyword) && !skipped_blocks_.contains(keyword)) {
       skipped.emplace_back(keyword, tally);
     }
   }
-  std::stable_sort(skipped.begin(), skipped.end(),
-                   [](const auto& a, const auto& b) { return a.second.skipped > b.second.skipped; });
+  std::stable_sort(skipped.begin(), skipped.end(), [](const auto& a, const auto& b) {
+    return a.second.skipped_with_values > b.second.skipped_with_values;
+  });
   std::vector<std::string> items;
   if (!skipped.empty()) {
     std::string item = "lines skipped:";
     for (std::size_t i = 0; i < skipped.size() && i < kNamedKeywords; ++i) {
-      item += (i == 0 ? " " : ", ") + skipped[i].first + " " + std::to_string(skipped[i].second.skipped);
+      item += (i == 0 ? " " : ", ") + skipped[i].first + " " + std::to_string(skipped[i].second.skipped_with_values);
     }
     if (skipped.size() > kNamedKeywords) item += " and " + Plural(skipped.size() - kNamedKeywords, "other", "others");
     items.push_back(item);
@@ -213,7 +234,10 @@ std::string ImportAccount::Report() const {
   for (const auto& [keyword, tally] : keywords_) {
     if (tally.skipped == 0) continue;
     line("skipped: " + keyword + " " + Plural(tally.skipped, "line", "lines") + ", first on line " +
-         std::to_string(tally.first_skipped_line));
+         std::to_string(tally.first_skipped_line) +
+         (tally.skipped_with_values == tally.skipped
+              ? ""
+              : ", " + std::to_string(tally.skipped - tally.skipped_with_values) + " of them with zeros only"));
   }
   for (const auto& [keyword, block] : skipped_blocks_) {
     line("skipped blocks: " + keyword + " " + std::to_string(block.count) + ", first on line " +
@@ -257,7 +281,8 @@ std::string ImportAccount::Json() const {
     if (tally.skipped == 0) continue;
     json += std::string(first ? "" : ", ") + "{\"keyword\": " + JsonString(keyword) +
             ", \"count\": " + std::to_string(tally.skipped) + ", \"first_line\": " +
-            std::to_string(tally.first_skipped_line) + "}";
+            std::to_string(tally.first_skipped_line) +
+            ", \"with_values\": " + std::to_string(tally.skipped_with_values) + "}";
     first = false;
   }
   json += "], \"blocks_skipped\": [";

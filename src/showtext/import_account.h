@@ -45,6 +45,8 @@ class ImportAccount {
     std::size_t read = 0;
     std::size_t skipped = 0;
     std::size_t first_skipped_line = 0;  // 0 when none was skipped
+    // Skipped lines with a value that is not zero: what the show loses.
+    std::size_t skipped_with_values = 0;
   };
   struct Occurrences {
     std::size_t count = 0;
@@ -56,9 +58,11 @@ class ImportAccount {
     std::size_t lines = 0;  // the opening lines and the lines inside them
   };
 
-  // One line, numbered from 1, by its first word as written. A skipped line
-  // inside a skipped block is counted with the block as well.
-  void Line(std::size_t line_number, std::string_view first_word, bool read);
+  // One line, numbered from 1, as written; counted by its first word. A
+  // skipped line inside a skipped block is counted with the block as well.
+  // A skipped line whose values are all zero (LINK 0.0, a bare DOWN) loses
+  // nothing.
+  void Line(std::size_t line_number, std::string_view line, bool read);
   // A line whose keyword opens a block the dialect does not read; the lines
   // up to the next block it reads are skipped with it.
   void BlockSkipped(std::size_t line_number, std::string_view first_word);

@@ -87,11 +87,11 @@ struct FakeConverters {
         },
         [record](const std::string& s, const std::string& d, MessageSink&) { return record("ExportR8Show", s, d); },
         [this, record](const std::string& s, const std::string& d, MessageSink&, ImportAccount& account) {
-          if (leave_link_behind) account.Line(7, "LINK", false);
+          if (leave_link_behind) account.Line(7, "LINK 2", false);
           return record("QuillImport", s, d);
         },
         [this, record](const std::string& s, const std::string& d, MessageSink&, ImportAccount& account) {
-          if (leave_link_behind) account.Line(7, "LINK", false);
+          if (leave_link_behind) account.Line(7, "LINK 2", false);
           return record("ImportR8Show", s, d);
         },
     };

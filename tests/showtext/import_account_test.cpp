@@ -32,26 +32,27 @@ TEST(IsStorableCueNumber, ThreeIntegerDigitsAndOneDecimal) {
 
 TEST(ImportAccount, CountsLinesAndTheBlocksTheySkip) {
   ImportAccount account;
-  account.Line(1, "Ident", false);
+  account.Line(1, "Ident 3:0", false);
   account.Line(2, "", false);
   account.Line(3, "! a comment", false);
-  account.Line(4, "Cue", true);
+  account.Line(4, "Cue 1", true);
   account.CueFound(1);
-  account.Line(5, "Link", false);
+  account.Line(5, "Link 7", false);
   account.BlockSkipped(6, "$Sequence");
-  account.Line(6, "$Sequence", false);
-  account.Line(7, "Chan", false);
-  account.Line(8, "$$TimeUp", false);
+  account.Line(6, "$Sequence 2", false);
+  account.Line(7, "Chan 1@50", false);
+  account.Line(8, "$$TimeUp 2", false);
   account.BlockEnded();
-  account.Line(9, "CUE", true);
+  account.Line(9, "CUE 2", true);
   account.CueFound(2);
-  account.Line(10, "CHAN", true);
-  account.Line(11, "LINK", false);
+  account.Line(10, "CHAN 1@50", true);
+  account.Line(11, "LINK 0.0", false);
 
   EXPECT_EQ(account.lines(), 11u);
   EXPECT_EQ(account.keywords().at("CUE").read, 2u);
   const ImportAccount::KeywordLines& link = account.keywords().at("LINK");
   EXPECT_EQ(link.skipped, 2u);
+  EXPECT_EQ(link.skipped_with_values, 1u);
   EXPECT_EQ(link.first_skipped_line, 5u);
   EXPECT_EQ(account.keywords().at("CHAN").read, 1u);
   EXPECT_EQ(account.keywords().at("CHAN").first_skipped_line, 7u);
@@ -63,18 +64,23 @@ TEST(ImportAccount, CountsLinesAndTheBlocksTheySkip) {
   EXPECT_EQ(account.cues_by_list().size(), 2u);
   EXPECT_TRUE(account.LeftSomethingBehind());
   EXPECT_EQ(account.Summary(),
-            "\nWarning - not imported from the show text: lines skipped: LINK 2, $$TIMEUP 1, CHAN 1; "
+            "\nWarning - not imported from the show text: lines skipped: $$TIMEUP 1, CHAN 1, LINK 1; "
             "1 block skipped ($SEQUENCE) !!!\n");
 }
 
 TEST(ImportAccount, LinesWithNothingToStoreLeaveNothingBehind) {
   ImportAccount account;
-  account.Line(1, "IDENT", false);
-  account.Line(2, "CLEAR", false);
+  account.Line(1, "IDENT 3:0", false);
+  account.Line(2, "CLEAR ALL", false);
   account.Line(3, "!", false);
   account.Line(4, "", false);
-  account.Line(5, "CUE", true);
+  account.Line(5, "CUE 1", true);
+  // Lines whose values are all zero, as the Quill import meets in its own texts.
+  for (const char* zeros : {"LINK    0.0", "$$LOOP  0.0 , H0", "Down", "FollowOn 0", "$$WAIT 0:00"}) {
+    account.Line(6, zeros, false);
+  }
   EXPECT_FALSE(account.LeftSomethingBehind());
+  EXPECT_EQ(account.keywords().at("LINK").skipped, 1u);
   account.BeyondLimits(6, "CHAN channel");
   EXPECT_TRUE(account.LeftSomethingBehind());
   account.CueNumberNotStorable(7, "1005");
