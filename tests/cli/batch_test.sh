@@ -68,6 +68,14 @@ sed 's/^[^ ]* -> [a-z]*/X/' serial.out >serial.lines
 sed 's/^[^ ]* -> [a-z]*/X/' parallel.out >parallel.lines
 cmp -s serial.lines parallel.lines || fail "result lines differ between -j 1 and -j 8"
 
+# On a terminal the batch draws a progress bar on standard error up to the
+# last source, and clears it; off a terminal (above) it draws none.
+if command -v script >/dev/null; then
+  script -qc "'$ustconv' text-to-r8 -o tty -j 4 many/v001*.ust 2>&1 >/dev/null" /dev/null >tty.out </dev/null
+  grep -qF '10/10' tty.out || fail "no progress bar on a terminal: $(tr '\r' '\n' <tty.out | tail -3)"
+  grep -qF "$(printf '\r\033[K')" tty.out || fail "the progress bar is not cleared"
+fi
+
 # Usage: more than SRC and DEST without -o, and a -j that is no count.
 "$ustconv" text-to-r8 a.ust b.ust c.ust >/dev/null 2>&1
 [ $? -eq 2 ] || fail "three paths without -o is a usage error"
