@@ -524,6 +524,20 @@ CompanionCursor::CompanionCursor(std::span<const std::uint8_t> file) : reader_(f
 
 std::optional<FoundRecord> CompanionCursor::Find(std::uint8_t type, std::uint16_t number) {
   while (!exhausted_ && reader_.remaining() >= kRecordHeaderSize) {
+    // A record passed over is looked at only for its type, number and body
+    // length (header offsets 0, 1 and 4): five cursors pass over every record.
+    const std::span<const std::uint8_t> data = reader_.data();
+    const std::size_t at = reader_.offset();
+    if (data[at] != type || LoadU16LittleEndian(data, at + 1) != number) {
+      const std::size_t body_length = LoadU16LittleEndian(data, at + 4);
+      reader_.Skip(kRecordHeaderSize);
+      if (body_length > reader_.remaining()) {
+        exhausted_ = true;
+        break;
+      }
+      reader_.Skip(body_length);
+      continue;
+    }
     RecordHeader header = ReadRecordHeader(reader_);
     const bool wanted = header.type == type && header.number == number;
     if (header.body_length > reader_.remaining()) {
