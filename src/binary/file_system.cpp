@@ -52,6 +52,14 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(FileSystem& files, const 
   return bytes;
 }
 
+std::string WithFileLine(std::string_view message, const std::string& line) {
+  std::string text(message);
+  if (text.empty() || text.back() != '\n') text += '\n';
+  text += line;
+  text += '\n';
+  return text;
+}
+
 std::string DescribeInputFailure(InputFailure failure, const std::string& path) {
   switch (failure) {
     case InputFailure::kCannotOpen:

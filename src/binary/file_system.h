@@ -97,6 +97,10 @@ inline std::optional<std::vector<std::uint8_t>> ReadWholeFile(FileSystem& files,
 // is often all upper-case). Nothing when neither exists.
 std::optional<std::string> FindFileAnyCase(FileSystem& files, const std::string& path);
 
+// A failure message, then a line of its own (naming a file, or why it
+// could not be read).
+std::string WithFileLine(std::string_view message, const std::string& line);
+
 // One line that names `path` and says why it could not be read, when more
 // than that it cannot be opened.
 std::string DescribeInputFailure(InputFailure failure, const std::string& path);

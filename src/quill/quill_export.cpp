@@ -10,9 +10,9 @@
 
 #include "binary/disk_files.h"
 #include "binary/file_system.h"
-#include "showfile/record_chain.h"
 #include "quill/quill_export_records.h"
 #include "quill/quill_files.h"
+#include "showfile/record_chain.h"
 #include "showtext/entry_list.h"
 #include "showtext/text_file.h"
 
@@ -34,9 +34,6 @@ constexpr std::string_view kCantOpenPatchFile = "\nERROR - can't open patch file
 constexpr std::string_view kCantOpenLibraryFile = "\nERROR - can't open lib file !!!\n";
 constexpr std::string_view kCantOpenPlayTextFile = "\nERROR - can't open txt file !!!\n";
 constexpr std::string_view kCantOpenDeviceFile = "\nERROR - can't open MIX file !!!\n";
-
-// A failure message followed by the line that names the file.
-std::string Naming(std::string_view message, const std::string& detail) { return std::string(message) + detail + "\n"; }
 
 void WriteHeaderDivision(ShowTextWriter& out, const QuillFileHeader& header, const std::string& play_text) {
   out.Write("MANUFACTURER\t KARDENTIS\n");
@@ -174,14 +171,14 @@ ConversionStatus QuillShowExport::Run() {
   // of the show.
   if (auto read =
           ReadFileAt(files_, destination_, {&source_, &library_path_, &play_text_path_, &patch_path_, &device_path_})) {
-    return Fail(Naming(kDestinationIsReadMessage, *read), kStatusCannotOpen);
+    return Fail(WithFileLine(kDestinationIsReadMessage, *read), kStatusCannotOpen);
   }
   InputFailure failure;
   std::optional<std::vector<std::uint8_t>> cue_file = ReadWholeFile(files_, source_, kMaxShowFileSize, failure);
-  if (!cue_file) return Fail(Naming(kCantOpenSource, DescribeInputFailure(failure, source_)), kStatusCannotOpen);
+  if (!cue_file) return Fail(WithFileLine(kCantOpenSource, DescribeInputFailure(failure, source_)), kStatusCannotOpen);
   // Written aside: the destination changes only when the whole text is there.
   std::unique_ptr<StagedOutput> destination = files_.StageOutput(destination_);
-  if (!destination) return Fail(Naming(kCantOpenDestination, destination_), kStatusCannotOpen);
+  if (!destination) return Fail(WithFileLine(kCantOpenDestination, destination_), kStatusCannotOpen);
   ShowTextWriter writer(*destination);
 
   ByteReader reader(*cue_file);
@@ -189,9 +186,8 @@ ConversionStatus QuillShowExport::Run() {
   ConversionStatus status;
   if (reader.ok() && header.header_size == quill::kFileHeaderSize && quill::HeaderWithinLimits(header)) {
     // A cue file cut short has lost records, whatever the walk would make of the rest.
-    status = RecordsAreWhole(*cue_file, quill::kFileHeaderSize, header.file_word)
-                 ? WriteShow(writer, header, *cue_file)
-                 : RefuseDamagedShow();
+    status = RecordsAreWhole(*cue_file, quill::kFileHeaderSize, header.file_word) ? WriteShow(writer, header, *cue_file)
+                                                                                  : RefuseDamagedShow();
   } else if (LoadU16LittleEndian(*cue_file, 0) == kCompressedFileMark) {  // whole header or not
     status = Fail(kUseUncompressed, kStatusBadFile);
   } else {
@@ -199,7 +195,7 @@ ConversionStatus QuillShowExport::Run() {
   }
   if (status != kStatusSuccess) return status;
   if (!writer.Close() || !destination->Commit()) {
-    return Fail(Naming(kCantWriteDestination, destination_), kStatusCannotOpen);
+    return Fail(WithFileLine(kCantWriteDestination, destination_), kStatusCannotOpen);
   }
   return kStatusSuccess;
 }
@@ -210,7 +206,7 @@ ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFile
   std::optional<std::vector<std::uint8_t>> library_file = ReadCompanion(library_path_, failure);
   if (!library_file) {
     if (failure != InputFailure::kCannotOpen) {
-      return Fail(Naming(kCantOpenLibraryFile, DescribeInputFailure(failure, library_path_)), kStatusCannotOpen);
+      return Fail(WithFileLine(kCantOpenLibraryFile, DescribeInputFailure(failure, library_path_)), kStatusCannotOpen);
     }
     messages_.Show(MessageKind::kPlain, kNoLibraryFile);
   }
@@ -223,13 +219,13 @@ ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFile
     if (!text) return RefuseDamagedShow();
     play_text = std::move(*text);
   } else if (failure != InputFailure::kCannotOpen) {
-    return Fail(Naming(kCantOpenPlayTextFile, DescribeInputFailure(failure, play_text_path_)), kStatusCannotOpen);
+    return Fail(WithFileLine(kCantOpenPlayTextFile, DescribeInputFailure(failure, play_text_path_)), kStatusCannotOpen);
   }
   WriteHeaderDivision(out, header, play_text);
 
   std::optional<std::vector<std::uint8_t>> patch_file = ReadCompanion(patch_path_, failure);
   if (!patch_file) {
-    return Fail(Naming(kCantOpenPatchFile, DescribeInputFailure(failure, patch_path_)), kStatusCannotOpen);
+    return Fail(WithFileLine(kCantOpenPatchFile, DescribeInputFailure(failure, patch_path_)), kStatusCannotOpen);
   }
   std::optional<quill::PatchFileContents> patch = quill::ReadPatchFile(*patch_file, header);
   if (!patch) return RefuseDamagedShow();
@@ -242,7 +238,7 @@ ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFile
     devices = *read;
     WriteDeviceDivision(out, header, devices);
   } else if (failure != InputFailure::kCannotOpen) {
-    return Fail(Naming(kCantOpenDeviceFile, DescribeInputFailure(failure, device_path_)), kStatusCannotOpen);
+    return Fail(WithFileLine(kCantOpenDeviceFile, DescribeInputFailure(failure, device_path_)), kStatusCannotOpen);
   } else {
     messages_.Show(MessageKind::kPlain, kNoDeviceFile);
   }
@@ -253,7 +249,7 @@ ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFile
     if (ConversionStatus status = records.WriteLibraryBlocks(*library_file); status != kStatusSuccess) return status;
   }
   out.Write("\n\nENDDATA\n");
-  if (!out.ok()) return Fail(Naming(kCantWriteDestination, destination_), kStatusCannotOpen);
+  if (!out.ok()) return Fail(WithFileLine(kCantWriteDestination, destination_), kStatusCannotOpen);
   return kStatusSuccess;
 }
 

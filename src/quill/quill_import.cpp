@@ -43,9 +43,6 @@ constexpr std::array<std::string_view, kWorkFileCount> kCannotOpenWorkFile = {
 constexpr std::string_view kCantOpenSource = "\nERROR - can't open source file !!!\n";
 constexpr std::string_view kNoShowText = "\nERROR - nothing in the source file is show text !!!\n";
 
-// A failure message followed by the line that names the file.
-std::string Naming(std::string_view message, const std::string& detail) { return std::string(message) + detail + "\n"; }
-
 // The four show files beside the destination, named from it whatever the
 // case of the names already there.
 struct ShowFilePaths {
@@ -167,7 +164,7 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   const ShowFilePaths paths(files, destination);
   for (const std::string* written : {&paths.cue, &paths.library, &paths.patch, &paths.play_text}) {
     if (files.SameFile(*written, source)) {
-      messages.Show(MessageKind::kError, Naming(kDestinationIsReadMessage, source));
+      messages.Show(MessageKind::kError, WithFileLine(kDestinationIsReadMessage, source));
       return kStatusFailure;
     }
   }
@@ -175,7 +172,7 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   InputFailure failure;
   std::unique_ptr<InputFile> input = files.OpenInput(source, kMaxShowTextSize, failure);
   if (!input) {
-    messages.Show(MessageKind::kError, Naming(kCantOpenSource, DescribeShowTextFailure(failure, source)));
+    messages.Show(MessageKind::kError, WithFileLine(kCantOpenSource, DescribeShowTextFailure(failure, source)));
     return kStatusFailure;
   }
   ShowTextReader text(*input);
@@ -185,12 +182,13 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   // import ends, whichever way.
   std::optional<WorkDirectory> directory = WorkDirectory::Create(files, *temp);
   if (!directory) {
-    messages.Show(MessageKind::kError, Naming(kCannotOpenWorkFile[0], "no work directory in " + *temp));
+    messages.Show(MessageKind::kError, WithFileLine(kCannotOpenWorkFile[0], "no work directory in " + *temp));
     return kStatusFailure;
   }
   WorkFiles work(files, *directory, base_name);
   if (std::optional<std::size_t> failed = work.Create()) {
-    messages.Show(MessageKind::kError, Naming(kCannotOpenWorkFile[*failed], work.path(static_cast<WorkFile>(*failed))));
+    messages.Show(MessageKind::kError,
+                  WithFileLine(kCannotOpenWorkFile[*failed], work.path(static_cast<WorkFile>(*failed))));
     return kStatusFailure;
   }
 
@@ -201,11 +199,11 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   quill::FinishShowText(*model, writer);
   if (text.too_large() || text.failed()) {
     const InputFailure why = text.too_large() ? InputFailure::kTooLarge : InputFailure::kReadError;
-    messages.Show(MessageKind::kError, Naming(kCantOpenSource, DescribeShowTextFailure(why, source)));
+    messages.Show(MessageKind::kError, WithFileLine(kCantOpenSource, DescribeShowTextFailure(why, source)));
     return kStatusFailure;
   }
   if (!model->read_show_line) {
-    messages.Show(MessageKind::kError, Naming(kNoShowText, source));
+    messages.Show(MessageKind::kError, WithFileLine(kNoShowText, source));
     return kStatusFailure;
   }
   if (std::optional<std::string> failed = work.Close()) {

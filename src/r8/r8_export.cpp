@@ -300,19 +300,12 @@ struct R8ShowFiles {
   std::string library;
 };
 
-// A failure message followed by the line that names the file.
-std::string Naming(std::string_view message, const std::string& detail) {
-  std::string text(message);
-  if (text.empty() || text.back() != '\n') text += '\n';
-  return text + detail + "\n";
-}
-
 // Reads one show file whole; reports the failure that names it.
 std::optional<std::vector<std::uint8_t>> ReadShowFile(FileSystem& files, const std::string& path,
                                                       std::string_view message, MessageSink& messages) {
   InputFailure failure;
   auto bytes = ReadWholeFile(files, path, kMaxShowFileSize, failure);
-  if (!bytes) ShowError(messages, Naming(message, DescribeInputFailure(failure, path)));
+  if (!bytes) ShowError(messages, WithFileLine(message, DescribeInputFailure(failure, path)));
   return bytes;
 }
 
@@ -387,20 +380,20 @@ ConversionStatus ExportR8Show(const std::string& source, const std::string& dest
     // Before anything is written: the text must not take the place of a
     // file of the show.
     if (auto read = ReadFileAt(files, destination, {&show.cue, &show.patch, &show.mix, &show.library})) {
-      messages.Show(MessageKind::kError, r8::Naming(kDestinationIsReadMessage, *read));
+      messages.Show(MessageKind::kError, WithFileLine(kDestinationIsReadMessage, *read));
       return kStatusFailure;
     }
     // Written aside: the destination changes only when the whole text is there.
     std::unique_ptr<StagedOutput> staged = files.StageOutput(destination);
     if (!staged) {
-      messages.Show(MessageKind::kError, r8::Naming("ERROR - can't open destination file !!!\n", destination));
+      messages.Show(MessageKind::kError, WithFileLine("ERROR - can't open destination file !!!\n", destination));
       return kStatusFailure;
     }
     ShowTextWriter file(*staged);
     const ConversionStatus status = r8::ExportShow(files, show, file, messages);
     if (status != kStatusSuccess) return status;
     if (!file.Close() || !staged->Commit()) {
-      messages.Show(MessageKind::kError, r8::Naming("ERROR - can't write destination file !!!\n", destination));
+      messages.Show(MessageKind::kError, WithFileLine("ERROR - can't write destination file !!!\n", destination));
       return kStatusFailure;
     }
     return kStatusSuccess;

@@ -63,9 +63,6 @@ std::string_view CountProblemMessage(r8::R8CountProblem problem) {
 constexpr std::string_view kCantOpenSource = "\nERROR - can't open source file !!!\n";
 constexpr std::string_view kNoShowText = "\nERROR - nothing in the source file is show text !!!\n";
 
-// A failure message followed by the line that names the file.
-std::string Naming(std::string_view message, const std::string& detail) { return std::string(message) + detail + "\n"; }
-
 class R8Import {
  public:
   R8Import(const std::string& source, const std::string& destination, MessageSink& messages, FileSystem& files)
@@ -84,23 +81,25 @@ class R8Import {
                    CompanionOf(files_, destination_, r8::kPlayTextExtension),
                    CompanionOf(files_, destination_, r8::kLibraryExtension)};
     for (const std::string& written : show_paths_) {
-      if (files_.SameFile(written, source_)) return Fail(Naming(kDestinationIsReadMessage, source_), kStatusFailure);
+      if (files_.SameFile(written, source_))
+        return Fail(WithFileLine(kDestinationIsReadMessage, source_), kStatusFailure);
     }
 
     InputFailure failure;
     std::unique_ptr<InputFile> input = files_.OpenInput(source_, kMaxShowTextSize, failure);
-    if (!input) return Fail(Naming(kCantOpenSource, DescribeShowTextFailure(failure, source_)), kStatusCannotOpen);
+    if (!input)
+      return Fail(WithFileLine(kCantOpenSource, DescribeShowTextFailure(failure, source_)), kStatusCannotOpen);
     ShowTextReader reader(*input);
 
     // Without the private directory no work file can be opened: reported
     // as the first of them. It goes when the import ends, whichever way.
     std::optional<WorkDirectory> directory = WorkDirectory::Create(files_, *temp);
     if (!directory) {
-      return Fail(Naming(kCannotOpenWorkFile.front(), "no work directory in " + *temp), kStatusCannotOpen);
+      return Fail(WithFileLine(kCannotOpenWorkFile.front(), "no work directory in " + *temp), kStatusCannotOpen);
     }
     WorkFiles work_files(files_, *directory, base_name);
     if (std::optional<std::size_t> failed = work_files.Create()) {
-      return Fail(Naming(kCannotOpenWorkFile[*failed], work_files.path(static_cast<WorkFile>(*failed))),
+      return Fail(WithFileLine(kCannotOpenWorkFile[*failed], work_files.path(static_cast<WorkFile>(*failed))),
                   kStatusCannotOpen);
     }
 
@@ -116,9 +115,9 @@ class R8Import {
     }
     if (reader.too_large() || reader.failed()) {
       const InputFailure why = reader.too_large() ? InputFailure::kTooLarge : InputFailure::kReadError;
-      return Fail(Naming(kCantOpenSource, DescribeShowTextFailure(why, source_)), kStatusFailure);
+      return Fail(WithFileLine(kCantOpenSource, DescribeShowTextFailure(why, source_)), kStatusFailure);
     }
-    if (!model_.read_show_line) return Fail(Naming(kNoShowText, source_), kStatusFailure);
+    if (!model_.read_show_line) return Fail(WithFileLine(kNoShowText, source_), kStatusFailure);
     if (unwritten) return Fail(FileMessage("Error writing", *unwritten), kStatusBadFile);
     if (r8::R8CountProblem problem = r8::ShowCountProblem(model_); problem != r8::R8CountProblem::kNone) {
       return Fail(CountProblemMessage(problem), kStatusFailure);

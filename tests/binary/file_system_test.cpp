@@ -141,7 +141,8 @@ INSTANTIATE_TEST_SUITE_P(DiskAndMemory, FileSystemContract, ::testing::Values(fa
 TEST(DiskFiles, RefusesInputsThatAreNoRegularFiles) {
   testing::TempDir dir;
   DiskFiles files;
-  for (const std::string path : {std::string("/dev/zero"), std::string("/dev/urandom"), dir.path().string()}) {
+  const std::vector<std::string> paths = {"/dev/zero", "/dev/urandom", dir.path().string()};
+  for (const std::string& path : paths) {
     InputFailure failure{};
     EXPECT_FALSE(ReadWholeFile(files, path, kMaxShowFileSize, failure)) << path;
     EXPECT_EQ(failure, InputFailure::kNotARegularFile) << path;
