@@ -1,6 +1,6 @@
 #include "cli/batch_report.h"
 
-#include "cli/json.h"
+#include "showtext/json.h"
 #include "cli/terminal_user_interface.h"
 
 namespace ustconv {

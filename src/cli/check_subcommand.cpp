@@ -8,6 +8,7 @@
 #include "cli/exit_status.h"
 #include "commands/check.h"
 #include "commands/environment.h"
+#include "showtext/json.h"
 
 namespace ustconv {
 
@@ -37,10 +38,10 @@ int RunCheck(const CheckOptions& options) {
   const char* family = quill ? "quill" : "r8";
   const std::string failure = OneLine(result.messages);
   if (options.json) {
-    std::string json = "{\"text\": " + JsonQuoted(options.text) + ", \"family\": \"" + family +
+    std::string json = "{\"text\": " + JsonString(options.text) + ", \"family\": \"" + family +
                        "\", \"would_import\": " + (imports ? "true" : "false") +
                        ", \"status\": " + std::to_string(result.status);
-    if (!imports) json += ", \"failure\": " + JsonQuoted(failure.empty() ? "no message" : failure);
+    if (!imports) json += ", \"failure\": " + JsonString(failure.empty() ? "no message" : failure);
     json += ", \"account\": " + result.account.Json() + "}\n";
     std::fputs(json.c_str(), stdout);
   } else {

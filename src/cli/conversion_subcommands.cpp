@@ -80,7 +80,8 @@ class CommandLineFiles {
 int RunSingleConversion(CommandId command, const ConversionOptions& options) {
   std::optional<std::string> destination;
   if (options.paths.size() > 1) destination = options.paths[1];
-  TerminalUserInterface ui(options.paths[0], destination, stdout, stderr, isatty(fileno(stderr)) != 0);
+  TerminalUserInterface ui(options.paths[0], destination, options.verbose ? stderr : nullptr, stderr,
+                           isatty(fileno(stderr)) != 0);
   CommandLineFiles files(options.keep_work_files);
   std::optional<ConversionStatus> status =
       RunCommand(command, ui, ConvertersFor(options, files.files()),
@@ -159,6 +160,8 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
     sub->add_flag("--json", options->json,
                   "with -o, the results as one JSON object on standard output: per source its destination, status "
                   "and messages, then the counts");
+    sub->add_flag("-v,--verbose", options->verbose,
+                  "say on standard error what was converted to what (\"Convert Done.\"); silent otherwise");
     sub->add_flag("-q,--quiet", options->quiet,
                   "no warning after an import that left lines of the text behind (see 'ustconv check')");
     if (CommandInfoFor(entry.command).flow == CommandFlow::kExport) {

@@ -15,6 +15,7 @@ struct ConversionOptions {
   std::vector<std::string> paths;  // SRC [DEST], or every source with -o
   std::string output_directory;    // -o: empty for a single conversion
   unsigned jobs = 0;               // -j: 0 = one per core
+  bool verbose = false;            // -v: the completion message on stderr
   bool quiet = false;              // -q: no summary of what an import left behind
   bool json = false;               // --json: with -o, the results as one JSON object
   bool usitt = false;              // --usitt: exports write plain USITT ASCII for other consoles

@@ -19,6 +19,7 @@ namespace {
 struct ConvertOptions {
   std::string source;
   std::string destination;
+  bool verbose = false;
 };
 
 int RunConvert(const ConvertOptions& options) {
@@ -28,7 +29,8 @@ int RunConvert(const ConvertOptions& options) {
     return kExitUsage;
   }
   EnsureTempDirectory();
-  TerminalUserInterface ui(options.source, options.destination, stdout, stderr, isatty(fileno(stderr)) != 0);
+  TerminalUserInterface ui(options.source, options.destination, options.verbose ? stderr : nullptr, stderr,
+                           isatty(fileno(stderr)) != 0);
   ProgressSink& progress = ui.OpenProgressWindow();
   ConversionStatus status = ConvertShow(options.source, options.destination, ShowConverters(files), files, ui, progress);
   ui.CloseProgressWindow();
@@ -49,6 +51,7 @@ void AddConvertSubcommand(CLI::App& app, int* exit_status) {
       "(cXXXY.cue), R8 show (vXXXY.cue)");
   sub->add_option("SRC", options->source, "the show text or show to read")->required();
   sub->add_option("DEST", options->destination, "the show text or show to write")->required();
+  sub->add_flag("-v,--verbose", options->verbose, "say on standard error what was converted to what");
   sub->footer(
       "A Quill show becomes an R8 show and the other way round through show text staged in a private\n"
       "work directory; the destination also gets a device file (.MIX) from the show's devices. What\n"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "cli/exit_status.h"
-#include "cli/json.h"
+#include "showtext/json.h"
 #include "commands/inspect.h"
 #include "showtext/formatting.h"
 

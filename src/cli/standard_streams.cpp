@@ -32,10 +32,9 @@ int RunWithStandardStream(CommandId id, const ConversionOptions& options, FileSy
     return kExitUsage;
   }
   StandardStreamFiles streams(files, stdin, stdout);
-  // With the show text on the standard output, every message goes to the
-  // standard error.
-  const bool text_on_standard_output = export_flow;
-  TerminalUserInterface ui(options.paths[0], options.paths[1], text_on_standard_output ? stderr : stdout, stderr,
+  // Every message goes to the standard error, as the show text may be on
+  // the standard output.
+  TerminalUserInterface ui(options.paths[0], options.paths[1], options.verbose ? stderr : nullptr, stderr,
                            isatty(fileno(stderr)) != 0);
   std::optional<ConversionStatus> status = RunCommand(id, ui, ConvertersFor(options, streams),
                                                        options.quiet ? LeftBehindReport::kQuiet : LeftBehindReport::kShow);

@@ -24,11 +24,11 @@ void TerminalProgress::Finish() {
   drawn_ = false;
 }
 
-TerminalUserInterface::TerminalUserInterface(std::string source, std::optional<std::string> destination, std::FILE* out,
-                                             std::FILE* err, bool show_progress)
+TerminalUserInterface::TerminalUserInterface(std::string source, std::optional<std::string> destination,
+                                             std::FILE* information, std::FILE* err, bool show_progress)
     : source_(std::move(source)),
       destination_(std::move(destination)),
-      out_(out),
+      out_(information),
       err_(err),
       show_progress_(show_progress) {}
 
@@ -54,6 +54,7 @@ void TerminalUserInterface::CloseProgressWindow() {
 void TerminalUserInterface::Show(MessageKind kind, std::string_view text) {
   if (progress_) progress_->Finish();
   std::FILE* stream = kind == MessageKind::kInformation ? out_ : err_;
+  if (stream == nullptr) return;
   std::string line = TrimLineBreaks(text);
   std::fprintf(stream, "%s\n", line.c_str());
   std::fflush(stream);

@@ -1,6 +1,7 @@
 // The command flow without dialogs: the source and destination come from the
-// command line, messages go to the terminal (data on stdout, the rest on
-// stderr) and the progress bar is one line on stderr when it is a terminal.
+// command line, errors and warnings go to stderr, the completion message only
+// where the caller asks for it (quiet by default), and the progress bar is
+// one line on stderr when it is a terminal.
 #pragma once
 
 #include <cstdio>
@@ -27,8 +28,9 @@ class TerminalProgress final : public ProgressSink {
 
 class TerminalUserInterface final : public UserInterface {
  public:
-  TerminalUserInterface(std::string source, std::optional<std::string> destination, std::FILE* out, std::FILE* err,
-                        bool show_progress);
+  // `information`: where the completion message goes; null drops it.
+  TerminalUserInterface(std::string source, std::optional<std::string> destination, std::FILE* information,
+                        std::FILE* err, bool show_progress);
 
   std::optional<std::string> ChooseFileToOpen(std::string_view filter) override;
   std::optional<std::string> ChooseFileToSave(std::string_view filter, std::string_view default_extension,

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "showtext/json.h"
 #include "showtext/scanner.h"
 
 namespace ustconv {
@@ -56,33 +57,6 @@ bool CarriesNothing(std::string_view keyword) { return keyword == "IDENT" || key
 std::string Plural(std::size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
-
-}  // namespace
-
-std::string JsonQuoted(std::string_view text) {
-  std::string out = "\"";
-  for (char c : text) {
-    auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      out += escaped;
-    } else if (byte >= 0x80) {
-      out += static_cast<char>(0xC0 | (byte >> 6));
-      out += static_cast<char>(0x80 | (byte & 0x3F));
-    } else {
-      out += c;
-    }
-  }
-  return out + "\"";
-}
-
-namespace {
-
-std::string JsonString(std::string_view text) { return JsonQuoted(text); }
 
 }  // namespace
 

@@ -27,10 +27,6 @@ ForeignKeyword ClassifyForeignKeyword(std::string_view upper_case_keyword);
 // integer digits after leading zeros, and at most one decimal digit.
 bool IsStorableCueNumber(std::string_view token);
 
-// A JSON string of `text`; bytes above 127 are taken as Latin-1, as old
-// show texts are written.
-std::string JsonQuoted(std::string_view text);
-
 class ImportAccount {
  public:
   // Moved, never copied: it keeps a pointer into its own keyword table.

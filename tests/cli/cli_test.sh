@@ -49,9 +49,14 @@ head -c1 "$work/stderr" | grep -q '^$' && { echo "FAIL: message starts with a li
 check "proposed blank destination is refused" 1 "$ustconv" text-to-quill "$work/show.ust"
 expect_in "proposed blank destination is refused" "$work/stderr" "ERROR - Bad destination name !!!"
 
+# Quiet by default: nothing on either stream after a conversion that left nothing behind;
+# -v says what was converted to what on stderr.
 check "text to Quill show" 0 env -u TEMP "$ustconv" text-to-quill "$work/show.ust" "$work/c0011.cue"
-expect_in "completion message on stdout" "$work/stdout" "Convert Done."
-expect_in "completion message on stdout" "$work/stdout" "to Quill show 001.1)"
+[ -s "$work/stdout" ] || [ -s "$work/stderr" ] && { echo "FAIL: a conversion without -v is not silent"; failures=$((failures + 1)); }
+check "text to Quill show, verbose" 0 env -u TEMP "$ustconv" text-to-quill -v "$work/show.ust" "$work/c0011.cue"
+expect_in "completion message on stderr" "$work/stderr" "Convert Done."
+expect_in "completion message on stderr" "$work/stderr" "to Quill show 001.1)"
+[ -s "$work/stdout" ] && { echo "FAIL: the completion message reached stdout"; failures=$((failures + 1)); }
 
 # Without TEMP the front end takes TMPDIR: a missing one makes the import fail, an existing one serves.
 check "TEMP from a missing TMPDIR" 1 env -u TEMP TMPDIR="$work/missing" "$ustconv" text-to-quill "$work/show.ust" "$work/c0012.cue"

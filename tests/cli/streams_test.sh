@@ -38,8 +38,8 @@ grep -qF "ERROR - can't open" stderr || fail "failed export to -: the converter'
 grep -qF "ERROR - can't write destination file !!!" stderr || fail "full standard output: $(cat stderr)"
 
 # Imports: the show from the standard input is the show from the file.
-"$ustconv" text-to-quill - c0031.cue <c0011.ust >stdout 2>stderr || fail "text-to-quill from -: $(cat stderr)"
-grep -qF "(- to Quill show 003.1)" stdout || fail "completion message of an import from -: $(cat stdout)"
+"$ustconv" text-to-quill -v - c0031.cue <c0011.ust >stdout 2>stderr || fail "text-to-quill from -: $(cat stderr)"
+grep -qF "(- to Quill show 003.1)" stderr || fail "completion message of an import from -: $(cat stderr)"
 "$ustconv" text-to-quill c0011.ust c0032.cue >/dev/null 2>&1
 for ext in cue lib pat txt; do cmp -s "c0031.$ext" "c0032.$ext" || fail "c0031.$ext differs from the file's import"; done
 "$ustconv" text-to-r8 - v0031.cue <v0011.ust >/dev/null 2>&1 || fail "text-to-r8 from -"

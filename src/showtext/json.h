@@ -1,4 +1,4 @@
-// JSON for the --json output of the subcommands.
+// JSON strings for the machine-readable reports (--json).
 #pragma once
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "cli/json.h"
+#include "showtext/json.h"
 
 #include <cstdio>
 
