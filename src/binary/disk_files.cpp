@@ -77,6 +77,12 @@ class StreamOutput : public StagedOutput {
     file_ = nullptr;
     return !failed_;
   }
+  // Puts what was written on the disk itself, so that a rename over the
+  // user's file never leaves it empty after a power cut.
+  void SyncToDisk() {
+    if (file_ == nullptr) return;
+    if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) failed_ = true;
+  }
   bool failed_ = false;
 
  private:
@@ -99,6 +105,7 @@ class RenamedOutput final : public StreamOutput {
 
   bool Commit() override {
     if (committed_) return true;
+    SyncToDisk();
     if (!CloseStream() || rename(temporary_.c_str(), destination_.c_str()) != 0) return false;
     committed_ = true;
     return true;
