@@ -292,12 +292,16 @@ struct R8ShowFiles {
       : cue(source),
         patch(CompanionOf(files, source, kPatchExtension)),
         mix(CompanionOf(files, source, kMixExtension)),
-        library(CompanionOf(files, source, kLibraryExtension)) {}
+        library(CompanionOf(files, source, kLibraryExtension)),
+        play_text(CompanionOf(files, source, kPlayTextExtension)) {}
 
   std::string cue;
   std::string patch;
   std::string mix;
   std::string library;
+  // Not read by the export, but as much the show's as the others: never a
+  // destination.
+  std::string play_text;
 };
 
 // Reads one show file whole; reports the failure that names it.
@@ -379,7 +383,7 @@ ConversionStatus ExportR8Show(const std::string& source, const std::string& dest
     const r8::R8ShowFiles show(files, source);
     // Before anything is written: the text must not take the place of a
     // file of the show.
-    if (auto read = ReadFileAt(files, destination, {&show.cue, &show.patch, &show.mix, &show.library})) {
+    if (auto read = ReadFileAt(files, destination, {&show.cue, &show.patch, &show.mix, &show.library, &show.play_text})) {
       messages.Show(MessageKind::kError, WithFileLine(kDestinationIsReadMessage, *read));
       return kStatusFailure;
     }

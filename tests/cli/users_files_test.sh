@@ -63,7 +63,7 @@ for name in hard-link.ust soft-link.ust; do
 done
 rm "$work/q/hard-link.ust" "$work/q/soft-link.ust"
 before=$(snapshot "$work/r")
-for name in v0021.cue v0021.pat v0021.lib v0021.MIX; do
+for name in v0021.cue v0021.pat v0021.lib v0021.MIX v0021.txt; do
   run "r8-to-text onto $name" 1 "$ustconv" r8-to-text "$work/r/v0021.cue" "$work/r/$name"
   expect_in "r8-to-text onto $name" "$work/stderr" "ERROR - destination is a file this conversion reads !!!"
   same_as "r8-to-text onto $name" "$work/r" "$before"
