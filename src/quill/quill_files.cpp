@@ -1,6 +1,7 @@
 #include "quill/quill_files.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "binary/fields.h"
 #include "binary/zero_bytes.h"
@@ -251,10 +252,32 @@ BlockDescriptor AppendSixteenBitSlotBlock(std::span<const std::uint16_t> value_p
   return descriptor;
 }
 
-BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::vector<std::uint8_t>& area) {
+namespace {
+
+// Calls visit(index, level) for each marked index below levels.size() whose
+// level is not 0, in order.
+template <typename Visit>
+void ForEachMarkedLevel(std::span<const std::uint8_t> levels, const ChannelMarks& marks, Visit visit) {
+  for (std::size_t w = 0; w < marks.size() && w * 64 < levels.size(); ++w) {
+    for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
+      const std::size_t index = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      if (index < levels.size() && levels[index] != 0) visit(index, levels[index]);
+    }
+  }
+}
+
+}  // namespace
+
+BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::vector<std::uint8_t>& area,
+                                   const ChannelMarks* marks) {
   BlockDescriptor descriptor{kSparseChannelBlock, 0, 0};
   std::size_t indices = levels.size();
-  std::size_t set = CountNonZeroBytes(levels);
+  std::size_t set = 0;
+  if (marks != nullptr) {
+    ForEachMarkedLevel(levels, *marks, [&set](std::size_t, std::uint8_t) { ++set; });
+  } else {
+    set = CountNonZeroBytes(levels);
+  }
   if (set == 0) return descriptor;
   descriptor.count = static_cast<std::uint8_t>(std::min(set, kMaxChannelDescriptorCount));
   descriptor.offset = AreaOffset(area);
@@ -266,12 +289,17 @@ BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::ve
     const std::size_t start = area.size();
     area.resize(start + 3 * set);
     std::uint8_t* out = area.data() + start;
-    ForEachNonZeroByte(levels, [&](std::size_t index, std::uint8_t level) {
+    auto put = [&out](std::size_t index, std::uint8_t level) {
       out[0] = level;
       out[1] = static_cast<std::uint8_t>(index & 0xFF);
       out[2] = static_cast<std::uint8_t>(index >> 8);
       out += 3;
-    });
+    };
+    if (marks != nullptr) {
+      ForEachMarkedLevel(levels, *marks, put);
+    } else {
+      ForEachNonZeroByte(levels, put);
+    }
   }
   return descriptor;
 }
@@ -369,7 +397,7 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
 
   auto levels = values.levels.first(std::min(values.levels.size(), kMaxChannelIndices));
   std::size_t channel_offset = out.spot_block.size();
-  BlockDescriptor channels = AppendChannelBlock(levels, out.channel_block);
+  BlockDescriptor channels = AppendChannelBlock(levels, out.channel_block, values.marked_levels);
   if (channels.count != 0) {
     channels.offset = static_cast<std::uint16_t>(channel_offset);
     out.extension.channels() = channels;

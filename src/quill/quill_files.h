@@ -235,11 +235,19 @@ std::size_t PartDataSize(const QuillFileHeader& header);
 // The value tables of one record. Spot-major: the 8-bit value of slot a of
 // spot s is eight_bit[s * 18 + a], the 16-bit value of slot 18 + w is
 // sixteen_bit[s * 2 + w]; levels holds one byte per channel index.
+// One bit per channel index: bit i % 64 of word i / 64.
+using ChannelMarks = std::array<std::uint64_t, kMaxChannelIndices / 64>;
+inline void MarkChannel(ChannelMarks& marks, std::size_t index) { marks[index / 64] |= std::uint64_t{1} << (index % 64); }
+
 struct RecordValueTables {
   std::size_t spots = 0;
   std::span<const std::uint8_t> eight_bit;
   std::span<const std::uint16_t> sixteen_bit;
   std::span<const std::uint8_t> levels;
+  // When given, every index whose level is not 0 is marked (others may be):
+  // the channel block is then counted and listed over the marks alone, as a
+  // cue sets few of the rig's channels.
+  const ChannelMarks* marked_levels = nullptr;
 };
 
 // Slot 0 of every spot := 1 + its non-zero slots 1 to 17 and 18 to 19, when
@@ -269,7 +277,9 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
 BlockDescriptor AppendEightBitSlotBlock(std::span<const std::uint8_t> value_per_spot, std::vector<std::uint8_t>& area);
 BlockDescriptor AppendSixteenBitSlotBlock(std::span<const std::uint16_t> value_per_spot,
                                           std::vector<std::uint8_t>& area);
-BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::vector<std::uint8_t>& area);
+// `marks`, when given, as in RecordValueTables.
+BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::vector<std::uint8_t>& area,
+                                   const ChannelMarks* marks = nullptr);
 
 // ---------------------------------------------------------------------------
 // Appending records. Each fills in the lengths and sizes itself.

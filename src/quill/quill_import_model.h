@@ -41,6 +41,7 @@ struct OpenRecord {
   CueBody body;
 
   std::array<std::uint8_t, kMaxChannelIndices> channel_levels{};
+  ChannelMarks marked_channels{};  // every index a line gave a level
   std::array<std::uint8_t, kMaxSpots * kEightBitSlots> eight_bit{};
   std::array<std::uint16_t, kMaxSpots * kSixteenBitSlots> sixteen_bit{};
   std::array<std::array<std::uint8_t, kMaxSpots>, kReferenceKinds> references{};

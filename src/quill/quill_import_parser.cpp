@@ -375,6 +375,7 @@ class LineParser {
       }
       std::size_t index = first + number - 1;
       record.channel_levels[index] = level;
+      MarkChannel(record.marked_channels, index);
       if (record.current_part != 0) record.part_data[model_.record_spots * kSlotsPerSpot + index] = record.current_part;
     }
   }

@@ -31,7 +31,8 @@ void QuillRecordWriter::WriteOpenRecord(QuillShowModel& model) {
   std::span<std::uint16_t> sixteen_bit = std::span(record.sixteen_bit).first(spots * kSixteenBitSlots);
   SetPresenceCounts(spots, eight_bit, sixteen_bit);
   EncodeDataArea(
-      RecordValueTables{spots, eight_bit, sixteen_bit, std::span(record.channel_levels).first(channel_indices)},
+      RecordValueTables{spots, eight_bit, sixteen_bit, std::span(record.channel_levels).first(channel_indices),
+                        &record.marked_channels},
       model.extension_entries, area_);
 
   // The references first: their flags go into the body written after them.

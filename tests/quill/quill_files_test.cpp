@@ -135,6 +135,28 @@ TEST_P(EncodingTest, RecordBytesMatchTheLayout) {
                                         : fx::LibraryEntry(c.type, 0x0125, fields, tables.FixtureArea(c.entries));
   EXPECT_EQ(written, expected);
   EXPECT_EQ(LoadU16LittleEndian(written, 4), c.expected_body_length);
+
+  // Channel marks give the same record: every set level marked, and marks
+  // on levels of 0 and on indices past the table, which must count for nothing.
+  ChannelMarks marks{};
+  for (std::size_t i = 0; i < tables.levels.size(); ++i) {
+    if (tables.levels[i] != 0 || i % 5 == 0) MarkChannel(marks, i);
+  }
+  MarkChannel(marks, kMaxChannelIndices - 1);
+  RecordValueTables marked = tables.View();
+  marked.levels = marked.levels.first(marked.levels.size() - 1);
+  RecordValueTables unmarked = marked;
+  marked.marked_levels = &marks;
+  EncodedDataArea marked_area;
+  EncodeDataArea(marked, c.entries, marked_area);
+  EncodeDataArea(unmarked, c.entries, area);
+  Bytes with_marks;
+  ByteWriter marked_writer(with_marks);
+  AppendDataRecord(marked_writer, header, body, marked_area);
+  Bytes without_marks;
+  ByteWriter unmarked_writer(without_marks);
+  AppendDataRecord(unmarked_writer, header, body, area);
+  EXPECT_EQ(with_marks, without_marks);
 }
 
 std::size_t Quill(std::size_t block) { return 103 + block + 92; }
