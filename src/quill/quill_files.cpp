@@ -188,14 +188,40 @@ std::size_t PartDataSize(const QuillFileHeader& header) {
 // ---------------------------------------------------------------------------
 // Encoding
 
-void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit,
-                       std::span<const std::uint16_t> sixteen_bit) {
+namespace {
+
+// Calls visit(index) for each marked index below `count`, in order.
+template <std::size_t Words, typename Visit>
+void ForEachMarkedIndex(const std::array<std::uint64_t, Words>& marks, std::size_t count, Visit visit) {
+  for (std::size_t w = 0; w < Words && w * 64 < count; ++w) {
+    for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
+      const std::size_t index = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      if (index < count) visit(index);
+    }
+  }
+}
+
+// Calls visit(index) for each index below `count`, or for the marked ones
+// alone when there are marks.
+template <std::size_t Words, typename Visit>
+void ForEachIndex(const std::array<std::uint64_t, Words>* marks, std::size_t count, Visit visit) {
+  if (marks != nullptr) {
+    ForEachMarkedIndex(*marks, count, visit);
+  } else {
+    for (std::size_t index = 0; index < count; ++index) visit(index);
+  }
+}
+
+}  // namespace
+
+void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit, std::span<const std::uint16_t> sixteen_bit,
+                       const SpotMarks* marks) {
   const bool whole = eight_bit.size() >= spots * kEightBitSlots && sixteen_bit.size() >= spots * kSixteenBitSlots;
-  for (std::size_t spot = 0; spot < spots; ++spot) {
+  ForEachIndex(marks, spots, [&](std::size_t spot) {
     // A spot without any value, the usual case in a cue, keeps its 0.
     if (whole && CountNonZeroBytes(eight_bit.subspan(spot * kEightBitSlots + 1, kEightBitSlots - 1)) == 0 &&
         sixteen_bit[spot * kSixteenBitSlots] == 0 && sixteen_bit[spot * kSixteenBitSlots + 1] == 0) {
-      continue;
+      return;
     }
     std::size_t set = 0;
     for (std::size_t slot = 1; slot < kEightBitSlots; ++slot) {
@@ -208,7 +234,7 @@ void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit,
     }
     std::size_t slot0 = spot * kEightBitSlots;
     if (set != 0 && slot0 < eight_bit.size()) eight_bit[slot0] = static_cast<std::uint8_t>(set + 1);
-  }
+  });
 }
 
 BlockDescriptor AppendEightBitSlotBlock(std::span<const std::uint8_t> value_per_spot, std::vector<std::uint8_t>& area) {
@@ -258,12 +284,9 @@ namespace {
 // level is not 0, in order.
 template <typename Visit>
 void ForEachMarkedLevel(std::span<const std::uint8_t> levels, const ChannelMarks& marks, Visit visit) {
-  for (std::size_t w = 0; w < marks.size() && w * 64 < levels.size(); ++w) {
-    for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
-      const std::size_t index = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-      if (index < levels.size() && levels[index] != 0) visit(index, levels[index]);
-    }
-  }
+  ForEachMarkedIndex(marks, levels.size(), [&](std::size_t index) {
+    if (levels[index] != 0) visit(index, levels[index]);
+  });
 }
 
 }  // namespace
@@ -330,7 +353,7 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
   std::size_t used = 0;
   const bool whole =
       values.eight_bit.size() >= spots * kEightBitSlots && values.sixteen_bit.size() >= spots * kSixteenBitSlots;
-  for (std::size_t spot = 0; spot < spots; ++spot) {
+  ForEachIndex(values.marked_spots, spots, [&](std::size_t spot) {
     bool any = false;
     if (whole) {
       any = CountNonZeroBytes(values.eight_bit.subspan(spot * kEightBitSlots, kEightBitSlots)) != 0 ||
@@ -340,7 +363,7 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
       for (std::size_t w = 0; w < kSixteenBitSlots; ++w) any |= sixteen_bit_at(spot, w) != 0;
     }
     if (any) used_spots[used++] = static_cast<std::uint8_t>(spot);
-  }
+  });
   const auto used_of = std::span<const std::uint8_t>(used_spots).first(used);
   std::array<std::uint8_t, kMaxSpots> eight_bit{};
   std::array<std::uint16_t, kMaxSpots> sixteen_bit{};

@@ -235,9 +235,15 @@ std::size_t PartDataSize(const QuillFileHeader& header);
 // The value tables of one record. Spot-major: the 8-bit value of slot a of
 // spot s is eight_bit[s * 18 + a], the 16-bit value of slot 18 + w is
 // sixteen_bit[s * 2 + w]; levels holds one byte per channel index.
-// One bit per channel index: bit i % 64 of word i / 64.
-using ChannelMarks = std::array<std::uint64_t, kMaxChannelIndices / 64>;
-inline void MarkChannel(ChannelMarks& marks, std::size_t index) { marks[index / 64] |= std::uint64_t{1} << (index % 64); }
+// One bit per index: bit i % 64 of word i / 64.
+template <std::size_t Indices>
+using IndexMarks = std::array<std::uint64_t, (Indices + 63) / 64>;
+using ChannelMarks = IndexMarks<kMaxChannelIndices>;
+using SpotMarks = IndexMarks<kMaxSpots>;
+template <std::size_t Words>
+void MarkIndex(std::array<std::uint64_t, Words>& marks, std::size_t index) {
+  marks[index / 64] |= std::uint64_t{1} << (index % 64);
+}
 
 struct RecordValueTables {
   std::size_t spots = 0;
@@ -248,12 +254,15 @@ struct RecordValueTables {
   // the channel block is then counted and listed over the marks alone, as a
   // cue sets few of the rig's channels.
   const ChannelMarks* marked_levels = nullptr;
+  // Likewise every spot with a value not 0 in any slot, when given.
+  const SpotMarks* marked_spots = nullptr;
 };
 
 // Slot 0 of every spot := 1 + its non-zero slots 1 to 17 and 18 to 19, when
-// there is at least one (tables laid out as in RecordValueTables).
-void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit,
-                       std::span<const std::uint16_t> sixteen_bit);
+// there is at least one (tables laid out as in RecordValueTables). `marks`,
+// when given, as in RecordValueTables.
+void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit, std::span<const std::uint16_t> sixteen_bit,
+                       const SpotMarks* marks = nullptr);
 
 // The blocks of one data area with their descriptors. Reused from record to
 // record, it allocates only while growing.

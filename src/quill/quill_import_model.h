@@ -42,6 +42,7 @@ struct OpenRecord {
 
   std::array<std::uint8_t, kMaxChannelIndices> channel_levels{};
   ChannelMarks marked_channels{};  // every index a line gave a level
+  SpotMarks marked_spots{};        // every spot a line gave a slot value
   std::array<std::uint8_t, kMaxSpots * kEightBitSlots> eight_bit{};
   std::array<std::uint16_t, kMaxSpots * kSixteenBitSlots> sixteen_bit{};
   std::array<std::array<std::uint8_t, kMaxSpots>, kReferenceKinds> references{};

@@ -375,7 +375,7 @@ class LineParser {
       }
       std::size_t index = first + number - 1;
       record.channel_levels[index] = level;
-      MarkChannel(record.marked_channels, index);
+      MarkIndex(record.marked_channels, index);
       if (record.current_part != 0) record.part_data[model_.record_spots * kSlotsPerSpot + index] = record.current_part;
     }
   }
@@ -424,6 +424,7 @@ class LineParser {
       } else {
         record.eight_bit[spot * kEightBitSlots + slot] = LowByte(value);
       }
+      MarkIndex(record.marked_spots, spot);
       // Slot 0 is the presence count, never listed under a part: marking it
       // would make the part appear in the text without its PART line.
       if (record.current_part != 0 && slot != 0)

@@ -29,10 +29,10 @@ void QuillRecordWriter::WriteOpenRecord(QuillShowModel& model) {
       std::min<std::size_t>(model.header.channels + model.header.scrollers, kMaxChannelIndices);
   std::span<std::uint8_t> eight_bit = std::span(record.eight_bit).first(spots * kEightBitSlots);
   std::span<std::uint16_t> sixteen_bit = std::span(record.sixteen_bit).first(spots * kSixteenBitSlots);
-  SetPresenceCounts(spots, eight_bit, sixteen_bit);
+  SetPresenceCounts(spots, eight_bit, sixteen_bit, &record.marked_spots);
   EncodeDataArea(
       RecordValueTables{spots, eight_bit, sixteen_bit, std::span(record.channel_levels).first(channel_indices),
-                        &record.marked_channels},
+                        &record.marked_channels, &record.marked_spots},
       model.extension_entries, area_);
 
   // The references first: their flags go into the body written after them.

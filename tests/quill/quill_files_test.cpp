@@ -136,17 +136,32 @@ TEST_P(EncodingTest, RecordBytesMatchTheLayout) {
   EXPECT_EQ(written, expected);
   EXPECT_EQ(LoadU16LittleEndian(written, 4), c.expected_body_length);
 
-  // Channel marks give the same record: every set level marked, and marks
-  // on levels of 0 and on indices past the table, which must count for nothing.
-  ChannelMarks marks{};
-  for (std::size_t i = 0; i < tables.levels.size(); ++i) {
-    if (tables.levels[i] != 0 || i % 5 == 0) MarkChannel(marks, i);
+  // Marks give the same record: every set level and every spot with a value
+  // marked, and marks on levels of 0, on empty spots and on indices past the
+  // tables, which must count for nothing.
+  SpotTables marked_tables(c.spots, c.channel_indices);
+  c.fill(marked_tables);
+  ChannelMarks channel_marks{};
+  for (std::size_t i = 0; i < marked_tables.levels.size(); ++i) {
+    if (marked_tables.levels[i] != 0 || i % 5 == 0) MarkIndex(channel_marks, i);
   }
-  MarkChannel(marks, kMaxChannelIndices - 1);
-  RecordValueTables marked = tables.View();
+  MarkIndex(channel_marks, kMaxChannelIndices - 1);
+  SpotMarks spot_marks{};
+  for (std::size_t spot = 0; spot < c.spots; ++spot) {
+    bool any = spot % 3 == 0;
+    for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) any |= marked_tables.eight_bit[spot * kEightBitSlots + slot] != 0;
+    for (std::size_t w = 0; w < kSixteenBitSlots; ++w) any |= marked_tables.sixteen_bit[spot * kSixteenBitSlots + w] != 0;
+    if (any) MarkIndex(spot_marks, spot);
+  }
+  MarkIndex(spot_marks, kMaxSpots - 1);
+  SetPresenceCounts(marked_tables.spots, marked_tables.eight_bit, marked_tables.sixteen_bit, &spot_marks);
+  EXPECT_EQ(marked_tables.eight_bit, tables.eight_bit);
+  // One channel index fewer than the table holds: the last mark lies past it.
+  RecordValueTables marked = marked_tables.View();
   marked.levels = marked.levels.first(marked.levels.size() - 1);
   RecordValueTables unmarked = marked;
-  marked.marked_levels = &marks;
+  marked.marked_levels = &channel_marks;
+  marked.marked_spots = &spot_marks;
   EncodedDataArea marked_area;
   EncodeDataArea(marked, c.entries, marked_area);
   EncodeDataArea(unmarked, c.entries, area);
