@@ -71,4 +71,22 @@ void ForEachNonZeroByte(std::span<const std::uint8_t> bytes, Visit visit) {
   }
 }
 
+// Marks: one bit per index of a table, bit i % 64 of word i / 64. A record
+// marks what its lines set, so that its tables can be walked over the marks
+// alone.
+inline void MarkIndex(std::span<std::uint64_t> marks, std::size_t index) {
+  marks[index / 64] |= std::uint64_t{1} << (index % 64);
+}
+
+// Calls visit(index) for each marked index below `count`, in order.
+template <typename Visit>
+void ForEachMarkedIndex(std::span<const std::uint64_t> marks, std::size_t count, Visit visit) {
+  for (std::size_t w = 0; w < marks.size() && w * 64 < count; ++w) {
+    for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
+      const std::size_t index = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      if (index < count) visit(index);
+    }
+  }
+}
+
 }  // namespace ustconv

@@ -1,7 +1,6 @@
 #include "quill/quill_files.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "binary/fields.h"
 #include "binary/zero_bytes.h"
@@ -189,17 +188,6 @@ std::size_t PartDataSize(const QuillFileHeader& header) {
 // Encoding
 
 namespace {
-
-// Calls visit(index) for each marked index below `count`, in order.
-template <std::size_t Words, typename Visit>
-void ForEachMarkedIndex(const std::array<std::uint64_t, Words>& marks, std::size_t count, Visit visit) {
-  for (std::size_t w = 0; w < Words && w * 64 < count; ++w) {
-    for (std::uint64_t bits = marks[w]; bits != 0; bits &= bits - 1) {
-      const std::size_t index = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
-      if (index < count) visit(index);
-    }
-  }
-}
 
 // Calls visit(index) for each index below `count`, or for the marked ones
 // alone when there are marks.

@@ -235,15 +235,11 @@ std::size_t PartDataSize(const QuillFileHeader& header);
 // The value tables of one record. Spot-major: the 8-bit value of slot a of
 // spot s is eight_bit[s * 18 + a], the 16-bit value of slot 18 + w is
 // sixteen_bit[s * 2 + w]; levels holds one byte per channel index.
-// One bit per index: bit i % 64 of word i / 64.
+// One bit per index, as MarkIndex (binary/zero_bytes.h) sets them.
 template <std::size_t Indices>
 using IndexMarks = std::array<std::uint64_t, (Indices + 63) / 64>;
 using ChannelMarks = IndexMarks<kMaxChannelIndices>;
 using SpotMarks = IndexMarks<kMaxSpots>;
-template <std::size_t Words>
-void MarkIndex(std::array<std::uint64_t, Words>& marks, std::size_t index) {
-  marks[index / 64] |= std::uint64_t{1} << (index % 64);
-}
 
 struct RecordValueTables {
   std::size_t spots = 0;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "binary/zero_bytes.h"
+
 namespace ustconv::quill {
 
 namespace {

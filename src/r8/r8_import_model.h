@@ -129,6 +129,9 @@ struct R8ShowModel {
   bool layout_computed = false;
   R8Layout layout;
   std::vector<std::uint8_t> levels;      // layout.level_buffer_size bytes
+  // Every level item (channel, then scroller) a line gave a level, as
+  // MarkIndex sets them: one bit per item.
+  std::vector<std::uint64_t> marked_items;
   std::vector<std::uint8_t> part_table;  // layout.part_table_size bytes
   std::vector<std::uint8_t> positions;   // one palette number per spot, N each
   std::vector<std::uint8_t> gobos;

@@ -4,6 +4,8 @@
 #include <array>
 #include <new>
 
+#include "binary/zero_bytes.h"
+
 namespace ustconv::r8 {
 
 namespace {
@@ -332,6 +334,7 @@ class LineParser {
     }
     const R8Layout& layout = model_.layout;
     model_.levels.assign(layout.level_buffer_size, 0);
+    model_.marked_items.assign((std::size_t{layout.counts.channels} + layout.counts.scrollers + 63) / 64, 0);
     model_.part_table.assign(layout.part_table_size, 0);
     model_.positions.assign(layout.spot_count, 0);
     model_.gobos.assign(layout.spot_count, 0);
@@ -459,6 +462,7 @@ class LineParser {
       }
       const auto [level_index, part_index] = indexes(static_cast<std::uint16_t>(item - 1u));
       model_.levels[level_index] = Low8(level);
+      MarkIndex(model_.marked_items, level_index - model_.layout.ChannelLevelIndex(0));
       MarkPart(part_index);
     });
   }

@@ -151,7 +151,8 @@ void StoreLevelWord(std::span<std::uint8_t> levels, std::size_t offset, std::uin
   levels[offset + 1] = static_cast<std::uint8_t>(value >> 8);
 }
 
-R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uint8_t> given, R8RecordKind kind) {
+R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uint8_t> given, R8RecordKind kind,
+                                std::span<const std::uint64_t> marked_items) {
   std::vector<std::uint8_t> padded;
   const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
   R8SectionCounts result;
@@ -190,9 +191,15 @@ R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uin
     const std::uint32_t items = LevelItemCount(layout);
     std::uint32_t set = 0;
     const std::uint8_t* level = levels.data() + layout.ChannelLevelIndex(0);
-    // Channel levels of 1 do not count: all set levels less those of 1.
-    set = static_cast<std::uint32_t>(CountNonZeroBytes(std::span(level, items)));
-    set -= static_cast<std::uint32_t>(CountBytesEqualTo(std::span(level, layout.counts.channels), 1));
+    if (!marked_items.empty()) {
+      ForEachMarkedIndex(marked_items, items, [&](std::size_t i) {
+        set += LevelItemIsSet(layout, static_cast<std::uint32_t>(i), level[i]) ? 1 : 0;
+      });
+    } else {
+      // Channel levels of 1 do not count: all set levels less those of 1.
+      set = static_cast<std::uint32_t>(CountNonZeroBytes(std::span(level, items)));
+      set -= static_cast<std::uint32_t>(CountBytesEqualTo(std::span(level, layout.counts.channels), 1));
+    }
     if (set >= layout.level_threshold) {
       result.dense[kLevelSlot] = true;
       result.stored[kLevelSlot] = static_cast<std::uint16_t>(items);
@@ -216,10 +223,11 @@ std::size_t FindSectionDescriptor(std::span<const std::uint8_t> record, int slot
   return kPackedDataOffset + LoadU16LittleEndian(record, kExtensionOffsetOffset) + 4 * (index - kFixedDescriptorCount);
 }
 
-void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, LevelRecord& record, R8RecordKind kind) {
+void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, LevelRecord& record, R8RecordKind kind,
+                  std::span<const std::uint64_t> marked_items) {
   std::vector<std::uint8_t> padded;
   const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
-  const R8SectionCounts counts = CountR8Sections(layout, levels, kind);
+  const R8SectionCounts counts = CountR8Sections(layout, levels, kind, marked_items);
   const auto packed_size = static_cast<std::uint16_t>(counts.packed_size);
   record.fixed.packed_size = packed_size;
   record.fixed.extension_offset = layout.extension_count > 0 ? packed_size : 0;
@@ -288,11 +296,16 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
     if (counts.dense[kLevelSlot]) {
       for (std::uint32_t i = 0; i < items; ++i) put_u8(LevelItemIsSet(layout, i, level[i]) ? level[i] : 0);
     } else {
-      ForEachNonZeroByte(std::span(level, items), [&](std::size_t i, std::uint8_t value) {
+      auto put_item = [&](std::size_t i, std::uint8_t value) {
         if (!LevelItemIsSet(layout, static_cast<std::uint32_t>(i), value)) return;
         put_u8(value);
         put_u16(static_cast<std::uint32_t>(i));
-      });
+      };
+      if (!marked_items.empty()) {
+        ForEachMarkedIndex(marked_items, items, [&](std::size_t i) { put_item(i, level[i]); });
+      } else {
+        ForEachNonZeroByte(std::span(level, items), put_item);
+      }
     }
   }
 }

@@ -107,7 +107,12 @@ struct R8SectionCounts {
 };
 
 // `levels` holds level_buffer_size bytes (missing bytes count as 0).
-R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uint8_t> levels, R8RecordKind kind);
+// `marked_items`, when not empty, marks (as MarkIndex in binary/zero_bytes.h)
+// every level item, channels then scrollers, whose level is not 0; others
+// may be marked too. The levels are then counted and listed over the marks
+// alone, as a cue sets few of a rig's channels.
+R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uint8_t> levels, R8RecordKind kind,
+                                std::span<const std::uint64_t> marked_items = {});
 
 // Fills the record's length, packed size, extension offset, descriptors,
 // packed data and extension descriptors from the level buffer. Channel
@@ -115,7 +120,9 @@ R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uin
 // A sparse section whose 8-bit index cannot reach one of its set entries
 // (more than 256 medium, large and extended spots) is stored dense, which
 // every reader reads back alike.
-void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> levels, LevelRecord& record, R8RecordKind kind);
+// `marked_items` as for CountR8Sections.
+void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> levels, LevelRecord& record, R8RecordKind kind,
+                  std::span<const std::uint64_t> marked_items = {});
 
 // The descriptor of `slot` (0 to 31) in a record in memory.
 SectionDescriptor& FindSectionDescriptor(LevelRecord& record, int slot);

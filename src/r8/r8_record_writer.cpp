@@ -75,7 +75,8 @@ void WriteOpenR8Record(R8ShowModel& model, RecordOutput& output) {
   LevelRecord& record = model.open_record;
   const bool is_cue = record.head.type == kCueRecord;
 
-  PackR8Levels(model.layout, model.levels, record, is_cue ? R8RecordKind::kCue : R8RecordKind::kLibrary);
+  PackR8Levels(model.layout, model.levels, record, is_cue ? R8RecordKind::kCue : R8RecordKind::kLibrary,
+               model.marked_items);
   record.fixed.up_time = model.pending_up_time;
   record.fixed.down_time = model.pending_down_time;
   record.fixed.up_delay = model.pending_up_delay;
@@ -134,6 +135,7 @@ void ClearR8Levels(R8ShowModel& model) {
        {&model.levels, &model.part_table, &model.positions, &model.gobos, &model.colours}) {
     if (!table->empty()) std::memset(table->data(), 0, table->size());
   }
+  std::fill(model.marked_items.begin(), model.marked_items.end(), 0);
 }
 
 }  // namespace ustconv::r8

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "binary/zero_bytes.h"
 #include "quill/quill_fixture_writer.h"
 
 namespace ustconv::quill {

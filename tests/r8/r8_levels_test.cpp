@@ -5,6 +5,8 @@
 #include <random>
 #include <vector>
 
+#include "binary/zero_bytes.h"
+
 namespace ustconv::r8 {
 namespace {
 
@@ -301,6 +303,18 @@ TEST(PackR8LevelsTest, UnpackInvertsPackOverRandomLayoutsAndBuffers) {
       EXPECT_EQ(LoadU16LittleEndian(bytes, kPackedSizeOffset), sections.packed_size);
       EXPECT_EQ(bytes.size(), 16u + LoadU16LittleEndian(bytes, 4));
       EXPECT_LE(sections.packed_size, layout.level_buffer_size);
+
+      // Marks on every level item that is set, and on some that are not,
+      // give the same record byte for byte.
+      const std::size_t items = std::size_t{counts.channels} + counts.scrollers;
+      std::vector<std::uint64_t> marks((items + 63) / 64 + 1, 0);
+      for (std::size_t i = 0; i < items; ++i) {
+        if (levels[layout.ChannelLevelIndex(0) + i] != 0 || random() % 4 == 0) MarkIndex(marks, i);
+      }
+      MarkIndex(marks, marks.size() * 64 - 1);  // past the items
+      LevelRecord marked;
+      PackR8Levels(layout, levels, marked, kind, marks);
+      EXPECT_EQ(RecordBytes(marked), bytes) << "round " << round;
     }
   }
 }
