@@ -133,12 +133,7 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, Inspecte
       break;
     }
     const RecordHeader record_header = ReadRecordHeader(reader);
-    InspectedRecord record;
-    record.offset = offset;
-    record.type = record_header.type;
-    record.number = record_header.number;
-    record.cue_list = record_header.cue_list;
-    record.length = record_header.body_length;
+    InspectedRecord record = RecordFromHeader(offset, record_header);
 
     std::optional<std::size_t> body_size = record_header.body_length;
     if (kind == InspectedFileKind::kLibraryFile) {

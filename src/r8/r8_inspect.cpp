@@ -98,12 +98,7 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFi
       break;
     }
     const RecordHeader head = ReadRecordHeader(reader);
-    InspectedRecord record;
-    record.offset = offset;
-    record.type = head.type;
-    record.number = head.number;
-    record.cue_list = head.cue_list;
-    record.length = head.body_length;
+    InspectedRecord record = RecordFromHeader(offset, head);
     if (head.body_length > reader.remaining()) {
       result.damage = RecordPastEndDamage(offset, head.type, reader.remaining());
       break;

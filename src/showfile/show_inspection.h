@@ -47,6 +47,19 @@ struct InspectedRecord {
   std::vector<InspectedSpotValue> spot_values;
 };
 
+// The line of a record as its record header gives it; either family's
+// header serves, as both name these fields alike.
+template <typename Header>
+InspectedRecord RecordFromHeader(std::size_t offset, const Header& header) {
+  InspectedRecord record;
+  record.offset = offset;
+  record.type = header.type;
+  record.number = header.number;
+  record.cue_list = header.cue_list;
+  record.length = header.body_length;
+  return record;
+}
+
 struct Damage {
   std::size_t offset = 0;
   std::string reason;

@@ -14,28 +14,7 @@
 namespace ustconv {
 namespace {
 
-// Sets TEMP for one test and puts the old value back.
-class ScopedTemp {
- public:
-  explicit ScopedTemp(const char* value) {
-    if (const char* old = std::getenv("TEMP")) old_ = old;
-    if (value) {
-      setenv("TEMP", value, 1);
-    } else {
-      unsetenv("TEMP");
-    }
-  }
-  ~ScopedTemp() {
-    if (old_) {
-      setenv("TEMP", old_->c_str(), 1);
-    } else {
-      unsetenv("TEMP");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using testing::ScopedTempVariable;
 
 TEST(TempDirectoryFromEnvironment, TakesTheValueAsGivenAndEndsItWithASeparator) {
   const std::pair<const char*, const char*> cases[] = {
@@ -43,14 +22,14 @@ TEST(TempDirectoryFromEnvironment, TakesTheValueAsGivenAndEndsItWithASeparator) 
       {"  /tmp ", "  /tmp /"}, {"C:\\TMP\\", "C:\\TMP\\"}, {" ", " /"},
   };
   for (auto [value, directory] : cases) {
-    ScopedTemp temp(value);
+    ScopedTempVariable temp(value);
     EXPECT_EQ(TempDirectoryFromEnvironment(), std::optional<std::string>(directory)) << value;
   }
 }
 
 TEST(TempDirectoryFromEnvironment, GivesNothingWhenUnsetOrEmpty) {
   for (const char* value : {static_cast<const char*>(nullptr), ""}) {
-    ScopedTemp temp(value);
+    ScopedTempVariable temp(value);
     EXPECT_FALSE(TempDirectoryFromEnvironment().has_value());
   }
 }

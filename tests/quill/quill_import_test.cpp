@@ -44,7 +44,7 @@ class QuillImportTest : public ::testing::Test {
 
   testing::TempDir temp_;
   testing::TempDir shows_;
-  quill::testing::ScopedTemp scoped_temp_{temp_.path().string()};
+  quill::testing::ScopedTempVariable scoped_temp_{temp_.path().string()};
   const std::string source_ = shows_.File("show.ust");
   testing::RecordingMessages messages_;
 };

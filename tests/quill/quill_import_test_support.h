@@ -18,32 +18,13 @@
 #include "quill/quill_record_writer.h"
 #include "showtext/scanner.h"
 #include "support/sinks.h"
+#include "support/temp_dir.h"
 
 namespace ustconv::quill::testing {
 
-// Points TEMP at `directory` for the converter and puts the old value back
-// afterwards (TEMP also steers std::filesystem::temp_directory_path()).
-class ScopedTemp {
- public:
-  explicit ScopedTemp(const std::string& directory) {
-    if (const char* value = getenv("TEMP")) saved_ = value;
-    setenv("TEMP", directory.c_str(), 1);
-  }
-  ScopedTemp(const ScopedTemp&) = delete;
-  ScopedTemp& operator=(const ScopedTemp&) = delete;
-  ~ScopedTemp() {
-    if (saved_) {
-      setenv("TEMP", saved_->c_str(), 1);
-    } else {
-      unsetenv("TEMP");
-    }
-  }
-
- private:
-  std::optional<std::string> saved_;
-};
 
 using MemoryWorkFiles = ustconv::testing::MemoryWorkFiles;
+using ustconv::testing::ScopedTempVariable;
 
 class ImportParser {
  public:

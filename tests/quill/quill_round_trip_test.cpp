@@ -60,7 +60,7 @@ class QuillRoundTripTest : public ::testing::Test {
 
   testing::TempDir temp_;
   testing::TempDir work_;
-  quill::testing::ScopedTemp scoped_temp_{temp_.path().string()};
+  quill::testing::ScopedTempVariable scoped_temp_{temp_.path().string()};
   testing::RecordingMessages messages_;
   testing::CountingProgress progress_;
   int runs_ = 0;
@@ -281,7 +281,7 @@ TEST(QuillImportProperty, EveryShowTheImportWritesIsReadByTheExport) {
   ASSERT_GE(seeds.size(), 10u);
   testing::TempDir temp;
   testing::TempDir work;
-  quill::testing::ScopedTemp scoped_temp{temp.path().string()};
+  quill::testing::ScopedTempVariable scoped_temp{temp.path().string()};
   const std::string source = work.File("show.ust");
   const std::string cue_path = work.File("c0011.cue");
   testing::ShowTextMutator mutator(20261218);

@@ -86,7 +86,7 @@ class ImportR8ShowTest : public ::testing::Test {
 
   TempDir temp_;
   TempDir shows_;
-  r8::testing::ScopedTemp scoped_temp_{temp_.path().string()};
+  r8::testing::ScopedTempVariable scoped_temp_{temp_.path().string()};
   const std::string source_ = shows_.File("show.ust");
   r8::testing::RecordingMessages messages_;
 };

@@ -22,36 +22,17 @@
 #include "r8/r8_record_writer.h"
 #include "showtext/scanner.h"
 #include "support/sinks.h"
+#include "support/temp_dir.h"
 
 namespace ustconv::r8::testing {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// Points TEMP at a directory while it lives. TEMP also steers where later
-// tests make their own directories, so the old value comes back.
-class ScopedTemp {
- public:
-  explicit ScopedTemp(const std::string& directory) {
-    if (const char* previous = getenv("TEMP")) previous_ = previous;
-    setenv("TEMP", directory.c_str(), 1);
-  }
-  ScopedTemp(const ScopedTemp&) = delete;
-  ScopedTemp& operator=(const ScopedTemp&) = delete;
-  ~ScopedTemp() {
-    if (previous_) {
-      setenv("TEMP", previous_->c_str(), 1);
-    } else {
-      unsetenv("TEMP");
-    }
-  }
-
- private:
-  std::optional<std::string> previous_;
-};
 
 using ustconv::testing::RecordingMessages;
 
 using ustconv::testing::MemoryWorkFiles;
+using ustconv::testing::ScopedTempVariable;
 
 class R8TextParser {
  public:

@@ -76,7 +76,7 @@ class R8RoundTripTest : public ::testing::Test {
 
   TempDir temp_;
   TempDir shows_;
-  r8::testing::ScopedTemp scoped_temp_{temp_.path().string()};
+  r8::testing::ScopedTempVariable scoped_temp_{temp_.path().string()};
   int shows_made_ = 0;
 };
 
@@ -127,7 +127,7 @@ TEST(R8ImportProperty, EveryShowTheImportWritesIsReadByTheExport) {
   ASSERT_GE(seeds.size(), 10u);
   TempDir temp;
   TempDir work;
-  r8::testing::ScopedTemp scoped_temp{temp.path().string()};
+  r8::testing::ScopedTempVariable scoped_temp{temp.path().string()};
   const std::string source = work.File("show.ust");
   const std::string base = work.File("v0011");
   const fixture::Bytes mix = fixture::MixFileBytes({});

@@ -36,12 +36,18 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-// TEMP names `directory` while it lives, then what it named before.
+// TEMP names `directory` (is unset for a null one) while it lives, then
+// what it named before.
 class ScopedTempVariable {
  public:
-  explicit ScopedTempVariable(const std::string& directory) {
+  explicit ScopedTempVariable(const std::string& directory) : ScopedTempVariable(directory.c_str()) {}
+  explicit ScopedTempVariable(const char* directory) {
     if (const char* previous = getenv("TEMP")) previous_ = previous;
-    setenv("TEMP", directory.c_str(), 1);
+    if (directory != nullptr) {
+      setenv("TEMP", directory, 1);
+    } else {
+      unsetenv("TEMP");
+    }
   }
   ScopedTempVariable(const ScopedTempVariable&) = delete;
   ScopedTempVariable& operator=(const ScopedTempVariable&) = delete;
