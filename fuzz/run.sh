@@ -7,8 +7,8 @@
 #   fuzz/run.sh BUILD_DIR SECONDSs WORKERS [TARGET...]
 #
 # BUILD_DIR is a build made with -DUSTCONV_BUILD_FUZZERS=ON. Each target
-# runs WORKERS processes of EXECUTIONS / WORKERS executions each (or, with a
-# count ending in "s", for that many seconds each), sharing a
+# runs WORKERS processes of EXECUTIONS / WORKERS executions each, rounded
+# up (or, with a count ending in "s", for that many seconds each), sharing a
 # corpus in BUILD_DIR/fuzz-runs/TARGET/corpus that starts from its seeds;
 # the text targets get the keyword dictionary. Logs and findings stay in
 # BUILD_DIR/fuzz-runs/TARGET. Without TARGET every target of the build runs.
@@ -26,7 +26,7 @@ shift 3
 if [[ $executions == *s ]]; then
   budget="-max_total_time=${executions%s}"
 else
-  budget="-runs=$((executions / workers))"
+  budget="-runs=$(((executions + workers - 1) / workers))"
 fi
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
