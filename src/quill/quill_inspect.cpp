@@ -29,11 +29,6 @@ std::vector<InspectedField> HeaderFields(const QuillFileHeader& header) {
           {"declared_spots", header.declared_spots}};
 }
 
-bool IsDataRecord(std::uint8_t type) {
-  return type == kCueRecord || type == kPositionLibraryRecord || type == kGoboLibraryRecord ||
-         type == kColourLibraryRecord;
-}
-
 // The bytes a library entry takes after its header, as the export reads it:
 // the CueBody, block size + extension table, and the word block of a
 // position entry. Nothing when the file ends before the sizes can be read.
@@ -144,7 +139,7 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, Inspecte
       break;
     }
     const auto body = reader.ReadBytes(*body_size);
-    if (IsDataRecord(record.type)) {
+    if (IsLevelRecord(record.type)) {
       if (body.size() < kBodySize) {
         result.damage = Damage{offset, "the record is shorter than its " + std::to_string(kBodySize) + "-byte body"};
         break;

@@ -35,11 +35,6 @@ std::vector<InspectedField> HeaderFields(const R8FileHeader& header) {
           {"extended_spots", header.extended_spots}};
 }
 
-bool IsLevelRecord(std::uint8_t type) {
-  return type == kCueRecord || type == kPositionLibraryRecord || type == kGoboLibraryRecord ||
-         type == kColourLibraryRecord;
-}
-
 void DecodeLevels(const R8Layout& layout, std::span<const std::uint8_t> record, InspectedRecord& out) {
   std::vector<std::uint8_t> levels(layout.level_buffer_size, 0);
   UnpackR8Record(layout, record, levels);

@@ -31,6 +31,12 @@ inline constexpr std::uint8_t kPositionLibraryRecord = 0xF8;
 inline constexpr std::uint8_t kGoboLibraryRecord = 0xF9;
 inline constexpr std::uint8_t kColourLibraryRecord = 0xFA;
 
+// A cue record or a library entry: the records that hold levels.
+constexpr bool IsLevelRecord(std::uint8_t type) {
+  return type == kCueRecord || type == kPositionLibraryRecord || type == kGoboLibraryRecord ||
+         type == kColourLibraryRecord;
+}
+
 // Companion flags of a cue: the records of its number that follow it.
 inline constexpr std::uint16_t kHasCueText = 0x0002;
 inline constexpr std::uint16_t kHasPart = 0x0004;
