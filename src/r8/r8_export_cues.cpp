@@ -1,9 +1,12 @@
 #include "r8/r8_export_cues.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <optional>
 #include <string>
 
+#include "binary/fields.h"
 #include "binary/zero_bytes.h"
 #include "showtext/formatting.h"
 
@@ -15,12 +18,19 @@ std::uint32_t LookupKey(std::uint8_t type, const RecordHeader& cue) {
   return (std::uint32_t{type} << 24) | (std::uint32_t{cue.number} << 8) | cue.cue_list;
 }
 
-// The cue body of a record, zero-filled where the data is shorter.
-CueBody CueBodyOf(std::span<const std::uint8_t> data) {
-  std::array<std::uint8_t, kBodySize> copy{};
-  std::copy_n(data.begin(), std::min(data.size(), copy.size()), copy.begin());
+// The fields of a cue that its block shows, zero where the data is shorter.
+CueFields CueFieldsOf(std::span<const std::uint8_t> data) {
+  constexpr std::size_t kFrom = kCueFieldsOffset - kRecordHeaderSize;
+  constexpr std::size_t kSize = kFlagsOffset + 4 - kCueFieldsOffset;  // to the cue delay
+  std::array<std::uint8_t, kSize> copy{};
+  if (data.size() > kFrom) {
+    std::copy_n(data.begin() + kFrom, std::min(data.size() - kFrom, copy.size()), copy.begin());
+  }
   ByteReader reader(copy);
-  return ReadCueBody(reader);
+  FieldReader io(reader);
+  CueFields fields;
+  Fields(io, fields);
+  return fields;
 }
 
 // Cleared once per record: one memset, not a loop over up to 65535 bytes.
@@ -33,6 +43,21 @@ std::uint8_t PaletteOf(std::span<const std::uint8_t> table, std::size_t spot, bo
   return table[spot];
 }
 
+// Show text written in place, at a position that has room for it.
+template <std::size_t N>
+char* Put(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);
+  return out + N - 1;
+}
+char* Put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
+}
+
+// Room for the longest piece written at once: a cue's head (its text at
+// most 130 characters) or one entry with its line's opener.
+constexpr std::size_t kPieceRoom = 512;
+
 }  // namespace
 
 R8ShowWalker::R8ShowWalker(ShowTextWriter& out, MessageSink& messages, const CueFileShape& shape, const MixTables& mix,
@@ -44,23 +69,30 @@ R8ShowWalker::R8ShowWalker(ShowTextWriter& out, MessageSink& messages, const Cue
       mix_(mix),
       cue_file_(cue_file),
       library_file_(library_file),
-      cue_walk_(cue_file),
-      position_handle_(cue_file),
-      gobo_handle_(cue_file),
-      colour_handle_(cue_file) {
+      cue_walk_(cue_file) {
   for (std::size_t level = 0; level < percent_.size(); ++level) {
     percent_[level] = static_cast<std::uint16_t>(LevelToPercent(static_cast<std::uint16_t>(level)));
+    char* text = percent_text_[level].data();
+    *text = '@';
+    PutDecimal(text + 1, percent_[level], 3);  // at most 200: three digits
   }
-  for (ShowFileCursor* cursor : {&cue_walk_, &position_handle_, &gobo_handle_, &colour_handle_}) {
-    cursor->SeekTo(kFileHeaderSize);
+  number_text_.resize(std::min<std::size_t>(kNumberTextLimit, std::max(layout_.counts.channels, layout_.counts.scrollers)));
+  for (std::size_t index = 0; index < number_text_.size(); ++index) PutDecimal(number_text_[index].data(), index + 1, 4);
+  for (std::size_t spot = 0; spot < kMixMaxSpots; ++spot) {
+    for (int a = 0; a < kSectionCount; ++a) {
+      parameters_[spot][static_cast<std::size_t>(a)] = mix_.Parameter(mix_.DeviceRecordOf(spot), a);
+    }
   }
+  cue_walk_.SeekTo(kFileHeaderSize);
   IndexLookupRecords();
 }
 
 bool R8ShowWalker::AllocateBuffers() {
   static constexpr const char* kMessage = "Not enough memory to allocate buffer\n line:%d, file:%s\n";
   return AllocateBuffer(part_table_, shape_.part_data_len, messages_, kMessage) &&
-         AllocateBuffer(levels_, layout_.level_buffer_size, messages_, kMessage);
+         AllocateBuffer(levels_, layout_.level_buffer_size, messages_, kMessage) &&
+         AllocateBuffer(set_channels_, layout_.counts.channels, messages_, kMessage) &&
+         AllocateBuffer(set_scrollers_, layout_.counts.scrollers, messages_, kMessage);
 }
 
 void R8ShowWalker::IndexLookupRecords() {
@@ -70,8 +102,22 @@ void R8ShowWalker::IndexLookupRecords() {
     const std::size_t head_offset = walk.position();
     const auto head = walk.ReadHead();
     if (!head) break;
-    if (head->type == kCueTextRecord || head->type == kPartRecord) {
-      lookup_index_.emplace_back(LookupKey(head->type, *head), head_offset);
+    switch (head->type) {
+      case kCueTextRecord:
+      case kPartRecord:
+        lookup_index_.emplace_back(LookupKey(head->type, *head), head_offset);
+        break;
+      case kPositionPaletteRecord:
+        position_records_.records.emplace_back(head->number, head_offset);
+        break;
+      case kGoboPaletteRecord:
+        gobo_records_.records.emplace_back(head->number, head_offset);
+        break;
+      case kColourPaletteRecord:
+        colour_records_.records.emplace_back(head->number, head_offset);
+        break;
+      default:
+        break;
     }
     walk.Skip(head->body_length);
   }
@@ -85,13 +131,12 @@ std::size_t R8ShowWalker::FindIndexedRecord(std::uint8_t type, const RecordHeade
   return found->second;
 }
 
-bool R8ShowWalker::FindCueText(const RecordHeader& cue, std::string& text) const {
+std::optional<std::string_view> R8ShowWalker::FindCueText(const RecordHeader& cue) const {
   const std::size_t head_offset = FindIndexedRecord(kCueTextRecord, cue, cue_walk_.position());
-  if (head_offset == 0) return false;
+  if (head_offset == 0) return std::nullopt;
   ShowFileCursor record(cue_file_);
   record.SeekTo(head_offset + kRecordHeaderSize);
-  text = CueTextOf(record.Read(kBodySize));
-  return true;
+  return CueTextView(record.Read(kBodySize));
 }
 
 R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHeader& cue) {
@@ -107,25 +152,37 @@ R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHeader& cue) {
   if (part.part_data_len != shape_.part_data_len) return {true, false};
   const auto table = record.Read(part.part_data_len);
   std::copy(table.begin(), table.end(), part_table_.begin());
+  part_table_loaded_ = true;
   part_times_ = part.times;
   return {true, true, table.size()};
 }
 
-void R8ShowWalker::LoadSpotData(ShowFileCursor& handle, std::uint16_t cue_number, std::uint8_t type,
-                                std::span<std::uint8_t> table) {
-  while (const auto head = handle.ReadHead()) {
-    if (head->type == type && head->number == cue_number) {
-      ReadPaletteReferences(handle.Read(head->body_length), shape_.spot_count, table);
-      return;
-    }
-    handle.Skip(head->body_length);
+void R8ShowWalker::LoadSpotData(SpotDataRecords& records, std::uint16_t cue_number, std::span<std::uint8_t> table) {
+  for (; records.next < records.records.size(); ++records.next) {
+    const auto& [number, head_offset] = records.records[records.next];
+    if (number != cue_number) continue;
+    ++records.next;
+    ShowFileCursor record(cue_file_);
+    record.SeekTo(head_offset);
+    const auto head = record.ReadHead();
+    ReadPaletteReferences(record.Read(head->body_length), shape_.spot_count, table);
+    spot_tables_loaded_ = true;
+    return;
   }
 }
 
 void R8ShowWalker::ClearSpotTables() {
+  if (!spot_tables_loaded_) return;
   positions_.fill(0);
   gobos_.fill(0);
   colours_.fill(0);
+  spot_tables_loaded_ = false;
+}
+
+void R8ShowWalker::ClearPartTable() {
+  if (!part_table_loaded_) return;
+  ClearBuffer(part_table_);
+  part_table_loaded_ = false;
 }
 
 void R8ShowWalker::UnpackIntoLevels(std::span<const std::uint8_t> record) {
@@ -145,6 +202,7 @@ void R8ShowWalker::UnpackIntoLevels(std::span<const std::uint8_t> record) {
       record_has_spot_data_ = layout_.entries[a] != kMarkerEntries && stores(a);
     }
   }
+  GatherSetValues();
 }
 
 ConversionStatus R8ShowWalker::WriteR8Cues() {
@@ -158,37 +216,57 @@ ConversionStatus R8ShowWalker::WriteR8Cues() {
     const bool whole = data.size() == head->body_length;
     if (head->type != kCueRecord) break;  // the records of the cues follow all cue records
     const auto record = cue_file_.subspan(head_offset, kRecordHeaderSize + data.size());
-    if (const ConversionStatus status = WriteCueBlock(*head, CueBodyOf(data), record); status != kStatusSuccess)
+    if (const ConversionStatus status = WriteCueBlock(*head, CueFieldsOf(data), record); status != kStatusSuccess)
       return status;
     if (!whole || head->body_length == 0) break;
   }
   return kStatusSuccess;
 }
 
-ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const CueBody& fixed,
+void R8ShowWalker::WriteCueHead(const RecordHeader& head, const CueFields& fixed) {
+  char* out = out_.Room(kPieceRoom);
+  out = Put(out, "\n\n$QLIST   ");
+  out = PutDecimal(out, head.cue_list);
+  out = Put(out, "\nCUE        ");
+  out = PutOneDecimal(out, head.number);
+  if (const std::optional<std::string_view> text = FindCueText(head)) {
+    out = Put(out, "\n  TEXT       ");
+    out = Put(out, *text);
+  }
+  // A fade's time and delay: "%s , %s".
+  auto put_fade = [&out](std::uint16_t time, std::uint16_t delay) {
+    out = PutOneDecimal(out, time);
+    out = Put(out, " , ");
+    out = PutOneDecimal(out, delay);
+  };
+  out = Put(out, "\n  UP         ");
+  put_fade(fixed.up_time, fixed.up_delay);
+  out = Put(out, "\n  DOWN       ");
+  put_fade(fixed.down_time, fixed.down_delay);
+  out = Put(out, "\n  LINK       ");
+  out = PutOneDecimal(out, fixed.link_cue);
+  out = Put(out, "\n  $$DELAY    ");
+  out = PutTime(out, fixed.cue_delay);
+  out = Put(out, "\n  $$LOOP     ");
+  out = PutOneDecimal(out, fixed.loop_cue);
+  out = Put(out, " , H");
+  out = PutHex(out, fixed.loop_count);
+  *out++ = '\n';
+  out_.Advance(out);
+}
+
+ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const CueFields& fixed,
                                              std::span<const std::uint8_t> record) {
   cue_flags_ = fixed.companion_flags;
-  if (cue_flags_ & kHasPositionPalettes)
-    LoadSpotData(position_handle_, head.number, kPositionPaletteRecord, positions_);
-  if (cue_flags_ & kHasGoboPalettes) LoadSpotData(gobo_handle_, head.number, kGoboPaletteRecord, gobos_);
-  if (cue_flags_ & kHasColourPalettes) LoadSpotData(colour_handle_, head.number, kColourPaletteRecord, colours_);
+  if (cue_flags_ & kHasPositionPalettes) LoadSpotData(position_records_, head.number, positions_);
+  if (cue_flags_ & kHasGoboPalettes) LoadSpotData(gobo_records_, head.number, gobos_);
+  if (cue_flags_ & kHasColourPalettes) LoadSpotData(colour_records_, head.number, colours_);
 
-  out_.Print("\n\n$QLIST   %d\n", head.cue_list);
-  out_.Print("CUE        %s\n", FormatOneDecimal(head.number).c_str());
-  std::string text;
-  if (FindCueText(head, text)) out_.Print("  TEXT       %s\n", text.c_str());
-  out_.Print("  UP         %s , %s\n", FormatOneDecimal(fixed.up_time).c_str(),
-             FormatOneDecimal(fixed.up_delay).c_str());
-  out_.Print("  DOWN       %s , %s\n", FormatOneDecimal(fixed.down_time).c_str(),
-             FormatOneDecimal(fixed.down_delay).c_str());
-  out_.Print("  LINK       %s\n", FormatOneDecimal(fixed.link_cue).c_str());
-  out_.Print("  $$DELAY    %s\n", FormatTime(fixed.cue_delay).c_str());
-  out_.Print("  $$LOOP     %s , H%x\n", FormatOneDecimal(fixed.loop_cue).c_str(), unsigned{fixed.loop_count});
+  WriteCueHead(head, fixed);
 
-  ClearBuffer(part_table_);
+  ClearPartTable();
   if ((cue_flags_ & kHasPart) == 0) {
     UnpackIntoLevels(record);
-    SortLevelsIntoParts();
     WriteLevelLists(0, "\n  $$SCROLLER      ");
     WriteR8SpotLines(0, false);
     return kStatusSuccess;
@@ -212,12 +290,16 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
     if (i >= shape_.spot_count) used_parts_[number] = true;
   }
   UnpackIntoLevels(record);
-  SortLevelsIntoParts();
   for (int p = 0; p < kPartTimeCount; ++p) {
     if (p >= 1 && used_parts_[p]) {
-      out_.Print("\n  PART %d", p);
-      out_.Print("\n  $$PTIME    %s", FormatTime(part_times_[p][0]).c_str());
-      out_.Print("   %s", FormatTime(part_times_[p][1]).c_str());
+      char* out = out_.Room(kPieceRoom);
+      out = Put(out, "\n  PART ");
+      out = PutDecimal(out, static_cast<unsigned>(p));
+      out = Put(out, "\n  $$PTIME    ");
+      out = PutTime(out, part_times_[p][0]);
+      out = Put(out, "   ");
+      out = PutTime(out, part_times_[p][1]);
+      out_.Advance(out);
     }
     if (!present[p]) continue;
     WriteLevelLists(p, "\n  $$SCROLLER");
@@ -230,80 +312,151 @@ std::uint8_t R8ShowWalker::PartAt(std::size_t index) const {
   return index < part_table_.size() ? part_table_[index] : 0;
 }
 
-void R8ShowWalker::SortLevelsIntoParts() {
-  for (auto& bucket : channels_by_part_) bucket.clear();
-  for (auto& bucket : scrollers_by_part_) bucket.clear();
-  if (!record_has_levels_) return;
-  const std::uint32_t channels = layout_.counts.channels;
-  const std::uint32_t scrollers = layout_.counts.scrollers;
-  // Channel and scroller parts lie at the end of the part table.
-  const std::size_t channel_parts =
-      shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, channels + scrollers);
-  const std::size_t scroller_parts = shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, scrollers);
-  // A cue sets few of the channels: the unset ones are passed over eight at a time.
-  const auto channel_levels = std::span<const std::uint8_t>(levels_).subspan(layout_.ChannelLevelIndex(0), channels);
-  ForEachNonZeroByte(channel_levels, [&](std::size_t i, std::uint8_t) {
-    const std::uint8_t part = PartAt(channel_parts + i);
-    if (part <= kHighestPart) channels_by_part_[part].push_back(static_cast<std::uint32_t>(i));
-  });
-  const auto scroller_levels = std::span<const std::uint8_t>(levels_).subspan(layout_.ScrollerLevelIndex(0), scrollers);
-  ForEachNonZeroByte(scroller_levels, [&](std::size_t j, std::uint8_t) {
-    const std::uint8_t part = PartAt(scroller_parts + j);
-    if (part <= kHighestPart) scrollers_by_part_[part].push_back(static_cast<std::uint32_t>(j));
-  });
+void R8ShowWalker::GatherSetValues() {
+  set_channel_count_ = 0;
+  set_scroller_count_ = 0;
+  if (record_has_levels_) {
+    const std::uint32_t channels = layout_.counts.channels;
+    const std::uint32_t scrollers = layout_.counts.scrollers;
+    // Channel and scroller parts lie at the end of the part table.
+    const std::size_t channel_parts =
+        shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, channels + scrollers);
+    const std::size_t scroller_parts = shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, scrollers);
+    // A cue sets few of the channels: the unset ones are passed over eight at a time.
+    const auto levels = std::span<const std::uint8_t>(levels_);
+    ForEachNonZeroByte(levels.subspan(layout_.ChannelLevelIndex(0), channels), [&](std::size_t i, std::uint8_t level) {
+      set_channels_[set_channel_count_++] = {static_cast<std::uint32_t>(i), PartAt(channel_parts + i), level};
+    });
+    ForEachNonZeroByte(levels.subspan(layout_.ScrollerLevelIndex(0), scrollers), [&](std::size_t j, std::uint8_t level) {
+      set_scrollers_[set_scroller_count_++] = {static_cast<std::uint32_t>(j), PartAt(scroller_parts + j), level};
+    });
+  }
+  GatherSpotValues();
 }
 
-void R8ShowWalker::WriteLevelLists(int part, const char* scroller_opener) {
-  EntryList channel_list(out_, "\n  CHAN      ", 5);
-  for (const std::uint32_t i : channels_by_part_[part]) {
-    channel_list.BeginEntry();
-    WriteLevelEntry(out_, i + 1, percent_[levels_[layout_.ChannelLevelIndex(i)]]);
+void R8ShowWalker::GatherSpotValues() {
+  for (std::size_t w = 0; w < spots_with_values_.size(); ++w) {
+    for (std::uint64_t bits = spots_with_values_[w]; bits != 0; bits &= bits - 1) {
+      spot_value_counts_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))] = 0;
+    }
+    spots_with_values_[w] = 0;
   }
-  EntryList scroller_list(out_, scroller_opener, 5);
-  for (const std::uint32_t j : scrollers_by_part_[part]) {
-    scroller_list.BeginEntry();
-    WriteLevelEntry(out_, j + 1, percent_[levels_[layout_.ScrollerLevelIndex(j)]]);
-  }
-}
-
-void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
   // A spot beyond the mix tables has no device record, hence no parameter
   // to show its sections under: the walk stops there, which keeps a record
   // of a show with thousands of spots from costing thousands of steps.
   const std::uint32_t spots = record_has_spot_data_ ? std::min<std::uint32_t>(layout_.spot_count, kMixMaxSpots) : 0;
-  for (std::uint32_t s = 0; s < spots; ++s) {
-    if (!all_spots && levels_[layout_.ByteSectionIndex(0, s)] == 0) continue;
-    const std::size_t device = mix_.DeviceRecordOf(s);
-    const int spot_number = static_cast<int>(s + 1);
-    EntryList attributes(out_, "\n  $$SPOT  %02d ", spot_number, 8);
-    for (int a = 1; a < kSectionCount; ++a) {
-      if (a == kLevelSlot) continue;
-      std::uint16_t value = 0;
-      std::uint8_t value_part = 0;
-      if (a == kFirstWordSection || a == kSecondWordSection) {
-        value = static_cast<std::uint16_t>(LoadLevelWord(levels_, layout_.WordLevelIndex(a, s)) >> 7);
-        value_part = PartAt(layout_.WordPartIndex(a, s));
-      } else {
-        if (!layout_.SpotHasByteSection(a, s)) continue;
-        const std::size_t index = layout_.ByteSectionIndex(a, s);
-        value = levels_[index];
-        value_part = PartAt(index);
+  if (spots == 0) return;
+  auto add = [this](std::uint32_t spot, int a, std::uint16_t value, std::uint8_t part) {
+    const std::uint8_t parameter = parameters_[spot][static_cast<std::size_t>(a)];
+    if (parameter == kNoParameter) return;
+    spot_values_[spot][spot_value_counts_[spot]++] = {parameter, part, value};
+    spots_with_values_[spot / 64] |= std::uint64_t{1} << (spot % 64);
+  };
+  const std::uint8_t* const levels = levels_.data();
+  // Section by section, so that each spot's values come in section order.
+  for (int a = 1; a < kSectionCount; ++a) {
+    if (a == kLevelSlot) continue;
+    if (a == kFirstWordSection || a == kSecondWordSection) {
+      // A word lists its top nine bits: bits 7 to 15 of each of four words.
+      constexpr std::uint64_t kShownBits = 0xFF80FF80FF80FF80ULL;
+      const std::uint8_t* words = levels + layout_.WordLevelIndex(a, 0);
+      std::uint32_t s = 0;
+      for (; s + 4 <= spots; s += 4) {
+        if ((LoadEightBytes(words + 2 * s) & kShownBits) == 0) continue;
+        for (std::uint32_t t = s; t < s + 4; ++t) {
+          const auto value = static_cast<std::uint16_t>((words[2 * t] | words[2 * t + 1] << 8) >> 7);
+          if (value != 0) add(t, a, value, PartAt(layout_.WordPartIndex(a, t)));
+        }
       }
-      const std::uint8_t parameter = mix_.Parameter(device, a);
-      if (parameter == kNoParameter || value == 0 || value_part != part) continue;
-      attributes.BeginEntry();
-      WriteAttributeEntry(out_, parameter, percent_[value]);
+      for (; s < spots; ++s) {
+        const auto value = static_cast<std::uint16_t>((words[2 * s] | words[2 * s + 1] << 8) >> 7);
+        if (value != 0) add(s, a, value, PartAt(layout_.WordPartIndex(a, s)));
+      }
+      continue;
     }
-    if (attributes.entry_count() == 0) continue;
+    if (!layout_.HasByteSection(a) || layout_.first_spot[static_cast<std::size_t>(a)] >= spots) continue;
+    const std::uint32_t first = layout_.first_spot[static_cast<std::size_t>(a)];
+    const std::uint32_t entries = std::min(layout_.entries[static_cast<std::size_t>(a)], spots - first);
+    const std::size_t start = layout_.ByteSectionIndex(a, first);
+    ForEachNonZeroByte(std::span(levels + start, entries), [&](std::size_t i, std::uint8_t value) {
+      add(first + static_cast<std::uint32_t>(i), a, value, PartAt(start + i));
+    });
+  }
+}
 
-    const std::uint8_t position = PaletteOf(positions_, s, cue_flags_ & kHasPositionPalettes);
-    const std::uint8_t gobo = PaletteOf(gobos_, s, cue_flags_ & kHasGoboPalettes);
-    const std::uint8_t colour = PaletteOf(colours_, s, cue_flags_ & kHasColourPalettes);
-    if (position == 0 && gobo == 0 && colour == 0) continue;
-    out_.Print("\n  $$SPOT  %02d  ", spot_number);
-    if (position != 0) out_.Print("POS<%02d  ", int{position});
-    if (gobo != 0) out_.Print("GOB<%02d  ", int{gobo});
-    if (colour != 0) out_.Print("COL<%02d  ", int{colour});
+void R8ShowWalker::WriteLevelList(std::span<const SetLevel> levels, int part, std::string_view opener) {
+  constexpr int kEntriesPerLine = 5;
+  int line_room = 0;  // entries the current line still takes
+  for (const SetLevel& set : levels) {
+    if (set.part != part) continue;
+    char* out = out_.Room(kPieceRoom);
+    if (line_room == 0) {
+      out = Put(out, opener);
+      line_room = kEntriesPerLine;
+    }
+    --line_room;
+    *out++ = ' ';
+    if (set.index < number_text_.size()) {
+      std::memcpy(out, number_text_[set.index].data(), 4);
+      out += 4;
+    } else {
+      out = PutDecimal(out, set.index + 1, 4);
+    }
+    std::memcpy(out, percent_text_[set.level].data(), 4);
+    out_.Advance(out + 4);
+  }
+}
+
+void R8ShowWalker::WriteLevelLists(int part, std::string_view scroller_opener) {
+  WriteLevelList(std::span(set_channels_).first(set_channel_count_), part, "\n  CHAN      ");
+  WriteLevelList(std::span(set_scrollers_).first(set_scroller_count_), part, scroller_opener);
+}
+
+void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
+  constexpr int kEntriesPerLine = 8;
+  for (std::size_t w = 0; w < spots_with_values_.size(); ++w) {
+    for (std::uint64_t bits = spots_with_values_[w]; bits != 0; bits &= bits - 1) {
+      const std::size_t s = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+      if (!all_spots && levels_[layout_.ByteSectionIndex(0, static_cast<std::uint32_t>(s))] == 0) continue;
+      const auto spot_number = static_cast<unsigned>(s + 1);
+      int written = 0;
+      int line_room = 0;
+      for (std::size_t v = 0; v < spot_value_counts_[s]; ++v) {
+        const SpotValue& value = spot_values_[s][v];
+        if (value.part != part) continue;
+        char* out = out_.Room(kPieceRoom);
+        if (line_room == 0) {
+          out = Put(out, "\n  $$SPOT  ");
+          out = PutDecimal(out, spot_number, 2);
+          *out++ = ' ';
+          line_room = kEntriesPerLine;
+        }
+        --line_room;
+        ++written;
+        out = PutDecimal(out, value.parameter, 2);
+        std::memcpy(out, percent_text_[value.value].data(), 4);
+        out = Put(out + 4, "  ");
+        out_.Advance(out);
+      }
+      if (written == 0) continue;
+
+      const std::uint8_t position = PaletteOf(positions_, s, cue_flags_ & kHasPositionPalettes);
+      const std::uint8_t gobo = PaletteOf(gobos_, s, cue_flags_ & kHasGoboPalettes);
+      const std::uint8_t colour = PaletteOf(colours_, s, cue_flags_ & kHasColourPalettes);
+      if (position == 0 && gobo == 0 && colour == 0) continue;
+      char* out = out_.Room(kPieceRoom);
+      out = Put(out, "\n  $$SPOT  ");
+      out = PutDecimal(out, spot_number, 2);
+      out = Put(out, "  ");
+      // "<kind><%02d  " for each palette the spot takes.
+      for (const auto& [palette, kind] : {std::pair{position, "POS<"}, {gobo, "GOB<"}, {colour, "COL<"}}) {
+        if (palette == 0) continue;
+        out = Put(out, std::string_view(kind, 4));
+        out = PutDecimal(out, palette, 2);
+        out = Put(out, "  ");
+      }
+      out_.Advance(out);
+    }
   }
 }
 
@@ -311,7 +464,7 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
   // Palette references belong to cues only.
   ClearSpotTables();
   cue_flags_ = 0;
-  ClearBuffer(part_table_);
+  ClearPartTable();
 
   // The converter has refused a library file cut short, its sheader included.
   ShowFileCursor library(library_file_);

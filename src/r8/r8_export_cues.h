@@ -4,7 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/conversion.h"
@@ -39,31 +42,57 @@ class R8ShowWalker {
  private:
   static constexpr std::size_t kSpotDataTableSize = 384;
   static constexpr std::size_t kLibraryTextLimit = 99;
+  // Sections 1 to 31 but the level slot: the most values one spot can list.
+  static constexpr std::size_t kSpotValueLimit = kSectionCount - 2;
 
   struct PartLookup {
     bool found = false;
     bool length_matches = true;
     std::size_t table_bytes = 0;  // of the part table, read from the file
   };
+  // A set channel or scroller level of the record last unpacked.
+  struct SetLevel {
+    std::uint32_t index = 0;  // 0-based
+    std::uint8_t part = 0;
+    std::uint8_t level = 0;
+  };
+  // A value of a spot that a spot line can list: a set section of a spot
+  // whose device has a parameter for it.
+  struct SpotValue {
+    std::uint8_t parameter = 0;
+    std::uint8_t part = 0;
+    std::uint16_t value = 0;  // a byte, or a word shifted right by 7
+  };
+  // The spot-data records of one type, in file order, and the next one a
+  // cue's search starts from: each search goes on where the last stopped.
+  struct SpotDataRecords {
+    std::vector<std::pair<std::uint16_t, std::size_t>> records;  // number, header offset
+    std::size_t next = 0;
+  };
 
-  ConversionStatus WriteCueBlock(const RecordHeader& head, const CueBody& fixed, std::span<const std::uint8_t> record);
-  // Sorts the channels and scrollers whose level is set by their part, in
-  // one pass over the levels, for the lists of every part to draw on.
-  void SortLevelsIntoParts();
+  ConversionStatus WriteCueBlock(const RecordHeader& head, const CueFields& fixed, std::span<const std::uint8_t> record);
+  void WriteCueHead(const RecordHeader& head, const CueFields& fixed);
+  // Gathers, in one pass over the levels of the record last unpacked, the
+  // set channels and scrollers with their parts and every spot's values, for
+  // the lists of every part to draw on.
+  void GatherSetValues();
+  void GatherSpotValues();
   // Channel and scroller entries whose level is set and whose part is `part`.
-  void WriteLevelLists(int part, const char* scroller_opener);
+  void WriteLevelLists(int part, std::string_view scroller_opener);
+  void WriteLevelList(std::span<const SetLevel> levels, int part, std::string_view opener);
   void WriteR8SpotLines(int part, bool all_spots);
 
   // The cue text and the part record of the cue at the walk's position: the
   // first record of that type, number and cue list after it.
-  bool FindCueText(const RecordHeader& cue, std::string& text) const;
+  std::optional<std::string_view> FindCueText(const RecordHeader& cue) const;
   PartLookup FindPartRecord(const RecordHeader& cue);
-  void LoadSpotData(ShowFileCursor& handle, std::uint16_t cue_number, std::uint8_t type, std::span<std::uint8_t> table);
+  void LoadSpotData(SpotDataRecords& records, std::uint16_t cue_number, std::span<std::uint8_t> table);
   // Offset of the first record header at or after `from` with this key, or 0.
   std::size_t FindIndexedRecord(std::uint8_t type, const RecordHeader& cue, std::size_t from) const;
   void IndexLookupRecords();
 
   void ClearSpotTables();
+  void ClearPartTable();
   // The part of a part-table item; items beyond the table lie in part 0.
   std::uint8_t PartAt(std::size_t index) const;
   void UnpackIntoLevels(std::span<const std::uint8_t> record);
@@ -77,9 +106,9 @@ class R8ShowWalker {
   std::span<const std::uint8_t> library_file_;
 
   ShowFileCursor cue_walk_;
-  ShowFileCursor position_handle_;
-  ShowFileCursor gobo_handle_;
-  ShowFileCursor colour_handle_;
+  SpotDataRecords position_records_;
+  SpotDataRecords gobo_records_;
+  SpotDataRecords colour_records_;
 
   // Text and part records by (type, number, cue list), then file offset: one
   // pass over the cue file serves every lookup.
@@ -87,21 +116,36 @@ class R8ShowWalker {
 
   std::vector<std::uint8_t> levels_;
   std::vector<std::uint8_t> part_table_;
+  bool part_table_loaded_ = false;  // else it is all 0
+  bool spot_tables_loaded_ = false;
   std::array<std::uint8_t, kSpotDataTableSize> positions_{};
   std::array<std::uint8_t, kSpotDataTableSize> gobos_{};
   std::array<std::uint8_t, kSpotDataTableSize> colours_{};
   std::array<bool, kPartTimeCount> used_parts_{};
-  // Channel and scroller indexes (0-based) of the set levels, by part.
-  std::array<std::vector<std::uint32_t>, kPartTimeCount> channels_by_part_;
-  std::array<std::vector<std::uint32_t>, kPartTimeCount> scrollers_by_part_;
+  // The set levels of the record last unpacked, in index order: the first
+  // counts of these tables, sized for every channel and scroller.
+  std::vector<SetLevel> set_channels_;
+  std::vector<SetLevel> set_scrollers_;
+  std::size_t set_channel_count_ = 0;
+  std::size_t set_scroller_count_ = 0;
+  // The values of each spot, in section order, and which spots have any.
+  std::array<std::array<SpotValue, kSpotValueLimit>, kMixMaxSpots> spot_values_{};
+  std::array<std::uint8_t, kMixMaxSpots> spot_value_counts_{};
+  std::array<std::uint64_t, kMixMaxSpots / 64> spots_with_values_{};
+  // The parameter of each spot's sections, from its device record.
+  std::array<std::array<std::uint8_t, kSectionCount>, kMixMaxSpots> parameters_{};
   std::array<std::array<std::uint16_t, 2>, kPartTimeCount> part_times_{};
   std::uint16_t cue_flags_ = 0;
   // The record last unpacked stores channel or scroller levels, spot data.
   bool record_has_levels_ = false;
   bool record_has_spot_data_ = false;
   // Level percentages of every value an entry can show: bytes and 16-bit
-  // values shifted right by 7 (at most 511).
+  // values shifted right by 7 (at most 511); and the same as "@%03d".
   std::array<std::uint16_t, 512> percent_{};
+  std::array<std::array<char, 4>, 512> percent_text_{};
+  // Channel and scroller numbers up to 9999 as "%04d", by 0-based index.
+  static constexpr std::size_t kNumberTextLimit = 9999;
+  std::vector<std::array<char, 4>> number_text_;
 };
 
 }  // namespace ustconv::r8

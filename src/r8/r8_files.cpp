@@ -134,11 +134,15 @@ void WriteCueTextRecord(ByteWriter& writer, const RecordHeader& cue_head, std::s
   writer.WriteFixedText(text.substr(0, kCueTextLimit), kCueTextFieldSize);
 }
 
-std::string CueTextOf(std::span<const std::uint8_t> data) {
-  std::string text;
+std::string CueTextOf(std::span<const std::uint8_t> data) { return std::string(CueTextView(data)); }
+
+std::string_view CueTextView(std::span<const std::uint8_t> data) {
   const std::size_t end = std::min(data.size(), kCueTextLead.size() + kCueTextFieldSize);
-  for (std::size_t i = kCueTextLead.size(); i < end && data[i] != 0; ++i) text.push_back(static_cast<char>(data[i]));
-  return text;
+  std::size_t i = kCueTextLead.size();
+  while (i < end && data[i] != 0) ++i;
+  if (i <= kCueTextLead.size()) return {};
+  const auto* const text = reinterpret_cast<const char*>(data.data()) + kCueTextLead.size();
+  return std::string_view(text, i - kCueTextLead.size());
 }
 
 void WritePaletteRecord(ByteWriter& writer, const RecordHeader& cue_head, std::uint8_t type,

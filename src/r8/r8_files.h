@@ -84,6 +84,7 @@ inline constexpr std::size_t kPackedDataOffset = kRecordHeaderSize + kBodySize; 
 // Record offsets of the cue body fields, counted from the record header.
 inline constexpr std::size_t kPackedSizeOffset = 16;
 inline constexpr std::size_t kLibraryTextOffset = 20;
+inline constexpr std::size_t kCueFieldsOffset = 34;  // up time, the first of the CueFields
 inline constexpr std::size_t kFlagsOffset = 49;
 inline constexpr std::size_t kExtensionOffsetOffset = 53;
 inline constexpr std::size_t kDescriptorsOffset = 55;
@@ -181,6 +182,8 @@ void WriteCueTextRecord(ByteWriter& writer, const RecordHeader& cue_head, std::s
 // The text of a cue text record's data block: the string in its text field,
 // ended by a NUL or by the end of the field.
 std::string CueTextOf(std::span<const std::uint8_t> data);
+// The same text where it lies in `data`.
+std::string_view CueTextView(std::span<const std::uint8_t> data);
 
 // --- Spot-data record (types 0xA8, 0xA9, 0xAA) ---
 

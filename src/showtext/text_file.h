@@ -142,6 +142,14 @@ class ShowTextWriter {
     const PrintArgument list[sizeof...(Args) + 1] = {PrintArgument(arguments)..., PrintArgument(0)};
     PrintArguments(format.pieces(), std::span<const PrintArgument>(list, sizeof...(Args)));
   }
+  // Room for `size` characters (at most 4096) at the end of the text, for a
+  // caller that formats an entry in place; Advance(end) then keeps what it
+  // wrote, "\n" still single.
+  char* Room(std::size_t size) {
+    if (block_.size() - block_size_ < size) Flush();
+    return block_.data() + block_size_;
+  }
+  void Advance(const char* end) { block_size_ = static_cast<std::size_t>(end - block_.data()); }
   // Flushes everything to the output; false when any write failed.
   bool Close();
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -104,12 +105,18 @@ TEST(ShowTextWriter, TranslatesLineBreaksAcrossItsBlocks) {
   auto out = files.StageOutput(kPath);
   ShowTextWriter writer(*out);
   // Fragments of every length up to 97, each ending in a line break, so that
-  // line breaks fall on every place of the writer's blocks.
+  // line breaks fall on every place of the writer's blocks; every third is
+  // written in place.
   std::string expected;
   for (int round = 0; expected.size() < 300000; ++round) {
     std::string fragment(static_cast<std::size_t>(round % 97), static_cast<char>('a' + round % 26));
     fragment += '\n';
-    writer.Write(fragment);
+    if (round % 3 == 0) {
+      char* room = writer.Room(fragment.size());
+      writer.Advance(std::copy(fragment.begin(), fragment.end(), room));
+    } else {
+      writer.Write(fragment);
+    }
     expected += fragment;
   }
   ASSERT_TRUE(writer.Close());
