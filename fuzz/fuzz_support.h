@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,23 +41,23 @@ inline constexpr std::string_view kOldDestination = "an earlier conversion's fil
   std::abort();
 }
 
-// Every file of `files` other than those named: a failed or finished
-// conversion leaves nothing of its own behind.
+// Every file of `files` other than those named, and any directory: a failed
+// or finished conversion leaves nothing of its own behind.
 inline void ExpectOnly(const MemoryFiles& files, const std::vector<std::string>& names) {
   for (const std::string& path : files.Paths()) {
     bool named = false;
     for (const std::string& name : names) named = named || path == name;
     if (!named) Fail("left behind", path);
   }
+  for (const std::string& directory : files.Directories()) Fail("left behind", directory);
 }
 
-inline void ExpectContent(const MemoryFiles& files, const std::string& path,
-                          const std::optional<std::vector<std::uint8_t>>& expected) {
-  if (files.Get(path) != expected) Fail("changed", path);
+inline std::span<const std::uint8_t> Bytes(std::string_view text) {
+  return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-inline std::vector<std::uint8_t> Bytes(std::string_view text) {
-  return std::vector<std::uint8_t>(text.begin(), text.end());
+inline void ExpectContent(const MemoryFiles& files, const std::string& path, std::span<const std::uint8_t> expected) {
+  if (!files.Holds(path, expected)) Fail("changed", path);
 }
 
 // One import of `text` from show.ust into the show of `destinations` (its
@@ -73,7 +72,7 @@ void ImportAndCheck(std::span<const std::uint8_t> text, const std::vector<std::s
 
   const ConversionStatus status = import(source, destinations.front(), files);
 
-  ExpectContent(files, source, std::vector<std::uint8_t>(text.begin(), text.end()));
+  ExpectContent(files, source, text);
   if (status != kStatusSuccess) {
     for (const std::string& destination : destinations) ExpectContent(files, destination, Bytes(kOldDestination));
   }

@@ -31,11 +31,11 @@ class MemoryInput final : public InputFile {
 // A work file (written in place) or a staged destination (placed on Commit).
 class MemoryOutput final : public StagedOutput {
  public:
-  MemoryOutput(MemoryFiles& files, std::string path, bool staged)
-      : files_(files), path_(std::move(path)), failed_(files.WritesFail(path_)) {
+  MemoryOutput(MemoryFiles& files, std::string_view key, bool staged)
+      : files_(files), key_(key), failed_(files.WritesFail(key_)) {
     content_ = std::make_shared<std::vector<std::uint8_t>>();
     if (!staged) {
-      files_.files_[path_] = content_;
+      files_.files_.insert_or_assign(key_, content_);
       committed_ = true;
     }
   }
@@ -47,25 +47,47 @@ class MemoryOutput final : public StagedOutput {
   bool Finish() override { return !failed_; }
   bool Commit() override {
     if (failed_) return false;
-    files_.files_[path_] = content_;
+    files_.files_.insert_or_assign(key_, content_);
     committed_ = true;
     return true;
   }
 
  private:
   MemoryFiles& files_;
-  std::string path_;
+  std::string key_;
   MemoryFiles::Content content_;
   bool failed_;
   bool committed_ = false;
 };
 
-std::string MemoryFiles::Normal(const std::string& path) {
-  return std::filesystem::path(path).lexically_normal().string();
+namespace {
+
+// True when std::filesystem's lexically_normal gives the path back as it
+// is: no doubled separator and no "." or ".." among its names.
+bool IsLexicallyNormal(std::string_view path) {
+  if (path.find("//") != std::string_view::npos) return false;
+  for (std::size_t start = 0; start <= path.size();) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    const std::string_view name = path.substr(start, end - start);
+    if (name == "." || name == "..") return false;
+    start = end + 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string_view MemoryFiles::Key(const std::string& path, std::string& storage) {
+  if (IsLexicallyNormal(path)) return path;
+  storage = std::filesystem::path(path).lexically_normal().string();
+  return storage;
 }
 
 void MemoryFiles::Put(const std::string& path, std::span<const std::uint8_t> bytes) {
-  files_[Normal(path)] = std::make_shared<std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+  std::string storage;
+  files_.insert_or_assign(std::string(Key(path, storage)),
+                          std::make_shared<std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
 }
 
 void MemoryFiles::Put(const std::string& path, std::string_view text) {
@@ -73,9 +95,16 @@ void MemoryFiles::Put(const std::string& path, std::string_view text) {
 }
 
 std::optional<std::vector<std::uint8_t>> MemoryFiles::Get(const std::string& path) const {
-  auto found = files_.find(Normal(path));
+  std::string storage;
+  auto found = files_.find(Key(path, storage));
   if (found == files_.end()) return std::nullopt;
   return *found->second;
+}
+
+bool MemoryFiles::Holds(const std::string& path, std::span<const std::uint8_t> bytes) const {
+  std::string storage;
+  auto found = files_.find(Key(path, storage));
+  return found != files_.end() && std::ranges::equal(*found->second, bytes);
 }
 
 std::vector<std::string> MemoryFiles::Paths() const {
@@ -84,7 +113,14 @@ std::vector<std::string> MemoryFiles::Paths() const {
   return paths;
 }
 
-void MemoryFiles::FailWritesTo(const std::string& path) { failing_.insert(Normal(path)); }
+std::vector<std::string> MemoryFiles::Directories() const {
+  return std::vector<std::string>(directories_.begin(), directories_.end());
+}
+
+void MemoryFiles::FailWritesTo(const std::string& path) {
+  std::string storage;
+  failing_.emplace(Key(path, storage));
+}
 
 void MemoryFiles::Clear() {
   files_.clear();
@@ -94,10 +130,11 @@ void MemoryFiles::Clear() {
 
 std::unique_ptr<InputFile> MemoryFiles::OpenInput(const std::string& path, std::uint64_t size_limit,
                                                   InputFailure& failure) {
-  const std::string normal = Normal(path);
-  auto found = files_.find(normal);
+  std::string storage;
+  const std::string_view key = Key(path, storage);
+  auto found = files_.find(key);
   if (found == files_.end()) {
-    failure = directories_.contains(normal) ? InputFailure::kNotARegularFile : InputFailure::kCannotOpen;
+    failure = directories_.contains(key) ? InputFailure::kNotARegularFile : InputFailure::kCannotOpen;
     return nullptr;
   }
   if (found->second->size() > size_limit) {
@@ -108,31 +145,41 @@ std::unique_ptr<InputFile> MemoryFiles::OpenInput(const std::string& path, std::
 }
 
 std::unique_ptr<StagedOutput> MemoryFiles::StageOutput(const std::string& path) {
-  const std::string normal = Normal(path);
-  if (path.empty() || directories_.contains(normal)) return nullptr;
-  return std::make_unique<MemoryOutput>(*this, normal, true);
+  std::string storage;
+  const std::string_view key = Key(path, storage);
+  if (path.empty() || directories_.contains(key)) return nullptr;
+  return std::make_unique<MemoryOutput>(*this, key, true);
 }
 
 std::unique_ptr<OutputFile> MemoryFiles::CreateWorkFile(const std::string& path) {
-  const std::string normal = Normal(path);
-  if (directories_.contains(normal)) return nullptr;
-  return std::make_unique<MemoryOutput>(*this, normal, false);
+  std::string storage;
+  const std::string_view key = Key(path, storage);
+  if (directories_.contains(key)) return nullptr;
+  return std::make_unique<MemoryOutput>(*this, key, false);
 }
 
-bool MemoryFiles::RemoveFile(const std::string& path) { return files_.erase(Normal(path)) != 0; }
+bool MemoryFiles::RemoveFile(const std::string& path) {
+  std::string storage;
+  auto found = files_.find(Key(path, storage));
+  if (found == files_.end()) return false;
+  files_.erase(found);
+  return true;
+}
 
 std::optional<std::string> MemoryFiles::CreateWorkDirectory(const std::string& parent) {
   std::string directory = parent;
   if (directory.empty() || directory.back() != '/') directory += '/';
   directory += "ustconv-" + std::to_string(next_directory_++);
-  directories_.insert(Normal(directory));
+  std::string storage;
+  directories_.emplace(Key(directory, storage));
   return directory + "/";
 }
 
 bool MemoryFiles::RemoveWorkDirectory(const std::string& path) {
-  std::string prefix = Normal(path);
+  std::string storage;
+  std::string prefix(Key(path, storage));
   if (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
-  directories_.erase(prefix);
+  if (auto found = directories_.find(prefix); found != directories_.end()) directories_.erase(found);
   prefix += '/';
   for (auto entry = files_.lower_bound(prefix); entry != files_.end() && entry->first.starts_with(prefix);) {
     entry = files_.erase(entry);
@@ -141,11 +188,14 @@ bool MemoryFiles::RemoveWorkDirectory(const std::string& path) {
 }
 
 bool MemoryFiles::SameFile(const std::string& first, const std::string& second) {
-  return Normal(first) == Normal(second);
+  std::string first_storage;
+  std::string second_storage;
+  return Key(first, first_storage) == Key(second, second_storage);
 }
 
 std::vector<std::string> MemoryFiles::NamesIn(const std::string& directory) {
-  std::string prefix = directory.empty() ? std::string() : Normal(directory);
+  std::string storage;
+  std::string prefix(directory.empty() ? std::string_view() : Key(directory, storage));
   if (!prefix.empty() && prefix.back() != '/') prefix += '/';
   std::vector<std::string> names;
   for (const auto& [path, content] : files_) {
@@ -157,8 +207,9 @@ std::vector<std::string> MemoryFiles::NamesIn(const std::string& directory) {
 }
 
 bool MemoryFiles::Exists(const std::string& path) {
-  const std::string normal = Normal(path);
-  return files_.contains(normal) || directories_.contains(normal);
+  std::string storage;
+  const std::string_view key = Key(path, storage);
+  return files_.contains(key) || directories_.contains(key);
 }
 
 }  // namespace ustconv

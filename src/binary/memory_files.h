@@ -18,6 +18,10 @@ class MemoryFiles : public FileSystem {
   std::optional<std::vector<std::uint8_t>> Get(const std::string& path) const;
   // Every file, by path.
   std::vector<std::string> Paths() const;
+  // Every directory (the work directories not yet removed), by path.
+  std::vector<std::string> Directories() const;
+  // True when the file exists and holds exactly `bytes`.
+  bool Holds(const std::string& path, std::span<const std::uint8_t> bytes) const;
   // From now on writes to this path fail, as on a full disk.
   void FailWritesTo(const std::string& path);
   // Removes every file and directory.
@@ -38,12 +42,15 @@ class MemoryFiles : public FileSystem {
 
  private:
   friend class MemoryOutput;
-  static std::string Normal(const std::string& path);
-  bool WritesFail(const std::string& normal_path) const { return failing_.contains(normal_path); }
+  // The path as the tables hold it: its lexically normal form, `path`
+  // itself when it is one already (as nearly every path a converter makes
+  // is), else the normal form kept in `storage`.
+  static std::string_view Key(const std::string& path, std::string& storage);
+  bool WritesFail(std::string_view key) const { return failing_.contains(key); }
 
-  std::map<std::string, Content> files_;
-  std::set<std::string> directories_;
-  std::set<std::string> failing_;
+  std::map<std::string, Content, std::less<>> files_;
+  std::set<std::string, std::less<>> directories_;
+  std::set<std::string, std::less<>> failing_;
   unsigned long next_directory_ = 0;
 };
 

@@ -218,6 +218,26 @@ TEST(DiskFiles, CannotStageInAFolderItMayNotWrite) {
   EXPECT_EQ(testing::ReadFile(dir.File("a.ust")), "old");
 }
 
+// A path is looked up as it is when it is already normal and through
+// std::filesystem otherwise: either way two spellings name one file exactly
+// when their lexically normal forms agree.
+TEST(MemoryFiles, KnowsAFileByEverySpellingOfItsPath) {
+  const std::vector<std::string> spellings = {
+      "/show/a.cue", "/show/./a.cue", "/show//a.cue", "/show/x/../a.cue", "/show/a.cue/", "/show/a.cue/.",
+      "show/a.cue",  "./show/a.cue",  "/show/..cue",  "/show/.a.cue",     "/show/a.cue/..", "//show/a.cue",
+      "/show/.",     "/show/",        "/show",        "a.cue",            "",               "/"};
+  for (const std::string& put : spellings) {
+    MemoryFiles files;
+    files.Put(put, std::string_view("x"));
+    for (const std::string& other : spellings) {
+      const bool same = std::filesystem::path(put).lexically_normal().string() ==
+                        std::filesystem::path(other).lexically_normal().string();
+      EXPECT_EQ(files.SameFile(put, other), same) << put << " ~ " << other;
+      EXPECT_EQ(files.Holds(other, Bytes("x")), same) << put << " ~ " << other;
+    }
+  }
+}
+
 TEST(MemoryFiles, FailsWritesWhereTold) {
   MemoryFiles files;
   files.Put("/show/a.cue", std::string_view("old"));
