@@ -7,14 +7,6 @@ std::int16_t BcdToDecimal(std::uint16_t bcd) {
                                    1000 * ((bcd >> 12) & 0xF));
 }
 
-namespace {
-// "00" to "99".
-constexpr char kDigitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-}  // namespace
-
 char* PutDecimal(char* out, std::uint64_t value, int width) {
   // Numbers below 100 are nearly all that the show text holds, and the R8
   // dialect pads to three and four digits.
@@ -103,13 +95,6 @@ std::string FormatOneDecimal(std::uint16_t bcd) {
 std::string FormatTime(std::uint16_t bcd_tenths) {
   char text[8];
   return std::string(text, PutTime(text, bcd_tenths));
-}
-
-std::int16_t LevelToPercent(std::uint16_t level) {
-  if (level == 1) return 1;
-  // level * 100 / 255 + 1/2, floored, in integers: never exactly a half for
-  // whole levels, so this equals the rounding of the real quotient.
-  return static_cast<std::int16_t>((200u * level + 255u) / 510u);
 }
 
 }  // namespace ustconv

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace ustconv {
@@ -17,7 +18,18 @@ std::string FormatOneDecimal(std::uint16_t bcd);
 std::string FormatTime(std::uint16_t bcd_tenths);
 
 // level * 100 / 255 rounded half up; level 1 gives 1.
-std::int16_t LevelToPercent(std::uint16_t level);
+constexpr std::int16_t LevelToPercent(std::uint16_t level) {
+  if (level == 1) return 1;
+  // level * 100 / 255 + 1/2, floored, in integers: never exactly a half for
+  // whole levels, so this equals the rounding of the real quotient.
+  return static_cast<std::int16_t>((200u * level + 255u) / 510u);
+}
+
+// "00" to "99".
+inline constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // Fixed fields written in place, without printf: each writes at `out` and
 // returns the end. `value` in decimal, zero-padded to at least `width` digits
@@ -28,5 +40,27 @@ char* PutHex(char* out, std::uint64_t value);
 // FormatOneDecimal and FormatTime in place; at most 8 characters each.
 char* PutOneDecimal(char* out, std::uint16_t bcd);
 char* PutTime(char* out, std::uint16_t bcd_tenths);
+
+// PutDecimal(out, value, 2) with the numbers below 1000 written here: the
+// entries of a cue are numbered so.
+inline char* PutTwoDigitsOrMore(char* out, std::uint64_t value) {
+  if (value < 100) {
+    std::memcpy(out, &kDigitPairs[2 * value], 2);
+    return out + 2;
+  }
+  if (value < 1000) {
+    out[0] = static_cast<char>('0' + value / 100);
+    std::memcpy(out + 1, &kDigitPairs[2 * (value % 100)], 2);
+    return out + 3;
+  }
+  return PutDecimal(out, value, 2);
+}
+
+// Copies a text literal without its NUL; returns the end.
+template <std::size_t N>
+char* PutLiteral(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);
+  return out + (N - 1);
+}
 
 }  // namespace ustconv

@@ -9,7 +9,8 @@ namespace ustconv {
 
 namespace {
 constexpr char kCtrlZ = 0x1A;
-// Text is gathered in blocks of this size and translated a block at a time.
+// Text goes to the file in blocks of this size, the size of the file's own
+// buffer, so that each can be written without another copy.
 constexpr std::size_t kBlockSize = 1 << 16;
 }  // namespace
 
@@ -19,23 +20,33 @@ std::string DescribeShowTextFailure(InputFailure failure, const std::string& pat
 }
 
 ShowTextWriter::ShowTextWriter(OutputFile& out) : out_(out) {
-  block_.resize(kBlockSize);
-  translated_.resize(2 * kBlockSize);
+  block_.resize(kBlockSize + 2 * kMaxRoom);
+  next_ = block_.data();
+  limit_ = block_.data() + block_.size();
 }
 
 void ShowTextWriter::WriteLong(std::string_view text) {
+  // Runs between line breaks are copied whole.
   while (!text.empty()) {
-    if (block_size_ == block_.size()) Flush();
-    const std::size_t part = std::min(text.size(), block_.size() - block_size_);
-    std::memcpy(block_.data() + block_size_, text.data(), part);
-    block_size_ += part;
-    text.remove_prefix(part);
+    if (static_cast<std::size_t>(limit_ - next_) < 2) MakeRoom();
+    const std::size_t room = static_cast<std::size_t>(limit_ - next_);
+    const std::size_t part = std::min(text.size(), room - 1);
+    const void* line_break = std::memchr(text.data(), '\n', part);
+    const std::size_t run = line_break == nullptr ? part : static_cast<std::size_t>(static_cast<const char*>(line_break) - text.data());
+    std::memcpy(next_, text.data(), run);
+    next_ += run;
+    text.remove_prefix(run);
+    if (line_break != nullptr) {
+      *next_++ = '\r';
+      *next_++ = '\n';
+      text.remove_prefix(1);
+    }
   }
 }
 
 void ShowTextWriter::PrintArguments(const PrintPieces& format, std::span<const PrintArgument> arguments) {
   // A number takes at most a sign and 24 places: it is written straight into
-  // the block once that has room for it.
+  // the block.
   constexpr std::size_t kNumberRoom = 32;
   const PrintArgument* argument = arguments.data();
   for (std::size_t i = 0; i < format.count; ++i) {
@@ -52,8 +63,7 @@ void ShowTextWriter::PrintArguments(const PrintPieces& format, std::span<const P
       }
       case PrintPiece::Kind::kDecimal:
       case PrintPiece::Kind::kHex:
-        if (block_.size() - block_size_ < kNumberRoom) Flush();
-        block_size_ = static_cast<std::size_t>(PutNumber(block_.data() + block_size_, piece, *argument++) - block_.data());
+        RawAdvance(PutNumber(RawRoom(kNumberRoom), piece, *argument++));
         break;
     }
   }
@@ -84,31 +94,40 @@ char* ShowTextWriter::PutNumber(char* out, const PrintPiece& piece, const PrintA
   return std::copy(digits + 1, end, out);
 }
 
-void ShowTextWriter::Flush() {
-  if (block_size_ == 0) return;
-  // Each "\n" of the block becomes CR LF; the runs between are copied whole.
-  const char* from = block_.data();
-  const char* const end = from + block_size_;
-  char* to = translated_.data();
-  while (from < end) {
-    const char* line_end = static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(end - from)));
-    if (line_end == nullptr) line_end = end;
-    std::memcpy(to, from, static_cast<std::size_t>(line_end - from));
-    to += line_end - from;
-    from = line_end;
-    if (from < end) {
-      *to++ = '\r';
-      *to++ = '\n';
-      ++from;
-    }
+void ShowTextWriter::AdvanceTranslating(char* first_break, char* end) {
+  // Room left space for every character to double: the text after each
+  // line break moves up by the breaks before it, from the last one down.
+  std::size_t breaks = static_cast<std::size_t>(std::count(first_break, end, '\n'));
+  char* const new_end = end + breaks;
+  char* from = end;
+  char* to = new_end;
+  while (breaks != 0) {
+    char* line_break = static_cast<char*>(memrchr(first_break, '\n', static_cast<std::size_t>(from - first_break)));
+    const auto run = static_cast<std::size_t>(from - (line_break + 1));
+    to -= run;
+    std::memmove(to, line_break + 1, run);
+    *--to = '\n';
+    *--to = '\r';
+    from = line_break;
+    --breaks;
   }
-  const auto size = static_cast<std::size_t>(to - translated_.data());
-  if (!failed_) out_.Write(std::span(reinterpret_cast<const std::uint8_t*>(translated_.data()), size));
-  block_size_ = 0;
+  next_ = new_end;
+}
+
+void ShowTextWriter::MakeRoom() {
+  // Called when fewer bytes are left than a caller asks for, which is at
+  // most 2 kMaxRoom: the block is full by then.
+  const auto used = static_cast<std::size_t>(next_ - block_.data());
+  const std::size_t whole = std::min(used, kBlockSize);
+  if (!failed_) out_.Write(std::span(reinterpret_cast<const std::uint8_t*>(block_.data()), whole));
+  std::memmove(block_.data(), block_.data() + whole, used - whole);
+  next_ = block_.data() + (used - whole);
 }
 
 bool ShowTextWriter::Close() {
-  Flush();
+  const auto used = static_cast<std::size_t>(next_ - block_.data());
+  if (used != 0 && !failed_) out_.Write(std::span(reinterpret_cast<const std::uint8_t*>(block_.data()), used));
+  next_ = block_.data();
   if (!out_.Finish()) failed_ = true;
   return !failed_;
 }

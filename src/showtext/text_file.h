@@ -7,6 +7,7 @@
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -121,6 +122,9 @@ std::string DescribeShowTextFailure(InputFailure failure, const std::string& pat
 
 class ShowTextWriter {
  public:
+  // The most a caller may ask Room or RawRoom for.
+  static constexpr std::size_t kMaxRoom = 4096;
+
   explicit ShowTextWriter(OutputFile& out);
   ShowTextWriter(const ShowTextWriter&) = delete;
   ShowTextWriter& operator=(const ShowTextWriter&) = delete;
@@ -128,10 +132,13 @@ class ShowTextWriter {
   // Writes the text, each "\n" as CR LF. Errors stick until Close().
   void Write(std::string_view text) {
     // Short fragments, the usual case, are copied here without a call.
-    if (text.size() <= 16 && block_.size() - block_size_ >= 16) {
-      char* to = block_.data() + block_size_;
-      for (char c : text) *to++ = c;
-      block_size_ += text.size();
+    if (text.size() <= kShortText && static_cast<std::size_t>(limit_ - next_) >= 2 * kShortText) {
+      char* to = next_;
+      for (char c : text) {
+        if (c == '\n') *to++ = '\r';
+        *to++ = c;
+      }
+      next_ = to;
       return;
     }
     WriteLong(text);
@@ -142,33 +149,53 @@ class ShowTextWriter {
     const PrintArgument list[sizeof...(Args) + 1] = {PrintArgument(arguments)..., PrintArgument(0)};
     PrintArguments(format.pieces(), std::span<const PrintArgument>(list, sizeof...(Args)));
   }
-  // Room for `size` characters (at most 4096) at the end of the text, for a
-  // caller that formats an entry in place; Advance(end) then keeps what it
-  // wrote, "\n" still single.
+  // Room for `size` characters (at most kMaxRoom) at the end of the text,
+  // for a caller that formats an entry in place; Advance(end) then keeps
+  // what it wrote, each "\n" of it becoming CR LF.
   char* Room(std::size_t size) {
-    if (block_.size() - block_size_ < size) Flush();
-    return block_.data() + block_size_;
+    if (static_cast<std::size_t>(limit_ - next_) < 2 * size) MakeRoom();
+    return next_;
   }
-  void Advance(const char* end) { block_size_ = static_cast<std::size_t>(end - block_.data()); }
+  void Advance(const char* end) {
+    const auto size = static_cast<std::size_t>(end - next_);
+    if (const void* line_break = std::memchr(next_, '\n', size)) {
+      AdvanceTranslating(next_ + (static_cast<const char*>(line_break) - next_), next_ + size);
+    } else {
+      next_ += size;
+    }
+  }
+  // The same for text as it goes to the file, line breaks as CR LF already:
+  // for the entries written by the hundred thousand.
+  char* RawRoom(std::size_t size) {
+    if (static_cast<std::size_t>(limit_ - next_) < size) MakeRoom();
+    return next_;
+  }
+  void RawAdvance(char* end) { next_ = end; }
   // Flushes everything to the output; false when any write failed.
   bool Close();
 
   bool ok() const { return !failed_; }
 
  private:
+  static constexpr std::size_t kShortText = 16;
+
   void WriteLong(std::string_view text);
   void PrintArguments(const PrintPieces& format, std::span<const PrintArgument> arguments);
   // Writes a number conversion at `out`, which has room for it; returns the end.
   static char* PutNumber(char* out, const PrintPiece& piece, const PrintArgument& value);
-  // Translates the block's line breaks and writes it to the file.
-  void Flush();
+  // Writes one whole block to the file and moves what lies past it to the start.
+  void MakeRoom();
+  // Advance when the new text has a line break at `first_break`.
+  void AdvanceTranslating(char* first_break, char* end);
 
   OutputFile& out_;
   bool failed_ = false;
-  // Text as written, "\n" still single; translated when it is full.
+  // The text as it goes to the file: blocks of one size are written whole,
+  // and 2 kMaxRoom bytes past the block take what runs over (a Room's line
+  // breaks may double it).
   std::vector<char> block_;
-  std::size_t block_size_ = 0;
-  std::vector<char> translated_;
+  char* next_ = nullptr;
+  char* limit_ = nullptr;
 };
 
 class ShowTextReader {

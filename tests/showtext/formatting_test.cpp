@@ -77,6 +77,7 @@ TEST(FixedFields, MatchPrintfOverEverySixteenBitValue) {
     for (int width : {0, 2, 3, 4}) {
       ASSERT_EQ(std::string(text, PutDecimal(text, value, width)), Printed("%0*u", width, value)) << value;
     }
+    ASSERT_EQ(std::string(text, PutTwoDigitsOrMore(text, value)), Printed("%02u", value)) << value;
     ASSERT_EQ(std::string(text, PutHex(text, value)), Printed("%x", value)) << value;
     const auto bcd = static_cast<std::uint16_t>(value);
     const int n = BcdToDecimal(bcd);
@@ -92,6 +93,7 @@ TEST(FixedFields, MatchPrintfOnWideValues) {
   char text[32];
   for (std::uint64_t value : {65536ULL, 99999ULL, 4294967295ULL, 18446744073709551615ULL}) {
     EXPECT_EQ(std::string(text, PutDecimal(text, value, 4)), Printed("%04llu", static_cast<unsigned long long>(value)));
+    EXPECT_EQ(std::string(text, PutTwoDigitsOrMore(text, value)), Printed("%02llu", static_cast<unsigned long long>(value)));
     EXPECT_EQ(std::string(text, PutHex(text, value)), Printed("%llx", static_cast<unsigned long long>(value)));
   }
 }

@@ -124,6 +124,29 @@ TEST(ShowTextWriter, TranslatesLineBreaksAcrossItsBlocks) {
   EXPECT_EQ(Written(files), Translated(expected));
 }
 
+TEST(ShowTextWriter, RawRoomTakesTextAsItGoesToTheFileBetweenOtherWrites) {
+  MemoryFiles files;
+  auto out = files.StageOutput(kPath);
+  ShowTextWriter writer(*out);
+  // Raw runs of every length up to the most RawRoom gives, between translated
+  // writes, so that both fall on every place of the writer's blocks.
+  std::string expected;
+  for (std::size_t round = 0; expected.size() < 600000; ++round) {
+    const std::size_t size = round * 37 % (ShowTextWriter::kMaxRoom + 1);
+    char* room = writer.RawRoom(size);
+    const std::string raw = std::string(size / 2, static_cast<char>('A' + round % 26)) + "\r\n";
+    const std::string_view taken = std::string_view(raw).substr(0, size);
+    std::copy(taken.begin(), taken.end(), room);
+    writer.RawAdvance(room + taken.size());
+    expected += taken;
+    writer.Print("%d\n", static_cast<int>(round));
+    expected += std::to_string(round) + "\r\n";
+  }
+  ASSERT_TRUE(writer.Close());
+  ASSERT_TRUE(out->Commit());
+  EXPECT_EQ(Written(files), expected);
+}
+
 TEST(ShowTextWriter, ReportsWritesThatFail) {
   MemoryFiles files;
   files.FailWritesTo(kPath);
