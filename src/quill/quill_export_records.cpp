@@ -1,6 +1,7 @@
 #include "quill/quill_export_records.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "binary/zero_bytes.h"
 #include "quill/quill_text.h"
@@ -23,6 +24,13 @@ constexpr std::string_view kReferenceNames[3] = {"POS<", "GOB<", "COL<"};
 constexpr std::size_t kMaxParts = kPartTimingEntries - 1;
 constexpr int kChannelsPerLine = 9;
 constexpr int kSpotValuesPerLine = 10;
+// Room for any one entry with the line openers before it.
+constexpr std::size_t kEntryRoom = 96;
+// Room for the lines that begin and end a cue block.
+constexpr std::size_t kCueLinesRoom = 160;
+
+// "\r\nPART  " and a part number.
+char* PutPartLine(char* out, std::size_t part) { return PutDecimal(PutLiteral(out, "\r\nPART  "), part); }
 
 }  // namespace
 
@@ -41,7 +49,13 @@ RecordExporter::RecordExporter(const QuillFileHeader& header, const DeviceFile& 
       messages_(messages),
       work_(kWorkBufferSize),
       extension_(extension_entries_),
-      part_data_(std::max(kPartDataAreaSize, PartDataSize(header))) {}
+      part_data_(std::max(kPartDataAreaSize, PartDataSize(header))) {
+  for (std::size_t spot = 0; spot < kMaxSpots; ++spot) {
+    for (std::size_t slot = 0; slot < kFunctionTable.size(); ++slot) {
+      spot_attributes_[spot * kFunctionTable.size() + slot] = devices_.SpotAttributeNumber(spot, slot);
+    }
+  }
+}
 
 ConversionStatus RecordExporter::Refuse() {
   messages_.Show(MessageKind::kError, kBadFileDataMessage);
@@ -52,8 +66,7 @@ ConversionStatus RecordExporter::Refuse() {
 // written are cleared, so that a run of small records costs no more than
 // their size whatever the buffers have grown to.
 void RecordExporter::ClearWorkTables() {
-  if (spot_values_used_) spot_values_.Clear();
-  spot_values_used_ = false;
+  spot_values_.Clear();
   std::fill_n(part_data_.begin(), std::min(part_data_used_, part_data_.size()), 0);
   part_data_used_ = 0;
   parts_present_.fill(false);
@@ -87,9 +100,12 @@ bool RecordExporter::RestoreWordBlock(std::size_t word_block_offset) {
 // The cue walk
 
 ConversionStatus RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cue_file, ProgressSink& progress) {
-  text_cursor_ = CompanionCursor(cue_file);
-  part_cursor_ = CompanionCursor(cue_file);
-  for (auto& cursor : reference_cursors_) cursor = CompanionCursor(cue_file);
+  companions_.emplace(cue_file);
+  text_cursor_ = CompanionCursor(*companions_, kCueTextRecord);
+  part_cursor_ = CompanionCursor(*companions_, kPartRecord);
+  for (std::size_t kind = 0; kind < 3; ++kind) {
+    reference_cursors_[kind] = CompanionCursor(*companions_, kReferenceRecordTypes[kind]);
+  }
 
   ByteReader main(cue_file);
   main.Skip(kFileHeaderSize);
@@ -137,7 +153,7 @@ bool RecordExporter::ReadCueBlock(ByteReader& main, const RecordHeader& header) 
 }
 
 bool RecordExporter::ReadCueText(std::uint16_t number) {
-  auto found = text_cursor_.Find(kCueTextRecord, number);
+  auto found = text_cursor_.Find(number);
   if (!found) return true;
   auto text = found->body.subspan(std::min<std::size_t>(4, found->body.size()));
   text = text.first(std::min(text.size(), kCueTextFieldSize));
@@ -146,19 +162,21 @@ bool RecordExporter::ReadCueText(std::uint16_t number) {
 }
 
 bool RecordExporter::ReadPartRecord(std::uint16_t number) {
-  auto found = part_cursor_.Find(kPartRecord, number);
+  auto found = part_cursor_.Find(number);
   if (!found) return true;
   ByteReader body(found->body);
   part_body_ = ReadPartBody(body);
   part_data_used_ = PartDataSize(header_);
   if (!body.ReadInto(std::span<std::uint8_t>(part_data_).first(part_data_used_))) return false;
   parts_present_.fill(false);
-  for (std::uint8_t part : part_data_) parts_present_[part] = true;
+  // The rest of the area is 0.
+  if (part_data_used_ < part_data_.size()) parts_present_[0] = true;
+  for (std::size_t i = 0; i < part_data_used_; ++i) parts_present_[part_data_[i]] = true;
   return true;
 }
 
 bool RecordExporter::ReadPaletteReferences(std::size_t kind, std::uint16_t number) {
-  auto found = reference_cursors_[kind].Find(kReferenceRecordTypes[kind], number);
+  auto found = reference_cursors_[kind].Find(number);
   if (!found) return true;
   if (found->body.size() > kMaxReferenceBlock) return false;
   return DecodePaletteReferences(found->body, header_.spots, references_[kind]);
@@ -173,7 +191,6 @@ bool RecordExporter::CopyExtensionTable() {
 }
 
 bool RecordExporter::DecodeSpotValues() {
-  spot_values_used_ = true;
   const std::size_t eight_bit_slots = header_.eight_bit_slots;
   for (std::size_t slot = 0; slot < header_.slots_per_spot; ++slot) {
     const BlockDescriptor* descriptor;
@@ -201,8 +218,13 @@ std::uint8_t RecordExporter::PartOf(std::size_t part_index) const {
 }
 
 void RecordExporter::WriteCueBlock(const RecordHeader& header) {
-  if (quill_show_) out_.Print("\n$QLIST\t%02d", header.cue_list);
-  out_.Print("\nCUE   \t%s", FormatOneDecimal(header.number).c_str());
+  char* out = out_.RawRoom(kCueLinesRoom);
+  if (quill_show_) {
+    out = PutLiteral(out, "\r\n$QLIST\t");
+    out = PutTwoDigitsOrMore(out, header.cue_list);
+  }
+  out = PutOneDecimal(PutLiteral(out, "\r\nCUE   \t"), header.number);
+  out_.RawAdvance(out);
   for (std::size_t part = 0; part <= header_.parts; ++part) {
     if (!PartOccurs(part)) continue;
     if (header_.channels != 0) WriteChannelLines(part);
@@ -210,34 +232,42 @@ void RecordExporter::WriteCueBlock(const RecordHeader& header) {
     if (part != 0) WritePartTime(part);
   }
   out_.Write("\n");
-  if (!text_.empty()) out_.Print("TEXT    %s\n", text_.c_str());
-  out_.Print("UP      %s , ", FormatTime(cue_body_.up_time).c_str());
-  out_.Print("%s\n", FormatTime(cue_body_.up_delay).c_str());
-  out_.Print("DOWN    %s , ", FormatTime(cue_body_.down_time).c_str());
-  out_.Print("%s\n", FormatTime(cue_body_.down_delay).c_str());
-  out_.Print("$$DELAY %s\n", FormatTime(cue_body_.cue_delay).c_str());
-  out_.Print("$$LOOP  %s , H%x\n", FormatOneDecimal(cue_body_.loop_cue).c_str(), cue_body_.loop_count);
-  out_.Print("LINK    %s\n", FormatOneDecimal(cue_body_.link_cue).c_str());
+  if (!text_.empty()) out_.Print("TEXT    %s\n", text_);
+  out = out_.RawRoom(kCueLinesRoom);
+  out = PutTime(PutLiteral(out, "UP      "), cue_body_.up_time);
+  out = PutTime(PutLiteral(out, " , "), cue_body_.up_delay);
+  out = PutTime(PutLiteral(out, "\r\nDOWN    "), cue_body_.down_time);
+  out = PutTime(PutLiteral(out, " , "), cue_body_.down_delay);
+  out = PutTime(PutLiteral(out, "\r\n$$DELAY "), cue_body_.cue_delay);
+  out = PutOneDecimal(PutLiteral(out, "\r\n$$LOOP  "), cue_body_.loop_cue);
+  out = PutHex(PutLiteral(out, " , H"), cue_body_.loop_count);
+  out = PutOneDecimal(PutLiteral(out, "\r\nLINK    "), cue_body_.link_cue);
+  out_.RawAdvance(PutLiteral(out, "\r\n"));
 }
 
 void RecordExporter::WriteChannelLines(std::size_t part) {
   const std::size_t channels = header_.channels;
   const std::size_t part_base = std::size_t{header_.spots} * header_.slots_per_spot;
+  // Without a part record every index is in part 0.
+  const bool parted = part_data_used_ != 0 || part != 0;
   bool first = true;
   bool scrollers = false;
   int count = 0;
   for (const ChannelEntry& entry : channel_entries_) {
-    if (PartOf(part_base + entry.index) != part) continue;
-    if (first && part != 0) out_.Print("\nPART  %zu", part);
+    if (parted && PartOf(part_base + entry.index) != part) continue;
+    if (first && part != 0) out_.RawAdvance(PutPartLine(out_.RawRoom(kEntryRoom), part));
     first = false;
     if (!scrollers && entry.index >= channels) {
       scrollers = true;
       count = 0;
     }
     if (entry.level == 0) continue;
-    if (count % kChannelsPerLine == 0) out_.Write(scrollers ? "\n$$SCROLLER " : "\nCHAN     ");
+    char* out = out_.RawRoom(kEntryRoom);
+    if (count % kChannelsPerLine == 0) {
+      out = scrollers ? PutLiteral(out, "\r\n$$SCROLLER ") : PutLiteral(out, "\r\nCHAN     ");
+    }
     const int number = scrollers ? static_cast<int>(entry.index) - static_cast<int>(channels) : entry.index;
-    WriteLevelEntry(out_, static_cast<unsigned>(number + 1), static_cast<unsigned>(LevelToPercent(entry.level)));
+    out_.RawAdvance(PutLevelEntry(out, static_cast<unsigned>(number + 1), entry.level));
     ++count;
   }
 }
@@ -246,25 +276,28 @@ void RecordExporter::WriteSpotLines(std::size_t part, Mode mode) {
   const std::size_t spots = header_.spots;
   const std::size_t slots = header_.slots_per_spot;
   const std::size_t first_slot = mode == Mode::kCue ? 1 : 0;
+  const bool parted = mode == Mode::kCue && (part_data_used_ != 0 || part != 0);
   bool part_line_due = mode == Mode::kCue && part != 0;
-  for (std::size_t spot = 0; spot < spots; ++spot) {
-    auto values = spot_values_.spot(spot);
-    if (CountNonZeroBytes(values) == 0) continue;
+  // A spot without any value writes nothing.
+  spot_values_.ForEachUsedSpot(spots, [&](std::size_t spot) {
+    const std::uint8_t* values = spot_values_.spot(spot).data();
+    const std::uint8_t* attributes = &spot_attributes_[spot * kFunctionTable.size()];
     int count = 0;
     for (std::size_t slot = first_slot; slot < slots; ++slot) {
       const std::uint8_t value = values[slot];
       if (value == 0) continue;
-      if (mode == Mode::kCue && PartOf(slot * spots + spot) != part) continue;
+      if (parted && PartOf(slot * spots + spot) != part) continue;
+      char* out = out_.RawRoom(kEntryRoom);
       if (part_line_due) {
-        out_.Print("\nPART  %zu", part);
+        out = PutPartLine(out, part);
         part_line_due = false;
       }
-      if (count % kSpotValuesPerLine == 0) out_.Print("\n$$SPOT %02zu  ", spot + 1);
+      if (count % kSpotValuesPerLine == 0) out = PutLiteral(PutTwoDigitsOrMore(PutLiteral(out, "\r\n$$SPOT "), spot + 1), "  ");
       ++count;
-      const std::uint8_t attribute = devices_.SpotAttributeNumber(spot, slot);
-      if (attribute != kNoAttribute) WriteLevelEntry(out_, attribute, static_cast<unsigned>(LevelToPercent(value)));
+      if (attributes[slot] != kNoAttribute) out = PutLevelEntry(out, attributes[slot], value);
+      out_.RawAdvance(out);
     }
-    if (mode != Mode::kCue || count == 0) continue;
+    if (mode != Mode::kCue || count == 0) return;
 
     std::array<std::uint8_t, 3> reference{};
     for (std::size_t kind = 0; kind < 3; ++kind) {
@@ -272,17 +305,24 @@ void RecordExporter::WriteSpotLines(std::size_t part, Mode mode) {
       const std::uint8_t stored = references_[kind][spot];
       reference[kind] = stored == 0xFF ? 0 : stored;
     }
-    if (reference == std::array<std::uint8_t, 3>{}) continue;
-    out_.Print("\n$$SPOT %02zu  ", spot + 1);
+    if (reference == std::array<std::uint8_t, 3>{}) return;
+    char* out = out_.RawRoom(kEntryRoom);
+    out = PutLiteral(PutTwoDigitsOrMore(PutLiteral(out, "\r\n$$SPOT "), spot + 1), "  ");
     for (std::size_t kind = 0; kind < 3; ++kind) {
-      if (reference[kind] != 0) out_.Print("%s%02d  ", kReferenceNames[kind], reference[kind]);
+      if (reference[kind] == 0) continue;
+      std::memcpy(out, kReferenceNames[kind].data(), kReferenceNames[kind].size());
+      out = PutLiteral(PutTwoDigitsOrMore(out + kReferenceNames[kind].size(), reference[kind]), "  ");
     }
-  }
+    out_.RawAdvance(out);
+  });
 }
 
 void RecordExporter::WritePartTime(std::size_t part) {
   const PartTiming& timing = part_body_.timing[part];
-  out_.Print("\n$$PTIME    %s  ,  %s ", FormatTime(timing.time).c_str(), FormatTime(timing.delay).c_str());
+  char* out = out_.RawRoom(kEntryRoom);
+  out = PutTime(PutLiteral(out, "\r\n$$PTIME    "), timing.time);
+  out = PutTime(PutLiteral(out, "  ,  "), timing.delay);
+  out_.RawAdvance(PutLiteral(out, " "));
 }
 
 // ---------------------------------------------------------------------------

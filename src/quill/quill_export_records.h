@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -76,14 +77,17 @@ class RecordExporter {
   ExtensionTable extension_;
   std::string text_;
   SpotValueTable spot_values_;
-  bool spot_values_used_ = false;
   std::vector<std::uint8_t> part_data_;
   std::size_t part_data_used_ = 0;
   std::array<bool, 256> parts_present_{};
   std::array<std::array<std::uint8_t, kMaxSpots>, 3> references_{};  // position, gobo, colour
   std::vector<ChannelEntry> channel_entries_;
 
+  // The device attribute number of every spot's attribute slots.
+  std::array<std::uint8_t, kMaxSpots * kFunctionTable.size()> spot_attributes_{};
+
   // Companion cursors: text, part, position, gobo, colour.
+  std::optional<CompanionIndex> companions_;
   CompanionCursor text_cursor_;
   CompanionCursor part_cursor_;
   std::array<CompanionCursor, 3> reference_cursors_;

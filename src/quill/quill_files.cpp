@@ -557,39 +557,46 @@ bool DecodePaletteReferences(std::span<const std::uint8_t> block, std::size_t sp
 // ---------------------------------------------------------------------------
 // Companion search
 
-CompanionCursor::CompanionCursor(std::span<const std::uint8_t> file) : reader_(file) {
-  reader_.Skip(std::min<std::size_t>(kFileHeaderSize, file.size()));
+CompanionIndex::CompanionIndex(std::span<const std::uint8_t> file) : file_(file) {
+  // A record is looked at only for its type, number and body length (header
+  // offsets 0, 1 and 4).
+  std::array<std::vector<Entry>*, 256> list_of_type{};
+  for (std::size_t kind = 0; kind < std::size(kTypes); ++kind) list_of_type[kTypes[kind]] = &records_[kind];
+  std::size_t at = kFileHeaderSize;
+  while (at <= file.size() && file.size() - at >= kRecordHeaderSize) {
+    if (std::vector<Entry>* list = list_of_type[file[at]]) {
+      list->push_back({static_cast<std::uint32_t>(at), LoadU16(file, at + 1)});
+    }
+    const std::size_t body_length = LoadU16(file, at + 4);
+    at += kRecordHeaderSize;
+    if (body_length > file.size() - at) break;
+    at += body_length;
+  }
 }
 
-std::optional<FoundRecord> CompanionCursor::Find(std::uint8_t type, std::uint16_t number) {
-  while (!exhausted_ && reader_.remaining() >= kRecordHeaderSize) {
-    // A record passed over is looked at only for its type, number and body
-    // length (header offsets 0, 1 and 4): five cursors pass over every record.
-    const std::span<const std::uint8_t> data = reader_.data();
-    const std::size_t at = reader_.offset();
-    if (data[at] != type || LoadU16LittleEndian(data, at + 1) != number) {
-      const std::size_t body_length = LoadU16LittleEndian(data, at + 4);
-      reader_.Skip(kRecordHeaderSize);
-      if (body_length > reader_.remaining()) {
-        exhausted_ = true;
-        break;
-      }
-      reader_.Skip(body_length);
-      continue;
-    }
-    RecordHeader header = ReadRecordHeader(reader_);
-    const bool wanted = header.type == type && header.number == number;
-    if (header.body_length > reader_.remaining()) {
-      // The file ends inside this record: the wanted one keeps what is there.
-      std::span<const std::uint8_t> rest = reader_.ReadBytes(reader_.remaining());
-      exhausted_ = true;
-      if (wanted) return FoundRecord{header, rest};
-      break;
-    }
-    std::span<const std::uint8_t> body = reader_.ReadBytes(header.body_length);
-    if (wanted) return FoundRecord{header, body};
+std::span<const CompanionIndex::Entry> CompanionIndex::Records(std::uint8_t type) const {
+  for (std::size_t kind = 0; kind < std::size(kTypes); ++kind) {
+    if (kTypes[kind] == type) return records_[kind];
   }
-  exhausted_ = true;  // every later search fails at once
+  return {};
+}
+
+FoundRecord CompanionIndex::RecordAt(std::uint32_t offset) const {
+  ByteReader reader(file_);
+  reader.Skip(offset);
+  FoundRecord found{ReadRecordHeader(reader), {}};
+  found.body = reader.ReadBytes(std::min<std::size_t>(found.header.body_length, reader.remaining()));
+  return found;
+}
+
+std::optional<FoundRecord> CompanionCursor::Find(std::uint16_t number) {
+  for (std::size_t i = 0; i < records_.size(); ++i) {
+    if (records_[i].number != number) continue;
+    const std::uint32_t offset = records_[i].offset;
+    records_ = records_.subspan(i + 1);
+    return index_->RecordAt(offset);
+  }
+  records_ = {};  // every later search fails at once
   return std::nullopt;
 }
 

@@ -14,6 +14,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +24,7 @@
 
 #include "binary/byte_reader.h"
 #include "binary/byte_writer.h"
+#include "binary/zero_bytes.h"
 #include "showfile/show_records.h"
 
 namespace ustconv::quill {
@@ -322,15 +325,30 @@ class SpotValueTable {
   static constexpr std::size_t kSlots = 32;
 
   std::uint8_t at(std::size_t spot, std::size_t slot) const { return values_[spot * kSlots + slot]; }
-  void set(std::size_t spot, std::size_t slot, std::uint8_t value) { values_[spot * kSlots + slot] = value; }
+  void set(std::size_t spot, std::size_t slot, std::uint8_t value) {
+    values_[spot * kSlots + slot] = value;
+    if (value != 0) MarkIndex(used_, spot);
+  }
   // The values of one spot, slot 0 first.
   std::span<const std::uint8_t> spot(std::size_t spot) const {
     return std::span<const std::uint8_t>(values_).subspan(spot * kSlots, kSlots);
   }
-  void Clear() { values_.fill(0); }
+  // Calls visit(spot) in order for the spots below `count` that have been
+  // given a value not 0 since the last Clear (which may be 0 again): a cue
+  // sets few of the rig's spots.
+  template <typename Visit>
+  void ForEachUsedSpot(std::size_t count, Visit visit) const {
+    ForEachMarkedIndex(used_, count, visit);
+  }
+  // Clears the spots that have been given a value.
+  void Clear() {
+    ForEachMarkedIndex(used_, kSpots, [this](std::size_t spot) { std::memset(&values_[spot * kSlots], 0, kSlots); });
+    used_.fill(0);
+  }
 
  private:
   std::array<std::uint8_t, kSpots * kSlots> values_{};
+  SpotMarks used_{};
 };
 
 // Decodes the block of attribute slot `slot` by its kind (0x80, 0x40, 0x20,
@@ -369,23 +387,45 @@ struct FoundRecord {
   std::span<const std::uint8_t> body;
 };
 
-// One forward-only read position over the records of a cue file, for one
-// companion type. A search starts where the previous one ended: after the
-// record found, or at the end of the file when nothing was found.
+// The companion records of a cue file (texts, parts, palette references),
+// each kind in file order, found in one walk over its records. A record
+// whose body reaches past the end of the file is the last one the walk
+// reads: kept with the bytes that are there.
+class CompanionIndex {
+ public:
+  // `file` is the whole cue file; the walk starts after its header.
+  explicit CompanionIndex(std::span<const std::uint8_t> file);
+
+  struct Entry {
+    std::uint32_t offset;  // of the record header
+    std::uint16_t number;
+  };
+  // The records of one companion type, in file order.
+  std::span<const Entry> Records(std::uint8_t type) const;
+  // The record whose header starts at `offset`.
+  FoundRecord RecordAt(std::uint32_t offset) const;
+
+ private:
+  static constexpr std::uint8_t kTypes[] = {kCueTextRecord, kPartRecord, kPositionPaletteRecord, kGoboPaletteRecord,
+                                           kColourPaletteRecord};
+  std::span<const std::uint8_t> file_;
+  std::array<std::vector<Entry>, std::size(kTypes)> records_;
+};
+
+// One forward-only read position over the records of one companion type. A
+// search starts where the previous one ended: after the record found, or at
+// the end of the file when nothing was found.
 class CompanionCursor {
  public:
   CompanionCursor() = default;
-  // `file` is the whole cue file; the cursor starts after its header.
-  explicit CompanionCursor(std::span<const std::uint8_t> file);
+  CompanionCursor(const CompanionIndex& index, std::uint8_t type) : index_(&index), records_(index.Records(type)) {}
 
-  // The next record with this type and number. A record whose body reaches
-  // past the end of the file is the last one the cursor reads: found with
-  // the bytes that are there when it is the wanted one.
-  std::optional<FoundRecord> Find(std::uint8_t type, std::uint16_t number);
+  // The next record of the cursor's type with this number.
+  std::optional<FoundRecord> Find(std::uint16_t number);
 
  private:
-  ByteReader reader_;
-  bool exhausted_ = false;
+  const CompanionIndex* index_ = nullptr;
+  std::span<const CompanionIndex::Entry> records_;
 };
 
 // ---------------------------------------------------------------------------

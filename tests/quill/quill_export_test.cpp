@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -12,6 +13,8 @@
 
 #include "quill/quill_fixture_writer.h"
 #include "quill/quill_import.h"
+#include "quill/quill_text.h"
+#include "showtext/formatting.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
 
@@ -885,6 +888,26 @@ TEST_F(QuillExportTest, TextThroughTheImportComesBackTheSame) {
     return text;
   };
   EXPECT_EQ(second, without_loops(first));
+}
+
+// The level entry against its printf form, for every level byte and the
+// numbers a cue can carry (a sparse channel block holds any 16-bit index,
+// and one listed below the channels after the scrollers wraps round).
+TEST(QuillLevelEntry, MatchesPrintfForEveryLevelAndNumber) {
+  std::vector<unsigned> numbers;
+  for (unsigned number = 0; number <= 1100; ++number) numbers.push_back(number);
+  for (unsigned number : {9999u, 10000u, 65535u, 65536u, 4294967295u}) numbers.push_back(number);
+  for (unsigned number : numbers) {
+    for (unsigned level = 0; level < 256; ++level) {
+      char text[quill::kLevelEntryRoom];
+      char expected[48];
+      const int length = std::snprintf(expected, sizeof expected, "%02u@%02d ", number,
+                                       LevelToPercent(static_cast<std::uint16_t>(level)));
+      char* end = quill::PutLevelEntry(text, number, static_cast<std::uint8_t>(level));
+      ASSERT_EQ(std::string(text, end), std::string(expected, static_cast<std::size_t>(length)))
+          << number << " " << level;
+    }
+  }
 }
 
 }  // namespace

@@ -409,39 +409,70 @@ TEST(DecodeTest, ReferenceBlocksInBothForms) {
 TEST(CompanionCursorTest, SearchesOnlyForward) {
   Bytes file =
       fx::CueFile({}, {fx::TextRecord(0x0020, "two"), fx::TextRecord(0x0010, "one"), fx::TextRecord(0x0030, "three")});
-  CompanionCursor cursor(file);
-  auto one = cursor.Find(kCueTextRecord, 0x0010);
+  const CompanionIndex index(file);
+  CompanionCursor cursor(index, kCueTextRecord);
+  auto one = cursor.Find(0x0010);
   ASSERT_TRUE(one.has_value());
+  EXPECT_EQ(one->header.type, kCueTextRecord);
+  EXPECT_EQ(one->header.number, 0x0010);
   EXPECT_EQ(one->header.body_length, 103);
   EXPECT_EQ(one->body.size(), 103u);
   EXPECT_EQ(one->body[4], 'o');
-  EXPECT_FALSE(cursor.Find(kCueTextRecord, 0x0020).has_value());  // passed, and now at the end
-  EXPECT_FALSE(cursor.Find(kCueTextRecord, 0x0030).has_value());
+  EXPECT_FALSE(cursor.Find(0x0020).has_value());  // passed, and now at the end
+  EXPECT_FALSE(cursor.Find(0x0030).has_value());
 
-  CompanionCursor other(file);
-  EXPECT_FALSE(other.Find(kPartRecord, 0x0010).has_value());
-  EXPECT_FALSE(other.Find(kCueTextRecord, 0x0010).has_value());
+  // Each type has its own cursor: a failed search of one moves no other.
+  CompanionCursor parts(index, kPartRecord);
+  EXPECT_FALSE(parts.Find(0x0010).has_value());
+  CompanionCursor texts(index, kCueTextRecord);
+  EXPECT_EQ(texts.Find(0x0030)->body[4], 't');
+  EXPECT_FALSE(texts.Find(0x0010).has_value());
+}
+
+TEST(CompanionCursorTest, PassesOverRecordsOfOtherTypes) {
+  Bytes part_record = fx::TextRecord(0x0010, "part");
+  part_record[0] = kPartRecord;
+  Bytes file = fx::CueFile({}, {fx::TextRecord(0x0010, "one"), part_record, fx::TextRecord(0x0020, "two")});
+  const CompanionIndex index(file);
+  CompanionCursor texts(index, kCueTextRecord);
+  CompanionCursor parts(index, kPartRecord);
+  EXPECT_EQ(texts.Find(0x0020)->body[4], 't');
+  EXPECT_EQ(parts.Find(0x0010)->body[4], 'p');
+  EXPECT_FALSE(parts.Find(0x0010).has_value());
+  EXPECT_FALSE(CompanionCursor(index, kColourPaletteRecord).Find(0x0010).has_value());
 }
 
 TEST(CompanionCursorTest, TruncatedRecordEndsTheSearch) {
   Bytes file = fx::CueFile({}, {fx::TextRecord(0x0010, "one"), fx::TextRecord(0x0020, "two")});
   file.resize(file.size() - 1);
-  CompanionCursor cursor(file);
-  EXPECT_TRUE(cursor.Find(kCueTextRecord, 0x0010).has_value());
+  const CompanionIndex index(file);
+  CompanionCursor cursor(index, kCueTextRecord);
+  EXPECT_TRUE(cursor.Find(0x0010).has_value());
   // The wanted record is cut short: found with what is there, and nothing after it.
-  auto two = cursor.Find(kCueTextRecord, 0x0020);
+  auto two = cursor.Find(0x0020);
   ASSERT_TRUE(two.has_value());
   EXPECT_EQ(two->header.body_length, 103);
   EXPECT_EQ(two->body.size(), 102u);
   EXPECT_EQ(two->body[4], 't');
-  EXPECT_FALSE(cursor.Find(kCueTextRecord, 0x0030).has_value());
+  EXPECT_FALSE(cursor.Find(0x0030).has_value());
   // Another record cut short ends the search.
-  CompanionCursor other(file);
-  EXPECT_FALSE(other.Find(kCueTextRecord, 0x0030).has_value());
-  EXPECT_FALSE(other.Find(kCueTextRecord, 0x0020).has_value());
+  CompanionCursor other(index, kCueTextRecord);
+  EXPECT_FALSE(other.Find(0x0030).has_value());
+  EXPECT_FALSE(other.Find(0x0020).has_value());
+  // A record cut short ends the walk for every type.
+  Bytes part_record = fx::TextRecord(0x0010, "part");
+  part_record[0] = kPartRecord;
+  Bytes cut = fx::CueFile({}, {fx::TextRecord(0x0010, "one"), part_record});
+  cut.resize(cut.size() - 1);
+  cut.insert(cut.end(), part_record.begin(), part_record.end());
+  const CompanionIndex cut_index(cut);
+  CompanionCursor parts(cut_index, kPartRecord);
+  EXPECT_EQ(parts.Find(0x0010)->body.size(), part_record.size() - kRecordHeaderSize);
+  EXPECT_FALSE(parts.Find(0x0010).has_value());
   Bytes tiny(10, 0);
-  CompanionCursor short_file(tiny);
-  EXPECT_FALSE(short_file.Find(kCueTextRecord, 0).has_value());
+  const CompanionIndex tiny_index(tiny);
+  CompanionCursor short_file(tiny_index, kCueTextRecord);
+  EXPECT_FALSE(short_file.Find(0).has_value());
 }
 
 // ---------------------------------------------------------------------------
