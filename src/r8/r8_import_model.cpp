@@ -12,14 +12,20 @@ constexpr std::uint32_t kMaxFramesPerScroller = kMaxFrameValues;
 // The scroller frame block (70 bytes per scroller) stays within 32767 bytes.
 constexpr std::uint32_t kMaxScrollers = 0x7FFF / kScrollerFrameRecordSize;
 
+// Dimmer d + 1 on channel d + 1, as a show is patched until a PATCH line
+// says otherwise. Made once: every conversion starts from a copy.
+constexpr std::array<std::uint16_t, kR8PatchTableSize> kOneToOnePatch = [] {
+  std::array<std::uint16_t, kR8PatchTableSize> patch{};
+  for (std::size_t d = 0; d < patch.size(); ++d) patch[d] = static_cast<std::uint16_t>(kPatchKindChannel + d + 1);
+  return patch;
+}();
+
 }  // namespace
 
-R8ShowModel::R8ShowModel() : dimmer_patch(kR8PatchTableSize), scroller_channels(kR8PatchTableSize, kNoScrollerChannel) {
+R8ShowModel::R8ShowModel()
+    : dimmer_patch(kOneToOnePatch.begin(), kOneToOnePatch.end()),
+      scroller_channels(kR8PatchTableSize, kNoScrollerChannel) {
   counts.channels = header.channels;  // 1024 until SET CHANNELS says otherwise
-  // One to one until a PATCH line says otherwise.
-  for (std::size_t d = 0; d < dimmer_patch.size(); ++d) {
-    dimmer_patch[d] = static_cast<std::uint16_t>(kPatchKindChannel + d + 1);
-  }
 }
 
 R8CountProblem LayoutCountProblem(const R8Layout& layout) {
