@@ -3,6 +3,7 @@
 // are walked whole.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -69,6 +70,50 @@ void ForEachNonZeroByte(std::span<const std::uint8_t> bytes, Visit visit) {
   for (; i < bytes.size(); ++i) {
     if (bytes[i] != 0) visit(i, bytes[i]);
   }
+}
+
+namespace zero_bytes_detail {
+// For each set of set bytes of a word, one bit per byte: the positions of
+// those bytes, lowest first, and how many there are (without a popcount
+// instruction, which the baseline target lacks).
+struct SetBytePositions {
+  std::array<std::uint32_t, 8> positions{};
+  std::uint32_t count = 0;
+};
+inline constexpr auto kSetBytePositions = [] {
+  std::array<SetBytePositions, 256> table{};
+  for (std::size_t set = 0; set < table.size(); ++set) {
+    for (std::uint32_t b = 0; b < 8; ++b) {
+      if ((set >> b) & 1) table[set].positions[table[set].count++] = b;
+    }
+  }
+  return table;
+}();
+}  // namespace zero_bytes_detail
+
+// Writes the index of each byte that is not 0, in order, at `out`, which has
+// room for bytes.size() + 8 indexes, and returns how many there are. No
+// branch depends on the bytes: where set and unset words alternate at random,
+// as in a cue's channel levels, a mispredicted branch per word costs more
+// than writing eight indexes. Sparse tables are walked faster by
+// ForEachNonZeroByte.
+inline std::size_t ListNonZeroBytes(std::span<const std::uint8_t> bytes, std::uint32_t* out) {
+  std::size_t listed = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    // Bit 7 of each set byte gathered into the top byte, byte k to bit 56 + k.
+    const std::uint64_t flags = (~ZeroByteFlags(LoadEightBytes(&bytes[i])) & 0x8080808080808080ULL) >> 7;
+    const auto& set = zero_bytes_detail::kSetBytePositions[(flags * 0x0102040810204080ULL) >> 56];
+    std::array<std::uint32_t, 8> indexes = set.positions;  // a copy, which the stores cannot change
+    for (std::uint32_t& index : indexes) index += static_cast<std::uint32_t>(i);
+    std::memcpy(out + listed, indexes.data(), sizeof indexes);
+    listed += set.count;
+  }
+  for (; i < bytes.size(); ++i) {
+    out[listed] = static_cast<std::uint32_t>(i);
+    listed += bytes[i] != 0 ? 1 : 0;
+  }
+  return listed;
 }
 
 // Marks: one bit per index of a table, bit i % 64 of word i / 64. A record

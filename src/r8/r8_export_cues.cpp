@@ -89,10 +89,21 @@ R8ShowWalker::R8ShowWalker(ShowTextWriter& out, MessageSink& messages, const Cue
 
 bool R8ShowWalker::AllocateBuffers() {
   static constexpr const char* kMessage = "Not enough memory to allocate buffer\n line:%d, file:%s\n";
-  return AllocateBuffer(part_table_, shape_.part_data_len, messages_, kMessage) &&
-         AllocateBuffer(levels_, layout_.level_buffer_size, messages_, kMessage) &&
-         AllocateBuffer(set_channels_, layout_.counts.channels, messages_, kMessage) &&
-         AllocateBuffer(set_scrollers_, layout_.counts.scrollers, messages_, kMessage);
+  // The set-byte lists have room for the eight offsets a list writes at once.
+  const std::size_t items = std::size_t{layout_.counts.channels} + layout_.counts.scrollers;
+  if (!AllocateBuffer(part_table_, shape_.part_data_len, messages_, kMessage) ||
+      !AllocateBuffer(levels_, layout_.level_buffer_size, messages_, kMessage) ||
+      !AllocateBuffer(set_items_, items + 8, messages_, kMessage) ||
+      !AllocateBuffer(set_spot_bytes_, layout_.byte_sections_size + 8, messages_, kMessage) ||
+      !AllocateBuffer(section_of_, layout_.byte_sections_size, messages_, kMessage)) {
+    return false;
+  }
+  for (int a = 0; a < kSectionCount; ++a) {
+    if (!layout_.HasByteSection(a)) continue;
+    const auto start = section_of_.begin() + layout_.start[static_cast<std::size_t>(a)];
+    std::fill(start, start + layout_.entries[static_cast<std::size_t>(a)], static_cast<std::uint8_t>(a));
+  }
+  return true;
 }
 
 void R8ShowWalker::IndexLookupRecords() {
@@ -185,8 +196,20 @@ void R8ShowWalker::ClearPartTable() {
   part_table_loaded_ = false;
 }
 
+void R8ShowWalker::ClearSetValues() {
+  std::uint8_t* const levels = levels_.data();
+  std::uint8_t* const items = levels + layout_.ChannelLevelIndex(0);
+  for (std::size_t k = 0; k < set_item_count_; ++k) items[set_items_[k]] = 0;
+  for (std::size_t k = 0; k < set_spot_byte_count_; ++k) levels[set_spot_bytes_[k]] = 0;
+  if (spot_words_set_) std::memset(levels + layout_.start[kFirstWordSection], 0, 4 * std::size_t{layout_.spot_count});
+  set_item_count_ = 0;
+  set_channel_count_ = 0;
+  set_spot_byte_count_ = 0;
+  spot_words_set_ = false;
+}
+
 void R8ShowWalker::UnpackIntoLevels(std::span<const std::uint8_t> record) {
-  ClearBuffer(levels_);
+  ClearSetValues();
   UnpackR8Record(layout_, record, levels_);
   // Unpacking sets nothing for a slot whose stored count (signed) is not
   // above 0. A record that stores no levels or no spot data has nothing to
@@ -313,23 +336,17 @@ std::uint8_t R8ShowWalker::PartAt(std::size_t index) const {
 }
 
 void R8ShowWalker::GatherSetValues() {
-  set_channel_count_ = 0;
-  set_scroller_count_ = 0;
+  // What the slots that store nothing leave is 0 (see UnpackIntoLevels), so
+  // these lists hold every byte the record set.
   if (record_has_levels_) {
     const std::uint32_t channels = layout_.counts.channels;
-    const std::uint32_t scrollers = layout_.counts.scrollers;
-    // Channel and scroller parts lie at the end of the part table.
-    const std::size_t channel_parts =
-        shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, channels + scrollers);
-    const std::size_t scroller_parts = shape_.part_data_len - std::min<std::size_t>(shape_.part_data_len, scrollers);
-    // A cue sets few of the channels: the unset ones are passed over eight at a time.
-    const auto levels = std::span<const std::uint8_t>(levels_);
-    ForEachNonZeroByte(levels.subspan(layout_.ChannelLevelIndex(0), channels), [&](std::size_t i, std::uint8_t level) {
-      set_channels_[set_channel_count_++] = {static_cast<std::uint32_t>(i), PartAt(channel_parts + i), level};
-    });
-    ForEachNonZeroByte(levels.subspan(layout_.ScrollerLevelIndex(0), scrollers), [&](std::size_t j, std::uint8_t level) {
-      set_scrollers_[set_scroller_count_++] = {static_cast<std::uint32_t>(j), PartAt(scroller_parts + j), level};
-    });
+    const std::size_t items = std::size_t{channels} + layout_.counts.scrollers;
+    set_item_count_ =
+        ListNonZeroBytes(std::span(levels_).subspan(layout_.ChannelLevelIndex(0), items), set_items_.data());
+    set_channel_count_ = static_cast<std::size_t>(
+        std::lower_bound(set_items_.begin(), set_items_.begin() + static_cast<std::ptrdiff_t>(set_item_count_),
+                         channels) -
+        set_items_.begin());
   }
   GatherSpotValues();
 }
@@ -341,54 +358,70 @@ void R8ShowWalker::GatherSpotValues() {
     }
     spots_with_values_[w] = 0;
   }
+  if (!record_has_spot_data_) return;
+  spot_words_set_ = true;
+  // Few spot values are set, mostly eight zero bytes in a row: passed over at once.
+  ForEachNonZeroByte(std::span(levels_).first(layout_.byte_sections_size),
+                     [this](std::size_t i, std::uint8_t) { set_spot_bytes_[set_spot_byte_count_++] = static_cast<std::uint32_t>(i); });
   // A spot beyond the mix tables has no device record, hence no parameter
-  // to show its sections under: the walk stops there, which keeps a record
-  // of a show with thousands of spots from costing thousands of steps.
-  const std::uint32_t spots = record_has_spot_data_ ? std::min<std::uint32_t>(layout_.spot_count, kMixMaxSpots) : 0;
-  if (spots == 0) return;
-  auto add = [this](std::uint32_t spot, int a, std::uint16_t value, std::uint8_t part) {
-    const std::uint8_t parameter = parameters_[spot][static_cast<std::size_t>(a)];
-    if (parameter == kNoParameter) return;
-    spot_values_[spot][spot_value_counts_[spot]++] = {parameter, part, value};
-    spots_with_values_[spot / 64] |= std::uint64_t{1} << (spot % 64);
-  };
-  const std::uint8_t* const levels = levels_.data();
-  // Section by section, so that each spot's values come in section order.
-  for (int a = 1; a < kSectionCount; ++a) {
-    if (a == kLevelSlot) continue;
-    if (a == kFirstWordSection || a == kSecondWordSection) {
-      // A word lists its top nine bits: bits 7 to 15 of each of four words.
-      constexpr std::uint64_t kShownBits = 0xFF80FF80FF80FF80ULL;
-      const std::uint8_t* words = levels + layout_.WordLevelIndex(a, 0);
-      std::uint32_t s = 0;
-      for (; s + 4 <= spots; s += 4) {
-        if ((LoadEightBytes(words + 2 * s) & kShownBits) == 0) continue;
-        for (std::uint32_t t = s; t < s + 4; ++t) {
-          const auto value = static_cast<std::uint16_t>((words[2 * t] | words[2 * t + 1] << 8) >> 7);
-          if (value != 0) add(t, a, value, PartAt(layout_.WordPartIndex(a, t)));
-        }
-      }
-      for (; s < spots; ++s) {
-        const auto value = static_cast<std::uint16_t>((words[2 * s] | words[2 * s + 1] << 8) >> 7);
-        if (value != 0) add(s, a, value, PartAt(layout_.WordPartIndex(a, s)));
-      }
-      continue;
-    }
-    if (!layout_.HasByteSection(a) || layout_.first_spot[static_cast<std::size_t>(a)] >= spots) continue;
-    const std::uint32_t first = layout_.first_spot[static_cast<std::size_t>(a)];
-    const std::uint32_t entries = std::min(layout_.entries[static_cast<std::size_t>(a)], spots - first);
-    const std::size_t start = layout_.ByteSectionIndex(a, first);
-    ForEachNonZeroByte(std::span(levels + start, entries), [&](std::size_t i, std::uint8_t value) {
-      add(first + static_cast<std::uint32_t>(i), a, value, PartAt(start + i));
-    });
+  // to show its sections under: its values are not gathered.
+  const std::uint32_t spots = std::min<std::uint32_t>(layout_.spot_count, kMixMaxSpots);
+  // Each spot's values in section order: the 8-bit sections after the
+  // presence bytes up to 20, the 16-bit sections 21 and 22, the 8-bit
+  // sections of extended spots.
+  const auto set = std::span<const std::uint32_t>(set_spot_bytes_).first(set_spot_byte_count_);
+  const auto first = std::lower_bound(set.begin(), set.end(), layout_.entries[0]);
+  const auto extended = layout_.HasByteSection(kFirstExtendedSection)
+                            ? std::lower_bound(first, set.end(), layout_.start[kFirstExtendedSection])
+                            : set.end();
+  GatherSpotBytes(std::span(first, extended), spots);
+  GatherSpotWords(kFirstWordSection, spots);
+  GatherSpotWords(kSecondWordSection, spots);
+  GatherSpotBytes(std::span(extended, set.end()), spots);
+}
+
+void R8ShowWalker::AddSpotValue(std::uint32_t spot, int a, std::uint16_t value, std::uint8_t part) {
+  const std::uint8_t parameter = parameters_[spot][static_cast<std::size_t>(a)];
+  // Stored in any case, kept only with a parameter: no branch on it.
+  spot_values_[spot][spot_value_counts_[spot]] = {parameter, part, value};
+  const bool shown = parameter != kNoParameter;
+  spot_value_counts_[spot] = static_cast<std::uint8_t>(spot_value_counts_[spot] + (shown ? 1 : 0));
+  spots_with_values_[spot / 64] |= std::uint64_t{shown} << (spot % 64);
+}
+
+void R8ShowWalker::GatherSpotBytes(std::span<const std::uint32_t> offsets, std::uint32_t spots) {
+  for (const std::uint32_t offset : offsets) {
+    const int a = section_of_[offset];
+    const auto section = static_cast<std::size_t>(a);
+    const std::uint32_t spot = layout_.first_spot[section] + (offset - layout_.start[section]);
+    if (spot < spots) AddSpotValue(spot, a, levels_[offset], PartAt(offset));
   }
 }
 
-void R8ShowWalker::WriteLevelList(std::span<const SetLevel> levels, int part, std::string_view opener) {
+void R8ShowWalker::GatherSpotWords(int a, std::uint32_t spots) {
+  // A word lists its top nine bits: bits 7 to 15 of each of four words.
+  constexpr std::uint64_t kShownBits = 0xFF80FF80FF80FF80ULL;
+  const std::uint8_t* words = levels_.data() + layout_.WordLevelIndex(a, 0);
+  auto add = [&](std::uint32_t spot) {
+    const auto value = static_cast<std::uint16_t>((words[2 * spot] | words[2 * spot + 1] << 8) >> 7);
+    if (value != 0) AddSpotValue(spot, a, value, PartAt(layout_.WordPartIndex(a, spot)));
+  };
+  std::uint32_t s = 0;
+  for (; s + 4 <= spots; s += 4) {
+    if ((LoadEightBytes(words + 2 * s) & kShownBits) == 0) continue;
+    for (std::uint32_t t = s; t < s + 4; ++t) add(t);
+  }
+  for (; s < spots; ++s) add(s);
+}
+
+void R8ShowWalker::WriteLevelList(std::span<const std::uint32_t> items, std::size_t first, std::size_t parts,
+                                  int part, std::string_view opener) {
   constexpr int kEntriesPerLine = 5;
+  const std::uint8_t* const levels = levels_.data() + layout_.ChannelLevelIndex(0);
   int line_room = 0;  // entries the current line still takes
-  for (const SetLevel& set : levels) {
-    if (set.part != part) continue;
+  for (const std::uint32_t item : items) {
+    const std::size_t index = item - first;
+    if (PartAt(parts + index) != part) continue;
     char* out = out_.Room(kPieceRoom);
     if (line_room == 0) {
       out = Put(out, opener);
@@ -396,20 +429,27 @@ void R8ShowWalker::WriteLevelList(std::span<const SetLevel> levels, int part, st
     }
     --line_room;
     *out++ = ' ';
-    if (set.index < number_text_.size()) {
-      std::memcpy(out, number_text_[set.index].data(), 4);
+    if (index < number_text_.size()) {
+      std::memcpy(out, number_text_[index].data(), 4);
       out += 4;
     } else {
-      out = PutDecimal(out, set.index + 1, 4);
+      out = PutDecimal(out, index + 1, 4);
     }
-    std::memcpy(out, percent_text_[set.level].data(), 4);
+    std::memcpy(out, percent_text_[levels[item]].data(), 4);
     out_.Advance(out + 4);
   }
 }
 
 void R8ShowWalker::WriteLevelLists(int part, std::string_view scroller_opener) {
-  WriteLevelList(std::span(set_channels_).first(set_channel_count_), part, "\n  CHAN      ");
-  WriteLevelList(std::span(set_scrollers_).first(set_scroller_count_), part, scroller_opener);
+  const std::size_t channels = layout_.counts.channels;
+  const std::size_t scrollers = layout_.counts.scrollers;
+  // Channel and scroller parts lie at the end of the part table.
+  const std::size_t parts = shape_.part_data_len;
+  const std::size_t channel_parts = parts - std::min(parts, channels + scrollers);
+  const std::size_t scroller_parts = parts - std::min(parts, scrollers);
+  const auto set = std::span<const std::uint32_t>(set_items_).first(set_item_count_);
+  WriteLevelList(set.first(set_channel_count_), 0, channel_parts, part, "\n  CHAN      ");
+  WriteLevelList(set.subspan(set_channel_count_), channels, scroller_parts, part, scroller_opener);
 }
 
 void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {

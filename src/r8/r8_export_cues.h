@@ -50,12 +50,6 @@ class R8ShowWalker {
     bool length_matches = true;
     std::size_t table_bytes = 0;  // of the part table, read from the file
   };
-  // A set channel or scroller level of the record last unpacked.
-  struct SetLevel {
-    std::uint32_t index = 0;  // 0-based
-    std::uint8_t part = 0;
-    std::uint8_t level = 0;
-  };
   // A value of a spot that a spot line can list: a set section of a spot
   // whose device has a parameter for it.
   struct SpotValue {
@@ -77,9 +71,18 @@ class R8ShowWalker {
   // the lists of every part to draw on.
   void GatherSetValues();
   void GatherSpotValues();
+  void GatherSpotBytes(std::span<const std::uint32_t> offsets, std::uint32_t spots);
+  void GatherSpotWords(int a, std::uint32_t spots);
+  void AddSpotValue(std::uint32_t spot, int a, std::uint16_t value, std::uint8_t part);
+  // Sets back to 0 what the last gathering found set: the level buffer is
+  // then all 0 again, without clearing it whole for every record.
+  void ClearSetValues();
   // Channel and scroller entries whose level is set and whose part is `part`.
   void WriteLevelLists(int part, std::string_view scroller_opener);
-  void WriteLevelList(std::span<const SetLevel> levels, int part, std::string_view opener);
+  // `items` are offsets into the channel and scroller levels; `first` is
+  // that of the list's first channel or scroller, `parts` its part-table index.
+  void WriteLevelList(std::span<const std::uint32_t> items, std::size_t first, std::size_t parts, int part,
+                      std::string_view opener);
   void WriteR8SpotLines(int part, bool all_spots);
 
   // The cue text and the part record of the cue at the walk's position: the
@@ -122,12 +125,17 @@ class R8ShowWalker {
   std::array<std::uint8_t, kSpotDataTableSize> gobos_{};
   std::array<std::uint8_t, kSpotDataTableSize> colours_{};
   std::array<bool, kPartTimeCount> used_parts_{};
-  // The set levels of the record last unpacked, in index order: the first
-  // counts of these tables, sized for every channel and scroller.
-  std::vector<SetLevel> set_channels_;
-  std::vector<SetLevel> set_scrollers_;
+  // The offsets of the set bytes of the record last unpacked, in order: in
+  // the channel and scroller levels (channels first), and in the 8-bit spot
+  // sections. Each table holds its count first, with room for every byte.
+  std::vector<std::uint32_t> set_items_;
+  std::size_t set_item_count_ = 0;
   std::size_t set_channel_count_ = 0;
-  std::size_t set_scroller_count_ = 0;
+  std::vector<std::uint32_t> set_spot_bytes_;
+  std::size_t set_spot_byte_count_ = 0;
+  bool spot_words_set_ = false;  // the 16-bit sections may hold values
+  // The section of each byte of the 8-bit spot sections.
+  std::vector<std::uint8_t> section_of_;
   // The values of each spot, in section order, and which spots have any.
   std::array<std::array<SpotValue, kSpotValueLimit>, kMixMaxSpots> spot_values_{};
   std::array<std::uint8_t, kMixMaxSpots> spot_value_counts_{};

@@ -40,8 +40,33 @@ TEST(ZeroBytes, CountAndVisitAsAWalkOverEveryByte) {
           ASSERT_EQ(CountNonZeroBytes(bytes), non_zero) << length << " " << place << " " << int{value};
           ASSERT_EQ(CountBytesEqualTo(bytes, 1), ones) << length << " " << place << " " << int{value};
           ASSERT_EQ(visited, expected) << length << " " << place << " " << int{value};
+          std::vector<std::uint32_t> listed(length + 8);
+          listed.resize(ListNonZeroBytes(bytes, listed.data()));
+          ASSERT_EQ(listed.size(), expected.size()) << length << " " << place << " " << int{value};
+          for (std::size_t k = 0; k < listed.size(); ++k) ASSERT_EQ(listed[k], expected[k].first);
         }
       }
+    }
+  }
+}
+
+// Every set of set bytes a word can hold, in the first and the second word.
+TEST(ZeroBytes, ListsTheSetBytesOfEveryWord) {
+  for (unsigned set = 0; set < 256; ++set) {
+    for (std::size_t word : {0u, 1u}) {
+      std::vector<std::uint8_t> bytes(19, 0);
+      std::vector<std::uint32_t> expected;
+      bytes[17] = 5;
+      for (std::uint32_t b = 0; b < 8; ++b) {
+        if ((set >> b) & 1) {
+          bytes[8 * word + b] = static_cast<std::uint8_t>(0x80 >> (b % 3));
+          expected.push_back(static_cast<std::uint32_t>(8 * word + b));
+        }
+      }
+      expected.push_back(17);
+      std::vector<std::uint32_t> listed(bytes.size() + 8);
+      listed.resize(ListNonZeroBytes(bytes, listed.data()));
+      ASSERT_EQ(listed, expected) << set << " " << word;
     }
   }
 }
