@@ -55,7 +55,8 @@ char* Put(char* out, std::string_view text) {
 }
 
 // Room for the longest piece written at once: a cue's head (its text at
-// most 130 characters) or one entry with its line's opener.
+// most 130 characters) or one entry with its line's opener. The entries
+// are written as they go to the file, their line breaks as CR LF.
 constexpr std::size_t kPieceRoom = 512;
 
 }  // namespace
@@ -290,7 +291,7 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
   ClearPartTable();
   if ((cue_flags_ & kHasPart) == 0) {
     UnpackIntoLevels(record);
-    WriteLevelLists(0, "\n  $$SCROLLER      ");
+    WriteLevelLists(0, "\r\n  $$SCROLLER      ");
     WriteR8SpotLines(0, false);
     return kStatusSuccess;
   }
@@ -315,17 +316,17 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
   UnpackIntoLevels(record);
   for (int p = 0; p < kPartTimeCount; ++p) {
     if (p >= 1 && used_parts_[p]) {
-      char* out = out_.Room(kPieceRoom);
-      out = Put(out, "\n  PART ");
+      char* out = out_.RawRoom(kPieceRoom);
+      out = Put(out, "\r\n  PART ");
       out = PutDecimal(out, static_cast<unsigned>(p));
-      out = Put(out, "\n  $$PTIME    ");
+      out = Put(out, "\r\n  $$PTIME    ");
       out = PutTime(out, part_times_[p][0]);
       out = Put(out, "   ");
       out = PutTime(out, part_times_[p][1]);
-      out_.Advance(out);
+      out_.RawAdvance(out);
     }
     if (!present[p]) continue;
-    WriteLevelLists(p, "\n  $$SCROLLER");
+    WriteLevelLists(p, "\r\n  $$SCROLLER");
     WriteR8SpotLines(p, false);
   }
   return kStatusSuccess;
@@ -422,7 +423,7 @@ void R8ShowWalker::WriteLevelList(std::span<const std::uint32_t> items, std::siz
   for (const std::uint32_t item : items) {
     const std::size_t index = item - first;
     if (PartAt(parts + index) != part) continue;
-    char* out = out_.Room(kPieceRoom);
+    char* out = out_.RawRoom(kPieceRoom);
     if (line_room == 0) {
       out = Put(out, opener);
       line_room = kEntriesPerLine;
@@ -436,7 +437,7 @@ void R8ShowWalker::WriteLevelList(std::span<const std::uint32_t> items, std::siz
       out = PutDecimal(out, index + 1, 4);
     }
     std::memcpy(out, percent_text_[levels[item]].data(), 4);
-    out_.Advance(out + 4);
+    out_.RawAdvance(out + 4);
   }
 }
 
@@ -448,7 +449,7 @@ void R8ShowWalker::WriteLevelLists(int part, std::string_view scroller_opener) {
   const std::size_t channel_parts = parts - std::min(parts, channels + scrollers);
   const std::size_t scroller_parts = parts - std::min(parts, scrollers);
   const auto set = std::span<const std::uint32_t>(set_items_).first(set_item_count_);
-  WriteLevelList(set.first(set_channel_count_), 0, channel_parts, part, "\n  CHAN      ");
+  WriteLevelList(set.first(set_channel_count_), 0, channel_parts, part, "\r\n  CHAN      ");
   WriteLevelList(set.subspan(set_channel_count_), channels, scroller_parts, part, scroller_opener);
 }
 
@@ -464,9 +465,9 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
       for (std::size_t v = 0; v < spot_value_counts_[s]; ++v) {
         const SpotValue& value = spot_values_[s][v];
         if (value.part != part) continue;
-        char* out = out_.Room(kPieceRoom);
+        char* out = out_.RawRoom(kPieceRoom);
         if (line_room == 0) {
-          out = Put(out, "\n  $$SPOT  ");
+          out = Put(out, "\r\n  $$SPOT  ");
           out = PutDecimal(out, spot_number, 2);
           *out++ = ' ';
           line_room = kEntriesPerLine;
@@ -476,7 +477,7 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
         out = PutDecimal(out, value.parameter, 2);
         std::memcpy(out, percent_text_[value.value].data(), 4);
         out = Put(out + 4, "  ");
-        out_.Advance(out);
+        out_.RawAdvance(out);
       }
       if (written == 0) continue;
 
@@ -484,8 +485,8 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
       const std::uint8_t gobo = PaletteOf(gobos_, s, cue_flags_ & kHasGoboPalettes);
       const std::uint8_t colour = PaletteOf(colours_, s, cue_flags_ & kHasColourPalettes);
       if (position == 0 && gobo == 0 && colour == 0) continue;
-      char* out = out_.Room(kPieceRoom);
-      out = Put(out, "\n  $$SPOT  ");
+      char* out = out_.RawRoom(kPieceRoom);
+      out = Put(out, "\r\n  $$SPOT  ");
       out = PutDecimal(out, spot_number, 2);
       out = Put(out, "  ");
       // "<kind><%02d  " for each palette the spot takes.
@@ -495,7 +496,7 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
         out = PutDecimal(out, palette, 2);
         out = Put(out, "  ");
       }
-      out_.Advance(out);
+      out_.RawAdvance(out);
     }
   }
 }
