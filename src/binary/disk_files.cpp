@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <system_error>
@@ -38,6 +39,7 @@ class DiskInput final : public InputFile {
   }
   bool failed() const override { return failed_; }
   std::uint64_t size_hint() const override { return size_; }
+  int descriptor() const { return descriptor_; }
 
  private:
   int descriptor_;
@@ -45,60 +47,126 @@ class DiskInput final : public InputFile {
   bool failed_ = false;
 };
 
-// Buffered writes to a stream; errors stick.
-class StreamOutput : public StagedOutput {
+// Writes to a descriptor through one large buffer; errors stick. Records
+// arrive a few hundred bytes at a time and text in 64 KiB blocks: gathered
+// here they reach the system a quarter of a megabyte at a time, and a
+// larger write goes straight through without a copy.
+class DescriptorOutput : public StagedOutput {
  public:
-  // Records arrive a few hundred bytes at a time: a 64 KiB buffer keeps the
-  // system calls to a few per megabyte.
-  explicit StreamOutput(std::FILE* file) : file_(file), buffer_(std::make_unique<char[]>(kBufferSize)) {
-    if (file_ != nullptr) std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
-  }
-  ~StreamOutput() override { CloseStream(); }
+  explicit DescriptorOutput(int descriptor) : descriptor_(descriptor) {}
+  ~DescriptorOutput() override { Close(); }
 
   void Write(std::span<const std::uint8_t> bytes) override {
-    if (file_ == nullptr || failed_) {
+    if (descriptor_ < 0 || failed_) {
       failed_ = true;
       return;
     }
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) failed_ = true;
+    if (bytes.size() > kBufferSize - used_) {
+      Flush();
+      if (bytes.size() >= kBufferSize) {
+        WriteThrough(bytes.data(), bytes.size());
+        return;
+      }
+    }
+    if (!buffer_) buffer_ = std::make_unique_for_overwrite<std::uint8_t[]>(kBufferSize);
+    std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+    used_ += bytes.size();
+  }
+  // A file of this file system is copied by the system itself, from file to
+  // file, without passing through this process.
+  void CopyFrom(InputFile& input) override {
+    auto* disk = dynamic_cast<DiskInput*>(&input);
+    if (disk != nullptr && descriptor_ >= 0 && !failed_) {
+      Flush();
+      while (!failed_) {
+        const ssize_t n = copy_file_range(disk->descriptor(), nullptr, descriptor_, nullptr, kCopyChunk, 0);
+        if (n == 0) return;  // the end of the input
+        if (n > 0) {
+          Wrote(static_cast<std::size_t>(n));
+        } else if (errno != EINTR) {
+          break;  // not between these two files, or an error: read and written below, which tells which
+        }
+      }
+    }
+    OutputFile::CopyFrom(input);
   }
   bool Finish() override {
-    if (file_ != nullptr && std::fflush(file_) != 0) failed_ = true;
+    Flush();
     return !failed_;
   }
   // Written in place: committing is finishing and closing.
-  bool Commit() override { return CloseStream(); }
+  bool Commit() override { return Close(); }
 
  protected:
-  bool CloseStream() {
-    if (file_ == nullptr) return !failed_;
-    if (std::fflush(file_) != 0) failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
+  bool Close() {
+    if (descriptor_ < 0) return !failed_;
+    Flush();
+    if (close(descriptor_) != 0) failed_ = true;
+    descriptor_ = -1;
     return !failed_;
   }
   // Puts what was written on the disk itself, so that a rename over the
   // user's file never leaves it empty after a power cut.
   void SyncToDisk() {
-    if (file_ == nullptr) return;
-    if (std::fflush(file_) != 0 || fsync(fileno(file_)) != 0) failed_ = true;
+    if (descriptor_ < 0) return;
+    Flush();
+    if (!failed_ && fsync(descriptor_) != 0) failed_ = true;
   }
+  // From now on the disk is given what was written every few megabytes, so
+  // that it writes while the rest is made and the sync waits less.
+  void StartWritebackAsWritten() { writeback_ = true; }
+
   bool failed_ = false;
 
  private:
-  static constexpr std::size_t kBufferSize = 1 << 16;
-  std::FILE* file_;
-  std::unique_ptr<char[]> buffer_;  // outlives the stream: closed before it goes
+  static constexpr std::size_t kBufferSize = 1 << 18;
+  static constexpr std::size_t kCopyChunk = 1 << 22;
+  static constexpr std::size_t kWritebackChunk = 1 << 21;
+
+  void Flush() {
+    if (used_ == 0) return;
+    if (descriptor_ >= 0 && !failed_) WriteThrough(buffer_.get(), used_);
+    used_ = 0;
+  }
+  void WriteThrough(const std::uint8_t* bytes, std::size_t size) {
+    while (size > 0 && !failed_) {
+      const ssize_t n = write(descriptor_, bytes, size);
+      if (n > 0) {
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        Wrote(static_cast<std::size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        failed_ = true;
+      }
+    }
+  }
+  void Wrote(std::size_t size) {
+    written_ += size;
+    if (!writeback_ || written_ - written_back_ < kWritebackChunk) return;
+    // Only a start: the sync before the rename waits for it and reports errors.
+    sync_file_range(descriptor_, static_cast<off_t>(written_back_), static_cast<off_t>(written_ - written_back_),
+                    SYNC_FILE_RANGE_WRITE);
+    written_back_ = written_;
+  }
+
+  int descriptor_;
+  std::unique_ptr<std::uint8_t[]> buffer_;  // allocated at the first write, never cleared
+  std::size_t used_ = 0;
+  std::uint64_t written_ = 0;
+  std::uint64_t written_back_ = 0;
+  bool writeback_ = false;
 };
 
 // Written to `temporary`, renamed over `destination` on Commit.
-class RenamedOutput final : public StreamOutput {
+class RenamedOutput final : public DescriptorOutput {
  public:
-  RenamedOutput(std::FILE* file, std::string temporary, std::string destination)
-      : StreamOutput(file), temporary_(std::move(temporary)), destination_(std::move(destination)) {}
+  RenamedOutput(int descriptor, std::string temporary, std::string destination)
+      : DescriptorOutput(descriptor), temporary_(std::move(temporary)), destination_(std::move(destination)) {
+    StartWritebackAsWritten();
+  }
   ~RenamedOutput() override {
     if (!committed_) {
-      CloseStream();
+      Close();
       unlink(temporary_.c_str());
     }
   }
@@ -106,7 +174,7 @@ class RenamedOutput final : public StreamOutput {
   bool Commit() override {
     if (committed_) return true;
     SyncToDisk();
-    if (!CloseStream() || rename(temporary_.c_str(), destination_.c_str()) != 0) return false;
+    if (!Close() || rename(temporary_.c_str(), destination_.c_str()) != 0) return false;
     committed_ = true;
     return true;
   }
@@ -132,6 +200,11 @@ int CreateBeside(const fs::path& target, mode_t mode, std::string& created) {
     if (descriptor >= 0 || errno != EEXIST) return descriptor;
   }
   return -1;
+}
+
+// Creates or truncates `path` for writing, as fopen(path, "wb") does. -1 on failure.
+int CreateForWriting(const std::string& path) {
+  return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
 }
 
 }  // namespace
@@ -171,9 +244,9 @@ std::unique_ptr<StagedOutput> DiskFiles::StageOutput(const std::string& path) {
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) return nullptr;
   if (exists && !S_ISREG(info.st_mode)) {
-    std::FILE* file = std::fopen(target.c_str(), "wb");
-    if (file == nullptr) return nullptr;
-    return std::make_unique<StreamOutput>(file);
+    const int descriptor = CreateForWriting(target.string());
+    if (descriptor < 0) return nullptr;
+    return std::make_unique<DescriptorOutput>(descriptor);
   }
   if (!target.has_filename()) return nullptr;
 
@@ -182,19 +255,13 @@ std::unique_ptr<StagedOutput> DiskFiles::StageOutput(const std::string& path) {
   if (descriptor < 0) return nullptr;
   // The finished file keeps the mode of the one it replaces.
   if (exists) fchmod(descriptor, info.st_mode & 07777);
-  std::FILE* file = fdopen(descriptor, "wb");
-  if (file == nullptr) {
-    close(descriptor);
-    unlink(temporary.c_str());
-    return nullptr;
-  }
-  return std::make_unique<RenamedOutput>(file, temporary, target.string());
+  return std::make_unique<RenamedOutput>(descriptor, temporary, target.string());
 }
 
 std::unique_ptr<OutputFile> DiskFiles::CreateWorkFile(const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wbe");
-  if (file == nullptr) return nullptr;
-  return std::make_unique<StreamOutput>(file);
+  const int descriptor = CreateForWriting(path);
+  if (descriptor < 0) return nullptr;
+  return std::make_unique<DescriptorOutput>(descriptor);
 }
 
 bool DiskFiles::RemoveFile(const std::string& path) { return unlink(path.c_str()) == 0; }

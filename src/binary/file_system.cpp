@@ -19,6 +19,11 @@ bool EqualIgnoringCase(std::string_view first, std::string_view second) {
 
 }  // namespace
 
+void OutputFile::CopyFrom(InputFile& input) {
+  const auto block = std::make_unique_for_overwrite<std::uint8_t[]>(kReadChunk);
+  while (const std::size_t got = input.Read(std::span(block.get(), kReadChunk))) Write(std::span(block.get(), got));
+}
+
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(FileSystem& files, const std::string& path,
                                                        std::uint64_t size_limit, InputFailure& failure) {
   std::unique_ptr<InputFile> input = files.OpenInput(path, size_limit, failure);

@@ -41,6 +41,9 @@ class OutputFile {
  public:
   virtual ~OutputFile() = default;
   virtual void Write(std::span<const std::uint8_t> bytes) = 0;
+  // Writes what is left of `input`, up to its end; a failed read shows in
+  // input.failed(), a failed write sticks as with Write.
+  virtual void CopyFrom(InputFile& input);
   // Flushes what is pending; false when any write (or the flush) failed.
   virtual bool Finish() = 0;
 };

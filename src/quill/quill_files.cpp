@@ -1,6 +1,7 @@
 #include "quill/quill_files.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "binary/fields.h"
 #include "binary/zero_bytes.h"
@@ -8,20 +9,6 @@
 namespace ustconv::quill {
 
 namespace {
-
-// The number of non-zero values in a table.
-template <typename Value>
-std::size_t CountSet(std::span<const Value> values) {
-  return static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [](Value v) { return v != 0; }));
-}
-
-// Offsets in a data area are 16-bit; an area never grows past that in a valid show.
-std::uint16_t AreaOffset(const std::vector<std::uint8_t>& area) { return static_cast<std::uint16_t>(area.size()); }
-
-void AppendU16(std::vector<std::uint8_t>& area, std::uint16_t value) {
-  area.push_back(static_cast<std::uint8_t>(value & 0xFF));
-  area.push_back(static_cast<std::uint8_t>(value >> 8));
-}
 
 // True when [offset, offset + length) lies inside a span of `size` bytes.
 bool Fits(std::size_t size, std::size_t offset, std::size_t length) {
@@ -200,6 +187,11 @@ void ForEachIndex(const std::array<std::uint64_t, Words>* marks, std::size_t cou
   }
 }
 
+void StoreU16(std::uint8_t* out, std::uint16_t value) {
+  out[0] = static_cast<std::uint8_t>(value & 0xFF);
+  out[1] = static_cast<std::uint8_t>(value >> 8);
+}
+
 }  // namespace
 
 void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit, std::span<const std::uint16_t> sixteen_bit,
@@ -225,153 +217,90 @@ void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit, std
   });
 }
 
-BlockDescriptor AppendEightBitSlotBlock(std::span<const std::uint8_t> value_per_spot, std::vector<std::uint8_t>& area) {
-  BlockDescriptor descriptor{kSparseEightBitBlock, 0, 0};
-  std::size_t spots = value_per_spot.size();
-  std::size_t set = CountSet(value_per_spot);
-  if (set == 0) return descriptor;
-  descriptor.count = static_cast<std::uint8_t>(set);
-  descriptor.offset = AreaOffset(area);
-  if (set > spots / 2) {
-    descriptor.kind = kFullEightBitBlock;
-    area.insert(area.end(), value_per_spot.begin(), value_per_spot.end());
-  } else {
-    for (std::size_t spot = 0; spot < spots; ++spot) {
-      if (value_per_spot[spot] == 0) continue;
-      area.push_back(value_per_spot[spot]);
-      area.push_back(static_cast<std::uint8_t>(spot));
-    }
-  }
-  return descriptor;
+std::uint16_t EncodedDataArea::block_size() const {
+  return static_cast<std::uint16_t>(spot_block_size + channel_block_size);
 }
 
-BlockDescriptor AppendSixteenBitSlotBlock(std::span<const std::uint16_t> value_per_spot,
-                                          std::vector<std::uint8_t>& area) {
-  BlockDescriptor descriptor{kSparseSixteenBitBlock, 0, 0};
-  std::size_t spots = value_per_spot.size();
-  std::size_t set = CountSet(value_per_spot);
-  if (set == 0) return descriptor;
-  descriptor.count = static_cast<std::uint8_t>(set);
-  descriptor.offset = AreaOffset(area);
-  if (set > spots / 3) {
-    descriptor.kind = kFullSixteenBitBlock;
-    for (std::uint16_t value : value_per_spot) AppendU16(area, value);
-  } else {
-    for (std::size_t spot = 0; spot < spots; ++spot) {
-      if (value_per_spot[spot] == 0) continue;
-      AppendU16(area, value_per_spot[spot]);
-      area.push_back(static_cast<std::uint8_t>(spot));
-    }
-  }
-  return descriptor;
+void EncodedDataArea::WriteWordBlock(ByteWriter& writer) const {
+  const std::span<const std::uint8_t> sixteen_bit_blocks =
+      std::span(data).subspan(sixteen_bit_start, spot_block_size - sixteen_bit_start);
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(sixteen_bit_blocks.size()));
+  writer.WriteU16LittleEndian(static_cast<std::uint16_t>(sixteen_bit_start));
+  writer.WriteBytes(sixteen_bit_blocks);
 }
 
 namespace {
 
-// Calls visit(index, level) for each marked index below levels.size() whose
-// level is not 0, in order.
-template <typename Visit>
-void ForEachMarkedLevel(std::span<const std::uint8_t> levels, const ChannelMarks& marks, Visit visit) {
-  ForEachMarkedIndex(marks, levels.size(), [&](std::size_t index) {
-    if (levels[index] != 0) visit(index, levels[index]);
-  });
-}
+// The tables of a record whole: `spots` spots of 18 and 2 values. Tables
+// shorter than that are read as if they went on with zeros.
+struct WholeTables {
+  WholeTables(const RecordValueTables& values, std::size_t spots) {
+    if (values.eight_bit.size() >= spots * kEightBitSlots && values.sixteen_bit.size() >= spots * kSixteenBitSlots) {
+      eight_bit = values.eight_bit.data();
+      sixteen_bit = values.sixteen_bit.data();
+      return;
+    }
+    padded_eight_bit = std::make_unique<std::array<std::uint8_t, kMaxSpots * kEightBitSlots>>();
+    padded_sixteen_bit = std::make_unique<std::array<std::uint16_t, kMaxSpots * kSixteenBitSlots>>();
+    std::copy_n(values.eight_bit.begin(), std::min(values.eight_bit.size(), padded_eight_bit->size()),
+                padded_eight_bit->begin());
+    std::copy_n(values.sixteen_bit.begin(), std::min(values.sixteen_bit.size(), padded_sixteen_bit->size()),
+                padded_sixteen_bit->begin());
+    eight_bit = padded_eight_bit->data();
+    sixteen_bit = padded_sixteen_bit->data();
+  }
+  const std::uint8_t* eight_bit;
+  const std::uint16_t* sixteen_bit;
+  std::unique_ptr<std::array<std::uint8_t, kMaxSpots * kEightBitSlots>> padded_eight_bit;
+  std::unique_ptr<std::array<std::uint16_t, kMaxSpots * kSixteenBitSlots>> padded_sixteen_bit;
+};
 
 }  // namespace
-
-BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::vector<std::uint8_t>& area,
-                                   const ChannelMarks* marks) {
-  BlockDescriptor descriptor{kSparseChannelBlock, 0, 0};
-  std::size_t indices = levels.size();
-  std::size_t set = 0;
-  if (marks != nullptr) {
-    ForEachMarkedLevel(levels, *marks, [&set](std::size_t, std::uint8_t) { ++set; });
-  } else {
-    set = CountNonZeroBytes(levels);
-  }
-  if (set == 0) return descriptor;
-  descriptor.count = static_cast<std::uint8_t>(std::min(set, kMaxChannelDescriptorCount));
-  descriptor.offset = AreaOffset(area);
-  if (set > indices / 3 || set > kMaxChannelDescriptorCount) {
-    descriptor.kind = kFullChannelBlock;
-    area.insert(area.end(), levels.begin(), levels.end());
-  } else {
-    // Three bytes per set level, written in place.
-    const std::size_t start = area.size();
-    area.resize(start + 3 * set);
-    std::uint8_t* out = area.data() + start;
-    auto put = [&out](std::size_t index, std::uint8_t level) {
-      out[0] = level;
-      out[1] = static_cast<std::uint8_t>(index & 0xFF);
-      out[2] = static_cast<std::uint8_t>(index >> 8);
-      out += 3;
-    };
-    if (marks != nullptr) {
-      ForEachMarkedLevel(levels, *marks, put);
-    } else {
-      ForEachNonZeroByte(levels, put);
-    }
-  }
-  return descriptor;
-}
-
-std::uint16_t EncodedDataArea::block_size() const {
-  return static_cast<std::uint16_t>(spot_block.size() + channel_block.size());
-}
 
 void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entries, EncodedDataArea& out) {
   out.extension = ExtensionTable(extension_entries);
   out.body_descriptors.fill(BlockDescriptor{});
-  out.spot_block.clear();
-  out.channel_block.clear();
-  out.word_block.clear();
 
   const std::size_t spots = std::min(values.spots, kMaxSpots);
-  auto eight_bit_at = [&](std::size_t spot, std::size_t slot) -> std::uint8_t {
-    const std::size_t index = spot * kEightBitSlots + slot;
-    return index < values.eight_bit.size() ? values.eight_bit[index] : 0;
-  };
-  auto sixteen_bit_at = [&](std::size_t spot, std::size_t w) -> std::uint16_t {
-    const std::size_t index = spot * kSixteenBitSlots + w;
-    return index < values.sixteen_bit.size() ? values.sixteen_bit[index] : 0;
-  };
+  const WholeTables tables(values, spots);
   // A cue sets few of the rig's spots: the slots are counted and listed over
   // the spots that hold any value, and only a full block walks every spot.
-  std::array<std::uint8_t, kMaxSpots> used_spots{};
+  std::array<std::uint8_t, kMaxSpots> used_spots;
   std::size_t used = 0;
-  const bool whole =
-      values.eight_bit.size() >= spots * kEightBitSlots && values.sixteen_bit.size() >= spots * kSixteenBitSlots;
+  // Per slot, the used spots whose value is not 0 (at most 192).
+  std::array<std::uint8_t, kEightBitSlots> eight_bit_set{};
+  std::array<std::uint8_t, kSixteenBitSlots> sixteen_bit_set{};
   ForEachIndex(values.marked_spots, spots, [&](std::size_t spot) {
-    bool any = false;
-    if (whole) {
-      any = CountNonZeroBytes(values.eight_bit.subspan(spot * kEightBitSlots, kEightBitSlots)) != 0 ||
-            values.sixteen_bit[spot * kSixteenBitSlots] != 0 || values.sixteen_bit[spot * kSixteenBitSlots + 1] != 0;
-    } else {
-      for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) any |= eight_bit_at(spot, slot) != 0;
-      for (std::size_t w = 0; w < kSixteenBitSlots; ++w) any |= sixteen_bit_at(spot, w) != 0;
+    const std::uint8_t* eight_bit = tables.eight_bit + spot * kEightBitSlots;
+    const std::uint16_t* sixteen_bit = tables.sixteen_bit + spot * kSixteenBitSlots;
+    if (CountNonZeroBytes(std::span(eight_bit, kEightBitSlots)) == 0 && sixteen_bit[0] == 0 && sixteen_bit[1] == 0) {
+      return;
     }
-    if (any) used_spots[used++] = static_cast<std::uint8_t>(spot);
+    used_spots[used++] = static_cast<std::uint8_t>(spot);
+    for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) eight_bit_set[slot] += eight_bit[slot] != 0 ? 1 : 0;
+    for (std::size_t w = 0; w < kSixteenBitSlots; ++w) sixteen_bit_set[w] += sixteen_bit[w] != 0 ? 1 : 0;
   });
   const auto used_of = std::span<const std::uint8_t>(used_spots).first(used);
-  std::array<std::uint8_t, kMaxSpots> eight_bit{};
-  std::array<std::uint16_t, kMaxSpots> sixteen_bit{};
-  auto eight_bit_of = std::span<std::uint8_t>(eight_bit).first(spots);
-  auto sixteen_bit_of = std::span<std::uint16_t>(sixteen_bit).first(spots);
 
+  // The blocks go down one after the other; a sparse list is written
+  // without a branch per entry: every entry is stored, and the write
+  // position moves on past those that are not 0.
+  std::uint8_t* const begin = out.data.data();
+  std::uint8_t* at = begin;
   for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) {
-    std::size_t set = 0;
-    for (std::uint8_t spot : used_of) set += eight_bit_at(spot, slot) != 0 ? 1 : 0;
+    const std::size_t set = eight_bit_set[slot];
     if (set == 0) continue;
-    BlockDescriptor descriptor{kSparseEightBitBlock, static_cast<std::uint8_t>(set), AreaOffset(out.spot_block)};
+    BlockDescriptor descriptor{kSparseEightBitBlock, static_cast<std::uint8_t>(set),
+                               static_cast<std::uint16_t>(at - begin)};
     if (set > spots / 2) {
-      for (std::size_t spot = 0; spot < spots; ++spot) eight_bit_of[spot] = eight_bit_at(spot, slot);
-      descriptor = AppendEightBitSlotBlock(eight_bit_of, out.spot_block);
+      descriptor.kind = kFullEightBitBlock;
+      for (std::size_t spot = 0; spot < spots; ++spot) *at++ = tables.eight_bit[spot * kEightBitSlots + slot];
     } else {
       for (std::uint8_t spot : used_of) {
-        const std::uint8_t value = eight_bit_at(spot, slot);
-        if (value == 0) continue;
-        out.spot_block.push_back(value);
-        out.spot_block.push_back(spot);
+        const std::uint8_t value = tables.eight_bit[spot * kEightBitSlots + slot];
+        at[0] = value;
+        at[1] = spot;
+        at += value != 0 ? 2 : 0;
       }
     }
     if (slot < kCueBodyDescriptors) {
@@ -381,38 +310,56 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
     }
   }
 
-  const std::size_t sixteen_bit_start = out.spot_block.size();
+  out.sixteen_bit_start = static_cast<std::size_t>(at - begin);
   for (std::size_t w = 0; w < kSixteenBitSlots; ++w) {
-    std::size_t set = 0;
-    for (std::uint8_t spot : used_of) set += sixteen_bit_at(spot, w) != 0 ? 1 : 0;
+    const std::size_t set = sixteen_bit_set[w];
     if (set == 0) continue;
-    BlockDescriptor descriptor{kSparseSixteenBitBlock, static_cast<std::uint8_t>(set), AreaOffset(out.spot_block)};
+    BlockDescriptor descriptor{kSparseSixteenBitBlock, static_cast<std::uint8_t>(set),
+                               static_cast<std::uint16_t>(at - begin)};
     if (set > spots / 3) {
-      for (std::size_t spot = 0; spot < spots; ++spot) sixteen_bit_of[spot] = sixteen_bit_at(spot, w);
-      descriptor = AppendSixteenBitSlotBlock(sixteen_bit_of, out.spot_block);
+      descriptor.kind = kFullSixteenBitBlock;
+      for (std::size_t spot = 0; spot < spots; ++spot, at += 2) {
+        StoreU16(at, tables.sixteen_bit[spot * kSixteenBitSlots + w]);
+      }
     } else {
       for (std::uint8_t spot : used_of) {
-        const std::uint16_t value = sixteen_bit_at(spot, w);
-        if (value == 0) continue;
-        AppendU16(out.spot_block, value);
-        out.spot_block.push_back(spot);
+        const std::uint16_t value = tables.sixteen_bit[spot * kSixteenBitSlots + w];
+        StoreU16(at, value);
+        at[2] = spot;
+        at += value != 0 ? 3 : 0;
       }
     }
     out.extension.sixteen_bit_slot(w) = descriptor;
   }
-  const std::size_t sixteen_bit_length = out.spot_block.size() - sixteen_bit_start;
-  AppendU16(out.word_block, static_cast<std::uint16_t>(sixteen_bit_length));
-  AppendU16(out.word_block, static_cast<std::uint16_t>(sixteen_bit_start));
-  out.word_block.insert(out.word_block.end(), out.spot_block.begin() + static_cast<std::ptrdiff_t>(sixteen_bit_start),
-                        out.spot_block.end());
+  out.spot_block_size = static_cast<std::size_t>(at - begin);
 
-  auto levels = values.levels.first(std::min(values.levels.size(), kMaxChannelIndices));
-  std::size_t channel_offset = out.spot_block.size();
-  BlockDescriptor channels = AppendChannelBlock(levels, out.channel_block, values.marked_levels);
-  if (channels.count != 0) {
-    channels.offset = static_cast<std::uint16_t>(channel_offset);
-    out.extension.channels() = channels;
+  // The channel block: listed sparse while counting, over the marks when
+  // there are any; stored full instead when the count says so.
+  const auto levels = values.levels.first(std::min(values.levels.size(), kMaxChannelIndices));
+  std::size_t set = 0;
+  auto list = [&](std::size_t index, std::uint8_t level) {
+    at[0] = level;
+    at[1] = static_cast<std::uint8_t>(index & 0xFF);
+    at[2] = static_cast<std::uint8_t>(index >> 8);
+    const bool listed = level != 0;
+    at += listed ? 3 : 0;
+    set += listed ? 1 : 0;
+  };
+  if (values.marked_levels != nullptr) {
+    ForEachMarkedIndex(*values.marked_levels, levels.size(), [&](std::size_t index) { list(index, levels[index]); });
+  } else {
+    ForEachNonZeroByte(levels, list);
   }
+  out.channel_block_size = 3 * set;
+  if (set == 0) return;
+  BlockDescriptor channels{kSparseChannelBlock, static_cast<std::uint8_t>(std::min(set, kMaxChannelDescriptorCount)),
+                           static_cast<std::uint16_t>(out.spot_block_size)};
+  if (set > levels.size() / 3 || set > kMaxChannelDescriptorCount) {
+    channels.kind = kFullChannelBlock;
+    std::copy(levels.begin(), levels.end(), begin + out.spot_block_size);
+    out.channel_block_size = levels.size();
+  }
+  out.extension.channels() = channels;
 }
 
 // ---------------------------------------------------------------------------
@@ -423,17 +370,16 @@ void AppendDataRecord(ByteWriter& writer, RecordHeader header, CueBody body, con
   const bool word_block = position_entry || (header.type == kCueRecord && area.extension.HasSixteenBitValues());
   body.descriptors = area.body_descriptors;
   body.block_size = area.block_size();
-  body.data_size = static_cast<std::uint16_t>(body.block_size + (position_entry ? area.word_block.size() : 0));
+  body.data_size = static_cast<std::uint16_t>(body.block_size + (position_entry ? area.word_block_size() : 0));
   std::size_t body_length = kBodySize + body.block_size + area.extension.byte_size();
-  if (word_block && !position_entry) body_length += area.word_block.size();
+  if (word_block && !position_entry) body_length += area.word_block_size();
   header.body_length = static_cast<std::uint16_t>(body_length);
 
   WriteRecordHeader(writer, header);
   WriteCueBody(writer, body);
-  writer.WriteBytes(area.spot_block);
-  writer.WriteBytes(area.channel_block);
+  writer.WriteBytes(std::span(area.data).first(body.block_size));
   WriteExtensionTable(writer, area.extension);
-  if (word_block) writer.WriteBytes(area.word_block);
+  if (word_block) area.WriteWordBlock(writer);
 }
 
 void AppendPartRecord(ByteWriter& writer, RecordHeader header, PartBody body, std::span<const std::uint8_t> part_data) {

@@ -263,31 +263,31 @@ struct RecordValueTables {
 void SetPresenceCounts(std::size_t spots, std::span<std::uint8_t> eight_bit, std::span<const std::uint16_t> sixteen_bit,
                        const SpotMarks* marks = nullptr);
 
-// The blocks of one data area with their descriptors. Reused from record to
-// record, it allocates only while growing.
+// The blocks of one data area with their descriptors, reused from record to
+// record.
 struct EncodedDataArea {
   std::array<BlockDescriptor, kCueBodyDescriptors> body_descriptors{};
   ExtensionTable extension;
-  std::vector<std::uint8_t> spot_block;     // 8-bit blocks, then the 16-bit blocks
-  std::vector<std::uint8_t> channel_block;  // absent when no level is set
-  std::vector<std::uint8_t> word_block;     // u16 length, u16 offset, the 16-bit data again
+
+  // The spot block (the 8-bit blocks, then the 16-bit blocks from
+  // sixteen_bit_start), then the channel block (none when no level is set),
+  // in their first block_size() bytes. Beyond them it holds what earlier
+  // records left and is never cleared.
+  std::array<std::uint8_t, kMaxSpots * (kEightBitSlots + 2 * kSixteenBitSlots) + 3 * kMaxChannelIndices> data;
+  std::size_t spot_block_size = 0;
+  std::size_t sixteen_bit_start = 0;
+  std::size_t channel_block_size = 0;
 
   // Spot block plus channel block: the block size of the CueBody.
   std::uint16_t block_size() const;
+  // u16 length, u16 offset, the 16-bit blocks again.
+  std::size_t word_block_size() const { return 4 + spot_block_size - sixteen_bit_start; }
+  void WriteWordBlock(ByteWriter& writer) const;
 };
 
 // Chooses full or sparse form for every slot and the channel levels and lays
 // the blocks down in data-area order.
 void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entries, EncodedDataArea& out);
-
-// Single blocks: each appends its block to `area` (when any value is set)
-// and returns its descriptor with offset = the area's size before.
-BlockDescriptor AppendEightBitSlotBlock(std::span<const std::uint8_t> value_per_spot, std::vector<std::uint8_t>& area);
-BlockDescriptor AppendSixteenBitSlotBlock(std::span<const std::uint16_t> value_per_spot,
-                                          std::vector<std::uint8_t>& area);
-// `marks`, when given, as in RecordValueTables.
-BlockDescriptor AppendChannelBlock(std::span<const std::uint8_t> levels, std::vector<std::uint8_t>& area,
-                                   const ChannelMarks* marks = nullptr);
 
 // ---------------------------------------------------------------------------
 // Appending records. Each fills in the lengths and sizes itself.

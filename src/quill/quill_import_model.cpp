@@ -1,6 +1,24 @@
 #include "quill/quill_import_model.h"
 
+#include <algorithm>
+
+#include "binary/zero_bytes.h"
+
 namespace ustconv::quill {
+
+void ClearRecordValues(OpenRecord& record) {
+  ForEachMarkedIndex(record.marked_channels, kMaxChannelIndices,
+                     [&](std::size_t index) { record.channel_levels[index] = 0; });
+  ForEachMarkedIndex(record.marked_spots, kMaxSpots, [&](std::size_t spot) {
+    std::fill_n(record.eight_bit.begin() + static_cast<std::ptrdiff_t>(spot * kEightBitSlots), kEightBitSlots, 0);
+    std::fill_n(record.sixteen_bit.begin() + static_cast<std::ptrdiff_t>(spot * kSixteenBitSlots), kSixteenBitSlots,
+                0);
+  });
+  record.marked_channels.fill(0);
+  record.marked_spots.fill(0);
+  // References are not marked: three small tables.
+  for (auto& table : record.references) table.fill(0);
+}
 
 QuillShowModel::QuillShowModel() {
   header.disk_version = kDefaultDiskVersion;

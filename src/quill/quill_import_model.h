@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <type_traits>
 
 #include "quill/quill_files.h"
 #include "showtext/import_account.h"
@@ -33,33 +32,43 @@ enum class SectionState { kNone, kHeader, kRecord };
 
 enum ReferenceKind : std::size_t { kPosition = 0, kGobo = 1, kColour = 2, kReferenceKinds = 3 };
 
-// The record between its record line and the next one. Value tables are
-// spot-major, as RecordValueTables lays them out.
-struct OpenRecord {
+// What a record starts from afresh at its record line.
+struct OpenRecordFields {
   bool pending = false;  // opened and not yet written
   RecordHeader header;
   CueBody body;
-
-  std::array<std::uint8_t, kMaxChannelIndices> channel_levels{};
-  ChannelMarks marked_channels{};  // every index a line gave a level
-  SpotMarks marked_spots{};        // every spot a line gave a slot value
-  std::array<std::uint8_t, kMaxSpots * kEightBitSlots> eight_bit{};
-  std::array<std::uint16_t, kMaxSpots * kSixteenBitSlots> sixteen_bit{};
-  std::array<std::array<std::uint8_t, kMaxSpots>, kReferenceKinds> references{};
 
   std::uint8_t current_part = 0;
   // A $$PTIME line followed the current PART line, as this dialect writes it.
   bool current_part_timed = false;
   bool has_part_record = false;  // from the record's first PART line on
   PartBody part_body;
+};
+
+// The record between its record line and the next one. Value tables are
+// spot-major, as RecordValueTables lays them out. They are all 0 between
+// records: what a record's lines set is marked, and only that is cleared
+// again (ClearRecordValues), as a cue sets few of the rig's channels and
+// spots and the tables are some ten kilobytes.
+struct OpenRecord : OpenRecordFields {
+  std::array<std::uint8_t, kMaxChannelIndices> channel_levels{};
+  ChannelMarks marked_channels{};  // every index a line gave a level
+  SpotMarks marked_spots{};        // every spot a line gave a slot value
+  std::array<std::uint8_t, kMaxSpots * kEightBitSlots> eight_bit{};
+  std::array<std::uint16_t, kMaxSpots * kSixteenBitSlots> sixteen_bit{};
+  std::array<std::array<std::uint8_t, kMaxSpots>, kReferenceKinds> references{};
+  // Valid from the record's first PART line on, which clears it.
   std::array<std::uint8_t, kMaxPartData> part_data{};
 };
 
-// Gives the record a new record's values in place: assigning OpenRecord{}
-// would clear a temporary of this size and copy it over.
+// Sets the levels and slot values of the marked channels and spots, and
+// every palette reference, back to 0, and clears the marks.
+void ClearRecordValues(OpenRecord& record);
+
+// Gives the record a new record's values in place.
 inline void ResetOpenRecord(OpenRecord& record) {
-  static_assert(std::is_trivially_destructible_v<OpenRecord>);
-  std::construct_at(&record);
+  ClearRecordValues(record);
+  static_cast<OpenRecordFields&>(record) = OpenRecordFields{};
 }
 
 struct QuillShowModel {

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "binary/byte_writer.h"
+#include "binary/zero_bytes.h"
 
 namespace ustconv::quill {
 
@@ -50,17 +51,13 @@ void QuillRecordWriter::WriteOpenRecord(QuillShowModel& model) {
 
   if (record.has_part_record) WritePartRecord(model);
 
-  std::fill_n(record.eight_bit.begin(), eight_bit.size(), 0);
-  std::fill_n(record.sixteen_bit.begin(), sixteen_bit.size(), 0);
-  for (auto& table : record.references) std::fill_n(table.begin(), spots, 0);
+  ClearRecordValues(record);
 }
 
 void QuillRecordWriter::WritePaletteReferences(QuillShowModel& model, ReferenceKind kind) {
   OpenRecord& record = model.record;
   std::span<const std::uint8_t> references = std::span(record.references[kind]).first(model.record_spots);
-  if (std::all_of(references.begin(), references.end(), [](std::uint8_t reference) { return reference == 0; })) {
-    return;
-  }
+  if (CountNonZeroBytes(references) == 0) return;
   record.body.companion_flags |= static_cast<std::uint16_t>(kHasPositionPalettes << kind);
   ByteWriter writer(record_);
   const auto type = static_cast<std::uint8_t>(kPositionPaletteRecord + kind);

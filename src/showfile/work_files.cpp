@@ -6,11 +6,6 @@
 
 namespace ustconv {
 
-namespace {
-// Work files are joined in blocks of this size: a few system calls per megabyte.
-constexpr std::size_t kCopyBlockSize = 1 << 16;
-}  // namespace
-
 WorkFile WorkFileOf(std::uint8_t record_kind) {
   switch (record_kind) {
     case kCueTextRecord:
@@ -71,8 +66,7 @@ std::optional<ShowFileFailure> AppendWorkFile(FileSystem& files, OutputFile& out
   // A work file is as large as the import made it.
   std::unique_ptr<InputFile> in = files.OpenInput(work_path, UINT64_MAX, failure);
   if (!in) return ShowFileFailure{Step::kOpenWorkFile, work_path};
-  std::vector<std::uint8_t> block(kCopyBlockSize);
-  while (const std::size_t got = in->Read(block)) out.Write(std::span(block).first(got));
+  out.CopyFrom(*in);
   const bool read_failed = in->failed();
   in.reset();
   if (read_failed) return ShowFileFailure{Step::kReadWorkFile, work_path};

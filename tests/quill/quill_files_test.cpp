@@ -256,7 +256,10 @@ TEST(EncodingTest, PresenceCountsAndBlockSizes) {
   EXPECT_EQ(area.extension.sixteen_bit_slot(1), (BlockDescriptor{kSparseSixteenBitBlock, 1, 6}));
   EXPECT_EQ(area.extension.sixteen_bit_slot(0), (BlockDescriptor{kSparseSixteenBitBlock, 0, 0}));
   EXPECT_EQ(area.extension.channels(), (BlockDescriptor{kSparseChannelBlock, 0, 0}));
-  EXPECT_EQ(area.word_block, (Bytes{3, 0, 6, 0, 7, 0, 5}));
+  Bytes word_block;
+  ByteWriter word_writer(word_block);
+  area.WriteWordBlock(word_writer);
+  EXPECT_EQ(word_block, (Bytes{3, 0, 6, 0, 7, 0, 5}));
   EXPECT_EQ(area.block_size(), 9);
 }
 
