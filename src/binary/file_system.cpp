@@ -1,6 +1,7 @@
 #include "binary/file_system.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "core/show_names.h"
 
@@ -24,31 +25,38 @@ void OutputFile::CopyFrom(InputFile& input) {
   while (const std::size_t got = input.Read(std::span(block.get(), kReadChunk))) Write(std::span(block.get(), got));
 }
 
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(FileSystem& files, const std::string& path,
-                                                       std::uint64_t size_limit, InputFailure& failure) {
+void FileBytes::Reserve(std::size_t more) {
+  if (capacity_ - size_ >= more) return;
+  const std::size_t capacity = std::max(size_ + more, 2 * capacity_);
+  auto bytes = std::make_unique_for_overwrite<std::uint8_t[]>(capacity);
+  if (size_ != 0) std::memcpy(bytes.get(), bytes_.get(), size_);
+  bytes_ = std::move(bytes);
+  capacity_ = capacity;
+}
+
+std::optional<FileBytes> ReadWholeFile(FileSystem& files, const std::string& path, std::uint64_t size_limit,
+                                       InputFailure& failure) {
   std::unique_ptr<InputFile> input = files.OpenInput(path, size_limit, failure);
   if (!input) return std::nullopt;
   // Read in one piece at the size the file had, then on in chunks for
   // whatever it has grown to meanwhile.
-  std::vector<std::uint8_t> bytes;
-  if (const std::uint64_t size = input->size_hint(); size > 0 && size <= size_limit) {
-    bytes.resize(static_cast<std::size_t>(size));
-    std::size_t got = 0;
-    while (got < bytes.size()) {
-      const std::size_t part = input->Read(std::span(bytes).subspan(got));
-      if (part == 0) break;
-      got += part;
-    }
-    bytes.resize(got);
+  const std::uint64_t hint = input->size_hint();
+  FileBytes bytes(hint > 0 && hint <= size_limit ? static_cast<std::size_t>(hint) : 0);
+  while (bytes.size_ < bytes.capacity_) {
+    const std::size_t got = input->Read(std::span(bytes.bytes_.get() + bytes.size_, bytes.capacity_ - bytes.size_));
+    if (got == 0) break;
+    bytes.size_ += got;
   }
   std::vector<std::uint8_t> chunk(kReadChunk);
   while (const std::size_t got = input->Read(chunk)) {
     // A file that grows while it is read is held to the cap as well.
-    if (bytes.size() + got > size_limit) {
+    if (bytes.size_ + got > size_limit) {
       failure = InputFailure::kTooLarge;
       return std::nullopt;
     }
-    bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got));
+    bytes.Reserve(got);
+    std::memcpy(bytes.bytes_.get() + bytes.size_, chunk.data(), got);
+    bytes.size_ += got;
   }
   if (input->failed()) {
     failure = InputFailure::kReadError;

@@ -85,12 +85,37 @@ class FileSystem {
   virtual bool Exists(const std::string& path) = 0;
 };
 
+// The bytes of a whole file in memory. The memory is not cleared before the
+// file is read into it: fresh memory costs more to clear than the file to read.
+class FileBytes {
+ public:
+  FileBytes() = default;
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const std::uint8_t* data() const { return bytes_.get(); }
+  const std::uint8_t* begin() const { return bytes_.get(); }
+  const std::uint8_t* end() const { return bytes_.get() + size_; }
+  std::uint8_t operator[](std::size_t index) const { return bytes_[index]; }
+  operator std::span<const std::uint8_t>() const { return {bytes_.get(), size_}; }  // NOLINT: reads as its bytes
+
+ private:
+  friend std::optional<FileBytes> ReadWholeFile(FileSystem&, const std::string&, std::uint64_t, InputFailure&);
+  // `capacity` bytes not yet read into.
+  explicit FileBytes(std::size_t capacity)
+      : bytes_(std::make_unique_for_overwrite<std::uint8_t[]>(capacity)), capacity_(capacity) {}
+  // Room for `more` bytes past the size, keeping what is there.
+  void Reserve(std::size_t more);
+
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
 // The whole content of an input, or nothing with `failure` set. Memory that
 // cannot be had is thrown as std::bad_alloc, as everywhere in the converters.
-std::optional<std::vector<std::uint8_t>> ReadWholeFile(FileSystem& files, const std::string& path,
-                                                       std::uint64_t size_limit, InputFailure& failure);
-inline std::optional<std::vector<std::uint8_t>> ReadWholeFile(FileSystem& files, const std::string& path,
-                                                              std::uint64_t size_limit) {
+std::optional<FileBytes> ReadWholeFile(FileSystem& files, const std::string& path, std::uint64_t size_limit,
+                                       InputFailure& failure);
+inline std::optional<FileBytes> ReadWholeFile(FileSystem& files, const std::string& path, std::uint64_t size_limit) {
   InputFailure ignored;
   return ReadWholeFile(files, path, size_limit, ignored);
 }

@@ -62,7 +62,7 @@ bool WriteShowText(FileSystem& files, const std::string& path, std::string_view 
 // The text with a $PLAYTEXT line after its CONSOLE line from the play-text
 // file of the R8 show `source`, when it has one with a play text.
 std::string WithR8PlayText(FileSystem& files, const std::string& source, const std::string& text) {
-  const std::optional<std::vector<std::uint8_t>> file =
+  const std::optional<FileBytes> file =
       ReadWholeFile(files, CompanionOf(files, source, r8::kPlayTextExtension), kMaxShowFileSize);
   const std::optional<std::string> play_text = file ? r8::ReadPlayText(*file) : std::nullopt;
   if (!play_text || play_text->empty()) return text;

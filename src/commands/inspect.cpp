@@ -33,7 +33,7 @@ std::string LowerExtension(const std::string& path) {
 std::optional<ShowFileInspection> InspectShowFile(const std::string& path, bool levels, std::string& error) {
   DiskFiles files;
   InputFailure failure;
-  std::optional<std::vector<std::uint8_t>> bytes = ReadWholeFile(files, path, kMaxShowFileSize, failure);
+  std::optional<FileBytes> bytes = ReadWholeFile(files, path, kMaxShowFileSize, failure);
   if (!bytes) {
     error = failure == InputFailure::kCannotOpen ? "can't open " + path : DescribeInputFailure(failure, path);
     return std::nullopt;

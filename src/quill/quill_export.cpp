@@ -148,7 +148,7 @@ class QuillShowExport {
   }
   ConversionStatus RefuseDamagedShow() { return Fail(quill::kBadFileDataMessage, kStatusBadFile); }
   // A companion, or nothing with `failure` set.
-  std::optional<std::vector<std::uint8_t>> ReadCompanion(const std::string& path, InputFailure& failure) {
+  std::optional<FileBytes> ReadCompanion(const std::string& path, InputFailure& failure) {
     return ReadWholeFile(files_, path, kMaxShowFileSize, failure);
   }
   // After the header check: the rest of the run, the destination open.
@@ -174,7 +174,7 @@ ConversionStatus QuillShowExport::Run() {
     return Fail(WithFileLine(kDestinationIsReadMessage, *read), kStatusCannotOpen);
   }
   InputFailure failure;
-  std::optional<std::vector<std::uint8_t>> cue_file = ReadWholeFile(files_, source_, kMaxShowFileSize, failure);
+  std::optional<FileBytes> cue_file = ReadWholeFile(files_, source_, kMaxShowFileSize, failure);
   if (!cue_file) return Fail(WithFileLine(kCantOpenSource, DescribeInputFailure(failure, source_)), kStatusCannotOpen);
   // Written aside: the destination changes only when the whole text is there.
   std::unique_ptr<StagedOutput> destination = files_.StageOutput(destination_);
@@ -203,7 +203,7 @@ ConversionStatus QuillShowExport::Run() {
 ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFileHeader& header,
                                             std::span<const std::uint8_t> cue_file) {
   InputFailure failure;
-  std::optional<std::vector<std::uint8_t>> library_file = ReadCompanion(library_path_, failure);
+  std::optional<FileBytes> library_file = ReadCompanion(library_path_, failure);
   if (!library_file) {
     if (failure != InputFailure::kCannotOpen) {
       return Fail(WithFileLine(kCantOpenLibraryFile, DescribeInputFailure(failure, library_path_)), kStatusCannotOpen);
@@ -223,7 +223,7 @@ ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFile
   }
   WriteHeaderDivision(out, header, play_text);
 
-  std::optional<std::vector<std::uint8_t>> patch_file = ReadCompanion(patch_path_, failure);
+  std::optional<FileBytes> patch_file = ReadCompanion(patch_path_, failure);
   if (!patch_file) {
     return Fail(WithFileLine(kCantOpenPatchFile, DescribeInputFailure(failure, patch_path_)), kStatusCannotOpen);
   }

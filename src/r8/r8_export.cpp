@@ -305,8 +305,8 @@ struct R8ShowFiles {
 };
 
 // Reads one show file whole; reports the failure that names it.
-std::optional<std::vector<std::uint8_t>> ReadShowFile(FileSystem& files, const std::string& path,
-                                                      std::string_view message, MessageSink& messages) {
+std::optional<FileBytes> ReadShowFile(FileSystem& files, const std::string& path, std::string_view message,
+                                      MessageSink& messages) {
   InputFailure failure;
   auto bytes = ReadWholeFile(files, path, kMaxShowFileSize, failure);
   if (!bytes) ShowError(messages, WithFileLine(message, DescribeInputFailure(failure, path)));

@@ -20,7 +20,8 @@ std::span<const std::uint8_t> Bytes(std::string_view text) {
   return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-std::string Text(const std::optional<std::vector<std::uint8_t>>& bytes) {
+template <typename Bytes>
+std::string Text(const std::optional<Bytes>& bytes) {
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
 }
 
