@@ -21,6 +21,12 @@ class MemoryInput final : public InputFile {
   bool failed() const override { return false; }
   std::uint64_t size_hint() const override { return content_->size(); }
 
+  // Appends what is left to `out` and reaches the end.
+  void ReadRestInto(std::vector<std::uint8_t>& out) {
+    out.insert(out.end(), content_->begin() + static_cast<std::ptrdiff_t>(position_), content_->end());
+    position_ = content_->size();
+  }
+
  private:
   MemoryFiles::Content content_;
   std::size_t position_ = 0;
@@ -44,6 +50,16 @@ class MemoryOutput final : public StagedOutput {
     if (failed_) return;
     content_->insert(content_->end(), bytes.begin(), bytes.end());
   }
+  // A file of this file system is appended straight from its content, as
+  // the disk has the system copy from file to file.
+  void CopyFrom(InputFile& input) override {
+    auto* memory = dynamic_cast<MemoryInput*>(&input);
+    if (memory == nullptr) {
+      OutputFile::CopyFrom(input);
+    } else if (!failed_) {
+      memory->ReadRestInto(*content_);
+    }
+  }
   bool Finish() override { return !failed_; }
   bool Commit() override {
     if (failed_) return false;
@@ -62,24 +78,18 @@ class MemoryOutput final : public StagedOutput {
 
 namespace {
 
-// True when std::filesystem's lexically_normal gives the path back as it
-// is: no doubled separator and no "." or ".." among its names.
-bool IsLexicallyNormal(std::string_view path) {
-  if (path.find("//") != std::string_view::npos) return false;
-  for (std::size_t start = 0; start <= path.size();) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view name = path.substr(start, end - start);
-    if (name == "." || name == "..") return false;
-    start = end + 1;
-  }
-  return true;
+// True when the path is plainly its own lexically normal form: no doubled
+// separator, and no name begins with a point, so none is "." or "..". (The
+// few paths with a name like ".pat" go through std::filesystem.)
+bool IsPlainlyNormal(std::string_view path) {
+  return !path.starts_with('.') && path.find("/.") == std::string_view::npos &&
+         path.find("//") == std::string_view::npos;
 }
 
 }  // namespace
 
 std::string_view MemoryFiles::Key(const std::string& path, std::string& storage) {
-  if (IsLexicallyNormal(path)) return path;
+  if (IsPlainlyNormal(path)) return path;
   storage = std::filesystem::path(path).lexically_normal().string();
   return storage;
 }

@@ -98,6 +98,23 @@ TEST_P(FileSystemContract, AStagedDestinationChangesOnlyOnCommit) {
   EXPECT_EQ(Read("b.ust"), "text");
 }
 
+TEST_P(FileSystemContract, CopiesWhatIsLeftOfAnInputIntoAnOutput) {
+  InputFailure failure{};
+  auto input = files_->OpenInput(Path("C0021.PAT"), 1000, failure);
+  ASSERT_TRUE(input);
+  std::uint8_t first[2];
+  ASSERT_EQ(input->Read(first), 2u);
+  auto staged = files_->StageOutput(Path("b.ust"));
+  ASSERT_TRUE(staged);
+  staged->Write(Bytes("head "));
+  staged->CopyFrom(*input);
+  staged->Write(Bytes(" tail"));
+  EXPECT_FALSE(input->failed());
+  EXPECT_EQ(input->Read(first), 0u);
+  ASSERT_TRUE(staged->Commit());
+  EXPECT_EQ(Read("b.ust"), "head tch tail");
+}
+
 TEST_P(FileSystemContract, WorkFilesLiveInTheirOwnDirectoryUntilItIsRemoved) {
   auto first = files_->CreateWorkDirectory(folder_);
   auto second = files_->CreateWorkDirectory(folder_ + "/");
@@ -246,6 +263,10 @@ TEST(MemoryFiles, FailsWritesWhereTold) {
   auto staged = files.StageOutput("/show/a.cue");
   ASSERT_TRUE(staged);
   staged->Write(Bytes("new"));
+  InputFailure failure{};
+  auto input = files.OpenInput("/show/a.cue", 100, failure);
+  ASSERT_TRUE(input);
+  staged->CopyFrom(*input);
   EXPECT_FALSE(staged->Finish());
   EXPECT_FALSE(staged->Commit());
   EXPECT_EQ(Text(files.Get("/show/a.cue")), "old");
