@@ -36,12 +36,14 @@ if [ ${#targets[@]} -eq 0 ]; then
 fi
 
 # Extra options per target while fuzzing: the text targets read keywords;
-# the exports' inputs are kept at 8 KiB, where a show already holds every
-# kind of record and each execution stays fast (the larger seeds run whole
-# in the coverage pass).
+# the imports' texts are kept at 4 KiB and the exports' inputs at 8 KiB,
+# where a text already holds every kind of line and a show every kind of
+# record, and each execution stays fast (the larger seeds run whole in the
+# coverage pass).
 options_for() {
   case "$1" in
-    scanner_fuzz | quill_import_fuzz | r8_import_fuzz) echo "-dict=$source_dir/show_text.dict" ;;
+    scanner_fuzz) echo "-dict=$source_dir/show_text.dict" ;;
+    quill_import_fuzz | r8_import_fuzz) echo "-dict=$source_dir/show_text.dict -max_len=4096" ;;
     quill_export_fuzz | r8_export_fuzz) echo "-max_len=8192" ;;
   esac
 }
