@@ -312,16 +312,41 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
 
 namespace {
 
-void SetByte(std::span<std::uint8_t> levels, std::size_t index, std::uint8_t value) {
-  if (index < levels.size()) levels[index] = value;
-}
+// The packed data of a record, read entry by entry: an entry that the data
+// does not hold whole ends the unpacking, and what was read before it stays.
+// Each run takes the entries that are there at once, so that no entry pays
+// for its own bounds checks.
+class PackedEntries {
+ public:
+  explicit PackedEntries(std::span<const std::uint8_t> data) : next_(data.data()), left_(data.size()) {}
+
+  // Calls take(entry) for each of up to `count` entries of `size` bytes that
+  // the data holds; false when it held fewer.
+  template <typename Take>
+  bool Run(std::size_t count, std::size_t size, Take take) {
+    const std::size_t whole = std::min(count, left_ / size);
+    for (std::size_t i = 0; i < whole; ++i, next_ += size) take(i, next_);
+    left_ -= whole * size;
+    return whole == count;
+  }
+
+ private:
+  const std::uint8_t* next_;
+  std::size_t left_;
+};
+
+std::uint32_t Word(const std::uint8_t* bytes) { return bytes[0] | std::uint32_t{bytes[1]} << 8; }
 
 }  // namespace
 
 void UnpackR8Record(const R8Layout& layout, std::span<const std::uint8_t> record, std::span<std::uint8_t> levels) {
-  ByteReader src(record.subspan(std::min(record.size(), kPackedDataOffset)));
+  PackedEntries src(record.subspan(std::min(record.size(), kPackedDataOffset)));
   auto stored_count = [&](int slot) {
     return static_cast<std::int16_t>(LoadU16LittleEndian(record, FindSectionDescriptor(record, slot)));
+  };
+  // Every write lands inside its section and inside `levels`.
+  auto set_byte = [&levels](std::size_t index, std::uint8_t value) {
+    if (index < levels.size()) levels[index] = value;
   };
   const std::uint32_t spots = layout.spot_count;
 
@@ -329,65 +354,65 @@ void UnpackR8Record(const R8Layout& layout, std::span<const std::uint8_t> record
     for (int a = 0; a < kSectionCount && layout.entries[a] != 0; ++a) {
       if (layout.entries[a] == kMarkerEntries) continue;
       const int n = stored_count(a);
-      if (n == 0) continue;
+      if (n <= 0) continue;
       const std::uint32_t entries = layout.entries[a];
       const std::uint32_t threshold = layout.threshold[a];
+      const std::size_t start = layout.start[a];
+      bool whole = true;
       if (n >= static_cast<int>(threshold & kThresholdMask)) {
-        for (int i = 0; i < n; ++i) {
-          const std::uint8_t value = src.ReadU8();
-          if (!src.ok()) return;
-          if (value != 0 && static_cast<std::uint32_t>(i) < entries) SetByte(levels, layout.start[a] + i, value);
-        }
-        continue;
+        whole = src.Run(static_cast<std::size_t>(n), 1, [&](std::size_t i, const std::uint8_t* entry) {
+          if (entry[0] != 0 && i < entries) set_byte(start + i, entry[0]);
+        });
+      } else if (IsWide(threshold)) {
+        whole = src.Run(static_cast<std::size_t>(n), 3, [&](std::size_t, const std::uint8_t* entry) {
+          if (const std::uint32_t index = Word(entry + 1); index < entries) set_byte(start + index, entry[0]);
+        });
+      } else {
+        whole = src.Run(static_cast<std::size_t>(n), 2, [&](std::size_t, const std::uint8_t* entry) {
+          if (entry[1] < entries) set_byte(start + entry[1], entry[0]);
+        });
       }
-      const bool wide = IsWide(threshold);
-      for (int i = 0; i < n; ++i) {
-        const std::uint8_t value = src.ReadU8();
-        const std::uint32_t index = wide ? src.ReadU16LittleEndian() : src.ReadU8();
-        if (!src.ok()) return;
-        if (index < entries) SetByte(levels, layout.start[a] + index, value);
-      }
+      if (!whole) return;
     }
     for (int a : {kFirstWordSection, kSecondWordSection}) {
       const int n = stored_count(a);
-      if (n == 0) continue;
+      if (n <= 0) continue;
       const std::uint32_t threshold = layout.threshold[a];
+      auto store = [&](std::uint32_t spot, std::uint32_t value) {
+        StoreLevelWord(levels, layout.WordLevelIndex(a, spot), static_cast<std::uint16_t>(value));
+      };
+      bool whole = true;
       if (n >= static_cast<int>(threshold & kThresholdMask)) {
-        for (std::uint32_t i = 0; i < spots; ++i) {
-          const std::uint16_t value = src.ReadU16LittleEndian();
-          if (!src.ok()) return;
-          if (value != 0) StoreLevelWord(levels, layout.WordLevelIndex(a, i), value);
-        }
-        continue;
+        whole = src.Run(spots, 2, [&](std::size_t i, const std::uint8_t* entry) {
+          if (const std::uint32_t value = Word(entry); value != 0) store(static_cast<std::uint32_t>(i), value);
+        });
+      } else if (IsWide(threshold)) {
+        whole = src.Run(static_cast<std::size_t>(n), 4, [&](std::size_t, const std::uint8_t* entry) {
+          if (const std::uint32_t index = Word(entry + 2); index < spots) store(index, Word(entry));
+        });
+      } else {
+        whole = src.Run(static_cast<std::size_t>(n), 3, [&](std::size_t, const std::uint8_t* entry) {
+          if (entry[2] < spots) store(entry[2], Word(entry));
+        });
       }
-      const bool wide = IsWide(threshold);
-      for (int i = 0; i < n; ++i) {
-        const std::uint16_t value = src.ReadU16LittleEndian();
-        const std::uint32_t index = wide ? src.ReadU16LittleEndian() : src.ReadU8();
-        if (!src.ok()) return;
-        if (index < spots) StoreLevelWord(levels, layout.WordLevelIndex(a, index), value);
-      }
+      if (!whole) return;
     }
   }
 
   if (layout.counts.channels == 0) return;
   const int n = stored_count(kLevelSlot);
-  if (n == 0) return;
+  if (n <= 0) return;
   const std::uint32_t items = LevelItemCount(layout);
+  const std::size_t first = layout.ChannelLevelIndex(0);
   if (n < static_cast<int>(layout.level_threshold)) {
-    for (int i = 0; i < n; ++i) {
-      const std::uint8_t value = src.ReadU8();
-      const std::uint16_t index = src.ReadU16LittleEndian();
-      if (!src.ok()) return;
-      if (index < items) SetByte(levels, layout.ChannelLevelIndex(index), value);
-    }
+    src.Run(static_cast<std::size_t>(n), 3, [&](std::size_t, const std::uint8_t* entry) {
+      if (const std::uint32_t index = Word(entry + 1); index < items) set_byte(first + index, entry[0]);
+    });
     return;
   }
-  for (std::uint32_t i = 0; i < items; ++i) {
-    const std::uint8_t value = src.ReadU8();
-    if (!src.ok()) return;
-    if (value != 0) SetByte(levels, layout.ChannelLevelIndex(i), value);
-  }
+  src.Run(items, 1, [&](std::size_t i, const std::uint8_t* entry) {
+    if (entry[0] != 0) set_byte(first + i, entry[0]);
+  });
 }
 
 }  // namespace ustconv::r8

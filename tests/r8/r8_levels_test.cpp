@@ -348,5 +348,116 @@ TEST(UnpackR8RecordTest, BrokenRecordsStayInsideTheirSections) {
   SUCCEED();
 }
 
+// The unpacking as the layout reads, one value at a time through the
+// bounded reader: the reference the unpacking must match on any record,
+// broken ones included.
+void UnpackOneReadAtATime(const R8Layout& layout, std::span<const std::uint8_t> record,
+                          std::span<std::uint8_t> levels) {
+  ByteReader src(record.subspan(std::min(record.size(), kPackedDataOffset)));
+  auto stored_count = [&](int slot) {
+    return static_cast<std::int16_t>(LoadU16LittleEndian(record, FindSectionDescriptor(record, slot)));
+  };
+  auto set = [&](std::size_t index, std::uint8_t value) {
+    if (index < levels.size()) levels[index] = value;
+  };
+  // A word is stored whole or not at all.
+  auto set_word = [&](int a, std::uint32_t spot, std::uint16_t value) {
+    const std::size_t at = layout.WordLevelIndex(a, spot);
+    if (at >= levels.size() || levels.size() - at < 2) return;
+    levels[at] = static_cast<std::uint8_t>(value);
+    levels[at + 1] = static_cast<std::uint8_t>(value >> 8);
+  };
+  const std::uint32_t spots = layout.spot_count;
+  if (spots > 0) {
+    for (int a = 0; a < kSectionCount && layout.entries[a] != 0; ++a) {
+      if (layout.entries[a] == kMarkerEntries) continue;
+      const int n = stored_count(a);
+      const bool dense = n >= static_cast<int>(layout.threshold[a] & 0x7FFF);
+      for (int i = 0; i < n; ++i) {
+        const std::uint8_t value = src.ReadU8();
+        const std::uint32_t index = dense                                ? static_cast<std::uint32_t>(i)
+                                    : (layout.threshold[a] & kWideIndex) ? src.ReadU16LittleEndian()
+                                                                         : src.ReadU8();
+        if (!src.ok()) return;
+        if (index < layout.entries[a] && (value != 0 || !dense)) set(layout.start[a] + index, value);
+      }
+    }
+    for (int a : {kFirstWordSection, kSecondWordSection}) {
+      const int n = stored_count(a);
+      if (n <= 0) continue;
+      const bool dense = n >= static_cast<int>(layout.threshold[a] & 0x7FFF);
+      const int reads = dense ? static_cast<int>(spots) : n;
+      for (int i = 0; i < reads; ++i) {
+        const std::uint16_t value = src.ReadU16LittleEndian();
+        const std::uint32_t index = dense                                ? static_cast<std::uint32_t>(i)
+                                    : (layout.threshold[a] & kWideIndex) ? src.ReadU16LittleEndian()
+                                                                         : src.ReadU8();
+        if (!src.ok()) return;
+        if (index < spots && (value != 0 || !dense)) set_word(a, index, value);
+      }
+    }
+  }
+  if (layout.counts.channels == 0) return;
+  const int n = stored_count(kLevelSlot);
+  if (n <= 0) return;
+  const std::uint32_t items = std::uint32_t{layout.counts.channels} + layout.counts.scrollers;
+  const bool dense = n >= static_cast<int>(layout.level_threshold);
+  const int reads = dense ? static_cast<int>(items) : n;
+  for (int i = 0; i < reads; ++i) {
+    const std::uint8_t value = src.ReadU8();
+    const std::uint32_t index = dense ? static_cast<std::uint32_t>(i) : src.ReadU16LittleEndian();
+    if (!src.ok()) return;
+    if (index < items && (value != 0 || !dense)) set(layout.ChannelLevelIndex(index), value);
+  }
+}
+
+// Records packed from random levels, then broken every way a file can break
+// them: cut at every length, stored counts replaced (negative, past the
+// data, past the section), data bytes and the extension offset scrambled;
+// unpacked over buffers that are not empty and that are too short.
+TEST(UnpackR8RecordTest, ReadsEveryRecordAsOneReadAtATime) {
+  std::mt19937 random(20261219);
+  auto below = [&](unsigned limit) { return static_cast<std::uint16_t>(random() % limit); };
+  for (int round = 0; round < 300; ++round) {
+    const bool many = round % 10 == 0;
+    const R8Layout layout = ComputeR8Layout(
+        Counts(below(60), below(10), many ? below(400) : below(20), below(8), many ? below(300) : below(8), below(4)));
+    std::vector<std::uint8_t> levels(layout.level_buffer_size, 0);
+    const unsigned density = random() % 101;
+    for (auto& byte : levels) {
+      if (random() % 100 < density) byte = static_cast<std::uint8_t>(random());
+    }
+    LevelRecord packed;
+    PackR8Levels(layout, levels, packed, round % 2 == 0 ? R8RecordKind::kCue : R8RecordKind::kLibrary);
+    const std::vector<std::uint8_t> whole = RecordBytes(packed);
+    for (int variant = 0; variant < 24; ++variant) {
+      std::vector<std::uint8_t> record = whole;
+      if (variant % 3 == 1) {
+        // A stored count of any value in a few slots.
+        for (int k = 0; k < 3; ++k) {
+          const std::size_t at = FindSectionDescriptor(record, below(kSectionCount));
+          if (at + 2 <= record.size()) {
+            record[at] = static_cast<std::uint8_t>(random());
+            record[at + 1] = static_cast<std::uint8_t>(random() % 4 == 0 ? random() : random() % 2);
+          }
+        }
+      } else if (variant % 3 == 2) {
+        for (int k = 0; k < 8 && record.size() > kExtensionOffsetOffset; ++k) {
+          record[kExtensionOffsetOffset + below(static_cast<unsigned>(record.size() - kExtensionOffsetOffset))] =
+              static_cast<std::uint8_t>(random());
+        }
+      }
+      if (variant >= 12) record.resize(below(static_cast<unsigned>(record.size() + 1)));
+      const std::size_t size = variant % 4 == 3 ? below(layout.level_buffer_size + 1) : layout.level_buffer_size;
+      std::vector<std::uint8_t> expected(size);
+      for (auto& byte : expected) byte = random() % 2 == 0 ? 0 : static_cast<std::uint8_t>(random());
+      std::vector<std::uint8_t> unpacked = expected;
+      UnpackOneReadAtATime(layout, record, expected);
+      UnpackR8Record(layout, record, unpacked);
+      ASSERT_EQ(unpacked, expected) << "round " << round << " variant " << variant;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ustconv::r8
