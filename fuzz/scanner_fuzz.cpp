@@ -29,10 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanner->UpperCaseTokens();
     if (scanner->token_text(0) == "ENDDATA") stop = true;
     for (std::size_t i = 0; i < scanner->token_count(); ++i) {
-      ustconv::Token& token = scanner->token(i);
-      ustconv::ParseCueNumber(token);
-      ustconv::ParseTime(token);
-      ustconv::PercentToLevel(ustconv::ParseNumber(token));
+      ustconv::ParseCueNumber(scanner->token_text(i));
+      ustconv::ParseTime(scanner->token_text(i));
+      ustconv::PercentToLevel(scanner->ParseTokenNumber(i));
+      ustconv::ParseNumber(scanner->token_text(i));
     }
     return std::int16_t{0};
   });

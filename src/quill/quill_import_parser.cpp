@@ -7,10 +7,82 @@
 #include <string>
 
 #include "binary/zero_bytes.h"
+#include "showtext/keyword_table.h"
 
 namespace ustconv::quill {
 
 namespace {
+
+enum class QuillKeyword {
+  // header class
+  kManufacturer,
+  kConsole,
+  kSet,
+  kPatch,
+  kPatchScroller,
+  kScrollerToChannel,
+  kPatchSpot,
+  kPatchXy,
+  kDeviceDefinition,
+  kInputToChannel,
+  kPlayText,
+  kDiskVersion,
+  kEndData,
+  // record class
+  kCue,
+  kPositionLibrary,
+  kColourLibrary,
+  kGoboLibrary,
+  kCueList,
+  // content class
+  kText,
+  kChannel,
+  kPart,
+  kSpot,
+  kScroller,
+  kUp,
+  kDown,
+  kPartTime,
+  kDelay,
+};
+
+struct KeywordEntry {
+  std::string_view text;
+  QuillKeyword keyword;
+  KeywordClass keyword_class;
+};
+
+// Tokens keep ten characters: MANUFACTURER arrives as MANUFACTUR. Every
+// other word, LINK and $$LOOP among them, is of no class.
+constexpr KeywordTable kKeywords(std::array<KeywordEntry, 27>{{
+    {"MANUFACTUR", QuillKeyword::kManufacturer, KeywordClass::kHeader},
+    {"CONSOLE", QuillKeyword::kConsole, KeywordClass::kHeader},
+    {"SET", QuillKeyword::kSet, KeywordClass::kHeader},
+    {"PATCH", QuillKeyword::kPatch, KeywordClass::kHeader},
+    {"$PATCHSCRL", QuillKeyword::kPatchScroller, KeywordClass::kHeader},
+    {"$SCRL2CHAN", QuillKeyword::kScrollerToChannel, KeywordClass::kHeader},
+    {"$PATCHSPOT", QuillKeyword::kPatchSpot, KeywordClass::kHeader},
+    {"$PATCHXY", QuillKeyword::kPatchXy, KeywordClass::kHeader},
+    {"$DEVICEDEF", QuillKeyword::kDeviceDefinition, KeywordClass::kHeader},
+    {"$INP2CHAN", QuillKeyword::kInputToChannel, KeywordClass::kHeader},
+    {"$PLAYTEXT", QuillKeyword::kPlayText, KeywordClass::kHeader},
+    {"$DISKVER", QuillKeyword::kDiskVersion, KeywordClass::kHeader},
+    {"ENDDATA", QuillKeyword::kEndData, KeywordClass::kHeader},
+    {"CUE", QuillKeyword::kCue, KeywordClass::kRecord},
+    {"$LIB_P", QuillKeyword::kPositionLibrary, KeywordClass::kRecord},
+    {"$LIB_C", QuillKeyword::kColourLibrary, KeywordClass::kRecord},
+    {"$LIB_G", QuillKeyword::kGoboLibrary, KeywordClass::kRecord},
+    {"$QLIST", QuillKeyword::kCueList, KeywordClass::kRecord},
+    {"TEXT", QuillKeyword::kText, KeywordClass::kContent},
+    {"CHAN", QuillKeyword::kChannel, KeywordClass::kContent},
+    {"PART", QuillKeyword::kPart, KeywordClass::kContent},
+    {"$$SPOT", QuillKeyword::kSpot, KeywordClass::kContent},
+    {"$$SCROLLER", QuillKeyword::kScroller, KeywordClass::kContent},
+    {"UP", QuillKeyword::kUp, KeywordClass::kContent},
+    {"DOWN", QuillKeyword::kDown, KeywordClass::kContent},
+    {"$$PTIME", QuillKeyword::kPartTime, KeywordClass::kContent},
+    {"$$DELAY", QuillKeyword::kDelay, KeywordClass::kContent},
+}});
 
 std::uint8_t LowByte(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 std::uint16_t LowWord(std::uint32_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
@@ -26,17 +98,12 @@ class LineTokens {
   explicit LineTokens(TextScanner& scanner) : scanner_(scanner) {}
 
   std::size_t count() const { return scanner_.token_count(); }
-  bool Present(std::size_t i) const { return i < count() && !scanner_.token_text(i).empty(); }
-  std::string_view Text(std::size_t i) const { return i < count() ? scanner_.token_text(i) : std::string_view(); }
+  bool Present(std::size_t i) const { return !scanner_.token_text(i).empty(); }
+  std::string_view Text(std::size_t i) const { return scanner_.token_text(i); }
 
-  std::uint16_t Number(std::size_t i) {
-    if (i >= count()) return kInvalidNumber;
-    return ParseNumber(scanner_.token(i));
-  }
-  std::uint16_t CueNumber(std::size_t i) const {
-    return i < count() ? ParseCueNumber(scanner_.token(i)) : ParseCueNumber(Token{});
-  }
-  std::uint16_t Time(std::size_t i) const { return ParseTime(scanner_.token(i)); }
+  std::uint16_t Number(std::size_t i) { return scanner_.ParseTokenNumber(i); }
+  std::uint16_t CueNumber(std::size_t i) const { return ParseCueNumber(scanner_.token_text(i)); }
+  std::uint16_t Time(std::size_t i) const { return ParseTime(scanner_.token_text(i)); }
 
   // H and hexadecimal digits give the value itself, anything else is a
   // percentage.
@@ -56,9 +123,10 @@ class LineParser {
       : scanner_(scanner), tokens_(scanner), model_(model), header_(model.header), writer_(writer) {}
 
   void Parse() {
-    std::string_view keyword = tokens_.Text(0);
+    const std::string_view keyword = tokens_.Text(0);
     bool read = true;
-    const KeywordClass keyword_class = ClassifyKeyword(keyword);
+    const KeywordEntry* const entry = kKeywords.Find(keyword);
+    const KeywordClass keyword_class = entry != nullptr ? entry->keyword_class : KeywordClass::kNone;
     if (keyword_class != KeywordClass::kNone) model_.read_show_line = true;
     switch (keyword_class) {
       case KeywordClass::kHeader:
@@ -67,7 +135,7 @@ class LineParser {
         // record. ENDDATA still writes it; the next record line drops it.
         model_.section = SectionState::kHeader;
         model_.last_section_keyword = keyword;
-        HeaderLine(keyword);
+        HeaderLine(entry->keyword);
         break;
       case KeywordClass::kRecord:
         account_.BlockEnded();
@@ -77,17 +145,17 @@ class LineParser {
           writer_.WriteOpenRecord(model_);
         }
         model_.last_section_keyword = keyword;
-        RecordLine(keyword);
+        RecordLine(entry->keyword, keyword);
         break;
       case KeywordClass::kContent:
-        read = model_.section == SectionState::kRecord && model_.record.pending && ContentLine(keyword);
+        read = model_.section == SectionState::kRecord && model_.record.pending && ContentLine(entry->keyword);
         break;
       case KeywordClass::kNone:
         read = false;
         ForeignLine(keyword);
         break;
     }
-    account_.Line(scanner_.line_number(), scanner_.line(), read);
+    account_.Line(scanner_.line_number(), scanner_.first_word(), scanner_.line(), read);
   }
 
  private:
@@ -109,40 +177,55 @@ class LineParser {
 
   // Header-class lines.
 
-  void HeaderLine(std::string_view keyword) {
-    if (keyword == "CONSOLE") {
-      model_.console_extension_entries =
-          tokens_.Text(1) == "QUILL" ? kQuillExtensionEntries : kMeridianExtensionEntries;
-    } else if (keyword == "SET") {
-      SetLine();
-    } else if (keyword == "PATCH") {
-      PatchLine(false);
-    } else if (keyword == "$PATCHSCRL") {
-      PatchLine(true);
-    } else if (keyword == "$SCRL2CHAN") {
-      PairsToTable(model_.scroller_to_channel);
-    } else if (keyword == "$INP2CHAN") {
-      PairsToTable(model_.input_to_channel);
-    } else if (keyword == "$PATCHXY") {
-      for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
-        std::size_t spot = ZeroBased(tokens_.Number(i), kMaxSpots);
-        std::uint16_t value = tokens_.Number(i + 1);
-        if (spot < kMaxSpots) model_.xy_settings[spot] = LowByte(value - 1u);
+  void HeaderLine(QuillKeyword keyword) {
+    switch (keyword) {
+      case QuillKeyword::kConsole:
+        model_.console_extension_entries =
+            tokens_.Text(1) == "QUILL" ? kQuillExtensionEntries : kMeridianExtensionEntries;
+        break;
+      case QuillKeyword::kSet:
+        SetLine();
+        break;
+      case QuillKeyword::kPatch:
+        PatchLine(false);
+        break;
+      case QuillKeyword::kPatchScroller:
+        PatchLine(true);
+        break;
+      case QuillKeyword::kScrollerToChannel:
+        PairsToTable(model_.scroller_to_channel);
+        break;
+      case QuillKeyword::kInputToChannel:
+        PairsToTable(model_.input_to_channel);
+        break;
+      case QuillKeyword::kPatchXy:
+        for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
+          std::size_t spot = ZeroBased(tokens_.Number(i), kMaxSpots);
+          std::uint16_t value = tokens_.Number(i + 1);
+          if (spot < kMaxSpots) model_.xy_settings[spot] = LowByte(value - 1u);
+        }
+        break;
+      case QuillKeyword::kPatchSpot:
+        PatchSpotLine();
+        break;
+      case QuillKeyword::kDeviceDefinition:
+        DeviceDefinitionLine();
+        break;
+      case QuillKeyword::kPlayText: {
+        std::string_view text = TextAfterFirstWord(scanner_.line(), false);
+        model_.play_text.assign(text.substr(0, kMaxPlayTextLength));
+        break;
       }
-    } else if (keyword == "$PATCHSPOT") {
-      PatchSpotLine();
-    } else if (keyword == "$DEVICEDEF") {
-      DeviceDefinitionLine();
-    } else if (keyword == "$PLAYTEXT") {
-      std::string_view text = TextAfterFirstWord(scanner_.line(), false);
-      model_.play_text.assign(text.substr(0, kMaxPlayTextLength));
-    } else if (keyword == "$DISKVER") {
-      header_.disk_version = LowByte(tokens_.Number(1));
-    } else if (keyword == "ENDDATA") {
-      writer_.WriteOpenRecord(model_);
-      model_.stop = true;
+      case QuillKeyword::kDiskVersion:
+        header_.disk_version = LowByte(tokens_.Number(1));
+        break;
+      case QuillKeyword::kEndData:
+        writer_.WriteOpenRecord(model_);
+        model_.stop = true;
+        break;
+      default:  // MANUFACTURER: the maker's name is not examined.
+        break;
     }
-    // MANUFACTURER: the maker's name is not examined.
   }
 
   // Counts beyond the layout's limits are limited to them. The channels,
@@ -273,15 +356,15 @@ class LineParser {
     ResetOpenRecord(model_.record);
   }
 
-  void RecordLine(std::string_view keyword) {
-    if (keyword == "$QLIST") {
+  void RecordLine(QuillKeyword keyword, std::string_view text) {
+    if (keyword == QuillKeyword::kCueList) {
       model_.cue_list = LowByte(tokens_.Number(1));
       return;
     }
-    std::uint8_t type = keyword == "CUE"      ? kCueRecord
-                        : keyword == "$LIB_P" ? kPositionLibraryRecord
-                        : keyword == "$LIB_G" ? kGoboLibraryRecord
-                                              : kColourLibraryRecord;
+    std::uint8_t type = keyword == QuillKeyword::kCue               ? kCueRecord
+                        : keyword == QuillKeyword::kPositionLibrary ? kPositionLibraryRecord
+                        : keyword == QuillKeyword::kGoboLibrary     ? kGoboLibraryRecord
+                                                                    : kColourLibraryRecord;
     OpenRecord& record = model_.record;
     ResetOpenRecord(record);
     if (type == kCueRecord) {
@@ -295,7 +378,7 @@ class LineParser {
       if (type == kCueRecord) {
         account_.CueNumberNotStorable(scanner_.line_number(), TokenOfLine(1));
       } else {
-        BeyondLimits(std::string(keyword) + " number");
+        BeyondLimits(std::string(text) + " number");
       }
       return;
     }
@@ -314,46 +397,59 @@ class LineParser {
 
   // Content-class lines, for the pending record. False for a line left out.
 
-  bool ContentLine(std::string_view keyword) {
+  bool ContentLine(QuillKeyword keyword) {
     OpenRecord& record = model_.record;
     // This dialect follows each part's levels with its $$PTIME line and
     // writes the cue's own lines after its parts. In another console's cue,
     // the UP line of a part gives the part's time, and its DOWN and TEXT
     // lines have no place in the show.
     if (record.current_part != 0 && !record.current_part_timed &&
-        (keyword == "UP" || keyword == "DOWN" || keyword == "TEXT")) {
-      if (keyword != "UP" || record.current_part >= kPartTimingEntries) return false;
+        (keyword == QuillKeyword::kUp || keyword == QuillKeyword::kDown || keyword == QuillKeyword::kText)) {
+      if (keyword != QuillKeyword::kUp || record.current_part >= kPartTimingEntries) return false;
       TimeAndDelay(record.part_body.timing[record.current_part].time,
                    record.part_body.timing[record.current_part].delay);
       return true;
     }
-    if (keyword == "TEXT") {
-      std::string_view text = TextAfterFirstWord(scanner_.line(), true);
-      if (model_.last_section_keyword == "CUE") {
-        writer_.WriteTextRecord(model_, text);
-      } else {
-        record.body.SetLabel(text);
+    switch (keyword) {
+      case QuillKeyword::kText: {
+        std::string_view text = TextAfterFirstWord(scanner_.line(), true);
+        if (model_.last_section_keyword == "CUE") {
+          writer_.WriteTextRecord(model_, text);
+        } else {
+          record.body.SetLabel(text);
+        }
+        break;
       }
-    } else if (keyword == "CHAN") {
-      LevelPairs(0);
-    } else if (keyword == "$$SCROLLER") {
-      LevelPairs(header_.channels);
-    } else if (keyword == "PART") {
-      PartLine();
-    } else if (keyword == "$$PTIME") {
-      record.current_part_timed = true;
-      if (record.has_part_record && record.current_part < kPartTimingEntries) {
-        TimeAndDelay(record.part_body.timing[record.current_part].time,
-                     record.part_body.timing[record.current_part].delay);
-      }
-    } else if (keyword == "UP") {
-      TimeAndDelay(record.body.up_time, record.body.up_delay);
-    } else if (keyword == "DOWN") {
-      TimeAndDelay(record.body.down_time, record.body.down_delay);
-    } else if (keyword == "$$DELAY") {
-      if (tokens_.Present(1)) record.body.cue_delay = tokens_.Time(1);
-    } else if (keyword == "$$SPOT") {
-      SpotLine();
+      case QuillKeyword::kChannel:
+        LevelPairs(0);
+        break;
+      case QuillKeyword::kScroller:
+        LevelPairs(header_.channels);
+        break;
+      case QuillKeyword::kPart:
+        PartLine();
+        break;
+      case QuillKeyword::kPartTime:
+        record.current_part_timed = true;
+        if (record.has_part_record && record.current_part < kPartTimingEntries) {
+          TimeAndDelay(record.part_body.timing[record.current_part].time,
+                       record.part_body.timing[record.current_part].delay);
+        }
+        break;
+      case QuillKeyword::kUp:
+        TimeAndDelay(record.body.up_time, record.body.up_delay);
+        break;
+      case QuillKeyword::kDown:
+        TimeAndDelay(record.body.down_time, record.body.down_delay);
+        break;
+      case QuillKeyword::kDelay:
+        if (tokens_.Present(1)) record.body.cue_delay = tokens_.Time(1);
+        break;
+      case QuillKeyword::kSpot:
+        SpotLine();
+        break;
+      default:
+        break;
     }
     return true;
   }
@@ -445,17 +541,8 @@ class LineParser {
 }  // namespace
 
 KeywordClass ClassifyKeyword(std::string_view keyword) {
-  static constexpr std::array<std::string_view, 13> kHeaderKeywords = {
-      "MANUFACTUR", "CONSOLE",    "SET",       "PATCH",     "$PATCHSCRL", "$SCRL2CHAN", "$PATCHSPOT",
-      "$PATCHXY",   "$DEVICEDEF", "$INP2CHAN", "$PLAYTEXT", "$DISKVER",   "ENDDATA"};
-  static constexpr std::array<std::string_view, 5> kRecordKeywords = {"CUE", "$LIB_P", "$LIB_C", "$LIB_G", "$QLIST"};
-  static constexpr std::array<std::string_view, 9> kContentKeywords = {
-      "TEXT", "CHAN", "PART", "$$SPOT", "$$SCROLLER", "UP", "DOWN", "$$PTIME", "$$DELAY"};
-  auto in = [keyword](const auto& list) { return std::find(list.begin(), list.end(), keyword) != list.end(); };
-  if (in(kHeaderKeywords)) return KeywordClass::kHeader;
-  if (in(kRecordKeywords)) return KeywordClass::kRecord;
-  if (in(kContentKeywords)) return KeywordClass::kContent;
-  return KeywordClass::kNone;
+  const KeywordEntry* const entry = kKeywords.Find(keyword);
+  return entry != nullptr ? entry->keyword_class : KeywordClass::kNone;
 }
 
 ConversionStatus ParseLine(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer) {

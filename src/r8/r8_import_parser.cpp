@@ -5,6 +5,7 @@
 #include <new>
 
 #include "binary/zero_bytes.h"
+#include "showtext/keyword_table.h"
 
 namespace ustconv::r8 {
 
@@ -18,7 +19,7 @@ struct KeywordEntry {
 
 // Tokens keep ten characters: MANUFACTURER arrives as MANUFACTUR and
 // $PATCHSCRLR as $PATCHSCRL.
-constexpr std::array<KeywordEntry, 27> kKeywords = {{
+constexpr std::array<KeywordEntry, 27> kKeywordEntries = {{
     {"MANUFACTUR", R8Keyword::kManufacturer, KeywordClass::kHeader},
     {"CONSOLE", R8Keyword::kConsole, KeywordClass::kHeader},
     {"SET", R8Keyword::kSet, KeywordClass::kHeader},
@@ -47,6 +48,15 @@ constexpr std::array<KeywordEntry, 27> kKeywords = {{
     {"$$LOOP", R8Keyword::kLoop, KeywordClass::kContent},
     {"$$SPOT", R8Keyword::kSpot, KeywordClass::kContent},
 }};
+constexpr KeywordTable kKeywords(kKeywordEntries);
+
+// The class of each keyword, by its place in R8Keyword (whose last is kSpot).
+constexpr std::array<KeywordClass, static_cast<std::size_t>(R8Keyword::kSpot) + 1> MakeKeywordClasses() {
+  std::array<KeywordClass, static_cast<std::size_t>(R8Keyword::kSpot) + 1> classes{};
+  for (const KeywordEntry& entry : kKeywordEntries) classes[static_cast<std::size_t>(entry.keyword)] = entry.keyword_class;
+  return classes;
+}
+constexpr auto kKeywordClasses = MakeKeywordClasses();
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
   return std::equal(text.begin(), text.end(), upper.begin(), upper.end(),
@@ -69,7 +79,7 @@ class LineParser {
   ConversionStatus Run() {
     bool read = true;
     ConversionStatus status = Dispatch(read);
-    model_.account.Line(scanner_.line_number(), scanner_.line(), read);
+    model_.account.Line(scanner_.line_number(), scanner_.first_word(), scanner_.line(), read);
     return status;
   }
 
@@ -137,21 +147,15 @@ class LineParser {
   }
 
   std::size_t count() const { return scanner_.token_count(); }
-  bool Empty(std::size_t i) const { return i >= count() || scanner_.token_text(i).empty(); }
-  std::string_view Text(std::size_t i) const { return i < count() ? scanner_.token_text(i) : std::string_view(); }
+  bool Empty(std::size_t i) const { return scanner_.token_text(i).empty(); }
+  std::string_view Text(std::size_t i) const { return scanner_.token_text(i); }
 
-  Token& TokenAt(std::size_t i) {
-    if (i < count()) return scanner_.token(i);
-    absent_ = Token{};
-    return absent_;
-  }
-  std::uint16_t Number(std::size_t i) { return ParseNumber(TokenAt(i)); }
-  std::uint16_t CueNumber(std::size_t i) { return ParseCueNumber(TokenAt(i)); }
-  std::uint16_t Time(std::size_t i) { return ParseTime(TokenAt(i)); }
+  std::uint16_t Number(std::size_t i) { return scanner_.ParseTokenNumber(i); }
+  std::uint16_t CueNumber(std::size_t i) { return ParseCueNumber(Text(i)); }
+  std::uint16_t Time(std::size_t i) { return ParseTime(Text(i)); }
   // H and hexadecimal digits give the level itself, anything else is a percentage.
   std::uint32_t Level(std::size_t i) {
-    Token& token = TokenAt(i);
-    return token[0] == 'H' ? ParseNumber(token) : PercentToLevel(ParseNumber(token));
+    return Text(i).starts_with('H') ? Number(i) : PercentToLevel(Number(i));
   }
 
   // Calls visit(i) for each group of `size` tokens from `first` whose first
@@ -537,24 +541,16 @@ class LineParser {
   TextScanner& scanner_;
   R8ShowModel& model_;
   RecordOutput& output_;
-  Token absent_{};
 };
 
 }  // namespace
 
 R8Keyword ClassifyR8Keyword(std::string_view token) {
-  for (const KeywordEntry& entry : kKeywords) {
-    if (entry.text == token) return entry.keyword;
-  }
-  return R8Keyword::kNone;
+  const KeywordEntry* const entry = kKeywords.Find(token);
+  return entry != nullptr ? entry->keyword : R8Keyword::kNone;
 }
 
-KeywordClass KeywordClassOf(R8Keyword keyword) {
-  for (const KeywordEntry& entry : kKeywords) {
-    if (entry.keyword == keyword) return entry.keyword_class;
-  }
-  return KeywordClass::kNone;
-}
+KeywordClass KeywordClassOf(R8Keyword keyword) { return kKeywordClasses[static_cast<std::size_t>(keyword)]; }
 
 ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, RecordOutput& output) {
   scanner.ReadLine();

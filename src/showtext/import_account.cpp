@@ -14,11 +14,11 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
+char UpperCaseOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  for (char& c : upper) c = UpperCaseOf(c);
   return upper;
 }
 
@@ -26,8 +26,7 @@ std::string UpperCase(std::string_view text) {
 bool EqualsUpperCase(std::string_view text, std::string_view upper) {
   if (text.size() != upper.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i] >= 'a' && text[i] <= 'z' ? static_cast<char>(text[i] - 'a' + 'A') : text[i];
-    if (c != upper[i]) return false;
+    if (UpperCaseOf(text[i]) != upper[i]) return false;
   }
   return true;
 }
@@ -81,8 +80,11 @@ bool IsStorableCueNumber(std::string_view token) {
 }
 
 void ImportAccount::Line(std::size_t line_number, std::string_view line, bool read) {
+  Line(line_number, FirstWordOf(line), line, read);
+}
+
+void ImportAccount::Line(std::size_t line_number, std::string_view first_word, std::string_view line, bool read) {
   ++lines_;
-  const std::string_view first_word = FirstWordOf(line);
   if (first_word.empty()) {
     ++empty_lines_;
     return;
@@ -91,15 +93,16 @@ void ImportAccount::Line(std::size_t line_number, std::string_view line, bool re
     ++comment_lines_;
     return;
   }
-  // Lines of one keyword come in runs (CHAN after CHAN): the last keyword's
-  // tally is kept at hand rather than looked up again.
-  if (last_keyword_ == nullptr || !EqualsUpperCase(first_word, last_keyword_->first)) {
+  std::size_t hash = 0;
+  for (char c : first_word) hash = hash * 31 + static_cast<unsigned char>(UpperCaseOf(c));
+  auto*& recent = recent_keywords_[hash % kRecentKeywords];
+  if (recent == nullptr || !EqualsUpperCase(first_word, recent->first)) {
     std::string keyword = UpperCase(first_word);
     auto found = keywords_.find(keyword);
     if (found == keywords_.end()) found = keywords_.emplace(std::move(keyword), KeywordLines{}).first;
-    last_keyword_ = &*found;
+    recent = &*found;
   }
-  KeywordLines& tally = last_keyword_->second;
+  KeywordLines& tally = recent->second;
   if (read) {
     ++tally.read;
     return;

@@ -4,6 +4,7 @@
 // parsers fill it silently while they read; the front ends read it after.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -29,11 +30,11 @@ bool IsStorableCueNumber(std::string_view token);
 
 class ImportAccount {
  public:
-  // Moved, never copied: it keeps a pointer into its own keyword table.
+  // Moved, never copied: it keeps pointers into its own keyword table.
   ImportAccount() = default;
   ImportAccount(const ImportAccount&) = delete;
   ImportAccount& operator=(const ImportAccount&) = delete;
-  // A move hands the table's entries over as they are, and the pointer with them.
+  // A move hands the table's entries over as they are, and the pointers with them.
   ImportAccount(ImportAccount&&) = default;
   ImportAccount& operator=(ImportAccount&&) = default;
 
@@ -59,6 +60,8 @@ class ImportAccount {
   // A skipped line whose values are all zero (LINK 0.0, a bare DOWN) loses
   // nothing.
   void Line(std::size_t line_number, std::string_view line, bool read);
+  // The same with the line's first word already found (FirstWordOf the line).
+  void Line(std::size_t line_number, std::string_view first_word, std::string_view line, bool read);
   // A line whose keyword opens a block the dialect does not read; the lines
   // up to the next block it reads are skipped with it.
   void BlockSkipped(std::size_t line_number, std::string_view first_word);
@@ -98,8 +101,12 @@ class ImportAccount {
   std::size_t empty_lines_ = 0;
   std::size_t comment_lines_ = 0;
   std::map<std::string, KeywordLines, std::less<>> keywords_;
-  // The entry of the last line's keyword (map entries stay where they are).
-  std::pair<const std::string, KeywordLines>* last_keyword_ = nullptr;
+  // The entries of keywords met lately (map entries stay where they are),
+  // by a hash of the upper-cased word: the ten or so keywords of a cue take
+  // a slot each, so a line is nearly always tallied without a look into the
+  // map.
+  static constexpr std::size_t kRecentKeywords = 64;
+  std::array<std::pair<const std::string, KeywordLines>*, kRecentKeywords> recent_keywords_{};
   std::map<std::string, SkippedBlocks, std::less<>> skipped_blocks_;
   std::string in_skipped_block_;
   std::map<unsigned, std::size_t> cues_by_list_;

@@ -95,33 +95,32 @@ void UpperCaseToken(Token& token) {
   }
 }
 
-std::uint16_t ParseNumber(Token& token) {
-  // Plain decimal digits, the usual token, in one pass; any other token goes
-  // the whole way below.
-  if (IsDigit(token[0])) {
-    std::uint16_t value = 0;
-    std::size_t i = 0;
-    for (; i < token.size() && IsDigit(token[i]); ++i) value = static_cast<std::uint16_t>(value * 10 + (token[i] - '0'));
-    if (i == token.size() || token[i] == '\0') return value;
-  }
-  std::size_t length = TokenLength(token);
-  if (length >= 2 && token[length - 2] == '.') {
-    token[length - 2] = token[length - 1];
-    token[length - 1] = '\0';
-    --length;
-  }
-  if (length == 0) return kInvalidNumber;
+std::uint16_t ParseNumber(std::string_view token) {
+  // Plain decimal digits, the usual token, in one pass.
   std::uint16_t value = 0;
-  if (IsDigit(token[0])) {
-    for (std::size_t i = 0; i < length; ++i) {
-      if (!IsDigit(token[i])) return kInvalidNumber;
-      value = static_cast<std::uint16_t>(value * 10 + (token[i] - '0'));
+  std::size_t i = 0;
+  for (; i < token.size() && IsDigit(token[i]); ++i) value = static_cast<std::uint16_t>(value * 10 + (token[i] - '0'));
+  if (i == token.size() && i != 0) return value;
+
+  // A point before the last character is left out: the number is read from
+  // the characters before it and the last one.
+  const bool point = token.size() >= 2 && token[token.size() - 2] == '.';
+  const std::string_view head = point ? token.substr(0, token.size() - 2) : token;
+  const std::string_view last = point ? token.substr(token.size() - 1) : std::string_view();
+  const std::size_t length = head.size() + last.size();
+  auto at = [head, last](std::size_t k) { return k < head.size() ? head[k] : last[k - head.size()]; };
+  if (length == 0) return kInvalidNumber;
+  value = 0;
+  if (IsDigit(at(0))) {
+    for (std::size_t k = 0; k < length; ++k) {
+      if (!IsDigit(at(k))) return kInvalidNumber;
+      value = static_cast<std::uint16_t>(value * 10 + (at(k) - '0'));
     }
     return value;
   }
-  if (token[0] == 'H') {
-    for (std::size_t i = 1; i < length; ++i) {
-      char c = token[i];
+  if (at(0) == 'H') {
+    for (std::size_t k = 1; k < length; ++k) {
+      const char c = at(k);
       int digit;
       if (IsDigit(c)) {
         digit = c - '0';
@@ -137,8 +136,18 @@ std::uint16_t ParseNumber(Token& token) {
   return kInvalidNumber;
 }
 
-std::uint16_t ParseCueNumber(const Token& token) {
-  std::size_t length = TokenLength(token);
+std::uint16_t ParseNumber(Token& token) {
+  const std::uint16_t value = ParseNumber(TokenText(token));
+  const std::size_t length = TokenLength(token);
+  if (length >= 2 && token[length - 2] == '.') {
+    token[length - 2] = token[length - 1];
+    token[length - 1] = '\0';
+  }
+  return value;
+}
+
+std::uint16_t ParseCueNumber(std::string_view token) {
+  std::size_t length = token.size();
   unsigned value = 0;
   if (length > 1 && token[length - 2] == '.') {
     if (!IsDigit(token[length - 1])) return kInvalidNumber;
@@ -154,14 +163,17 @@ std::uint16_t ParseCueNumber(const Token& token) {
   return static_cast<std::uint16_t>(value);
 }
 
-std::uint16_t ParseTime(const Token& token) {
-  // Components: up to three colon-separated ones, then the tenths after a point.
+std::uint16_t ParseCueNumber(const Token& token) { return ParseCueNumber(TokenText(token)); }
+
+std::uint16_t ParseTime(std::string_view token) {
+  // Components: up to three colon-separated ones, then the tenths after a
+  // point. A component holds no point, so ParseNumber reads it unchanged.
   constexpr std::size_t kTenths = 3;
-  std::array<Token, 4> components{};
+  std::array<std::array<char, kMaxTokenLength>, 4> components{};
   std::array<std::size_t, 4> lengths{};
   std::size_t current = 0;
   bool past_last = false;
-  for (char c : TokenText(token)) {
+  for (char c : token) {
     if (c == ':') {
       if (current + 1 < kTenths) {
         ++current;
@@ -175,12 +187,13 @@ std::uint16_t ParseTime(const Token& token) {
       components[current][lengths[current]++] = c;
     }
   }
+  auto component = [&](std::size_t i) { return ParseNumber(std::string_view(components[i].data(), lengths[i])); };
   std::uint16_t total = 0;
   for (std::size_t i = 0; i < kTenths; ++i) {
-    if (lengths[i] != 0) total = static_cast<std::uint16_t>(total * 60 + ParseNumber(components[i]));
+    if (lengths[i] != 0) total = static_cast<std::uint16_t>(total * 60 + component(i));
   }
   total = static_cast<std::uint16_t>(total * 10);
-  if (lengths[kTenths] != 0) total = static_cast<std::uint16_t>(total + ParseNumber(components[kTenths]));
+  if (lengths[kTenths] != 0) total = static_cast<std::uint16_t>(total + component(kTenths));
 
   std::uint16_t packed = 0;
   for (unsigned shift = 0; shift < 16; shift += 4) {
@@ -190,42 +203,46 @@ std::uint16_t ParseTime(const Token& token) {
   return packed;
 }
 
+std::uint16_t ParseTime(const Token& token) { return ParseTime(TokenText(token)); }
+
 std::uint32_t PercentToLevel(std::uint16_t percent) {
   return percent < kTabledPercents ? kLevelOfPercent[percent] : LevelOfPercent(percent);
 }
 
-ConversionStatus TextScanner::Feed(ShowTextReader& source, const bool& stop, const LineOperation& parse_line) {
-  while (!source.AtEnd() && !stop) {
-    buffer_.erase(0, position_);
-    searched_ -= std::min(searched_, position_);
-    position_ = 0;
-    rare_end_ = kUnknown;
-    std::size_t tail = buffer_.size();
-    buffer_.resize(tail + kFeedReadSize);
-    buffer_.resize(tail + source.Read(buffer_.data() + tail, kFeedReadSize));
-    while (!stop && HoldsWholeLine()) {
-      if (ConversionStatus status = parse_line(); status != kStatusSuccess) return status;
-    }
+TextScanner::TextScanner() { LoadForTest(""); }
+
+bool TextScanner::ReadMore(ShowTextReader& source) {
+  if (source.AtEnd()) return false;
+  // The unread bytes move to the start; the buffer grows only for a line
+  // longer than what it holds.
+  const std::size_t tail = position_ < size_ ? size_ - position_ : 0;
+  if (tail != 0 && position_ != 0) std::memmove(buffer_.get(), buffer_.get() + position_, tail);
+  searched_ -= std::min(searched_, position_);
+  position_ = 0;
+  rare_end_ = kUnknown;
+  if (capacity_ < tail + kFeedReadSize + 1) {
+    const std::size_t capacity = std::max(2 * capacity_, tail + kFeedReadSize + 1);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    std::memcpy(grown.get(), buffer_.get(), tail);
+    buffer_ = std::move(grown);
+    capacity_ = capacity;
   }
-  // The last line may have no line end.
-  while (position_ < buffer_.size() && !stop) {
-    if (ConversionStatus status = parse_line(); status != kStatusSuccess) return status;
-  }
-  return kStatusSuccess;
+  size_ = tail + source.Read(buffer_.get() + tail, kFeedReadSize);
+  buffer_[size_] = '\0';
+  return true;
 }
 
 std::size_t TextScanner::FindLineEnd(std::size_t from) {
   // Nearly every line ends at LF. A CR (one not joined to an LF on reading)
   // or a NUL ends one too; the next of them is looked for once and kept until
   // the reading passes it or the buffer changes.
-  const char* const begin = buffer_.data();
-  const std::size_t size = buffer_.size();
-  if (from >= size) return size;
+  const char* const begin = buffer_.get();
+  if (from >= size_) return size_;
   if (rare_end_ == kUnknown || rare_end_ < from) {
-    const void* cr = std::memchr(begin + from, '\r', size - from);
-    const void* nul = std::memchr(begin + from, '\0', size - from);
-    rare_end_ = std::min(cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : size,
-                         nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : size);
+    const void* cr = std::memchr(begin + from, '\r', size_ - from);
+    const void* nul = std::memchr(begin + from, '\0', size_ - from);
+    rare_end_ = std::min(cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : size_,
+                         nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : size_);
   }
   const void* lf = std::memchr(begin + from, '\n', rare_end_ - from);
   return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rare_end_;
@@ -233,67 +250,92 @@ std::size_t TextScanner::FindLineEnd(std::size_t from) {
 
 bool TextScanner::HoldsWholeLine() {
   searched_ = FindLineEnd(std::max(position_, searched_));
-  return searched_ != buffer_.size();
+  return searched_ != size_;
 }
 
 void TextScanner::ReadLine() {
   // Past the end of the buffer everything reads as a line end. No unread
   // byte before searched_ is a line end, so when the feed loop has found this
   // line's end there it is not looked for again.
-  const char* const begin = buffer_.data();
-  const std::size_t start = std::min(position_, buffer_.size());
+  const char* const begin = buffer_.get();
+  const std::size_t start = std::min(position_, size_);
   std::size_t end = searched_;
-  if (end < start || end >= buffer_.size() || !IsLineEnd(begin[end])) end = FindLineEnd(start);
+  if (end < start || end >= size_ || !IsLineEnd(begin[end])) end = FindLineEnd(start);
   line_ = std::string_view(begin + start, end - start);
   ++line_number_;
   position_ = end + 1;
 }
 
 void TextScanner::SplitTokens() {
-  for (std::size_t i = 0; i < token_count_; ++i) tokens_[i].fill('\0');
-  // A line of n characters holds at most n / 2 + 1 tokens: the slots are
-  // made once, and the loop below works on locals (its character stores
-  // would otherwise make every member read again).
+  // A line of n characters holds at most n / 2 + 1 tokens: the spans are
+  // made once, and the loop below works on locals (its stores would
+  // otherwise make every member read again).
   const std::size_t most = line_.size() / 2 + 1;
-  if (tokens_.size() < most) tokens_.resize(most);
-  Token* const tokens = tokens_.data();
+  if (spans_.size() < most) spans_.resize(most);
+  TokenSpan* const spans = spans_.data();
+  const char* const begin = line_.data();
   std::size_t count = 0;
-  // One pass over the line tells whether UpperCaseTokens has anything to do.
-  unsigned lower_case = 0;
-  for (char letter : line_) lower_case |= static_cast<unsigned char>(letter - 'a') < 26 ? 1u : 0u;
+  // The classes of all token characters together tell whether any is a
+  // lower-case letter.
+  unsigned classes = 0;
+  std::size_t first_word_length = 0;
   // The byte after the line is always a line end (the one that ended it, or
-  // the string's terminating NUL), so the loops stop on it by its class.
-  const char* c = line_.data();
+  // the buffer's terminating NUL), so the loops stop on it by its class.
+  const char* c = begin;
   while (ClassOf(*c) == kSeparator) ++c;
   for (;;) {
-    char* const token = tokens[count].data();
-    // Characters past the tenth all land on the eleventh place, which is
-    // then given back its NUL.
-    std::size_t length = 0;
-    for (; ClassOf(*c) <= kLowerCaseChar; ++c) {
-      token[length] = *c;
-      length += length < kMaxTokenLength ? 1 : 0;
-    }
-    token[kMaxTokenLength] = '\0';
+    const char* const start = c;
+    for (CharClass k; (k = ClassOf(*c)) <= kLowerCaseChar; ++c) classes |= k;
+    const auto length = static_cast<std::size_t>(c - start);
+    if (count == 0) first_word_length = length;
+    spans[count++] = {static_cast<std::uint32_t>(start - begin),
+                      static_cast<std::uint32_t>(std::min(length, kMaxTokenLength))};
     while (ClassOf(*c) == kSeparator) ++c;
-    ++count;
     if (ClassOf(*c) == kLineEnd) break;
   }
   token_count_ = count;
-  lower_case_ = lower_case != 0;
+  first_word_length_ = first_word_length;
+  lower_case_ = (classes & kLowerCaseChar) != 0;
+  tokens_ = begin;
+  copied_ = false;
 }
 
 void TextScanner::UpperCaseTokens() {
   // Most lines of a show text hold no lower-case letter at all.
   if (!lower_case_) return;
-  for (std::size_t i = 0; i < token_count_; ++i) UpperCaseToken(tokens_[i]);
+  CopyLine();
+  for (char& c : copy_) {
+    if (ClassOf(c) == kLowerCaseChar) c = static_cast<char>(c - 'a' + 'A');
+  }
   lower_case_ = false;
 }
 
-std::string_view TextScanner::line() const { return line_; }
+void TextScanner::CopyLine() {
+  if (copied_) return;
+  copy_.assign(line_);
+  tokens_ = copy_.data();
+  copied_ = true;
+}
+
+std::uint16_t TextScanner::ParseTokenNumber(std::size_t index) {
+  if (index >= token_count_) return kInvalidNumber;
+  const std::uint16_t value = ParseNumber(token_text(index));
+  TokenSpan& span = spans_[index];
+  if (span.length >= 2 && tokens_[span.offset + span.length - 2] == '.') {
+    CopyLine();
+    char* const token = copy_.data() + span.offset;
+    token[span.length - 2] = token[span.length - 1];
+    --span.length;
+  }
+  return value;
+}
 
 void TextScanner::LoadForTest(std::string_view text) {
-  buffer_.assign(text);
+  capacity_ = text.size() + 1;
+  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
+  std::memcpy(buffer_.get(), text.data(), text.size());
+  size_ = text.size();
+  buffer_[size_] = '\0';
   position_ = 0;
   searched_ = 0;
   rare_end_ = kUnknown;

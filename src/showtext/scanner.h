@@ -6,7 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +23,7 @@ inline constexpr std::size_t kMaxTokenLength = 10;
 
 inline constexpr std::uint16_t kInvalidNumber = 0xFFFF;
 
-// A token: at most 10 characters and a NUL.
+// A token held on its own: at most 10 characters and a NUL.
 using Token = std::array<char, kMaxTokenLength + 1>;
 
 Token MakeToken(std::string_view text);
@@ -41,14 +41,19 @@ std::string_view TextAfterFirstWord(std::string_view line, bool skip_leading_sep
 
 // Letters a to z become A to Z in place.
 void UpperCaseToken(Token& token);
-// Decimal (a point before the last character only shifts it, and is removed
-// from the token in place) or H followed by upper-case hexadecimal digits.
-// 0xFFFF when invalid.
+// Decimal (a point before the last character only shifts it: 12.5 reads as
+// 125) or H followed by upper-case hexadecimal digits. 0xFFFF when invalid.
+// The text itself is left as it is.
+std::uint16_t ParseNumber(std::string_view token);
+// The same number; the point before the last character is removed from the
+// token in place (12.5 becomes 125).
 std::uint16_t ParseNumber(Token& token);
 // Up to three integer digits and an optional point and decimal digit, packed
 // BCD; 0xFFFF when invalid.
+std::uint16_t ParseCueNumber(std::string_view token);
 std::uint16_t ParseCueNumber(const Token& token);
 // [[h:]m:]s[.t] as packed BCD tenths of a second; a fifth digit is lost.
+std::uint16_t ParseTime(std::string_view token);
 std::uint16_t ParseTime(const Token& token);
 // Percentage to level: p * 2.55 rounded to single precision, then half up;
 // 1 gives 1. Callers keep the bits they store.
@@ -56,43 +61,77 @@ std::uint32_t PercentToLevel(std::uint16_t percent);
 
 class TextScanner {
  public:
-  // Parses one line: calls ReadLine and SplitTokens itself and returns a
-  // status; a non-zero status ends the feed loop.
-  using LineOperation = std::function<ConversionStatus()>;
+  TextScanner();
 
   // Feeds the whole source through the buffer, parsing line after line, until
-  // the source ends or `stop` is set. Returns the first non-zero status of
-  // `parse_line`, else 0.
-  ConversionStatus Feed(ShowTextReader& source, const bool& stop, const LineOperation& parse_line);
+  // the source ends or `stop` is set. `parse_line()` parses one line (it calls
+  // ReadLine and SplitTokens itself) and returns a status; the first non-zero
+  // one ends the feeding and is returned, else 0.
+  template <typename LineOperation>
+  ConversionStatus Feed(ShowTextReader& source, const bool& stop, LineOperation&& parse_line) {
+    while (!stop && ReadMore(source)) {
+      while (!stop && HoldsWholeLine()) {
+        if (ConversionStatus status = parse_line(); status != kStatusSuccess) return status;
+      }
+    }
+    // The last line may have no line end.
+    while (position_ < size_ && !stop) {
+      if (ConversionStatus status = parse_line(); status != kStatusSuccess) return status;
+    }
+    return kStatusSuccess;
+  }
 
   // Takes the next line from the buffer, whole, into the current line.
   void ReadLine();
   // Splits the current line into tokens, as many as it holds; at least one,
   // possibly empty.
   void SplitTokens();
-  // UpperCaseToken on every token of the line (tokens changed through token()
-  // after SplitTokens are taken to hold no new lower-case letters).
+  // Upper-cases every token of the line.
   void UpperCaseTokens();
 
-  std::string_view line() const;
+  std::string_view line() const { return line_; }
+  // The whole first word of the line as written: token 0 before it is cut
+  // to 10 characters and upper-cased (FirstWordOf the line).
+  std::string_view first_word() const { return line_.substr(spans_[0].offset, first_word_length_); }
   // The number of the current line, counted from 1 by ReadLine.
   std::size_t line_number() const { return line_number_; }
   std::size_t token_count() const { return token_count_; }
-  Token& token(std::size_t index) { return tokens_[index]; }
-  const Token& token(std::size_t index) const { return tokens_[index]; }
-  std::string_view token_text(std::size_t index) const { return TokenText(tokens_[index]); }
+  // Token `index` of the line; empty past the last one.
+  std::string_view token_text(std::size_t index) const {
+    if (index >= token_count_) return {};
+    return std::string_view(tokens_ + spans_[index].offset, spans_[index].length);
+  }
+  // ParseNumber of token `index` (0xFFFF past the last one). A point before
+  // its last character is removed from the token, as ParseNumber(Token&)
+  // does: what is read of the token afterwards is the shortened text.
+  std::uint16_t ParseTokenNumber(std::size_t index);
 
   // Places text in the buffer as if it had been read, for tests and tools.
   void LoadForTest(std::string_view text);
 
  private:
+  // Where a token lies in the line (and in its copy).
+  struct TokenSpan {
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
+  };
+
+  // Keeps the unread bytes and appends the next read of the source; false
+  // when the source was already at its end.
+  bool ReadMore(ShowTextReader& source);
   // True when a line end lies in the unread part of the buffer.
   bool HoldsWholeLine();
   // The first line end at or after `from`, or the buffer's size.
   std::size_t FindLineEnd(std::size_t from);
+  // From here on the tokens are read from copy_, a copy of the line that
+  // may be changed.
+  void CopyLine();
 
-  // The bytes read from the file and not yet consumed start at position_.
-  std::string buffer_;
+  // The bytes read from the file; those not yet consumed start at
+  // position_. buffer_[size_] is always a NUL.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
   std::size_t position_ = 0;
   // Where the search for the next line end goes on: the unread bytes before
   // it hold none.
@@ -105,9 +144,16 @@ class TextScanner {
   // it is always a line end or the buffer's terminating NUL.
   std::string_view line_ = std::string_view("", 0);
   std::size_t line_number_ = 0;
-  // Slots beyond token_count_ are kept empty.
-  std::vector<Token> tokens_ = std::vector<Token>(1);
+
+  // The tokens are read from the line itself as long as nothing has to
+  // change them; a line with lower-case letters, or a token shortened by
+  // ParseTokenNumber, moves them to copy_ (same offsets).
+  const char* tokens_ = "";
+  std::string copy_;
+  bool copied_ = false;
+  std::vector<TokenSpan> spans_ = std::vector<TokenSpan>(1);
   std::size_t token_count_ = 0;
+  std::size_t first_word_length_ = 0;
   // The line's tokens hold a lower-case letter (until UpperCaseTokens).
   bool lower_case_ = false;
 };
