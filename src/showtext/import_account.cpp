@@ -31,6 +31,18 @@ bool EqualsUpperCase(std::string_view text, std::string_view upper) {
   return true;
 }
 
+// A cheap hash of a word for the recent keywords, the same for any case: its
+// length and its first, second and last characters (the bit 0x20 set makes
+// a letter lower case). Two words of one slot only cost a look into the map.
+std::size_t RecentKeywordSlot(std::string_view word, std::size_t slots) {
+  auto folded = [](char c) { return std::size_t{static_cast<unsigned char>(c)} | 0x20u; };
+  std::size_t hash = word.size();
+  hash = hash * 31 + folded(word.front());
+  hash = hash * 31 + folded(word[word.size() > 1 ? 1 : 0]);
+  hash = hash * 31 + folded(word.back());
+  return hash % slots;
+}
+
 // Lines without a keyword the account names: empty ones and comments.
 bool IsComment(std::string_view first_word) { return first_word.starts_with('!'); }
 
@@ -93,9 +105,7 @@ void ImportAccount::Line(std::size_t line_number, std::string_view first_word, s
     ++comment_lines_;
     return;
   }
-  std::size_t hash = 0;
-  for (char c : first_word) hash = hash * 31 + static_cast<unsigned char>(UpperCaseOf(c));
-  auto*& recent = recent_keywords_[hash % kRecentKeywords];
+  auto*& recent = recent_keywords_[RecentKeywordSlot(first_word, kRecentKeywords)];
   if (recent == nullptr || !EqualsUpperCase(first_word, recent->first)) {
     std::string keyword = UpperCase(first_word);
     auto found = keywords_.find(keyword);

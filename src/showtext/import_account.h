@@ -102,9 +102,8 @@ class ImportAccount {
   std::size_t comment_lines_ = 0;
   std::map<std::string, KeywordLines, std::less<>> keywords_;
   // The entries of keywords met lately (map entries stay where they are),
-  // by a hash of the upper-cased word: the ten or so keywords of a cue take
-  // a slot each, so a line is nearly always tallied without a look into the
-  // map.
+  // by a hash of the word: the ten or so keywords of a cue take a slot
+  // each, so a line is nearly always tallied without a look into the map.
   static constexpr std::size_t kRecentKeywords = 64;
   std::array<std::pair<const std::string, KeywordLines>*, kRecentKeywords> recent_keywords_{};
   std::map<std::string, SkippedBlocks, std::less<>> skipped_blocks_;

@@ -10,12 +10,22 @@ namespace ustconv {
 
 namespace {
 
-// What each byte is to the scanner, looked up once per byte. Lower-case
-// letters are token characters that UpperCaseTokens has work for.
-enum CharClass : std::uint8_t { kTokenChar = 0, kLowerCaseChar = 1, kSeparator = 2, kLineEnd = 3 };
+// What each byte is to the scanner, looked up once per byte. The token
+// characters' classes are bits that tell, joined, whether a token is plain
+// digits and whether a line has lower-case letters for UpperCaseTokens.
+enum CharClass : std::uint8_t {
+  kDigit = 0,
+  kTokenChar = 1,      // bit 1: not a digit
+  kLowerCaseChar = 3,  // and bit 2: a lower-case letter
+  kSeparator = 4,      // from here on: not a token character
+  kLineEnd = 8,
+};
+constexpr unsigned kLowerCaseBit = 2;
 
 constexpr std::array<CharClass, 256> MakeCharClasses() {
   std::array<CharClass, 256> classes{};
+  for (auto& c : classes) c = kTokenChar;
+  for (int c = '0'; c <= '9'; ++c) classes[static_cast<std::size_t>(c)] = kDigit;
   for (int c = 'a'; c <= 'z'; ++c) classes[static_cast<std::size_t>(c)] = kLowerCaseChar;
   for (unsigned char c : {' ', '\t', '\b', ',', '/', '<', '>', '=', '@'}) classes[c] = kSeparator;
   for (unsigned char c : {'\0', '\n', '\r'}) classes[c] = kLineEnd;
@@ -38,31 +48,12 @@ std::size_t SkipSeparators(std::string_view text, std::size_t i) {
   return i;
 }
 
-bool IsTokenChar(char c) { return ClassOf(c) <= kLowerCaseChar; }
+bool IsTokenChar(char c) { return ClassOf(c) < kSeparator; }
 
 std::size_t SkipWord(std::string_view text, std::size_t i) {
   while (i < text.size() && IsTokenChar(text[i])) ++i;
   return i;
 }
-
-// The product p * 2.55 rounded to single precision, then half up.
-constexpr std::uint32_t LevelOfPercent(std::uint16_t percent) {
-  if (percent == 1) return 1;
-  // The product is rounded to single precision first: 50 gives 127.5, so 128.
-  const float product = static_cast<float>(static_cast<double>(percent) * 2.55);
-  auto whole = static_cast<std::uint32_t>(product);
-  if (product - static_cast<float>(whole) >= 0.5f) ++whole;
-  return whole;
-}
-
-// The levels of the percentages 0 to 255, worked out when compiled.
-constexpr std::size_t kTabledPercents = 256;
-constexpr std::array<std::uint32_t, kTabledPercents> MakeLevelTable() {
-  std::array<std::uint32_t, kTabledPercents> levels{};
-  for (std::size_t p = 0; p < kTabledPercents; ++p) levels[p] = LevelOfPercent(static_cast<std::uint16_t>(p));
-  return levels;
-}
-constexpr std::array<std::uint32_t, kTabledPercents> kLevelOfPercent = MakeLevelTable();
 
 }  // namespace
 
@@ -205,10 +196,6 @@ std::uint16_t ParseTime(std::string_view token) {
 
 std::uint16_t ParseTime(const Token& token) { return ParseTime(TokenText(token)); }
 
-std::uint32_t PercentToLevel(std::uint16_t percent) {
-  return percent < kTabledPercents ? kLevelOfPercent[percent] : LevelOfPercent(percent);
-}
-
 TextScanner::TextScanner() { LoadForTest(""); }
 
 bool TextScanner::ReadMore(ShowTextReader& source) {
@@ -275,9 +262,7 @@ void TextScanner::SplitTokens() {
   TokenSpan* const spans = spans_.data();
   const char* const begin = line_.data();
   std::size_t count = 0;
-  // The classes of all token characters together tell whether any is a
-  // lower-case letter.
-  unsigned classes = 0;
+  unsigned line_classes = 0;
   std::size_t first_word_length = 0;
   // The byte after the line is always a line end (the one that ended it, or
   // the buffer's terminating NUL), so the loops stop on it by its class.
@@ -285,17 +270,28 @@ void TextScanner::SplitTokens() {
   while (ClassOf(*c) == kSeparator) ++c;
   for (;;) {
     const char* const start = c;
-    for (CharClass k; (k = ClassOf(*c)) <= kLowerCaseChar; ++c) classes |= k;
+    // The value is worked out on the way, for the usual token of plain
+    // digits; for any other it is not used.
+    unsigned token_classes = 0;
+    std::uint32_t value = 0;
+    for (CharClass k; (k = ClassOf(*c)) < kSeparator; ++c) {
+      token_classes |= k;
+      value = value * 10 + static_cast<std::uint32_t>(*c - '0');
+    }
     const auto length = static_cast<std::size_t>(c - start);
     if (count == 0) first_word_length = length;
-    spans[count++] = {static_cast<std::uint32_t>(start - begin),
-                      static_cast<std::uint32_t>(std::min(length, kMaxTokenLength))};
+    line_classes |= token_classes;
+    TokenSpan& span = spans[count++];
+    span.offset = static_cast<std::uint32_t>(start - begin);
+    span.length = static_cast<std::uint8_t>(std::min(length, kMaxTokenLength));
+    span.plain_digits = token_classes == kDigit && length != 0 && length <= kMaxTokenLength;
+    span.value = static_cast<std::uint16_t>(value);
     while (ClassOf(*c) == kSeparator) ++c;
     if (ClassOf(*c) == kLineEnd) break;
   }
   token_count_ = count;
   first_word_length_ = first_word_length;
-  lower_case_ = (classes & kLowerCaseChar) != 0;
+  lower_case_ = (line_classes & kLowerCaseBit) != 0;
   tokens_ = begin;
   copied_ = false;
 }
@@ -317,7 +313,7 @@ void TextScanner::CopyLine() {
   copied_ = true;
 }
 
-std::uint16_t TextScanner::ParseTokenNumber(std::size_t index) {
+std::uint16_t TextScanner::ParseOtherTokenNumber(std::size_t index) {
   if (index >= token_count_) return kInvalidNumber;
   const std::uint16_t value = ParseNumber(token_text(index));
   TokenSpan& span = spans_[index];
@@ -326,6 +322,7 @@ std::uint16_t TextScanner::ParseTokenNumber(std::size_t index) {
     char* const token = copy_.data() + span.offset;
     token[span.length - 2] = token[span.length - 1];
     --span.length;
+    span.plain_digits = false;
   }
   return value;
 }

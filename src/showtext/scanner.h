@@ -55,9 +55,30 @@ std::uint16_t ParseCueNumber(const Token& token);
 // [[h:]m:]s[.t] as packed BCD tenths of a second; a fifth digit is lost.
 std::uint16_t ParseTime(std::string_view token);
 std::uint16_t ParseTime(const Token& token);
-// Percentage to level: p * 2.55 rounded to single precision, then half up;
-// 1 gives 1. Callers keep the bits they store.
-std::uint32_t PercentToLevel(std::uint16_t percent);
+
+// The level of a percentage: p * 2.55 rounded to single precision, then
+// half up; 1 gives 1.
+constexpr std::uint32_t LevelOfPercent(std::uint16_t percent) {
+  if (percent == 1) return 1;
+  // The product is rounded to single precision first: 50 gives 127.5, so 128.
+  const float product = static_cast<float>(static_cast<double>(percent) * 2.55);
+  auto whole = static_cast<std::uint32_t>(product);
+  if (product - static_cast<float>(whole) >= 0.5f) ++whole;
+  return whole;
+}
+
+// The levels of the percentages 0 to 255, worked out when compiled.
+inline constexpr std::size_t kTabledPercents = 256;
+inline constexpr std::array<std::uint32_t, kTabledPercents> kLevelOfPercent = [] {
+  std::array<std::uint32_t, kTabledPercents> levels{};
+  for (std::size_t p = 0; p < kTabledPercents; ++p) levels[p] = LevelOfPercent(static_cast<std::uint16_t>(p));
+  return levels;
+}();
+
+// Percentage to level, as LevelOfPercent. Callers keep the bits they store.
+inline std::uint32_t PercentToLevel(std::uint16_t percent) {
+  return percent < kTabledPercents ? kLevelOfPercent[percent] : LevelOfPercent(percent);
+}
 
 class TextScanner {
  public:
@@ -104,18 +125,27 @@ class TextScanner {
   // ParseNumber of token `index` (0xFFFF past the last one). A point before
   // its last character is removed from the token, as ParseNumber(Token&)
   // does: what is read of the token afterwards is the shortened text.
-  std::uint16_t ParseTokenNumber(std::size_t index);
+  std::uint16_t ParseTokenNumber(std::size_t index) {
+    // The usual token, decimal digits only, was read by SplitTokens.
+    if (index < token_count_ && spans_[index].plain_digits) return spans_[index].value;
+    return ParseOtherTokenNumber(index);
+  }
 
   // Places text in the buffer as if it had been read, for tests and tools.
   void LoadForTest(std::string_view text);
 
  private:
-  // Where a token lies in the line (and in its copy).
+  // Where a token lies in the line (and in its copy), and the value of a
+  // token of plain digits.
   struct TokenSpan {
     std::uint32_t offset = 0;
-    std::uint32_t length = 0;
+    std::uint8_t length = 0;
+    bool plain_digits = false;
+    std::uint16_t value = 0;
   };
 
+  // ParseTokenNumber of a token that is not plain digits.
+  std::uint16_t ParseOtherTokenNumber(std::size_t index);
   // Keeps the unread bytes and appends the next read of the source; false
   // when the source was already at its end.
   bool ReadMore(ShowTextReader& source);
