@@ -7,82 +7,10 @@
 #include <string>
 
 #include "binary/zero_bytes.h"
-#include "showtext/keyword_table.h"
 
 namespace ustconv::quill {
 
 namespace {
-
-enum class QuillKeyword {
-  // header class
-  kManufacturer,
-  kConsole,
-  kSet,
-  kPatch,
-  kPatchScroller,
-  kScrollerToChannel,
-  kPatchSpot,
-  kPatchXy,
-  kDeviceDefinition,
-  kInputToChannel,
-  kPlayText,
-  kDiskVersion,
-  kEndData,
-  // record class
-  kCue,
-  kPositionLibrary,
-  kColourLibrary,
-  kGoboLibrary,
-  kCueList,
-  // content class
-  kText,
-  kChannel,
-  kPart,
-  kSpot,
-  kScroller,
-  kUp,
-  kDown,
-  kPartTime,
-  kDelay,
-};
-
-struct KeywordEntry {
-  std::string_view text;
-  QuillKeyword keyword;
-  KeywordClass keyword_class;
-};
-
-// Tokens keep ten characters: MANUFACTURER arrives as MANUFACTUR. Every
-// other word, LINK and $$LOOP among them, is of no class.
-constexpr KeywordTable kKeywords(std::array<KeywordEntry, 27>{{
-    {"MANUFACTUR", QuillKeyword::kManufacturer, KeywordClass::kHeader},
-    {"CONSOLE", QuillKeyword::kConsole, KeywordClass::kHeader},
-    {"SET", QuillKeyword::kSet, KeywordClass::kHeader},
-    {"PATCH", QuillKeyword::kPatch, KeywordClass::kHeader},
-    {"$PATCHSCRL", QuillKeyword::kPatchScroller, KeywordClass::kHeader},
-    {"$SCRL2CHAN", QuillKeyword::kScrollerToChannel, KeywordClass::kHeader},
-    {"$PATCHSPOT", QuillKeyword::kPatchSpot, KeywordClass::kHeader},
-    {"$PATCHXY", QuillKeyword::kPatchXy, KeywordClass::kHeader},
-    {"$DEVICEDEF", QuillKeyword::kDeviceDefinition, KeywordClass::kHeader},
-    {"$INP2CHAN", QuillKeyword::kInputToChannel, KeywordClass::kHeader},
-    {"$PLAYTEXT", QuillKeyword::kPlayText, KeywordClass::kHeader},
-    {"$DISKVER", QuillKeyword::kDiskVersion, KeywordClass::kHeader},
-    {"ENDDATA", QuillKeyword::kEndData, KeywordClass::kHeader},
-    {"CUE", QuillKeyword::kCue, KeywordClass::kRecord},
-    {"$LIB_P", QuillKeyword::kPositionLibrary, KeywordClass::kRecord},
-    {"$LIB_C", QuillKeyword::kColourLibrary, KeywordClass::kRecord},
-    {"$LIB_G", QuillKeyword::kGoboLibrary, KeywordClass::kRecord},
-    {"$QLIST", QuillKeyword::kCueList, KeywordClass::kRecord},
-    {"TEXT", QuillKeyword::kText, KeywordClass::kContent},
-    {"CHAN", QuillKeyword::kChannel, KeywordClass::kContent},
-    {"PART", QuillKeyword::kPart, KeywordClass::kContent},
-    {"$$SPOT", QuillKeyword::kSpot, KeywordClass::kContent},
-    {"$$SCROLLER", QuillKeyword::kScroller, KeywordClass::kContent},
-    {"UP", QuillKeyword::kUp, KeywordClass::kContent},
-    {"DOWN", QuillKeyword::kDown, KeywordClass::kContent},
-    {"$$PTIME", QuillKeyword::kPartTime, KeywordClass::kContent},
-    {"$$DELAY", QuillKeyword::kDelay, KeywordClass::kContent},
-}});
 
 std::uint8_t LowByte(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 std::uint16_t LowWord(std::uint32_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
@@ -123,10 +51,10 @@ class LineParser {
       : scanner_(scanner), tokens_(scanner), model_(model), header_(model.header), writer_(writer) {}
 
   void Parse() {
-    const std::string_view keyword = tokens_.Text(0);
+    const std::string_view word = tokens_.Text(0);
     bool read = true;
-    const KeywordEntry* const entry = kKeywords.Find(keyword);
-    const KeywordClass keyword_class = entry != nullptr ? entry->keyword_class : KeywordClass::kNone;
+    const ShowTextKeyword keyword = ShowTextKeywordOf(word);
+    const KeywordClass keyword_class = KeywordClassOf(keyword);
     if (keyword_class != KeywordClass::kNone) model_.read_show_line = true;
     switch (keyword_class) {
       case KeywordClass::kHeader:
@@ -134,8 +62,8 @@ class LineParser {
         // Leaving the record section: content lines no longer reach the open
         // record. ENDDATA still writes it; the next record line drops it.
         model_.section = SectionState::kHeader;
-        model_.last_section_keyword = keyword;
-        HeaderLine(entry->keyword);
+        model_.last_section_keyword = word;
+        HeaderLine(keyword);
         break;
       case KeywordClass::kRecord:
         account_.BlockEnded();
@@ -144,15 +72,15 @@ class LineParser {
         } else {
           writer_.WriteOpenRecord(model_);
         }
-        model_.last_section_keyword = keyword;
-        RecordLine(entry->keyword, keyword);
+        model_.last_section_keyword = word;
+        RecordLine(keyword, word);
         break;
       case KeywordClass::kContent:
-        read = model_.section == SectionState::kRecord && model_.record.pending && ContentLine(entry->keyword);
+        read = model_.section == SectionState::kRecord && model_.record.pending && ContentLine(keyword);
         break;
       case KeywordClass::kNone:
         read = false;
-        ForeignLine(keyword);
+        ForeignLine(word);
         break;
     }
     account_.Line(scanner_.line_number(), scanner_.first_word(), scanner_.line(), read);
@@ -177,49 +105,49 @@ class LineParser {
 
   // Header-class lines.
 
-  void HeaderLine(QuillKeyword keyword) {
+  void HeaderLine(ShowTextKeyword keyword) {
     switch (keyword) {
-      case QuillKeyword::kConsole:
+      case ShowTextKeyword::kConsole:
         model_.console_extension_entries =
             tokens_.Text(1) == "QUILL" ? kQuillExtensionEntries : kMeridianExtensionEntries;
         break;
-      case QuillKeyword::kSet:
+      case ShowTextKeyword::kSet:
         SetLine();
         break;
-      case QuillKeyword::kPatch:
+      case ShowTextKeyword::kPatch:
         PatchLine(false);
         break;
-      case QuillKeyword::kPatchScroller:
+      case ShowTextKeyword::kPatchScroller:
         PatchLine(true);
         break;
-      case QuillKeyword::kScrollerToChannel:
+      case ShowTextKeyword::kScrollerToChannel:
         PairsToTable(model_.scroller_to_channel);
         break;
-      case QuillKeyword::kInputToChannel:
+      case ShowTextKeyword::kInputToChannel:
         PairsToTable(model_.input_to_channel);
         break;
-      case QuillKeyword::kPatchXy:
+      case ShowTextKeyword::kPatchXy:
         for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
           std::size_t spot = ZeroBased(tokens_.Number(i), kMaxSpots);
           std::uint16_t value = tokens_.Number(i + 1);
           if (spot < kMaxSpots) model_.xy_settings[spot] = LowByte(value - 1u);
         }
         break;
-      case QuillKeyword::kPatchSpot:
+      case ShowTextKeyword::kPatchSpot:
         PatchSpotLine();
         break;
-      case QuillKeyword::kDeviceDefinition:
+      case ShowTextKeyword::kDeviceDefinition:
         DeviceDefinitionLine();
         break;
-      case QuillKeyword::kPlayText: {
+      case ShowTextKeyword::kPlayText: {
         std::string_view text = TextAfterFirstWord(scanner_.line(), false);
         model_.play_text.assign(text.substr(0, kMaxPlayTextLength));
         break;
       }
-      case QuillKeyword::kDiskVersion:
+      case ShowTextKeyword::kDiskVersion:
         header_.disk_version = LowByte(tokens_.Number(1));
         break;
-      case QuillKeyword::kEndData:
+      case ShowTextKeyword::kEndData:
         writer_.WriteOpenRecord(model_);
         model_.stop = true;
         break;
@@ -356,14 +284,14 @@ class LineParser {
     ResetOpenRecord(model_.record);
   }
 
-  void RecordLine(QuillKeyword keyword, std::string_view text) {
-    if (keyword == QuillKeyword::kCueList) {
+  void RecordLine(ShowTextKeyword keyword, std::string_view word) {
+    if (keyword == ShowTextKeyword::kCueList) {
       model_.cue_list = LowByte(tokens_.Number(1));
       return;
     }
-    std::uint8_t type = keyword == QuillKeyword::kCue               ? kCueRecord
-                        : keyword == QuillKeyword::kPositionLibrary ? kPositionLibraryRecord
-                        : keyword == QuillKeyword::kGoboLibrary     ? kGoboLibraryRecord
+    std::uint8_t type = keyword == ShowTextKeyword::kCue               ? kCueRecord
+                        : keyword == ShowTextKeyword::kPositionLibrary ? kPositionLibraryRecord
+                        : keyword == ShowTextKeyword::kGoboLibrary     ? kGoboLibraryRecord
                                                                     : kColourLibraryRecord;
     OpenRecord& record = model_.record;
     ResetOpenRecord(record);
@@ -378,7 +306,7 @@ class LineParser {
       if (type == kCueRecord) {
         account_.CueNumberNotStorable(scanner_.line_number(), TokenOfLine(1));
       } else {
-        BeyondLimits(std::string(text) + " number");
+        BeyondLimits(std::string(word) + " number");
       }
       return;
     }
@@ -397,21 +325,21 @@ class LineParser {
 
   // Content-class lines, for the pending record. False for a line left out.
 
-  bool ContentLine(QuillKeyword keyword) {
+  bool ContentLine(ShowTextKeyword keyword) {
     OpenRecord& record = model_.record;
     // This dialect follows each part's levels with its $$PTIME line and
     // writes the cue's own lines after its parts. In another console's cue,
     // the UP line of a part gives the part's time, and its DOWN and TEXT
     // lines have no place in the show.
     if (record.current_part != 0 && !record.current_part_timed &&
-        (keyword == QuillKeyword::kUp || keyword == QuillKeyword::kDown || keyword == QuillKeyword::kText)) {
-      if (keyword != QuillKeyword::kUp || record.current_part >= kPartTimingEntries) return false;
+        (keyword == ShowTextKeyword::kUp || keyword == ShowTextKeyword::kDown || keyword == ShowTextKeyword::kText)) {
+      if (keyword != ShowTextKeyword::kUp || record.current_part >= kPartTimingEntries) return false;
       TimeAndDelay(record.part_body.timing[record.current_part].time,
                    record.part_body.timing[record.current_part].delay);
       return true;
     }
     switch (keyword) {
-      case QuillKeyword::kText: {
+      case ShowTextKeyword::kText: {
         std::string_view text = TextAfterFirstWord(scanner_.line(), true);
         if (model_.last_section_keyword == "CUE") {
           writer_.WriteTextRecord(model_, text);
@@ -420,32 +348,32 @@ class LineParser {
         }
         break;
       }
-      case QuillKeyword::kChannel:
+      case ShowTextKeyword::kChannel:
         LevelPairs(0);
         break;
-      case QuillKeyword::kScroller:
+      case ShowTextKeyword::kScroller:
         LevelPairs(header_.channels);
         break;
-      case QuillKeyword::kPart:
+      case ShowTextKeyword::kPart:
         PartLine();
         break;
-      case QuillKeyword::kPartTime:
+      case ShowTextKeyword::kPartTime:
         record.current_part_timed = true;
         if (record.has_part_record && record.current_part < kPartTimingEntries) {
           TimeAndDelay(record.part_body.timing[record.current_part].time,
                        record.part_body.timing[record.current_part].delay);
         }
         break;
-      case QuillKeyword::kUp:
+      case ShowTextKeyword::kUp:
         TimeAndDelay(record.body.up_time, record.body.up_delay);
         break;
-      case QuillKeyword::kDown:
+      case ShowTextKeyword::kDown:
         TimeAndDelay(record.body.down_time, record.body.down_delay);
         break;
-      case QuillKeyword::kDelay:
+      case ShowTextKeyword::kDelay:
         if (tokens_.Present(1)) record.body.cue_delay = tokens_.Time(1);
         break;
-      case QuillKeyword::kSpot:
+      case ShowTextKeyword::kSpot:
         SpotLine();
         break;
       default:
@@ -540,9 +468,41 @@ class LineParser {
 
 }  // namespace
 
-KeywordClass ClassifyKeyword(std::string_view keyword) {
-  const KeywordEntry* const entry = kKeywords.Find(keyword);
-  return entry != nullptr ? entry->keyword_class : KeywordClass::kNone;
+KeywordClass KeywordClassOf(ShowTextKeyword keyword) {
+  switch (keyword) {
+    case ShowTextKeyword::kManufacturer:
+    case ShowTextKeyword::kConsole:
+    case ShowTextKeyword::kSet:
+    case ShowTextKeyword::kPatch:
+    case ShowTextKeyword::kPatchScroller:
+    case ShowTextKeyword::kScrollerToChannel:
+    case ShowTextKeyword::kPatchSpot:
+    case ShowTextKeyword::kPatchXy:
+    case ShowTextKeyword::kDeviceDefinition:
+    case ShowTextKeyword::kInputToChannel:
+    case ShowTextKeyword::kPlayText:
+    case ShowTextKeyword::kDiskVersion:
+    case ShowTextKeyword::kEndData:
+      return KeywordClass::kHeader;
+    case ShowTextKeyword::kCue:
+    case ShowTextKeyword::kPositionLibrary:
+    case ShowTextKeyword::kColourLibrary:
+    case ShowTextKeyword::kGoboLibrary:
+    case ShowTextKeyword::kCueList:
+      return KeywordClass::kRecord;
+    case ShowTextKeyword::kText:
+    case ShowTextKeyword::kChannel:
+    case ShowTextKeyword::kPart:
+    case ShowTextKeyword::kSpot:
+    case ShowTextKeyword::kScroller:
+    case ShowTextKeyword::kUp:
+    case ShowTextKeyword::kDown:
+    case ShowTextKeyword::kPartTime:
+    case ShowTextKeyword::kDelay:
+      return KeywordClass::kContent;
+    default:
+      return KeywordClass::kNone;
+  }
 }
 
 ConversionStatus ParseLine(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer) {

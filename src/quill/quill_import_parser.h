@@ -8,14 +8,14 @@
 #include "core/conversion.h"
 #include "quill/quill_import_model.h"
 #include "quill/quill_record_writer.h"
+#include "showtext/keywords.h"
 #include "showtext/scanner.h"
 
 namespace ustconv::quill {
 
-enum class KeywordClass { kHeader, kRecord, kContent, kNone };
-
-// By exact comparison of the upper-cased keyword (at most 10 characters).
-KeywordClass ClassifyKeyword(std::string_view keyword);
+// How this dialect takes the lines of a keyword: LINK and $$LOOP, among
+// others, are of no class.
+KeywordClass KeywordClassOf(ShowTextKeyword keyword);
 
 // The feed loop's line operation: reads the next line of the scanner and
 // applies it to the model. Always 0: the model's tables are fixed.

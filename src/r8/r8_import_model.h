@@ -13,45 +13,9 @@
 #include "r8/r8_files.h"
 #include "r8/r8_levels.h"
 #include "showtext/import_account.h"
+#include "showtext/keywords.h"
 
 namespace ustconv::r8 {
-
-// Keywords of the R8 dialect as the parser tells them apart.
-enum class R8Keyword {
-  kNone,
-  // header class
-  kManufacturer,
-  kConsole,
-  kSet,
-  kPatch,
-  kPatchScroller,
-  kScrollerToChannel,
-  kPlayText,
-  kEndData,
-  kDeviceDefinition,
-  kPatchXy,
-  kPatchSpot,
-  // record class
-  kCue,
-  kPositionLibrary,
-  kColourLibrary,
-  kGoboLibrary,
-  kCueList,
-  // content class
-  kText,
-  kChannel,
-  kPart,
-  kScroller,
-  kLink,
-  kUp,
-  kDown,
-  kPartTime,
-  kDelay,
-  kLoop,
-  kSpot,
-};
-
-enum class KeywordClass { kNone, kHeader, kRecord, kContent };
 
 enum class R8SectionState { kNone, kHeader, kRecord };
 
@@ -115,7 +79,7 @@ struct R8ShowModel {
 
   // --- parsing state ---
   R8SectionState section_state = R8SectionState::kNone;
-  R8Keyword last_section_keyword = R8Keyword::kNone;
+  ShowTextKeyword last_section_keyword = ShowTextKeyword::kNone;
   bool stop = false;            // set by ENDDATA, or at the end of a text without it
   bool read_show_line = false;  // a line began with a show-text keyword
   std::uint8_t cue_list = 1;

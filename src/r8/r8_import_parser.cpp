@@ -5,58 +5,10 @@
 #include <new>
 
 #include "binary/zero_bytes.h"
-#include "showtext/keyword_table.h"
 
 namespace ustconv::r8 {
 
 namespace {
-
-struct KeywordEntry {
-  std::string_view text;
-  R8Keyword keyword;
-  KeywordClass keyword_class;
-};
-
-// Tokens keep ten characters: MANUFACTURER arrives as MANUFACTUR and
-// $PATCHSCRLR as $PATCHSCRL.
-constexpr std::array<KeywordEntry, 27> kKeywordEntries = {{
-    {"MANUFACTUR", R8Keyword::kManufacturer, KeywordClass::kHeader},
-    {"CONSOLE", R8Keyword::kConsole, KeywordClass::kHeader},
-    {"SET", R8Keyword::kSet, KeywordClass::kHeader},
-    {"PATCH", R8Keyword::kPatch, KeywordClass::kHeader},
-    {"$PATCHSCRL", R8Keyword::kPatchScroller, KeywordClass::kHeader},
-    {"$SCRL2CHAN", R8Keyword::kScrollerToChannel, KeywordClass::kHeader},
-    {"$PLAYTEXT", R8Keyword::kPlayText, KeywordClass::kHeader},
-    {"ENDDATA", R8Keyword::kEndData, KeywordClass::kHeader},
-    {"$DEVICEDEF", R8Keyword::kDeviceDefinition, KeywordClass::kHeader},
-    {"$PATCHXY", R8Keyword::kPatchXy, KeywordClass::kHeader},
-    {"$PATCHSPOT", R8Keyword::kPatchSpot, KeywordClass::kHeader},
-    {"CUE", R8Keyword::kCue, KeywordClass::kRecord},
-    {"$LIB_P", R8Keyword::kPositionLibrary, KeywordClass::kRecord},
-    {"$LIB_C", R8Keyword::kColourLibrary, KeywordClass::kRecord},
-    {"$LIB_G", R8Keyword::kGoboLibrary, KeywordClass::kRecord},
-    {"$QLIST", R8Keyword::kCueList, KeywordClass::kRecord},
-    {"TEXT", R8Keyword::kText, KeywordClass::kContent},
-    {"CHAN", R8Keyword::kChannel, KeywordClass::kContent},
-    {"PART", R8Keyword::kPart, KeywordClass::kContent},
-    {"$$SCROLLER", R8Keyword::kScroller, KeywordClass::kContent},
-    {"LINK", R8Keyword::kLink, KeywordClass::kContent},
-    {"UP", R8Keyword::kUp, KeywordClass::kContent},
-    {"DOWN", R8Keyword::kDown, KeywordClass::kContent},
-    {"$$PTIME", R8Keyword::kPartTime, KeywordClass::kContent},
-    {"$$DELAY", R8Keyword::kDelay, KeywordClass::kContent},
-    {"$$LOOP", R8Keyword::kLoop, KeywordClass::kContent},
-    {"$$SPOT", R8Keyword::kSpot, KeywordClass::kContent},
-}};
-constexpr KeywordTable kKeywords(kKeywordEntries);
-
-// The class of each keyword, by its place in R8Keyword (whose last is kSpot).
-constexpr std::array<KeywordClass, static_cast<std::size_t>(R8Keyword::kSpot) + 1> MakeKeywordClasses() {
-  std::array<KeywordClass, static_cast<std::size_t>(R8Keyword::kSpot) + 1> classes{};
-  for (const KeywordEntry& entry : kKeywordEntries) classes[static_cast<std::size_t>(entry.keyword)] = entry.keyword_class;
-  return classes;
-}
-constexpr auto kKeywordClasses = MakeKeywordClasses();
 
 bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
   return std::equal(text.begin(), text.end(), upper.begin(), upper.end(),
@@ -85,7 +37,7 @@ class LineParser {
 
  private:
   ConversionStatus Dispatch(bool& read) {
-    const R8Keyword keyword = ClassifyR8Keyword(scanner_.token_text(0));
+    const ShowTextKeyword keyword = ShowTextKeywordOf(scanner_.token_text(0));
     const KeywordClass keyword_class = KeywordClassOf(keyword);
     if (keyword_class != KeywordClass::kNone) model_.read_show_line = true;
     switch (keyword_class) {
@@ -114,7 +66,7 @@ class LineParser {
         // Content before the first CUE or $LIB_ line of the section has no record.
         read = model_.section_state == R8SectionState::kRecord && model_.record_open;
         if (!read) return kStatusSuccess;
-        if (InUntimedPart() && (keyword == R8Keyword::kDown || keyword == R8Keyword::kText)) {
+        if (InUntimedPart() && (keyword == ShowTextKeyword::kDown || keyword == ShowTextKeyword::kText)) {
           read = false;
           return kStatusSuccess;
         }
@@ -167,21 +119,21 @@ class LineParser {
 
   // --- header class ---
 
-  void HandleHeaderLine(R8Keyword keyword) {
+  void HandleHeaderLine(ShowTextKeyword keyword) {
     switch (keyword) {
-      case R8Keyword::kConsole:
+      case ShowTextKeyword::kConsole:
         HandleConsole();
         break;
-      case R8Keyword::kSet:
+      case ShowTextKeyword::kSet:
         HandleSet();
         break;
-      case R8Keyword::kPatch:
+      case ShowTextKeyword::kPatch:
         HandlePatch();
         break;
-      case R8Keyword::kPatchScroller:
+      case ShowTextKeyword::kPatchScroller:
         HandleScrollerPatch();
         break;
-      case R8Keyword::kScrollerToChannel:
+      case ShowTextKeyword::kScrollerToChannel:
         ForEachGroup(1, 2, 2, [&](std::size_t i) {
           const std::uint16_t scroller = Number(i);
           const std::uint16_t channel = Number(i + 1);
@@ -189,15 +141,15 @@ class LineParser {
           model_.scroller_channels[scroller - 1u] = static_cast<std::uint16_t>(channel - 1u);
         });
         break;
-      case R8Keyword::kPlayText:
+      case ShowTextKeyword::kPlayText:
         // The first word is what stands before the first separator, even
         // when that is nothing (an indented line).
         model_.play_text = std::string(TextAfterFirstWord(scanner_.line(), false).substr(0, kPlayTextLimit));
         break;
-      case R8Keyword::kDeviceDefinition:
+      case ShowTextKeyword::kDeviceDefinition:
         HandleDeviceDefinition();
         break;
-      case R8Keyword::kPatchSpot:
+      case ShowTextKeyword::kPatchSpot:
         ForEachGroup(1, 4, 4, [&](std::size_t i) {
           const std::uint16_t spot = Number(i);
           const std::uint16_t type = Number(i + 1);
@@ -205,7 +157,7 @@ class LineParser {
           model_.spot_device_types[spot - 1u] = Low8(type);
         });
         break;
-      case R8Keyword::kPatchXy:
+      case ShowTextKeyword::kPatchXy:
         ForEachGroup(1, 2, 2, [&](std::size_t i) {
           const std::uint16_t spot = Number(i);
           const std::uint16_t value = Number(i + 1);
@@ -213,7 +165,7 @@ class LineParser {
           model_.xy[spot - 1u] = Low8(value - 1u);
         });
         break;
-      case R8Keyword::kEndData:
+      case ShowTextKeyword::kEndData:
         WriteOpenR8Record(model_, output_);
         model_.stop = true;
         break;
@@ -367,21 +319,21 @@ class LineParser {
     }
   }
 
-  void HandleRecordLine(R8Keyword keyword) {
+  void HandleRecordLine(ShowTextKeyword keyword) {
     switch (keyword) {
-      case R8Keyword::kCue:
+      case ShowTextKeyword::kCue:
         BeginRecordIfStorable(kCueRecord);
         break;
-      case R8Keyword::kPositionLibrary:
+      case ShowTextKeyword::kPositionLibrary:
         BeginRecordIfStorable(kPositionLibraryRecord);
         break;
-      case R8Keyword::kGoboLibrary:
+      case ShowTextKeyword::kGoboLibrary:
         BeginRecordIfStorable(kGoboLibraryRecord);
         break;
-      case R8Keyword::kColourLibrary:
+      case ShowTextKeyword::kColourLibrary:
         BeginRecordIfStorable(kColourLibraryRecord);
         break;
-      case R8Keyword::kCueList:
+      case ShowTextKeyword::kCueList:
         model_.cue_list = Low8(Number(1));
         break;
       default:
@@ -396,29 +348,29 @@ class LineParser {
   // DOWN and TEXT lines have no place in the show.
   bool InUntimedPart() const { return model_.current_part != 0 && !model_.current_part_timed; }
 
-  ConversionStatus HandleContentLine(R8Keyword keyword) {
+  ConversionStatus HandleContentLine(ShowTextKeyword keyword) {
     CueBody& fixed = model_.open_record.fixed;
     switch (keyword) {
-      case R8Keyword::kText:
+      case ShowTextKeyword::kText:
         // Library entries keep no text.
-        if (model_.last_section_keyword == R8Keyword::kCue) {
+        if (model_.last_section_keyword == ShowTextKeyword::kCue) {
           WriteR8TextRecord(model_, output_, TextAfterFirstWord(scanner_.line(), true));
         }
         break;
-      case R8Keyword::kChannel:
+      case ShowTextKeyword::kChannel:
         SetLevels("CHAN channel", model_.layout.counts.channels, [&](std::uint16_t c) {
           return std::pair{model_.layout.ChannelLevelIndex(c), model_.layout.ChannelPartIndex(c)};
         });
         break;
-      case R8Keyword::kScroller:
+      case ShowTextKeyword::kScroller:
         SetLevels("$$SCROLLER scroller", model_.layout.counts.scrollers, [&](std::uint16_t s) {
           return std::pair{model_.layout.ScrollerLevelIndex(s), model_.layout.ScrollerPartIndex(s)};
         });
         break;
-      case R8Keyword::kLink:
+      case ShowTextKeyword::kLink:
         fixed.link_cue = CueNumber(1);
         break;
-      case R8Keyword::kUp:
+      case ShowTextKeyword::kUp:
         if (InUntimedPart()) {
           SetPartTimes();
           break;
@@ -426,26 +378,26 @@ class LineParser {
         if (!Empty(1)) model_.pending_up_time = Time(1);
         if (!Empty(2)) model_.pending_up_delay = Time(2);
         break;
-      case R8Keyword::kDown:
+      case ShowTextKeyword::kDown:
         if (!Empty(1)) model_.pending_down_time = Time(1);
         if (!Empty(2)) model_.pending_down_delay = Time(2);
         break;
-      case R8Keyword::kLoop:
+      case ShowTextKeyword::kLoop:
         fixed.loop_cue = CueNumber(1);
         // An absent count leaves 0 rather than the low byte of "invalid".
         if (!Empty(2)) fixed.loop_count = Low8(Number(2));
         break;
-      case R8Keyword::kDelay:
+      case ShowTextKeyword::kDelay:
         if (!Empty(1)) fixed.cue_delay = Time(1);
         break;
-      case R8Keyword::kPart:
+      case ShowTextKeyword::kPart:
         HandlePart();
         break;
-      case R8Keyword::kPartTime:
+      case ShowTextKeyword::kPartTime:
         SetPartTimes();
         model_.current_part_timed = true;
         break;
-      case R8Keyword::kSpot:
+      case ShowTextKeyword::kSpot:
         return HandleSpot();
       default:
         break;
@@ -545,12 +497,42 @@ class LineParser {
 
 }  // namespace
 
-R8Keyword ClassifyR8Keyword(std::string_view token) {
-  const KeywordEntry* const entry = kKeywords.Find(token);
-  return entry != nullptr ? entry->keyword : R8Keyword::kNone;
+KeywordClass KeywordClassOf(ShowTextKeyword keyword) {
+  switch (keyword) {
+    case ShowTextKeyword::kManufacturer:
+    case ShowTextKeyword::kConsole:
+    case ShowTextKeyword::kSet:
+    case ShowTextKeyword::kPatch:
+    case ShowTextKeyword::kPatchScroller:
+    case ShowTextKeyword::kScrollerToChannel:
+    case ShowTextKeyword::kPlayText:
+    case ShowTextKeyword::kEndData:
+    case ShowTextKeyword::kDeviceDefinition:
+    case ShowTextKeyword::kPatchXy:
+    case ShowTextKeyword::kPatchSpot:
+      return KeywordClass::kHeader;
+    case ShowTextKeyword::kCue:
+    case ShowTextKeyword::kPositionLibrary:
+    case ShowTextKeyword::kColourLibrary:
+    case ShowTextKeyword::kGoboLibrary:
+    case ShowTextKeyword::kCueList:
+      return KeywordClass::kRecord;
+    case ShowTextKeyword::kText:
+    case ShowTextKeyword::kChannel:
+    case ShowTextKeyword::kPart:
+    case ShowTextKeyword::kScroller:
+    case ShowTextKeyword::kLink:
+    case ShowTextKeyword::kUp:
+    case ShowTextKeyword::kDown:
+    case ShowTextKeyword::kPartTime:
+    case ShowTextKeyword::kDelay:
+    case ShowTextKeyword::kLoop:
+    case ShowTextKeyword::kSpot:
+      return KeywordClass::kContent;
+    default:
+      return KeywordClass::kNone;
+  }
 }
-
-KeywordClass KeywordClassOf(R8Keyword keyword) { return kKeywordClasses[static_cast<std::size_t>(keyword)]; }
 
 ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, RecordOutput& output) {
   scanner.ReadLine();
@@ -565,7 +547,7 @@ ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, RecordOut
 
 ConversionStatus FinishR8ShowText(R8ShowModel& model, RecordOutput& output) {
   if (model.stop) return kStatusSuccess;
-  model.last_section_keyword = R8Keyword::kEndData;
+  model.last_section_keyword = ShowTextKeyword::kEndData;
   model.stop = true;
   try {
     WriteOpenR8Record(model, output);

@@ -18,9 +18,9 @@
 
 namespace ustconv::r8 {
 
-// The keyword named by an upper-cased token 0, compared whole.
-R8Keyword ClassifyR8Keyword(std::string_view token);
-KeywordClass KeywordClassOf(R8Keyword keyword);
+// How this dialect takes the lines of a keyword: $DISKVER and $INP2CHAN,
+// among others, are of no class.
+KeywordClass KeywordClassOf(ShowTextKeyword keyword);
 
 // Reads the scanner's next line and applies it to the model; finished
 // records go to `output`. Returns kStatusSuccess; kStatusFailure for a spot

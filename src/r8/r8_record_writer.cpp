@@ -9,13 +9,13 @@ namespace ustconv::r8 {
 
 namespace {
 
-bool KeywordWritesRecord(R8Keyword keyword) {
+bool KeywordWritesRecord(ShowTextKeyword keyword) {
   switch (keyword) {
-    case R8Keyword::kCue:
-    case R8Keyword::kEndData:
-    case R8Keyword::kPositionLibrary:
-    case R8Keyword::kColourLibrary:
-    case R8Keyword::kGoboLibrary:
+    case ShowTextKeyword::kCue:
+    case ShowTextKeyword::kEndData:
+    case ShowTextKeyword::kPositionLibrary:
+    case ShowTextKeyword::kColourLibrary:
+    case ShowTextKeyword::kGoboLibrary:
       return true;
     default:
       return false;

@@ -54,7 +54,7 @@ TEST(QuillKeywordClassTest, ClassifiesEveryKeywordExactly) {
       {"cue", KeywordClass::kNone},
       {"!", KeywordClass::kNone},
   };
-  for (const Case& c : cases) EXPECT_EQ(ClassifyKeyword(c.keyword), c.expected) << c.keyword;
+  for (const Case& c : cases) EXPECT_EQ(KeywordClassOf(ShowTextKeywordOf(c.keyword)), c.expected) << c.keyword;
 }
 
 TEST(QuillImportParserTest, KeywordsAreReadInAnyCase) {

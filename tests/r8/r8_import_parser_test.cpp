@@ -41,7 +41,7 @@ TEST(ClassifyR8KeywordTest, ComparesTheWholeUpperCaseToken) {
       {"CUES", KeywordClass::kNone},         {"cue", KeywordClass::kNone},
   };
   for (const auto& [token, expected] : cases) {
-    EXPECT_EQ(KeywordClassOf(ClassifyR8Keyword(token)), expected) << token;
+    EXPECT_EQ(KeywordClassOf(ShowTextKeywordOf(token)), expected) << token;
   }
 }
 
