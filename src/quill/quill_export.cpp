@@ -12,7 +12,6 @@
 #include "binary/file_system.h"
 #include "quill/quill_export_records.h"
 #include "quill/quill_files.h"
-#include "showfile/record_chain.h"
 #include "showtext/entry_list.h"
 #include "showtext/text_file.h"
 
@@ -152,8 +151,8 @@ class QuillShowExport {
     return ReadWholeFile(files_, path, kMaxShowFileSize, failure);
   }
   // After the header check: the rest of the run, the destination open.
-  ConversionStatus WriteShow(ShowTextWriter& out, const QuillFileHeader& header,
-                             std::span<const std::uint8_t> cue_file);
+  ConversionStatus WriteShow(ShowTextWriter& out, const QuillFileHeader& header, std::span<const std::uint8_t> cue_file,
+                             const quill::CompanionIndex& companions);
 
   const std::string& source_;
   const std::string& destination_;
@@ -186,8 +185,8 @@ ConversionStatus QuillShowExport::Run() {
   ConversionStatus status;
   if (reader.ok() && header.header_size == quill::kFileHeaderSize && quill::HeaderWithinLimits(header)) {
     // A cue file cut short has lost records, whatever the walk would make of the rest.
-    status = RecordsAreWhole(*cue_file, quill::kFileHeaderSize, header.file_word) ? WriteShow(writer, header, *cue_file)
-                                                                                  : RefuseDamagedShow();
+    const quill::CompanionIndex companions(*cue_file, header.file_word);
+    status = companions.whole() ? WriteShow(writer, header, *cue_file, companions) : RefuseDamagedShow();
   } else if (LoadU16LittleEndian(*cue_file, 0) == kCompressedFileMark) {  // whole header or not
     status = Fail(kUseUncompressed, kStatusBadFile);
   } else {
@@ -201,7 +200,8 @@ ConversionStatus QuillShowExport::Run() {
 }
 
 ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFileHeader& header,
-                                            std::span<const std::uint8_t> cue_file) {
+                                            std::span<const std::uint8_t> cue_file,
+                                            const quill::CompanionIndex& companions) {
   InputFailure failure;
   std::optional<FileBytes> library_file = ReadCompanion(library_path_, failure);
   if (!library_file) {
@@ -244,7 +244,7 @@ ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFile
   }
 
   quill::RecordExporter records(header, devices, out, messages_);
-  if (ConversionStatus status = records.WriteCueBlocks(cue_file, progress_); status != kStatusSuccess) return status;
+  if (ConversionStatus status = records.WriteCueBlocks(cue_file, companions, progress_); status != kStatusSuccess) return status;
   if (library_file) {
     if (ConversionStatus status = records.WriteLibraryBlocks(*library_file); status != kStatusSuccess) return status;
   }

@@ -99,12 +99,12 @@ bool RecordExporter::RestoreWordBlock(std::size_t word_block_offset) {
 // ---------------------------------------------------------------------------
 // The cue walk
 
-ConversionStatus RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cue_file, ProgressSink& progress) {
-  companions_.emplace(cue_file);
-  text_cursor_ = CompanionCursor(*companions_, kCueTextRecord);
-  part_cursor_ = CompanionCursor(*companions_, kPartRecord);
+ConversionStatus RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cue_file,
+                                                const CompanionIndex& companions, ProgressSink& progress) {
+  text_cursor_ = CompanionCursor(companions, kCueTextRecord);
+  part_cursor_ = CompanionCursor(companions, kPartRecord);
   for (std::size_t kind = 0; kind < 3; ++kind) {
-    reference_cursors_[kind] = CompanionCursor(*companions_, kReferenceRecordTypes[kind]);
+    reference_cursors_[kind] = CompanionCursor(companions, kReferenceRecordTypes[kind]);
   }
 
   ByteReader main(cue_file);

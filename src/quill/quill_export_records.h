@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -30,9 +29,11 @@ class RecordExporter {
   // gives it for the whole run.
   RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, ShowTextWriter& out, MessageSink& messages);
 
-  // Division 4: one cue block per cue record; steps `progress` once per
+  // Division 4: one cue block per cue record, with the companions
+  // `companions` lists (made of the same file); steps `progress` once per
   // record and once for the read that meets the end of the file.
-  ConversionStatus WriteCueBlocks(std::span<const std::uint8_t> cue_file, ProgressSink& progress);
+  ConversionStatus WriteCueBlocks(std::span<const std::uint8_t> cue_file, const CompanionIndex& companions,
+                                  ProgressSink& progress);
   // Division 5: one library block per entry. The library file's own header
   // takes over the counts.
   ConversionStatus WriteLibraryBlocks(std::span<const std::uint8_t> library_file);
@@ -87,7 +88,6 @@ class RecordExporter {
   std::array<std::uint8_t, kMaxSpots * kFunctionTable.size()> spot_attributes_{};
 
   // Companion cursors: text, part, position, gobo, colour.
-  std::optional<CompanionIndex> companions_;
   CompanionCursor text_cursor_;
   CompanionCursor part_cursor_;
   std::array<CompanionCursor, 3> reference_cursors_;

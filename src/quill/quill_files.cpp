@@ -5,6 +5,7 @@
 
 #include "binary/fields.h"
 #include "binary/zero_bytes.h"
+#include "showfile/record_chain.h"
 
 namespace ustconv::quill {
 
@@ -503,21 +504,15 @@ bool DecodePaletteReferences(std::span<const std::uint8_t> block, std::size_t sp
 // ---------------------------------------------------------------------------
 // Companion search
 
-CompanionIndex::CompanionIndex(std::span<const std::uint8_t> file) : file_(file) {
-  // A record is looked at only for its type, number and body length (header
-  // offsets 0, 1 and 4).
+CompanionIndex::CompanionIndex(std::span<const std::uint8_t> file, std::size_t announced) : file_(file) {
+  // A record is looked at only for its type and number.
   std::array<std::vector<Entry>*, 256> list_of_type{};
   for (std::size_t kind = 0; kind < std::size(kTypes); ++kind) list_of_type[kTypes[kind]] = &records_[kind];
-  std::size_t at = kFileHeaderSize;
-  while (at <= file.size() && file.size() - at >= kRecordHeaderSize) {
+  whole_ = WalkRecords(file, kFileHeaderSize, announced, [&](std::size_t at) {
     if (std::vector<Entry>* list = list_of_type[file[at]]) {
       list->push_back({static_cast<std::uint32_t>(at), LoadU16(file, at + 1)});
     }
-    const std::size_t body_length = LoadU16(file, at + 4);
-    at += kRecordHeaderSize;
-    if (body_length > file.size() - at) break;
-    at += body_length;
-  }
+  });
 }
 
 std::span<const CompanionIndex::Entry> CompanionIndex::Records(std::uint8_t type) const {

@@ -394,7 +394,11 @@ struct FoundRecord {
 class CompanionIndex {
  public:
   // `file` is the whole cue file; the walk starts after its header.
-  explicit CompanionIndex(std::span<const std::uint8_t> file);
+  // `announced` is the number of records its header counts.
+  explicit CompanionIndex(std::span<const std::uint8_t> file, std::size_t announced = 0);
+
+  // What RecordsAreWhole says of the file, found by the same walk.
+  bool whole() const { return whole_; }
 
   struct Entry {
     std::uint32_t offset;  // of the record header
@@ -410,6 +414,7 @@ class CompanionIndex {
                                            kColourPaletteRecord};
   std::span<const std::uint8_t> file_;
   std::array<std::vector<Entry>, std::size(kTypes)> records_;
+  bool whole_ = false;
 };
 
 // One forward-only read position over the records of one companion type. A

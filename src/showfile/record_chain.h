@@ -20,11 +20,33 @@ inline constexpr std::size_t kRecordLengthOffset = 4;
 // program may leave there: fewer bytes than a record header, all of them 0.
 bool IsCopyPadding(std::span<const std::uint8_t> tail);
 
+// Calls visit(offset) with the offset of the header of each record after
+// the file's first `header_size` bytes, in file order, a record whose body
+// reaches past the end of the file (the last one visited) included. Returns
+// what RecordsAreWhole says of the file: one walk for both.
+template <typename Visit>
+bool WalkRecords(std::span<const std::uint8_t> file, std::size_t header_size, std::size_t announced, Visit visit) {
+  if (file.size() < header_size) return false;
+  std::size_t at = header_size;
+  std::size_t records = 0;
+  while (file.size() - at >= kRecordHeaderSize) {
+    visit(at);
+    const std::size_t length = file[at + kRecordLengthOffset] | (file[at + kRecordLengthOffset + 1] << 8);
+    at += kRecordHeaderSize;
+    if (length > file.size() - at) return false;
+    at += length;
+    ++records;
+  }
+  return records >= announced && IsCopyPadding(file.subspan(at));
+}
+
 // True when the file holds at least the `announced` records its header
 // counts after its first `header_size` bytes, every record is whole and what
 // follows the last one is copy padding. A file shorter than its header is
 // not whole. More records than announced are accepted: the count is only
 // trusted to tell that some are missing.
-bool RecordsAreWhole(std::span<const std::uint8_t> file, std::size_t header_size, std::size_t announced);
+inline bool RecordsAreWhole(std::span<const std::uint8_t> file, std::size_t header_size, std::size_t announced) {
+  return WalkRecords(file, header_size, announced, [](std::size_t) {});
+}
 
 }  // namespace ustconv
