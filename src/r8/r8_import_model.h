@@ -96,6 +96,9 @@ struct R8ShowModel {
   // Every level item (channel, then scroller) a line gave a level, as
   // MarkIndex sets them: one bit per item.
   std::vector<std::uint64_t> marked_items;
+  // Every spot the open record gives a value, marked by the record writer
+  // from the spots' presence bytes.
+  std::vector<std::uint64_t> marked_spots;
   std::vector<std::uint8_t> part_table;  // layout.part_table_size bytes
   std::vector<std::uint8_t> positions;   // one palette number per spot, N each
   std::vector<std::uint8_t> gobos;

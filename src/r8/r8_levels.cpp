@@ -1,6 +1,7 @@
 #include "r8/r8_levels.h"
 
 #include <algorithm>
+#include <bit>
 #include <vector>
 
 #include "binary/zero_bytes.h"
@@ -11,15 +12,10 @@ namespace {
 
 constexpr std::uint32_t kThresholdMask = 0x7FFF;
 constexpr std::uint32_t kNarrowIndexLimit = 0xFF;
+// The bytes of the widest sparse entry (a 16-bit value and a 16-bit index).
+constexpr std::size_t kSparseEntryRoom = 4;
 
 bool IsWide(std::uint32_t threshold) { return (threshold & kWideIndex) != 0; }
-
-// Set entries of 8-bit section a, and the highest index among them (left 0
-// when the section has no index beyond an 8-bit index's reach).
-struct SetEntries {
-  std::uint32_t count = 0;
-  std::uint32_t highest_index = 0;
-};
 
 // Every section lies inside a level buffer of the layout's size; a shorter
 // buffer is read as if it went on with zeros.
@@ -31,29 +27,6 @@ std::span<const std::uint8_t> WholeLevels(const R8Layout& layout, std::span<cons
   return padded;
 }
 
-SetEntries CountSetBytes(const R8Layout& layout, std::span<const std::uint8_t> levels, int a) {
-  SetEntries set;
-  const std::uint8_t* section = levels.data() + layout.start[a];
-  const std::uint32_t entries = layout.entries[a];
-  set.count = static_cast<std::uint32_t>(CountNonZeroBytes(std::span(section, entries)));
-  // Only an index beyond the narrow index's reach matters.
-  if (entries <= kNarrowIndexLimit + 1) return set;
-  for (std::uint32_t i = entries; set.count > 0 && i > 0; --i) {
-    if (section[i - 1] != 0) {
-      set.highest_index = i - 1;
-      break;
-    }
-  }
-  return set;
-}
-
-std::uint32_t CountSetWords(const R8Layout& layout, std::span<const std::uint8_t> levels, int a) {
-  std::uint32_t count = 0;
-  const std::uint8_t* words = levels.data() + layout.start[a];
-  for (std::uint32_t i = 0; i < layout.spot_count; ++i) count += (words[2 * i] | words[2 * i + 1]) != 0 ? 1 : 0;
-  return count;
-}
-
 // Channel levels of 1 count as unset; scroller levels count from 1.
 bool LevelItemIsSet(const R8Layout& layout, std::uint32_t item, std::uint8_t value) {
   return item < layout.counts.channels ? value > 1 : value > 0;
@@ -61,6 +34,108 @@ bool LevelItemIsSet(const R8Layout& layout, std::uint32_t item, std::uint8_t val
 
 std::uint32_t LevelItemCount(const R8Layout& layout) {
   return std::uint32_t{layout.counts.channels} + layout.counts.scrollers;
+}
+
+// Calls visit(spot) for each spot to look at, in rising order: the marked
+// ones, or every spot when there are no marks.
+template <typename Visit>
+void ForEachSpot(const R8Layout& layout, std::span<const std::uint64_t> marked_spots, Visit visit) {
+  if (!marked_spots.empty()) {
+    ForEachMarkedIndex(marked_spots, layout.spot_count, [&](std::size_t spot) { visit(static_cast<std::uint32_t>(spot)); });
+  } else {
+    for (std::uint32_t spot = 0; spot < layout.spot_count; ++spot) visit(spot);
+  }
+}
+
+// The 8-bit sections a record stores, in the order stored. Each reaches to
+// the last spot from a first spot that never falls from one section to the
+// next, so the sections of a spot are the first ones of the list: a record
+// is walked spot by spot, each spot over its own sections, which a cue
+// setting a few spots of a large rig makes short.
+struct ByteSections {
+  int count = 0;
+  std::array<int, kSectionCount> slot{};
+  std::array<std::uint32_t, kSectionCount> first_spot{};
+  // The level-buffer index of spot s in the section is base + s.
+  std::array<std::uint32_t, kSectionCount> base{};
+};
+
+ByteSections ListByteSections(const R8Layout& layout, R8RecordKind kind) {
+  ByteSections list;
+  if (layout.spot_count == 0) return list;
+  for (int a = 0; a < kSectionCount && layout.entries[a] != 0; ++a) {
+    if (layout.entries[a] == kMarkerEntries) continue;
+    if (a == 0 && kind == R8RecordKind::kLibrary) continue;
+    list.slot[list.count] = a;
+    list.first_spot[list.count] = layout.first_spot[a];
+    list.base[list.count] = layout.start[a] - layout.first_spot[a];
+    ++list.count;
+  }
+  return list;
+}
+
+// Calls visit(spot, n) for each spot to look at, n being the number of
+// sections of `sections` that hold it.
+template <typename Visit>
+void ForEachSpotAndItsSections(const R8Layout& layout, const ByteSections& sections,
+                               std::span<const std::uint64_t> marked_spots, Visit visit) {
+  int held = 0;
+  ForEachSpot(layout, marked_spots, [&](std::uint32_t spot) {
+    while (held < sections.count && sections.first_spot[held] <= spot) ++held;
+    visit(spot, held);
+  });
+}
+
+bool WordIsSet(const std::uint8_t* words, std::uint32_t spot) { return (words[2 * spot] | words[2 * spot + 1]) != 0; }
+
+// The spot sections' part of CountR8Sections: the set entries of each
+// listed 8-bit section (and the highest index among them) and of the two
+// 16-bit sections decide what is stored.
+void CountSpotSections(const R8Layout& layout, std::span<const std::uint8_t> levels, const ByteSections& sections,
+                       std::span<const std::uint64_t> marked_spots, R8SectionCounts& result) {
+  if (layout.spot_count == 0) return;
+  std::array<std::uint32_t, kSectionCount> set{};
+  std::array<std::uint32_t, kSectionCount> highest_index{};
+  std::array<std::uint32_t, 2> words_set{};
+  const std::uint8_t* buffer = levels.data();
+  const std::uint8_t* first_words = buffer + layout.start[kFirstWordSection];
+  const std::uint8_t* second_words = buffer + layout.start[kSecondWordSection];
+  ForEachSpotAndItsSections(layout, sections, marked_spots, [&](std::uint32_t spot, int held) {
+    for (int j = 0; j < held; ++j) {
+      const bool value = buffer[sections.base[j] + spot] != 0;
+      set[j] += value ? 1 : 0;
+      highest_index[j] = value ? spot - sections.first_spot[j] : highest_index[j];
+    }
+    words_set[0] += WordIsSet(first_words, spot) ? 1 : 0;
+    words_set[1] += WordIsSet(second_words, spot) ? 1 : 0;
+  });
+  for (int j = 0; j < sections.count; ++j) {
+    const int a = sections.slot[j];
+    const std::uint32_t threshold = layout.threshold[a];
+    const bool wide = IsWide(threshold);
+    // A set entry beyond an 8-bit index's reach.
+    const bool unreachable = !wide && set[j] > 0 && highest_index[j] > kNarrowIndexLimit;
+    if (set[j] >= (threshold & kThresholdMask) || unreachable) {
+      result.dense[a] = true;
+      result.stored[a] = static_cast<std::uint16_t>(layout.entries[a]);
+      result.packed_size += layout.entries[a];
+    } else {
+      result.stored[a] = static_cast<std::uint16_t>(set[j]);
+      result.packed_size += (wide ? 3 : 2) * set[j];
+    }
+  }
+  for (int w = 0; w < 2; ++w) {
+    const int a = kFirstWordSection + w;
+    const std::uint32_t threshold = layout.threshold[a];
+    if (words_set[w] >= (threshold & kThresholdMask)) {
+      result.dense[a] = true;
+      result.stored[a] = static_cast<std::uint16_t>(layout.spot_count);
+      result.packed_size += 2 * layout.spot_count;
+    } else {
+      result.stored[a] = static_cast<std::uint16_t>(words_set[w]);
+      result.packed_size += (IsWide(threshold) ? 4 : 3) * words_set[w];
+    }
+  }
 }
 
 }  // namespace
@@ -152,41 +227,11 @@ void StoreLevelWord(std::span<std::uint8_t> levels, std::size_t offset, std::uin
 }
 
 R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uint8_t> given, R8RecordKind kind,
-                                std::span<const std::uint64_t> marked_items) {
+                                std::span<const std::uint64_t> marked_items, std::span<const std::uint64_t> marked_spots) {
   std::vector<std::uint8_t> padded;
   const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
   R8SectionCounts result;
-  const std::uint32_t spots = layout.spot_count;
-  if (spots > 0) {
-    for (int a = 0; a < kSectionCount && layout.entries[a] != 0; ++a) {
-      if (layout.entries[a] == kMarkerEntries) continue;
-      if (a == 0 && kind == R8RecordKind::kLibrary) continue;
-      const SetEntries set = CountSetBytes(layout, levels, a);
-      const std::uint32_t threshold = layout.threshold[a];
-      const bool wide = IsWide(threshold);
-      const bool unreachable = !wide && set.count > 0 && set.highest_index > kNarrowIndexLimit;
-      if (set.count >= (threshold & kThresholdMask) || unreachable) {
-        result.dense[a] = true;
-        result.stored[a] = static_cast<std::uint16_t>(layout.entries[a]);
-        result.packed_size += layout.entries[a];
-      } else {
-        result.stored[a] = static_cast<std::uint16_t>(set.count);
-        result.packed_size += (wide ? 3 : 2) * set.count;
-      }
-    }
-    for (int a : {kFirstWordSection, kSecondWordSection}) {
-      const std::uint32_t set = CountSetWords(layout, levels, a);
-      const std::uint32_t threshold = layout.threshold[a];
-      if (set >= (threshold & kThresholdMask)) {
-        result.dense[a] = true;
-        result.stored[a] = static_cast<std::uint16_t>(spots);
-        result.packed_size += 2 * spots;
-      } else {
-        result.stored[a] = static_cast<std::uint16_t>(set);
-        result.packed_size += (IsWide(threshold) ? 4 : 3) * set;
-      }
-    }
-  }
+  CountSpotSections(layout, levels, ListByteSections(layout, kind), marked_spots, result);
   if (layout.counts.channels > 0) {
     const std::uint32_t items = LevelItemCount(layout);
     std::uint32_t set = 0;
@@ -224,90 +269,132 @@ std::size_t FindSectionDescriptor(std::span<const std::uint8_t> record, int slot
 }
 
 void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, LevelRecord& record, R8RecordKind kind,
-                  std::span<const std::uint64_t> marked_items) {
+                  std::span<const std::uint64_t> marked_items, std::span<const std::uint64_t> marked_spots) {
   std::vector<std::uint8_t> padded;
   const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
-  const R8SectionCounts counts = CountR8Sections(layout, levels, kind, marked_items);
-  const auto packed_size = static_cast<std::uint16_t>(counts.packed_size);
-  record.fixed.packed_size = packed_size;
-  record.fixed.extension_offset = layout.extension_count > 0 ? packed_size : 0;
-  record.head.body_length = static_cast<std::uint16_t>(kBodySize + packed_size + 4 * layout.extension_count);
-  record.has_extension = layout.extension_count > 0;
+  const ByteSections sections = ListByteSections(layout, kind);
+  R8SectionCounts counts;
+  CountSpotSections(layout, levels, sections, marked_spots, counts);
   record.fixed.descriptors = {};
   record.extension_descriptors = {};
-  // The counts give the packed size exactly: the data is written in place.
-  record.packed_data.resize(counts.packed_size);
+
+  // The level section is listed while it is counted: room for every level
+  // item that may be set as a sparse entry, or for all of them.
+  const std::uint32_t items = layout.counts.channels > 0 ? LevelItemCount(layout) : 0;
+  std::size_t level_room = 3 * std::size_t{items};
+  if (!marked_items.empty()) {
+    std::size_t marked = 0;
+    for (std::uint64_t word : marked_items) marked += static_cast<std::size_t>(std::popcount(word));
+    level_room = std::min(level_room, 3 * marked);
+  }
+  level_room = std::max<std::size_t>(level_room, items);
+  record.packed_data.resize(counts.packed_size + level_room + kSparseEntryRoom);
   std::uint8_t* const begin = record.packed_data.data();
   std::uint8_t* out = begin;
-  auto put_u8 = [&](std::uint32_t value) { *out++ = static_cast<std::uint8_t>(value); };
-  auto put_u16 = [&](std::uint32_t value) {
-    *out++ = static_cast<std::uint8_t>(value & 0xFF);
-    *out++ = static_cast<std::uint8_t>(value >> 8 & 0xFF);
-  };
-  auto begin_section = [&](int slot) {
-    if (counts.stored[slot] == 0) return false;
-    FindSectionDescriptor(record, slot) = {counts.stored[slot], static_cast<std::uint16_t>(out - begin)};
+  auto begin_section = [&](int slot, std::uint16_t stored) {
+    if (stored == 0) return false;
+    FindSectionDescriptor(record, slot) = {stored, static_cast<std::uint16_t>(out - begin)};
     return true;
   };
 
+  // Each section's place first, the dense ones copied at once; then one
+  // walk over the spots puts every sparse entry at the next place of its
+  // section. An entry that is 0 (or of a section not stored sparse) goes
+  // to a scrap place instead: no branch per entry.
+  std::array<std::uint8_t*, kSectionCount> next{};  // by list position, then the two 16-bit sections
+  std::array<std::uint8_t, kSectionCount> entry_size{};
+  std::array<bool, kSectionCount> wide{};
   const std::uint32_t spots = layout.spot_count;
+  const std::uint8_t* buffer = levels.data();
   if (spots > 0) {
-    for (int a = 0; a < kSectionCount && layout.entries[a] != 0; ++a) {
-      if (layout.entries[a] == kMarkerEntries || !begin_section(a)) continue;
-      const bool wide = IsWide(layout.threshold[a]);
-      const std::uint8_t* section = levels.data() + layout.start[a];
-      const std::uint32_t entries = layout.entries[a];
+    for (int j = 0; j < sections.count; ++j) {
+      const int a = sections.slot[j];
+      if (!begin_section(a, counts.stored[a])) continue;
       if (counts.dense[a]) {
-        out = std::copy(section, section + entries, out);
+        out = std::copy_n(buffer + layout.start[a], layout.entries[a], out);
         continue;
       }
-      ForEachNonZeroByte(std::span(section, entries), [&](std::size_t i, std::uint8_t value) {
-        put_u8(value);
-        if (wide) {
-          put_u16(static_cast<std::uint32_t>(i));
-        } else {
-          put_u8(static_cast<std::uint32_t>(i));
-        }
-      });
+      wide[j] = IsWide(layout.threshold[a]);
+      entry_size[j] = wide[j] ? 3 : 2;
+      next[j] = out;
+      out += entry_size[j] * std::size_t{counts.stored[a]};
     }
-    for (int a : {kFirstWordSection, kSecondWordSection}) {
-      if (!begin_section(a)) continue;
-      const bool wide = IsWide(layout.threshold[a]);
-      const std::uint8_t* words = levels.data() + layout.start[a];
+    for (int w = 0; w < 2; ++w) {
+      const int a = kFirstWordSection + w;
+      if (!begin_section(a, counts.stored[a])) continue;
       if (counts.dense[a]) {
-        out = std::copy(words, words + 2 * spots, out);
+        out = std::copy_n(buffer + layout.start[a], 2 * std::size_t{spots}, out);
         continue;
       }
-      for (std::uint32_t i = 0; i < spots; ++i) {
-        const std::uint32_t value = words[2 * i] | words[2 * i + 1] << 8;
-        if (value == 0) continue;
-        put_u16(value);
-        if (wide) {
-          put_u16(i);
-        } else {
-          put_u8(i);
-        }
-      }
+      const int k = kSectionCount - 2 + w;
+      wide[k] = IsWide(layout.threshold[a]);
+      entry_size[k] = wide[k] ? 4 : 3;
+      next[k] = out;
+      out += entry_size[k] * std::size_t{counts.stored[a]};
     }
+    std::array<std::uint8_t, kSparseEntryRoom> scrap;
+    auto place = [&](int k, bool set) {
+      std::uint8_t* at = set && entry_size[k] != 0 ? next[k] : scrap.data();
+      next[k] += set ? entry_size[k] : 0;
+      return at;
+    };
+    const std::uint8_t* first_words = buffer + layout.start[kFirstWordSection];
+    const std::uint8_t* second_words = buffer + layout.start[kSecondWordSection];
+    ForEachSpotAndItsSections(layout, sections, marked_spots, [&](std::uint32_t spot, int held) {
+      for (int j = 0; j < held; ++j) {
+        const std::uint8_t value = buffer[sections.base[j] + spot];
+        const std::uint32_t index = spot - sections.first_spot[j];
+        std::uint8_t* at = place(j, value != 0);
+        at[0] = value;
+        at[1] = static_cast<std::uint8_t>(index & 0xFF);
+        if (wide[j]) at[2] = static_cast<std::uint8_t>(index >> 8 & 0xFF);
+      }
+      for (int w = 0; w < 2; ++w) {
+        const std::uint8_t* words = w == 0 ? first_words : second_words;
+        const int k = kSectionCount - 2 + w;
+        std::uint8_t* at = place(k, WordIsSet(words, spot));
+        at[0] = words[2 * spot];
+        at[1] = words[2 * spot + 1];
+        at[2] = static_cast<std::uint8_t>(spot & 0xFF);
+        if (wide[k]) at[3] = static_cast<std::uint8_t>(spot >> 8 & 0xFF);
+      }
+    });
   }
-  if (layout.counts.channels > 0 && begin_section(kLevelSlot)) {
-    const std::uint32_t items = LevelItemCount(layout);
-    const std::uint8_t* level = levels.data() + layout.ChannelLevelIndex(0);
-    if (counts.dense[kLevelSlot]) {
-      for (std::uint32_t i = 0; i < items; ++i) put_u8(LevelItemIsSet(layout, i, level[i]) ? level[i] : 0);
+
+  if (items > 0) {
+    // Listed sparse while counted, every entry stored and passed over when
+    // it is not set; written again whole when the count calls for it.
+    std::uint8_t* const section = out;
+    const std::uint8_t* level = buffer + layout.ChannelLevelIndex(0);
+    std::uint32_t set = 0;
+    auto list = [&](std::size_t i, std::uint8_t value) {
+      const bool listed = LevelItemIsSet(layout, static_cast<std::uint32_t>(i), value);
+      out[0] = value;
+      out[1] = static_cast<std::uint8_t>(i & 0xFF);
+      out[2] = static_cast<std::uint8_t>(i >> 8 & 0xFF);
+      out += listed ? 3 : 0;
+      set += listed ? 1 : 0;
+    };
+    if (!marked_items.empty()) {
+      ForEachMarkedIndex(marked_items, items, [&](std::size_t i) { list(i, level[i]); });
     } else {
-      auto put_item = [&](std::size_t i, std::uint8_t value) {
-        if (!LevelItemIsSet(layout, static_cast<std::uint32_t>(i), value)) return;
-        put_u8(value);
-        put_u16(static_cast<std::uint32_t>(i));
-      };
-      if (!marked_items.empty()) {
-        ForEachMarkedIndex(marked_items, items, [&](std::size_t i) { put_item(i, level[i]); });
-      } else {
-        ForEachNonZeroByte(std::span(level, items), put_item);
-      }
+      ForEachNonZeroByte(std::span(level, items), list);
     }
+    std::uint16_t stored = static_cast<std::uint16_t>(set);
+    if (set >= layout.level_threshold) {
+      out = section;
+      for (std::uint32_t i = 0; i < items; ++i) *out++ = LevelItemIsSet(layout, i, level[i]) ? level[i] : 0;
+      stored = static_cast<std::uint16_t>(items);
+    }
+    if (stored != 0) FindSectionDescriptor(record, kLevelSlot) = {stored, static_cast<std::uint16_t>(section - begin)};
   }
+
+  const std::size_t packed_size = static_cast<std::size_t>(out - begin);
+  record.fixed.packed_size = static_cast<std::uint16_t>(packed_size);
+  record.fixed.extension_offset = layout.extension_count > 0 ? record.fixed.packed_size : 0;
+  record.head.body_length = static_cast<std::uint16_t>(kBodySize + packed_size + 4 * layout.extension_count);
+  record.has_extension = layout.extension_count > 0;
+  record.packed_data.resize(packed_size);
 }
 
 namespace {

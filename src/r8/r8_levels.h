@@ -110,9 +110,12 @@ struct R8SectionCounts {
 // `marked_items`, when not empty, marks (as MarkIndex in binary/zero_bytes.h)
 // every level item, channels then scrollers, whose level is not 0; others
 // may be marked too. The levels are then counted and listed over the marks
-// alone, as a cue sets few of a rig's channels.
+// alone, as a cue sets few of a rig's channels. `marked_spots` likewise
+// marks every spot (0-based) with a value not 0 in any of its sections, and
+// the spot sections are then walked over the marked spots alone.
 R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uint8_t> levels, R8RecordKind kind,
-                                std::span<const std::uint64_t> marked_items = {});
+                                std::span<const std::uint64_t> marked_items = {},
+                                std::span<const std::uint64_t> marked_spots = {});
 
 // Fills the record's length, packed size, extension offset, descriptors,
 // packed data and extension descriptors from the level buffer. Channel
@@ -120,9 +123,9 @@ R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uin
 // A sparse section whose 8-bit index cannot reach one of its set entries
 // (more than 256 medium, large and extended spots) is stored dense, which
 // every reader reads back alike.
-// `marked_items` as for CountR8Sections.
+// `marked_items` and `marked_spots` as for CountR8Sections.
 void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> levels, LevelRecord& record, R8RecordKind kind,
-                  std::span<const std::uint64_t> marked_items = {});
+                  std::span<const std::uint64_t> marked_items = {}, std::span<const std::uint64_t> marked_spots = {});
 
 // The descriptor of `slot` (0 to 31) in a record in memory.
 SectionDescriptor& FindSectionDescriptor(LevelRecord& record, int slot);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "binary/byte_writer.h"
+#include "binary/zero_bytes.h"
 
 namespace ustconv::r8 {
 
@@ -34,8 +35,16 @@ constexpr std::array<SpotDataKind, 3> kSpotDataKinds = {{
     {kColourPaletteRecord, kHasColourPalettes, &R8ShowModel::colours},
 }};
 
-bool AnySet(const std::vector<std::uint8_t>& table) {
-  return std::any_of(table.begin(), table.end(), [](std::uint8_t value) { return value != 0; });
+bool AnySet(const std::vector<std::uint8_t>& table) { return CountNonZeroBytes(table) != 0; }
+
+// A value a line gives a spot sets its presence byte (section 0) too: the
+// spots whose presence byte is set are the ones with values.
+void MarkSpotsWithValues(R8ShowModel& model) {
+  const R8Layout& layout = model.layout;
+  model.marked_spots.assign((std::size_t{layout.spot_count} + 63) / 64, 0);
+  if (layout.spot_count == 0) return;
+  const auto presence = std::span<const std::uint8_t>(model.levels).subspan(layout.start[0], layout.entries[0]);
+  ForEachNonZeroByte(presence, [&](std::size_t spot, std::uint8_t) { MarkIndex(model.marked_spots, spot); });
 }
 
 // Encodes one record into the model's scratch buffer and appends it.
@@ -75,8 +84,9 @@ void WriteOpenR8Record(R8ShowModel& model, RecordOutput& output) {
   LevelRecord& record = model.open_record;
   const bool is_cue = record.head.type == kCueRecord;
 
+  MarkSpotsWithValues(model);
   PackR8Levels(model.layout, model.levels, record, is_cue ? R8RecordKind::kCue : R8RecordKind::kLibrary,
-               model.marked_items);
+               model.marked_items, model.marked_spots);
   record.fixed.up_time = model.pending_up_time;
   record.fixed.down_time = model.pending_down_time;
   record.fixed.up_delay = model.pending_up_delay;
@@ -130,10 +140,13 @@ void WriteR8PaletteRecord(R8ShowModel& model, RecordOutput& output, std::uint8_t
 
 void ClearR8Levels(R8ShowModel& model) {
   // Up to 64 KB per table after every record: one memset each, even in
-  // instrumented builds.
-  for (std::vector<std::uint8_t>* table :
-       {&model.levels, &model.part_table, &model.positions, &model.gobos, &model.colours}) {
+  // instrumented builds. The part table is only written once a PART line
+  // began the part record, which clears it.
+  for (std::vector<std::uint8_t>* table : {&model.levels, &model.positions, &model.gobos, &model.colours}) {
     if (!table->empty()) std::memset(table->data(), 0, table->size());
+  }
+  if (model.part_record_started && !model.part_table.empty()) {
+    std::memset(model.part_table.data(), 0, model.part_table.size());
   }
   std::fill(model.marked_items.begin(), model.marked_items.end(), 0);
 }

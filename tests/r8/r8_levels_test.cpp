@@ -315,6 +315,22 @@ TEST(PackR8LevelsTest, UnpackInvertsPackOverRandomLayoutsAndBuffers) {
       LevelRecord marked;
       PackR8Levels(layout, levels, marked, kind, marks);
       EXPECT_EQ(RecordBytes(marked), bytes) << "round " << round;
+
+      // Likewise marks on every spot with a value in any of its sections.
+      std::vector<std::uint64_t> spot_marks((layout.spot_count + 63) / 64 + 1, 0);
+      for (std::uint32_t spot = 0; spot < layout.spot_count; ++spot) {
+        bool any = random() % 5 == 0;
+        for (int a = 0; a < kSectionCount && layout.entries[a] != 0; ++a) {
+          if (layout.SpotHasByteSection(a, spot)) any |= levels[layout.ByteSectionIndex(a, spot)] != 0;
+        }
+        for (int a : {kFirstWordSection, kSecondWordSection}) any |= LoadLevelWord(levels, layout.WordLevelIndex(a, spot)) != 0;
+        if (any) MarkIndex(spot_marks, spot);
+      }
+      MarkIndex(spot_marks, spot_marks.size() * 64 - 1);  // past the spots
+      LevelRecord spots_marked;
+      PackR8Levels(layout, levels, spots_marked, kind, marks, spot_marks);
+      EXPECT_EQ(RecordBytes(spots_marked), bytes) << "round " << round;
+      EXPECT_EQ(CountR8Sections(layout, levels, kind, marks, spot_marks).packed_size, sections.packed_size);
     }
   }
 }
