@@ -29,7 +29,14 @@ bool WalkRecords(std::span<const std::uint8_t> file, std::size_t header_size, st
   if (file.size() < header_size) return false;
   std::size_t at = header_size;
   std::size_t records = 0;
+  // The headers lie a few hundred bytes apart in a file too large for the
+  // caches: the lines ahead are fetched while this one is looked at, as a
+  // walk from one header to the next cannot ask for them any sooner.
+  constexpr std::size_t kAhead = 4096;
+  constexpr std::size_t kLine = 64;
+  std::size_t fetched = at;
   while (file.size() - at >= kRecordHeaderSize) {
+    for (; fetched < at + kAhead && fetched < file.size(); fetched += kLine) __builtin_prefetch(file.data() + fetched);
     visit(at);
     const std::size_t length = file[at + kRecordLengthOffset] | (file[at + kRecordLengthOffset + 1] << 8);
     at += kRecordHeaderSize;
