@@ -252,23 +252,24 @@ void RecordExporter::WriteChannelLines(std::size_t part) {
   const bool parted = part_data_used_ != 0 || part != 0;
   bool first = true;
   bool scrollers = false;
-  int count = 0;
+  int left_on_line = 0;  // 0: the next entry begins a line
   for (const ChannelEntry& entry : channel_entries_) {
     if (parted && PartOf(part_base + entry.index) != part) continue;
     if (first && part != 0) out_.RawAdvance(PutPartLine(out_.RawRoom(kEntryRoom), part));
     first = false;
     if (!scrollers && entry.index >= channels) {
       scrollers = true;
-      count = 0;
+      left_on_line = 0;
     }
     if (entry.level == 0) continue;
     char* out = out_.RawRoom(kEntryRoom);
-    if (count % kChannelsPerLine == 0) {
+    if (left_on_line == 0) {
       out = scrollers ? PutLiteral(out, "\r\n$$SCROLLER ") : PutLiteral(out, "\r\nCHAN     ");
+      left_on_line = kChannelsPerLine;
     }
+    --left_on_line;
     const int number = scrollers ? static_cast<int>(entry.index) - static_cast<int>(channels) : entry.index;
     out_.RawAdvance(PutLevelEntry(out, static_cast<unsigned>(number + 1), entry.level));
-    ++count;
   }
 }
 
@@ -280,23 +281,27 @@ void RecordExporter::WriteSpotLines(std::size_t part, Mode mode) {
   bool part_line_due = mode == Mode::kCue && part != 0;
   // A spot without any value writes nothing.
   spot_values_.ForEachUsedSpot(spots, [&](std::size_t spot) {
-    const std::uint8_t* values = spot_values_.spot(spot).data();
     const std::uint8_t* attributes = &spot_attributes_[spot * kFunctionTable.size()];
     int count = 0;
-    for (std::size_t slot = first_slot; slot < slots; ++slot) {
-      const std::uint8_t value = values[slot];
-      if (value == 0) continue;
-      if (parted && PartOf(slot * spots + spot) != part) continue;
+    int left_on_line = 0;  // 0: the next value begins a line
+    const auto values = spot_values_.spot(spot).subspan(first_slot, slots - first_slot);
+    ForEachNonZeroByte(values, [&](std::size_t index, std::uint8_t value) {
+      const std::size_t slot = first_slot + index;
+      if (parted && PartOf(slot * spots + spot) != part) return;
       char* out = out_.RawRoom(kEntryRoom);
       if (part_line_due) {
         out = PutPartLine(out, part);
         part_line_due = false;
       }
-      if (count % kSpotValuesPerLine == 0) out = PutLiteral(PutTwoDigitsOrMore(PutLiteral(out, "\r\n$$SPOT "), spot + 1), "  ");
+      if (left_on_line == 0) {
+        out = PutLiteral(PutTwoDigitsOrMore(PutLiteral(out, "\r\n$$SPOT "), spot + 1), "  ");
+        left_on_line = kSpotValuesPerLine;
+      }
+      --left_on_line;
       ++count;
       if (attributes[slot] != kNoAttribute) out = PutLevelEntry(out, attributes[slot], value);
       out_.RawAdvance(out);
-    }
+    });
     if (mode != Mode::kCue || count == 0) return;
 
     std::array<std::uint8_t, 3> reference{};

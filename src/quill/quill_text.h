@@ -30,6 +30,21 @@ constexpr std::array<std::array<char, 8>, 256> MakeLevelTexts() {
 }
 inline constexpr std::array<std::array<char, 8>, 256> kLevelTexts = MakeLevelTexts();
 
+// "%02u" of the numbers a rig's entries carry, 0 to 1024, in four bytes.
+inline constexpr unsigned kNumberTextCount = 1025;
+constexpr std::array<std::array<char, 4>, kNumberTextCount> MakeNumberTexts() {
+  std::array<std::array<char, 4>, kNumberTextCount> texts{};
+  for (unsigned number = 0; number < kNumberTextCount; ++number) {
+    auto& text = texts[number];
+    const unsigned length = number < 100 ? 2 : number < 1000 ? 3 : 4;
+    for (unsigned place = 0, rest = number; place < length; ++place, rest /= 10) {
+      text[length - 1 - place] = static_cast<char>('0' + rest % 10);
+    }
+  }
+  return texts;
+}
+inline constexpr std::array<std::array<char, 4>, kNumberTextCount> kNumberTexts = MakeNumberTexts();
+
 }  // namespace internal
 
 // The most bytes PutLevelEntry writes (or touches past its end).
@@ -39,7 +54,12 @@ inline constexpr std::size_t kLevelEntryRoom = 32;
 // scroller level, or a spot attribute. Writes at `out`, which has
 // kLevelEntryRoom bytes, and returns the end.
 inline char* PutLevelEntry(char* out, unsigned number, std::uint8_t level) {
-  out = PutTwoDigitsOrMore(out, number);
+  if (number < internal::kNumberTextCount) {
+    std::memcpy(out, internal::kNumberTexts[number].data(), 4);
+    out += 2 + (number >= 100 ? 1 : 0) + (number >= 1000 ? 1 : 0);
+  } else {
+    out = PutTwoDigitsOrMore(out, number);
+  }
   const std::array<char, 8>& text = internal::kLevelTexts[level];
   std::memcpy(out, text.data(), 8);
   return out + text[7];
