@@ -82,8 +82,14 @@ namespace {
 // separator, and no name begins with a point, so none is "." or "..". (The
 // few paths with a name like ".pat" go through std::filesystem.)
 bool IsPlainlyNormal(std::string_view path) {
-  return !path.starts_with('.') && path.find("/.") == std::string_view::npos &&
-         path.find("//") == std::string_view::npos;
+  if (path.empty()) return true;
+  if (path.starts_with('.')) return false;
+  const char* const end = path.data() + path.size();
+  const char* c = path.data();
+  while ((c = static_cast<const char*>(std::memchr(c, '/', static_cast<std::size_t>(end - c)))) != nullptr) {
+    if (++c != end && (*c == '/' || *c == '.')) return false;
+  }
+  return true;
 }
 
 }  // namespace
