@@ -49,10 +49,8 @@ char* Put(char* out, const char (&text)[N]) {
   std::memcpy(out, text, N - 1);
   return out + N - 1;
 }
-char* Put(char* out, std::string_view text) {
-  std::memcpy(out, text.data(), text.size());
-  return out + text.size();
-}
+// An empty view may have no data at all: copied without memcpy.
+char* Put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
 // Room for the longest piece written at once: a cue's head (its text at
 // most 130 characters) or one entry with its line's opener. The entries

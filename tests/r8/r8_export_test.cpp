@@ -754,11 +754,13 @@ TEST_F(R8ExportTest, CompanionLookupsFollowTheCueNumberAndList) {
   b.fields.cue_list = 2;
   b.text = "list two";
   show.AddCue(0x0020);  // no text
+  show.AddCue(0x0030).text = "";  // an empty text, which still has its line
   const ExportRun run = Export(show);
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.text.find("$QLIST   1\nCUE        1.0\n  TEXT       list one\n"), std::string::npos);
   EXPECT_NE(run.text.find("$QLIST   2\nCUE        1.0\n  TEXT       list two\n"), std::string::npos);
   EXPECT_NE(run.text.find("$QLIST   1\nCUE        2.0\n  UP"), std::string::npos);
+  EXPECT_NE(run.text.find("$QLIST   1\nCUE        3.0\n  TEXT       \n  UP"), std::string::npos);
 }
 
 TEST_F(R8ExportTest, PathsOfAnyLength) {
