@@ -83,7 +83,7 @@ class LineParser {
         ForeignLine(word);
         break;
     }
-    account_.Line(scanner_.line_number(), scanner_.first_word(), scanner_.line(), read);
+    account_.Line(scanner_.line_number(), keyword, scanner_.first_word(), scanner_.line(), read);
   }
 
  private:

@@ -30,14 +30,14 @@ class LineParser {
 
   ConversionStatus Run() {
     bool read = true;
-    ConversionStatus status = Dispatch(read);
-    model_.account.Line(scanner_.line_number(), scanner_.first_word(), scanner_.line(), read);
+    const ShowTextKeyword keyword = ShowTextKeywordOf(scanner_.token_text(0));
+    ConversionStatus status = Dispatch(keyword, read);
+    model_.account.Line(scanner_.line_number(), keyword, scanner_.first_word(), scanner_.line(), read);
     return status;
   }
 
  private:
-  ConversionStatus Dispatch(bool& read) {
-    const ShowTextKeyword keyword = ShowTextKeywordOf(scanner_.token_text(0));
+  ConversionStatus Dispatch(ShowTextKeyword keyword, bool& read) {
     const KeywordClass keyword_class = KeywordClassOf(keyword);
     if (keyword_class != KeywordClass::kNone) model_.read_show_line = true;
     switch (keyword_class) {

@@ -31,18 +31,6 @@ bool EqualsUpperCase(std::string_view text, std::string_view upper) {
   return true;
 }
 
-// A cheap hash of a word for the recent keywords, the same for any case: its
-// length and its first, second and last characters (the bit 0x20 set makes
-// a letter lower case). Two words of one slot only cost a look into the map.
-std::size_t RecentKeywordSlot(std::string_view word, std::size_t slots) {
-  auto folded = [](char c) { return std::size_t{static_cast<unsigned char>(c)} | 0x20u; };
-  std::size_t hash = word.size();
-  hash = hash * 31 + folded(word.front());
-  hash = hash * 31 + folded(word[word.size() > 1 ? 1 : 0]);
-  hash = hash * 31 + folded(word.back());
-  return hash % slots;
-}
-
 // Lines without a keyword the account names: empty ones and comments.
 bool IsComment(std::string_view first_word) { return first_word.starts_with('!'); }
 
@@ -92,10 +80,11 @@ bool IsStorableCueNumber(std::string_view token) {
 }
 
 void ImportAccount::Line(std::size_t line_number, std::string_view line, bool read) {
-  Line(line_number, FirstWordOf(line), line, read);
+  Line(line_number, ShowTextKeyword::kNone, FirstWordOf(line), line, read);
 }
 
-void ImportAccount::Line(std::size_t line_number, std::string_view first_word, std::string_view line, bool read) {
+void ImportAccount::Line(std::size_t line_number, ShowTextKeyword keyword, std::string_view first_word,
+                         std::string_view line, bool read) {
   ++lines_;
   if (first_word.empty()) {
     ++empty_lines_;
@@ -105,14 +94,18 @@ void ImportAccount::Line(std::size_t line_number, std::string_view first_word, s
     ++comment_lines_;
     return;
   }
-  auto*& recent = recent_keywords_[RecentKeywordSlot(first_word, kRecentKeywords)];
-  if (recent == nullptr || !EqualsUpperCase(first_word, recent->first)) {
-    std::string keyword = UpperCase(first_word);
-    auto found = keywords_.find(keyword);
-    if (found == keywords_.end()) found = keywords_.emplace(std::move(keyword), KeywordLines{}).first;
-    recent = &*found;
+  // A keyword names the whole first word only when that was not cut to a
+  // token's length (MANUFACTURER is not MANUFACTUR). Other words come in
+  // runs too (a block of lines of another console): the last one is kept.
+  const bool known = keyword != ShowTextKeyword::kNone && first_word.size() <= kMaxTokenLength;
+  KeywordEntry*& entry = known ? known_keywords_[static_cast<std::size_t>(keyword)] : last_other_word_;
+  if (entry == nullptr || !(known || EqualsUpperCase(first_word, entry->first))) {
+    std::string upper = UpperCase(first_word);
+    auto found = keywords_.find(upper);
+    if (found == keywords_.end()) found = keywords_.emplace(std::move(upper), KeywordLines{}).first;
+    entry = &*found;
   }
-  KeywordLines& tally = recent->second;
+  KeywordLines& tally = entry->second;
   if (read) {
     ++tally.read;
     return;

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "showtext/keywords.h"
+
 namespace ustconv {
 
 // How a keyword that a dialect does not store stands in the block structure
@@ -60,8 +62,12 @@ class ImportAccount {
   // A skipped line whose values are all zero (LINK 0.0, a bare DOWN) loses
   // nothing.
   void Line(std::size_t line_number, std::string_view line, bool read);
-  // The same with the line's first word already found (FirstWordOf the line).
-  void Line(std::size_t line_number, std::string_view first_word, std::string_view line, bool read);
+  // The same with the line's first word already found (FirstWordOf the
+  // line) and the keyword its token 0 names (ShowTextKeywordOf, kNone for
+  // any other word): a keyword's tally is then found without a look into the
+  // table.
+  void Line(std::size_t line_number, ShowTextKeyword keyword, std::string_view first_word, std::string_view line,
+            bool read);
   // A line whose keyword opens a block the dialect does not read; the lines
   // up to the next block it reads are skipped with it.
   void BlockSkipped(std::size_t line_number, std::string_view first_word);
@@ -101,11 +107,11 @@ class ImportAccount {
   std::size_t empty_lines_ = 0;
   std::size_t comment_lines_ = 0;
   std::map<std::string, KeywordLines, std::less<>> keywords_;
-  // The entries of keywords met lately (map entries stay where they are),
-  // by a hash of the word: the ten or so keywords of a cue take a slot
-  // each, so a line is nearly always tallied without a look into the map.
-  static constexpr std::size_t kRecentKeywords = 64;
-  std::array<std::pair<const std::string, KeywordLines>*, kRecentKeywords> recent_keywords_{};
+  // The entries of the keywords both dialects know, once met, and of the
+  // last other word (map entries stay where they are).
+  using KeywordEntry = std::pair<const std::string, KeywordLines>;
+  std::array<KeywordEntry*, kShowTextKeywords> known_keywords_{};
+  KeywordEntry* last_other_word_ = nullptr;
   std::map<std::string, SkippedBlocks, std::less<>> skipped_blocks_;
   std::string in_skipped_block_;
   std::map<unsigned, std::size_t> cues_by_list_;

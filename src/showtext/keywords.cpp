@@ -14,7 +14,25 @@ struct KeywordName {
   ShowTextKeyword keyword = ShowTextKeyword::kNone;
 };
 
+// Within each length the most frequent come first: CHAN and $$SPOT lines
+// make up most of a show text.
 constexpr std::array<KeywordName, 29> kKeywordNames = {{
+    {"CHAN", ShowTextKeyword::kChannel},
+    {"$$SPOT", ShowTextKeyword::kSpot},
+    {"CUE", ShowTextKeyword::kCue},
+    {"TEXT", ShowTextKeyword::kText},
+    {"UP", ShowTextKeyword::kUp},
+    {"DOWN", ShowTextKeyword::kDown},
+    {"LINK", ShowTextKeyword::kLink},
+    {"$$LOOP", ShowTextKeyword::kLoop},
+    {"$$DELAY", ShowTextKeyword::kDelay},
+    {"$QLIST", ShowTextKeyword::kCueList},
+    {"PART", ShowTextKeyword::kPart},
+    {"$$PTIME", ShowTextKeyword::kPartTime},
+    {"$$SCROLLER", ShowTextKeyword::kScroller},
+    {"$LIB_P", ShowTextKeyword::kPositionLibrary},
+    {"$LIB_C", ShowTextKeyword::kColourLibrary},
+    {"$LIB_G", ShowTextKeyword::kGoboLibrary},
     {"MANUFACTUR", ShowTextKeyword::kManufacturer},
     {"CONSOLE", ShowTextKeyword::kConsole},
     {"SET", ShowTextKeyword::kSet},
@@ -28,22 +46,6 @@ constexpr std::array<KeywordName, 29> kKeywordNames = {{
     {"$PLAYTEXT", ShowTextKeyword::kPlayText},
     {"$DISKVER", ShowTextKeyword::kDiskVersion},
     {"ENDDATA", ShowTextKeyword::kEndData},
-    {"CUE", ShowTextKeyword::kCue},
-    {"$LIB_P", ShowTextKeyword::kPositionLibrary},
-    {"$LIB_C", ShowTextKeyword::kColourLibrary},
-    {"$LIB_G", ShowTextKeyword::kGoboLibrary},
-    {"$QLIST", ShowTextKeyword::kCueList},
-    {"TEXT", ShowTextKeyword::kText},
-    {"CHAN", ShowTextKeyword::kChannel},
-    {"PART", ShowTextKeyword::kPart},
-    {"$$SCROLLER", ShowTextKeyword::kScroller},
-    {"LINK", ShowTextKeyword::kLink},
-    {"UP", ShowTextKeyword::kUp},
-    {"DOWN", ShowTextKeyword::kDown},
-    {"$$PTIME", ShowTextKeyword::kPartTime},
-    {"$$DELAY", ShowTextKeyword::kDelay},
-    {"$$LOOP", ShowTextKeyword::kLoop},
-    {"$$SPOT", ShowTextKeyword::kSpot},
 }};
 
 // The names ordered by length, and where each length begins: every line is
@@ -69,13 +71,22 @@ constexpr NamesByLength MakeNamesByLength() {
 constexpr NamesByLength kNamesByLength = MakeNamesByLength();
 static_assert(kNamesByLength.first[kMaxTokenLength + 1] == kKeywordNames.size(), "a keyword longer than a token");
 
+// Texts of one length compared here rather than by a call to memcmp: they
+// are at most ten characters.
+bool SameText(std::string_view a, std::string_view b) {
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 ShowTextKeyword ShowTextKeywordOf(std::string_view token) {
   if (token.empty() || token.size() > kMaxTokenLength) return ShowTextKeyword::kNone;
   for (std::size_t i = kNamesByLength.first[token.size()]; i < kNamesByLength.first[token.size() + 1]; ++i) {
     const KeywordName& name = kNamesByLength.names[i];
-    if (name.text.back() == token.back() && name.text == token) return name.keyword;
+    if (name.text.back() == token.back() && SameText(name.text, token)) return name.keyword;
   }
   return ShowTextKeyword::kNone;
 }

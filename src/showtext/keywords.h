@@ -3,6 +3,7 @@
 // (its keyword classes).
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace ustconv {
@@ -37,8 +38,9 @@ enum class ShowTextKeyword {
   kPartTime,
   kDelay,
   kLoop,
-  kSpot,
+  kSpot,  // the last: kShowTextKeywords counts up to it
 };
+inline constexpr std::size_t kShowTextKeywords = static_cast<std::size_t>(ShowTextKeyword::kSpot) + 1;
 
 // How a dialect takes the lines of a keyword.
 enum class KeywordClass { kNone, kHeader, kRecord, kContent };
