@@ -71,11 +71,20 @@ void RecordExporter::ClearWorkTables() {
   part_data_used_ = 0;
   parts_present_.fill(false);
   parts_present_[0] = true;
-  std::fill_n(work_.begin(), std::min(work_used_, work_.size()), 0);
+  // The work buffer is cleared when the next record has been read into it,
+  // past what that record fills.
+  stale_work_ = std::max(stale_work_, work_used_);
   work_used_ = 0;
-  extension_ = ExtensionTable(extension_entries_);
-  for (std::size_t i = 0; i < extension_.size(); ++i) extension_.entry(i) = BlockDescriptor{0, 0, 0};
-  for (auto& table : references_) table.fill(0);
+  extension_.ClearEntries();
+  for (std::size_t kind = 0; kind < references_.size(); ++kind) {
+    if (references_used_[kind]) references_[kind].fill(0);
+    references_used_[kind] = false;
+  }
+}
+
+void RecordExporter::ClearStaleWork(std::size_t from) {
+  if (stale_work_ > from) std::fill(work_.begin() + from, work_.begin() + std::min(stale_work_, work_.size()), 0);
+  stale_work_ = 0;
 }
 
 void RecordExporter::GrowWorkBuffer(std::size_t size) {
@@ -132,9 +141,12 @@ bool RecordExporter::ReadCueBlock(ByteReader& main, const RecordHeader& header) 
   if (header.body_length > kWorkBufferSize) {
     work_.assign(header.body_length, 0);
     work_used_ = 0;
+    stale_work_ = 0;
   }
   cue_body_ = ReadCueBody(main);
-  if (!main.ReadInto(WorkArea(0, header.body_length - kBodySize))) return false;
+  const std::size_t data_length = header.body_length - kBodySize;
+  if (!main.ReadInto(WorkArea(0, data_length))) return false;
+  ClearStaleWork(data_length);
 
   text_.clear();
   const std::uint16_t flags = cue_body_.companion_flags;
@@ -179,6 +191,7 @@ bool RecordExporter::ReadPaletteReferences(std::size_t kind, std::uint16_t numbe
   auto found = reference_cursors_[kind].Find(number);
   if (!found) return true;
   if (found->body.size() > kMaxReferenceBlock) return false;
+  references_used_[kind] = true;
   return DecodePaletteReferences(found->body, header_.spots, references_[kind]);
 }
 
@@ -201,7 +214,10 @@ bool RecordExporter::DecodeSpotValues() {
     } else {
       descriptor = &extension_.sixteen_bit_slot(slot - eight_bit_slots);
     }
-    if (!DecodeSlotBlock(*descriptor, work_, header_.spots, slot, spot_values_)) return false;
+    // Most slots of a cue hold no value.
+    if (descriptor->count != 0 && !DecodeSlotBlock(*descriptor, work_, header_.spots, slot, spot_values_)) {
+      return false;
+    }
   }
   return true;
 }
@@ -369,6 +385,7 @@ ConversionStatus RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t
 }
 
 bool RecordExporter::ReadLibraryEntry(ByteReader& library, const RecordHeader& header) {
+  ClearStaleWork(0);
   const std::size_t body_start = library.offset();
   cue_body_ = ReadCueBody(library);
   if (!library.ok()) return false;

@@ -43,6 +43,8 @@ class RecordExporter {
 
   ConversionStatus Refuse();
   void ClearWorkTables();
+  // Zeroes the work buffer from `from` to where the records before wrote.
+  void ClearStaleWork(std::size_t from);
   void GrowWorkBuffer(std::size_t size);
   // The bytes [offset, offset + length) of the work buffer, for reading into.
   std::span<std::uint8_t> WorkArea(std::size_t offset, std::size_t length);
@@ -73,6 +75,7 @@ class RecordExporter {
   // Work areas of the record being read.
   std::vector<std::uint8_t> work_;  // the data area, zero after what was read
   std::size_t work_used_ = 0;       // the bytes of work_ written since the last clear
+  std::size_t stale_work_ = 0;      // the bytes of work_ earlier records may have written
   CueBody cue_body_;
   PartBody part_body_;
   ExtensionTable extension_;
@@ -82,6 +85,7 @@ class RecordExporter {
   std::size_t part_data_used_ = 0;
   std::array<bool, 256> parts_present_{};
   std::array<std::array<std::uint8_t, kMaxSpots>, 3> references_{};  // position, gobo, colour
+  std::array<bool, 3> references_used_{};
   std::vector<ChannelEntry> channel_entries_;
 
   // The device attribute number of every spot's attribute slots.

@@ -462,16 +462,21 @@ bool DecodeChannelEntries(const BlockDescriptor& descriptor, std::span<const std
   switch (descriptor.kind) {
     case kFullChannelBlock:  // every index, whatever the count says
       if (!Fits(area.size(), o, channel_indices)) return false;
+      out.resize(channel_indices);
       for (std::size_t index = 0; index < channel_indices; ++index) {
-        out.push_back({static_cast<std::uint16_t>(index), area[o + index]});
+        out[index] = {static_cast<std::uint16_t>(index), area[o + index]};
       }
       return true;
-    case kSparseChannelBlock:
-      if (!Fits(area.size(), o, 3 * std::size_t{descriptor.count})) return false;
-      for (std::size_t i = 0; i < descriptor.count; ++i) {
-        out.push_back({LoadU16(area, o + 3 * i + 1), area[o + 3 * i]});
+    case kSparseChannelBlock: {
+      const std::size_t count = descriptor.count;
+      if (!Fits(area.size(), o, 3 * count)) return false;
+      out.resize(count);
+      const std::uint8_t* triple = area.data() + o;
+      for (std::size_t i = 0; i < count; ++i, triple += 3) {
+        out[i] = {static_cast<std::uint16_t>(triple[1] | (triple[2] << 8)), triple[0]};
       }
       return true;
+    }
     default:
       return true;
   }

@@ -172,6 +172,9 @@ class ExtensionTable {
   BlockDescriptor& channels() { return entries_[size_ - 1u]; }
   const BlockDescriptor& channels() const { return entries_[size_ - 1u]; }
 
+  // Every entry {0, 0, 0}, the size kept.
+  void ClearEntries() { entries_.fill(BlockDescriptor{0, 0, 0}); }
+
   // True when either 16-bit entry has a count: the record carries a word block.
   bool HasSixteenBitValues() const;
 
