@@ -42,6 +42,15 @@ inline std::size_t CountNonZeroBytes(std::span<const std::uint8_t> bytes) {
   return set;
 }
 
+// True when any byte is not 0.
+inline bool AnyNonZeroByte(std::span<const std::uint8_t> bytes) {
+  std::uint64_t any = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) any |= LoadEightBytes(&bytes[i]);
+  for (; i < bytes.size(); ++i) any |= bytes[i];
+  return any != 0;
+}
+
 // The number of bytes equal to `value`.
 inline std::size_t CountBytesEqualTo(std::span<const std::uint8_t> bytes, std::uint8_t value) {
   const std::uint64_t pattern = 0x0101010101010101ULL * value;
@@ -132,6 +141,17 @@ void ForEachMarkedIndex(std::span<const std::uint64_t> marks, std::size_t count,
       const std::size_t index = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
       if (index < count) visit(index);
     }
+  }
+}
+
+// Calls visit(index) for each marked index, in order, and clears the marks.
+template <typename Visit>
+void TakeMarkedIndices(std::span<std::uint64_t> marks, Visit visit) {
+  for (std::size_t w = 0; w < marks.size(); ++w) {
+    std::uint64_t bits = marks[w];
+    if (bits == 0) continue;
+    marks[w] = 0;
+    for (; bits != 0; bits &= bits - 1) visit(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
   }
 }
 

@@ -7,17 +7,19 @@
 namespace ustconv::quill {
 
 void ClearRecordValues(OpenRecord& record) {
-  ForEachMarkedIndex(record.marked_channels, kMaxChannelIndices,
-                     [&](std::size_t index) { record.channel_levels[index] = 0; });
-  ForEachMarkedIndex(record.marked_spots, kMaxSpots, [&](std::size_t spot) {
+  TakeMarkedIndices(record.marked_channels, [&](std::size_t index) {
+    if (index < record.channel_levels.size()) record.channel_levels[index] = 0;
+  });
+  TakeMarkedIndices(record.marked_spots, [&](std::size_t spot) {
+    if (spot >= kMaxSpots) return;
     std::fill_n(record.eight_bit.begin() + static_cast<std::ptrdiff_t>(spot * kEightBitSlots), kEightBitSlots, 0);
     std::fill_n(record.sixteen_bit.begin() + static_cast<std::ptrdiff_t>(spot * kSixteenBitSlots), kSixteenBitSlots,
                 0);
   });
-  record.marked_channels.fill(0);
-  record.marked_spots.fill(0);
-  // References are not marked: three small tables.
-  for (auto& table : record.references) table.fill(0);
+  // References are not marked: three small tables, seldom set.
+  for (auto& table : record.references) {
+    if (AnyNonZeroByte(table)) table.fill(0);
+  }
 }
 
 QuillShowModel::QuillShowModel() {

@@ -50,14 +50,12 @@ void QuillRecordWriter::WriteOpenRecord(QuillShowModel& model) {
   }
 
   if (record.has_part_record) WritePartRecord(model);
-
-  ClearRecordValues(record);
 }
 
 void QuillRecordWriter::WritePaletteReferences(QuillShowModel& model, ReferenceKind kind) {
   OpenRecord& record = model.record;
   std::span<const std::uint8_t> references = std::span(record.references[kind]).first(model.record_spots);
-  if (CountNonZeroBytes(references) == 0) return;
+  if (!AnyNonZeroByte(references)) return;
   record.body.companion_flags |= static_cast<std::uint16_t>(kHasPositionPalettes << kind);
   ByteWriter writer(record_);
   const auto type = static_cast<std::uint8_t>(kPositionPaletteRecord + kind);

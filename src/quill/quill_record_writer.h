@@ -19,8 +19,9 @@ class QuillRecordWriter {
   explicit QuillRecordWriter(RecordOutput& output);
 
   // Writes the open record (cue record or library entry) with its palette
-  // reference records and its part record, then clears its values. Nothing
-  // when no record is pending.
+  // reference records and its part record. Nothing when no record is
+  // pending. Its values stay until the next record resets it
+  // (ResetOpenRecord), which clears only what this one set.
   void WriteOpenRecord(QuillShowModel& model);
   // Writes a text record for the open cue; the text keeps 99 characters.
   void WriteTextRecord(QuillShowModel& model, std::string_view text);

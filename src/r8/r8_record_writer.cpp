@@ -35,7 +35,7 @@ constexpr std::array<SpotDataKind, 3> kSpotDataKinds = {{
     {kColourPaletteRecord, kHasColourPalettes, &R8ShowModel::colours},
 }};
 
-bool AnySet(const std::vector<std::uint8_t>& table) { return CountNonZeroBytes(table) != 0; }
+bool AnySet(const std::vector<std::uint8_t>& table) { return AnyNonZeroByte(table); }
 
 // A value a line gives a spot sets its presence byte (section 0) too: the
 // spots whose presence byte is set are the ones with values.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "binary/zero_bytes.h"
+
 namespace ustconv {
 
 std::array<std::uint8_t, kScrollerFrameRecordSize> ScrollerFrameRecord(std::uint8_t frames) {
@@ -16,10 +18,7 @@ std::array<std::uint8_t, kScrollerFrameRecordSize> ScrollerFrameRecord(std::uint
 
 namespace {
 
-std::size_t CountSet(std::span<const std::uint8_t> palette_per_spot) {
-  return static_cast<std::size_t>(
-      std::count_if(palette_per_spot.begin(), palette_per_spot.end(), [](std::uint8_t p) { return p != 0; }));
-}
+std::size_t CountSet(std::span<const std::uint8_t> palette_per_spot) { return CountNonZeroBytes(palette_per_spot); }
 
 bool StoredWhole(std::size_t set, std::size_t spots) { return set > spots / 3; }
 
@@ -37,11 +36,10 @@ void WritePaletteReferences(ByteWriter& writer, std::span<const std::uint8_t> pa
     writer.WriteBytes(palette_per_spot);
     return;
   }
-  for (std::size_t spot = 0; spot < palette_per_spot.size(); ++spot) {
-    if (palette_per_spot[spot] == 0) continue;
+  ForEachNonZeroByte(palette_per_spot, [&](std::size_t spot, std::uint8_t palette) {
     writer.WriteU16LittleEndian(static_cast<std::uint16_t>(spot));
-    writer.WriteU8(palette_per_spot[spot]);
-  }
+    writer.WriteU8(palette);
+  });
 }
 
 }  // namespace ustconv
