@@ -61,7 +61,8 @@ class DescriptorOutput : public StagedOutput {
       failed_ = true;
       return;
     }
-    if (bytes.size() > kBufferSize - used_) {
+    // A block at least as large as the buffer goes straight to the file.
+    if (bytes.size() > kBufferSize - used_ || (used_ == 0 && bytes.size() == kBufferSize)) {
       Flush();
       if (bytes.size() >= kBufferSize) {
         WriteThrough(bytes.data(), bytes.size());

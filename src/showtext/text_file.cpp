@@ -9,9 +9,9 @@ namespace ustconv {
 
 namespace {
 constexpr char kCtrlZ = 0x1A;
-// Text goes to the file in blocks of this size, the size of the file's own
-// buffer, so that each can be written without another copy.
-constexpr std::size_t kBlockSize = 1 << 16;
+// Text goes to the file in blocks of this size: as large as a file's own
+// buffer, so that a block is written without another copy.
+constexpr std::size_t kBlockSize = 1 << 18;
 }  // namespace
 
 std::string DescribeShowTextFailure(InputFailure failure, const std::string& path) {
