@@ -37,8 +37,7 @@ void BM_ScanLines(benchmark::State& state) {
   for (auto _ : state) {
     scanner.LoadForTest(text);
     for (int line = 0; line < 4000; ++line) {
-      scanner.ReadLine();
-      scanner.SplitTokens();
+      scanner.ReadAndSplitLine();
       scanner.UpperCaseTokens();
       tokens += scanner.token_count();
     }

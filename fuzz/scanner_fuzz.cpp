@@ -24,8 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto scanner = std::make_unique<ustconv::TextScanner>();
   bool stop = false;
   scanner->Feed(text, stop, [&] {
-    scanner->ReadLine();
-    scanner->SplitTokens();
+    scanner->ReadAndSplitLine();
     scanner->UpperCaseTokens();
     if (scanner->token_text(0) == "ENDDATA") stop = true;
     for (std::size_t i = 0; i < scanner->token_count(); ++i) {

@@ -506,8 +506,7 @@ KeywordClass KeywordClassOf(ShowTextKeyword keyword) {
 }
 
 ConversionStatus ParseLine(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer) {
-  scanner.ReadLine();
-  scanner.SplitTokens();
+  scanner.ReadAndSplitLine();
   scanner.UpperCaseTokens();
   LineParser(scanner, model, writer).Parse();
   return kStatusSuccess;

@@ -535,8 +535,7 @@ KeywordClass KeywordClassOf(ShowTextKeyword keyword) {
 }
 
 ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, RecordOutput& output) {
-  scanner.ReadLine();
-  scanner.SplitTokens();
+  scanner.ReadAndSplitLine();
   scanner.UpperCaseTokens();
   try {
     return LineParser(scanner, model, output).Run();

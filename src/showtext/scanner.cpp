@@ -204,9 +204,7 @@ bool TextScanner::ReadMore(ShowTextReader& source) {
   // longer than what it holds.
   const std::size_t tail = position_ < size_ ? size_ - position_ : 0;
   if (tail != 0 && position_ != 0) std::memmove(buffer_.get(), buffer_.get() + position_, tail);
-  searched_ -= std::min(searched_, position_);
   position_ = 0;
-  rare_end_ = kUnknown;
   if (capacity_ < tail + kFeedReadSize + 1) {
     const std::size_t capacity = std::max(2 * capacity_, tail + kFeedReadSize + 1);
     auto grown = std::make_unique_for_overwrite<char[]>(capacity);
@@ -216,56 +214,48 @@ bool TextScanner::ReadMore(ShowTextReader& source) {
   }
   size_ = tail + source.Read(buffer_.get() + tail, kFeedReadSize);
   buffer_[size_] = '\0';
+  // The unread bytes kept hold no line end (the feed loop reads more only
+  // when no whole line is left), so only the new ones are looked at, from
+  // their end: the last line end lies a line's length from it.
+  whole_lines_end_ = 0;
+  for (std::size_t i = size_; i > tail; --i) {
+    if (IsLineEnd(buffer_[i - 1])) {
+      whole_lines_end_ = i;
+      break;
+    }
+  }
   return true;
 }
 
-std::size_t TextScanner::FindLineEnd(std::size_t from) {
-  // Nearly every line ends at LF. A CR (one not joined to an LF on reading)
-  // or a NUL ends one too; the next of them is looked for once and kept until
-  // the reading passes it or the buffer changes.
-  const char* const begin = buffer_.get();
-  if (from >= size_) return size_;
-  if (rare_end_ == kUnknown || rare_end_ < from) {
-    const void* cr = std::memchr(begin + from, '\r', size_ - from);
-    const void* nul = std::memchr(begin + from, '\0', size_ - from);
-    rare_end_ = std::min(cr != nullptr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : size_,
-                         nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - begin) : size_);
-  }
-  const void* lf = std::memchr(begin + from, '\n', rare_end_ - from);
-  return lf != nullptr ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rare_end_;
-}
-
-bool TextScanner::HoldsWholeLine() {
-  searched_ = FindLineEnd(std::max(position_, searched_));
-  return searched_ != size_;
+void TextScanner::TakeLine(const char* end) {
+  const char* const begin = buffer_.get() + std::min(position_, size_);
+  line_ = std::string_view(begin, static_cast<std::size_t>(end - begin));
+  ++line_number_;
+  position_ = static_cast<std::size_t>(end - buffer_.get()) + 1;
 }
 
 void TextScanner::ReadLine() {
-  // Past the end of the buffer everything reads as a line end. No unread
-  // byte before searched_ is a line end, so when the feed loop has found this
-  // line's end there it is not looked for again.
-  const char* const begin = buffer_.get();
-  const std::size_t start = std::min(position_, size_);
-  std::size_t end = searched_;
-  if (end < start || end >= size_ || !IsLineEnd(begin[end])) end = FindLineEnd(start);
-  line_ = std::string_view(begin + start, end - start);
-  ++line_number_;
-  position_ = end + 1;
+  // Past the end of the buffer everything reads as a line end: the buffer's
+  // terminating NUL ends the last line.
+  const char* end = buffer_.get() + std::min(position_, size_);
+  while (!IsLineEnd(*end)) ++end;
+  TakeLine(end);
 }
 
-void TextScanner::SplitTokens() {
-  // A line of n characters holds at most n / 2 + 1 tokens: the spans are
-  // made once, and the loop below works on locals (its stores would
-  // otherwise make every member read again).
-  const std::size_t most = line_.size() / 2 + 1;
-  if (spans_.size() < most) spans_.resize(most);
-  TokenSpan* const spans = spans_.data();
-  const char* const begin = line_.data();
+void TextScanner::SplitTokens() { SplitAt(line_.data()); }
+
+void TextScanner::ReadAndSplitLine() { TakeLine(SplitAt(buffer_.get() + std::min(position_, size_))); }
+
+const char* TextScanner::SplitAt(const char* const begin) {
+  // The line ends at the first line end from `begin` on (the buffer ends in
+  // a NUL): the loops stop on it by its class. The spans grow with the
+  // longest line's tokens and stay. The loop works on locals: its stores
+  // would otherwise make every member read again.
+  TokenSpan* spans = spans_.data();
+  std::size_t room = spans_.size();
   std::size_t count = 0;
   unsigned line_classes = 0;
   std::size_t first_word_length = 0;
-  // The byte after the line is always a line end (the one that ended it, or
-  // the buffer's terminating NUL), so the loops stop on it by its class.
   const char* c = begin;
   while (ClassOf(*c) == kSeparator) ++c;
   for (;;) {
@@ -281,6 +271,11 @@ void TextScanner::SplitTokens() {
     const auto length = static_cast<std::size_t>(c - start);
     if (count == 0) first_word_length = length;
     line_classes |= token_classes;
+    if (count == room) {
+      spans_.resize(2 * room);
+      spans = spans_.data();
+      room = spans_.size();
+    }
     TokenSpan& span = spans[count++];
     span.offset = static_cast<std::uint32_t>(start - begin);
     span.length = static_cast<std::uint8_t>(std::min(length, kMaxTokenLength));
@@ -294,6 +289,7 @@ void TextScanner::SplitTokens() {
   lower_case_ = (line_classes & kLowerCaseBit) != 0;
   tokens_ = begin;
   copied_ = false;
+  return c;
 }
 
 void TextScanner::UpperCaseTokens() {
@@ -334,8 +330,7 @@ void TextScanner::LoadForTest(std::string_view text) {
   size_ = text.size();
   buffer_[size_] = '\0';
   position_ = 0;
-  searched_ = 0;
-  rare_end_ = kUnknown;
+  whole_lines_end_ = 0;
 }
 
 }  // namespace ustconv

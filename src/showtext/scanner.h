@@ -107,6 +107,9 @@ class TextScanner {
   // Splits the current line into tokens, as many as it holds; at least one,
   // possibly empty.
   void SplitTokens();
+  // ReadLine and SplitTokens in one pass over the line, as the importers
+  // read it: the tokens are found on the way to the line end.
+  void ReadAndSplitLine();
   // Upper-cases every token of the line.
   void UpperCaseTokens();
 
@@ -150,9 +153,13 @@ class TextScanner {
   // when the source was already at its end.
   bool ReadMore(ShowTextReader& source);
   // True when a line end lies in the unread part of the buffer.
-  bool HoldsWholeLine();
-  // The first line end at or after `from`, or the buffer's size.
-  std::size_t FindLineEnd(std::size_t from);
+  bool HoldsWholeLine() const { return position_ < whole_lines_end_; }
+  // Splits the line that starts at `begin` into tokens; returns the line end
+  // that ends it.
+  const char* SplitAt(const char* begin);
+  // Makes the bytes from position_ to `end` (a line end) the current line
+  // and moves past `end`.
+  void TakeLine(const char* end);
   // From here on the tokens are read from copy_, a copy of the line that
   // may be changed.
   void CopyLine();
@@ -163,13 +170,9 @@ class TextScanner {
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
   std::size_t position_ = 0;
-  // Where the search for the next line end goes on: the unread bytes before
-  // it hold none.
-  std::size_t searched_ = 0;
-  // Where the next CR or NUL lies, the buffer's size when it holds none
-  // from there on; kUnknown after the buffer changed.
-  static constexpr std::size_t kUnknown = static_cast<std::size_t>(-1);
-  std::size_t rare_end_ = kUnknown;
+  // Just past the last line end of the buffer (0 when it holds none): the
+  // lines that start before it lie whole in the buffer.
+  std::size_t whole_lines_end_ = 0;
   // The current line, inside buffer_ (without its line end); the byte after
   // it is always a line end or the buffer's terminating NUL.
   std::string_view line_ = std::string_view("", 0);
@@ -181,7 +184,7 @@ class TextScanner {
   const char* tokens_ = "";
   std::string copy_;
   bool copied_ = false;
-  std::vector<TokenSpan> spans_ = std::vector<TokenSpan>(1);
+  std::vector<TokenSpan> spans_ = std::vector<TokenSpan>(64);
   std::size_t token_count_ = 0;
   std::size_t first_word_length_ = 0;
   // The line's tokens hold a lower-case letter (until UpperCaseTokens).

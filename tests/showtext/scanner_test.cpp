@@ -98,6 +98,78 @@ TEST(ReadLine, ALoneCarriageReturnEndsALine) {
   EXPECT_EQ(lines, (std::vector<std::string>{"A", "B", "", "C"}));
 }
 
+// What the importers read of a line: the line, its tokens and each token's
+// number, the token read again after its number.
+struct ReadLineOfText {
+  std::string line;
+  Tokens tokens;
+  std::vector<std::uint16_t> numbers;
+  Tokens after_numbers;
+  std::string first_word;
+};
+
+ReadLineOfText TakeLine(TextScanner& scanner) {
+  ReadLineOfText read{std::string(scanner.line()), TokensOf(scanner), {}, {}, std::string(scanner.first_word())};
+  for (std::size_t i = 0; i < scanner.token_count(); ++i) {
+    read.numbers.push_back(scanner.ParseTokenNumber(i));
+    read.after_numbers.emplace_back(scanner.token_text(i));
+  }
+  return read;
+}
+
+bool operator==(const ReadLineOfText& a, const ReadLineOfText& b) {
+  return a.line == b.line && a.tokens == b.tokens && a.numbers == b.numbers && a.after_numbers == b.after_numbers &&
+         a.first_word == b.first_word;
+}
+
+TEST(ReadAndSplitLine, ReadsWhatReadLineAndSplitTokensRead) {
+  // Line ends of every kind, lines of separators only, lower case, long
+  // tokens and lines, numbers with points, hexadecimal and other words.
+  using std::string_literals::operator""s;
+  std::string text =
+      "CHAN 01@48 05@100 35@79\ncue 12.5\r\n\n  , / \nA\rB\r\nC\0D\nManufacturer Quill\n"
+      "$$SPOT 40 PO.S<3 h80 12345678901 65536 1.2.3 .5 H8G 12A\n\t a=b>c\b\n"s;
+  text += "CHAN";
+  for (int channel = 1; channel <= 300; ++channel) text += " " + std::to_string(channel) + "@" + std::to_string(channel % 101);
+  text += "\nLAST 7";
+  TextScanner apart;
+  TextScanner together;
+  apart.LoadForTest(text);
+  together.LoadForTest(text);
+  std::size_t lines = 0;
+  while (lines < 100) {
+    apart.ReadLine();
+    apart.SplitTokens();
+    apart.UpperCaseTokens();
+    together.ReadAndSplitLine();
+    together.UpperCaseTokens();
+    const ReadLineOfText expected = TakeLine(apart);
+    EXPECT_EQ(TakeLine(together), expected) << expected.line;
+    EXPECT_EQ(together.line_number(), apart.line_number());
+    ++lines;
+    if (expected.line == "LAST 7") break;
+  }
+  EXPECT_EQ(lines, 15u);
+}
+
+TEST(ParseTokenNumber, ReadsTokensAsParseNumberDoesAndShortensThem) {
+  TextScanner scanner;
+  scanner.LoadForTest("$$SPOT 12345678901 0065536 12.5 PO.S h80 007\n");
+  scanner.ReadAndSplitLine();
+  scanner.UpperCaseTokens();
+  const std::vector<std::pair<std::string, std::uint16_t>> expected = {
+      {"1234567890", static_cast<std::uint16_t>(1234567890u)}, {"0065536", 0}, {"125", 125},
+      {"POS", kInvalidNumber}, {"H80", 0x80}, {"007", 7}};
+  ASSERT_EQ(scanner.token_count(), expected.size() + 1);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(scanner.ParseTokenNumber(i + 1), expected[i].second) << expected[i].first;
+    EXPECT_EQ(scanner.token_text(i + 1), expected[i].first);
+  }
+  EXPECT_EQ(scanner.ParseTokenNumber(expected.size() + 1), kInvalidNumber);
+  // The line itself is what was read.
+  EXPECT_EQ(scanner.line(), "$$SPOT 12345678901 0065536 12.5 PO.S h80 007");
+}
+
 TEST(ParseNumber, ReadsDecimalAndHexadecimalTokens) {
   const std::pair<const char*, std::uint16_t> cases[] = {
       {"0", 0},          {"255", 255},    {"12.5", 125},   {"H80", 128},      {"H", 0},
