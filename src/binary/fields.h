@@ -9,9 +9,11 @@
 // ByteWriter to append one, so the two directions cannot drift apart.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "binary/byte_reader.h"
 #include "binary/byte_writer.h"
@@ -40,24 +42,61 @@ class FieldReader {
   ByteReader& reader_;
 };
 
+// Gathers the fields of a layout in a small block of its own and appends
+// them in one piece when it goes: a record's header and body are a hundred
+// fields, and a vector grown value by value checks its room each time.
 class FieldWriter {
  public:
   explicit FieldWriter(ByteWriter& writer) : writer_(writer) {}
+  ~FieldWriter() { Flush(); }
+  FieldWriter(const FieldWriter&) = delete;
+  FieldWriter& operator=(const FieldWriter&) = delete;
 
-  void operator()(std::uint8_t value) { writer_.WriteU8(value); }
-  void operator()(std::uint16_t value) { writer_.WriteU16LittleEndian(value); }
-  void operator()(std::int16_t value) { writer_.WriteU16LittleEndian(static_cast<std::uint16_t>(value)); }
-  void operator()(std::uint32_t value) { writer_.WriteU32LittleEndian(value); }
+  void operator()(std::uint8_t value) { Room(1)[0] = value; }
+  void operator()(std::uint16_t value) { PutLittleEndian(value, 2); }
+  void operator()(std::int16_t value) { PutLittleEndian(static_cast<std::uint16_t>(value), 2); }
+  void operator()(std::uint32_t value) { PutLittleEndian(value, 4); }
   template <std::size_t N>
   void operator()(const std::array<std::uint8_t, N>& bytes) {
-    writer_.WriteBytes(bytes);
+    if constexpr (N <= kBlockSize) {
+      std::copy(bytes.begin(), bytes.end(), Room(N));
+    } else {
+      Flush();
+      writer_.WriteBytes(bytes);
+    }
   }
-  void Zeros(std::size_t count) { writer_.WriteZeros(count); }
-  void Constant(std::uint8_t value) { writer_.WriteU8(value); }
-  void Constant32(std::uint32_t value) { writer_.WriteU32LittleEndian(value); }
+  void Zeros(std::size_t count) {
+    if (count > kBlockSize) {
+      Flush();
+      writer_.WriteZeros(count);
+      return;
+    }
+    std::fill_n(Room(count), count, 0);
+  }
+  void Constant(std::uint8_t value) { (*this)(value); }
+  void Constant32(std::uint32_t value) { (*this)(value); }
 
  private:
+  static constexpr std::size_t kBlockSize = 256;
+
+  std::uint8_t* Room(std::size_t size) {
+    if (size > kBlockSize - used_) Flush();
+    std::uint8_t* at = block_.data() + used_;
+    used_ += size;
+    return at;
+  }
+  void PutLittleEndian(std::uint32_t value, std::size_t size) {
+    std::uint8_t* at = Room(size);
+    for (std::size_t i = 0; i < size; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+  }
+  void Flush() {
+    if (used_ != 0) writer_.WriteBytes(std::span(block_.data(), used_));
+    used_ = 0;
+  }
+
   ByteWriter& writer_;
+  std::array<std::uint8_t, kBlockSize> block_;
+  std::size_t used_ = 0;
 };
 
 // Reads a layout of `size` bytes through its field list, found by argument-

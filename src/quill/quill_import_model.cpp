@@ -7,9 +7,10 @@
 namespace ustconv::quill {
 
 void ClearRecordValues(OpenRecord& record) {
-  TakeMarkedIndices(record.marked_channels, [&](std::size_t index) {
-    if (index < record.channel_levels.size()) record.channel_levels[index] = 0;
-  });
+  // A cue sets a hundred of the channel levels or so: clearing the kilobyte
+  // whole costs less than walking their marks.
+  record.channel_levels.fill(0);
+  record.marked_channels.fill(0);
   TakeMarkedIndices(record.marked_spots, [&](std::size_t spot) {
     if (spot >= kMaxSpots) return;
     std::fill_n(record.eight_bit.begin() + static_cast<std::ptrdiff_t>(spot * kEightBitSlots), kEightBitSlots, 0);
