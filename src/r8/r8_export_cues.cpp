@@ -200,22 +200,22 @@ void R8ShowWalker::ClearSetValues() {
   std::uint8_t* const items = levels + layout_.ChannelLevelIndex(0);
   for (std::size_t k = 0; k < set_item_count_; ++k) items[set_items_[k]] = 0;
   for (std::size_t k = 0; k < set_spot_byte_count_; ++k) levels[set_spot_bytes_[k]] = 0;
-  if (spot_words_set_) std::memset(levels + layout_.start[kFirstWordSection], 0, 4 * std::size_t{layout_.spot_count});
+  for (int a : {kFirstWordSection, kSecondWordSection}) {
+    if (SlotStored(a)) std::memset(levels + layout_.WordLevelIndex(a, 0), 0, 2 * std::size_t{layout_.spot_count});
+  }
   set_item_count_ = 0;
   set_channel_count_ = 0;
   set_spot_byte_count_ = 0;
-  spot_words_set_ = false;
+  stored_slots_ = 0;
 }
 
 void R8ShowWalker::UnpackIntoLevels(std::span<const std::uint8_t> record) {
   ClearSetValues();
-  UnpackR8Record(layout_, record, levels_);
   // Unpacking sets nothing for a slot whose stored count (signed) is not
   // above 0. A record that stores no levels or no spot data has nothing to
   // list there, however many channels or spots the show has.
-  auto stores = [&record](int slot) {
-    return static_cast<std::int16_t>(LoadU16LittleEndian(record, FindSectionDescriptor(record, slot))) > 0;
-  };
+  stored_slots_ = UnpackR8Record(layout_, record, levels_);
+  auto stores = [this](int slot) { return SlotStored(slot); };
   record_has_levels_ = layout_.counts.channels != 0 && stores(kLevelSlot);
   record_has_spot_data_ = false;
   if (layout_.spot_count != 0) {
@@ -358,7 +358,6 @@ void R8ShowWalker::GatherSpotValues() {
     spots_with_values_[w] = 0;
   }
   if (!record_has_spot_data_) return;
-  spot_words_set_ = true;
   // Few spot values are set, mostly eight zero bytes in a row: passed over at once.
   ForEachNonZeroByte(std::span(levels_).first(layout_.byte_sections_size),
                      [this](std::size_t i, std::uint8_t) { set_spot_bytes_[set_spot_byte_count_++] = static_cast<std::uint32_t>(i); });
@@ -398,6 +397,7 @@ void R8ShowWalker::GatherSpotBytes(std::span<const std::uint32_t> offsets, std::
 }
 
 void R8ShowWalker::GatherSpotWords(int a, std::uint32_t spots) {
+  if (!SlotStored(a)) return;
   // A word lists its top nine bits: bits 7 to 15 of each of four words.
   constexpr std::uint64_t kShownBits = 0xFF80FF80FF80FF80ULL;
   const std::uint8_t* words = levels_.data() + layout_.WordLevelIndex(a, 0);

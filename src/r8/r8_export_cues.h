@@ -133,7 +133,10 @@ class R8ShowWalker {
   std::size_t set_channel_count_ = 0;
   std::vector<std::uint32_t> set_spot_bytes_;
   std::size_t set_spot_byte_count_ = 0;
-  bool spot_words_set_ = false;  // the 16-bit sections may hold values
+  // The slots, bit s for slot s, that the record last unpacked stores: no
+  // other holds a set value.
+  std::uint32_t stored_slots_ = 0;
+  bool SlotStored(int slot) const { return (stored_slots_ >> slot) & 1; }
   // The section of each byte of the 8-bit spot sections.
   std::vector<std::uint8_t> section_of_;
   // The values of each spot, in section order, and which spots have any.

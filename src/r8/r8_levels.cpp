@@ -1,6 +1,7 @@
 #include "r8/r8_levels.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <vector>
 
@@ -426,11 +427,39 @@ std::uint32_t Word(const std::uint8_t* bytes) { return bytes[0] | std::uint32_t{
 
 }  // namespace
 
-void UnpackR8Record(const R8Layout& layout, std::span<const std::uint8_t> record, std::span<std::uint8_t> levels) {
-  PackedEntries src(record.subspan(std::min(record.size(), kPackedDataOffset)));
-  auto stored_count = [&](int slot) {
-    return static_cast<std::int16_t>(LoadU16LittleEndian(record, FindSectionDescriptor(record, slot)));
+namespace {
+
+// The stored count (signed) of every slot of a raw record, 0 where the
+// record does not hold its descriptor.
+std::array<std::int16_t, kSectionCount> StoredCounts(std::span<const std::uint8_t> record) {
+  std::array<std::int16_t, kSectionCount> counts{};
+  auto count_at = [&record](std::size_t offset) {
+    return static_cast<std::int16_t>(record[offset] | record[offset + 1] << 8);
   };
+  const std::size_t extension = kPackedDataOffset + LoadU16LittleEndian(record, kExtensionOffsetOffset);
+  const bool fixed_whole = record.size() >= kDescriptorsOffset + 4 * kFixedDescriptorCount;
+  const bool extension_whole =
+      extension <= record.size() && record.size() - extension >= 4 * std::size_t{kExtensionDescriptorCount};
+  for (int slot = 0; slot < kSectionCount; ++slot) {
+    const std::size_t offset = FindSectionDescriptor(record, slot);
+    const bool whole = slot < kFixedDescriptorCount ? fixed_whole : extension_whole;
+    counts[static_cast<std::size_t>(slot)] =
+        whole ? count_at(offset) : static_cast<std::int16_t>(LoadU16LittleEndian(record, offset));
+  }
+  return counts;
+}
+
+}  // namespace
+
+std::uint32_t UnpackR8Record(const R8Layout& layout, std::span<const std::uint8_t> record,
+                             std::span<std::uint8_t> levels) {
+  PackedEntries src(record.subspan(std::min(record.size(), kPackedDataOffset)));
+  const std::array<std::int16_t, kSectionCount> counts = StoredCounts(record);
+  std::uint32_t stored_slots = 0;
+  for (int slot = 0; slot < kSectionCount; ++slot) {
+    if (counts[static_cast<std::size_t>(slot)] > 0) stored_slots |= std::uint32_t{1} << slot;
+  }
+  auto stored_count = [&counts](int slot) { return counts[static_cast<std::size_t>(slot)]; };
   // Every write lands inside its section and inside `levels`.
   auto set_byte = [&levels](std::size_t index, std::uint8_t value) {
     if (index < levels.size()) levels[index] = value;
@@ -459,7 +488,7 @@ void UnpackR8Record(const R8Layout& layout, std::span<const std::uint8_t> record
           if (entry[1] < entries) set_byte(start + entry[1], entry[0]);
         });
       }
-      if (!whole) return;
+      if (!whole) return stored_slots;
     }
     for (int a : {kFirstWordSection, kSecondWordSection}) {
       const int n = stored_count(a);
@@ -482,24 +511,25 @@ void UnpackR8Record(const R8Layout& layout, std::span<const std::uint8_t> record
           if (entry[2] < spots) store(entry[2], Word(entry));
         });
       }
-      if (!whole) return;
+      if (!whole) return stored_slots;
     }
   }
 
-  if (layout.counts.channels == 0) return;
+  if (layout.counts.channels == 0) return stored_slots;
   const int n = stored_count(kLevelSlot);
-  if (n <= 0) return;
+  if (n <= 0) return stored_slots;
   const std::uint32_t items = LevelItemCount(layout);
   const std::size_t first = layout.ChannelLevelIndex(0);
   if (n < static_cast<int>(layout.level_threshold)) {
     src.Run(static_cast<std::size_t>(n), 3, [&](std::size_t, const std::uint8_t* entry) {
       if (const std::uint32_t index = Word(entry + 1); index < items) set_byte(first + index, entry[0]);
     });
-    return;
+    return stored_slots;
   }
   src.Run(items, 1, [&](std::size_t i, const std::uint8_t* entry) {
     if (entry[0] != 0) set_byte(first + i, entry[0]);
   });
+  return stored_slots;
 }
 
 }  // namespace ustconv::r8

@@ -137,6 +137,9 @@ std::size_t FindSectionDescriptor(std::span<const std::uint8_t> record, int slot
 // into `levels`, which the caller has cleared. Bytes beyond `record` read as
 // absent; sparse entries whose index lies outside their section and dense
 // bytes beyond it are ignored, so no input writes outside its section.
-void UnpackR8Record(const R8Layout& layout, std::span<const std::uint8_t> record, std::span<std::uint8_t> levels);
+// Returns the slots, bit s for slot s, whose stored count (signed) is above
+// 0: no other slot sets anything.
+std::uint32_t UnpackR8Record(const R8Layout& layout, std::span<const std::uint8_t> record,
+                             std::span<std::uint8_t> levels);
 
 }  // namespace ustconv::r8

@@ -430,7 +430,8 @@ void UnpackOneReadAtATime(const R8Layout& layout, std::span<const std::uint8_t> 
 // Records packed from random levels, then broken every way a file can break
 // them: cut at every length, stored counts replaced (negative, past the
 // data, past the section), data bytes and the extension offset scrambled;
-// unpacked over buffers that are not empty and that are too short.
+// unpacked over buffers that are not empty and that are too short. The
+// slots it reports stored are those whose descriptor counts above 0.
 TEST(UnpackR8RecordTest, ReadsEveryRecordAsOneReadAtATime) {
   std::mt19937 random(20261219);
   auto below = [&](unsigned limit) { return static_cast<std::uint16_t>(random() % limit); };
@@ -469,7 +470,12 @@ TEST(UnpackR8RecordTest, ReadsEveryRecordAsOneReadAtATime) {
       for (auto& byte : expected) byte = random() % 2 == 0 ? 0 : static_cast<std::uint8_t>(random());
       std::vector<std::uint8_t> unpacked = expected;
       UnpackOneReadAtATime(layout, record, expected);
-      UnpackR8Record(layout, record, unpacked);
+      std::uint32_t stored = 0;
+      for (int slot = 0; slot < kSectionCount; ++slot) {
+        const auto count = static_cast<std::int16_t>(LoadU16LittleEndian(record, FindSectionDescriptor(record, slot)));
+        if (count > 0) stored |= std::uint32_t{1} << slot;
+      }
+      ASSERT_EQ(UnpackR8Record(layout, record, unpacked), stored) << "round " << round << " variant " << variant;
       ASSERT_EQ(unpacked, expected) << "round " << round << " variant " << variant;
     }
   }
