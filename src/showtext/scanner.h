@@ -85,9 +85,9 @@ class TextScanner {
   TextScanner();
 
   // Feeds the whole source through the buffer, parsing line after line, until
-  // the source ends or `stop` is set. `parse_line()` parses one line (it calls
-  // ReadLine and SplitTokens itself) and returns a status; the first non-zero
-  // one ends the feeding and is returned, else 0.
+  // the source ends or `stop` is set. `parse_line()` parses one line (it
+  // reads it itself, with ReadAndSplitLine or ReadLine) and returns a status;
+  // the first non-zero one ends the feeding and is returned, else 0.
   template <typename LineOperation>
   ConversionStatus Feed(ShowTextReader& source, const bool& stop, LineOperation&& parse_line) {
     while (!stop && ReadMore(source)) {
