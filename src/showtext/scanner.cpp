@@ -260,15 +260,15 @@ const char* TextScanner::SplitAt(const char* const begin) {
   while (ClassOf(*c) == kSeparator) ++c;
   for (;;) {
     const char* const start = c;
-    // The value is worked out on the way, for the usual token of plain
-    // digits; for any other it is not used.
+    // The classes of its characters tell a token of plain digits, the usual
+    // one, whose value is worked out here while its bytes are at hand.
     unsigned token_classes = 0;
-    std::uint32_t value = 0;
-    for (CharClass k; (k = ClassOf(*c)) < kSeparator; ++c) {
-      token_classes |= k;
-      value = value * 10 + static_cast<std::uint32_t>(*c - '0');
-    }
+    for (CharClass k; (k = ClassOf(*c)) < kSeparator; ++c) token_classes |= k;
     const auto length = static_cast<std::size_t>(c - start);
+    std::uint32_t value = 0;
+    if (token_classes == kDigit) {
+      for (const char* d = start; d < c; ++d) value = value * 10 + static_cast<std::uint32_t>(*d - '0');
+    }
     if (count == 0) first_word_length = length;
     line_classes |= token_classes;
     if (count == room) {
