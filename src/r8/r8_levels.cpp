@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <type_traits>
 #include <vector>
 
 #include "binary/zero_bytes.h"
@@ -101,15 +102,28 @@ void CountSpotSections(const R8Layout& layout, std::span<const std::uint8_t> lev
   const std::uint8_t* buffer = levels.data();
   const std::uint8_t* first_words = buffer + layout.start[kFirstWordSection];
   const std::uint8_t* second_words = buffer + layout.start[kSecondWordSection];
-  ForEachSpotAndItsSections(layout, sections, marked_spots, [&](std::uint32_t spot, int held) {
-    for (int j = 0; j < held; ++j) {
-      const bool value = buffer[sections.base[j] + spot] != 0;
-      set[j] += value ? 1 : 0;
-      highest_index[j] = value ? spot - sections.first_spot[j] : highest_index[j];
-    }
-    words_set[0] += WordIsSet(first_words, spot) ? 1 : 0;
-    words_set[1] += WordIsSet(second_words, spot) ? 1 : 0;
-  });
+  auto walk = [&](auto reach) {
+    ForEachSpotAndItsSections(layout, sections, marked_spots, [&](std::uint32_t spot, int held) {
+      for (int j = 0; j < held; ++j) {
+        const bool value = buffer[sections.base[j] + spot] != 0;
+        set[j] += value ? 1 : 0;
+        if constexpr (reach) highest_index[j] = value ? spot - sections.first_spot[j] : highest_index[j];
+      }
+      words_set[0] += WordIsSet(first_words, spot) ? 1 : 0;
+      words_set[1] += WordIsSet(second_words, spot) ? 1 : 0;
+    });
+  };
+  // The highest set index matters only where an 8-bit index may not reach.
+  bool beyond_reach = false;
+  for (int j = 0; j < sections.count; ++j) {
+    const int a = sections.slot[j];
+    beyond_reach |= !IsWide(layout.threshold[a]) && layout.entries[a] > kNarrowIndexLimit + 1;
+  }
+  if (beyond_reach) {
+    walk(std::true_type{});
+  } else {
+    walk(std::false_type{});
+  }
   for (int j = 0; j < sections.count; ++j) {
     const int a = sections.slot[j];
     const std::uint32_t threshold = layout.threshold[a];
