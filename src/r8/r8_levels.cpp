@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <type_traits>
 #include <vector>
 
 #include "binary/zero_bytes.h"
@@ -38,22 +37,45 @@ std::uint32_t LevelItemCount(const R8Layout& layout) {
   return std::uint32_t{layout.counts.channels} + layout.counts.scrollers;
 }
 
-// Calls visit(spot) for each spot to look at, in rising order: the marked
-// ones, or every spot when there are no marks.
-template <typename Visit>
-void ForEachSpot(const R8Layout& layout, std::span<const std::uint64_t> marked_spots, Visit visit) {
-  if (!marked_spots.empty()) {
-    ForEachMarkedIndex(marked_spots, layout.spot_count, [&](std::size_t spot) { visit(static_cast<std::uint32_t>(spot)); });
-  } else {
-    for (std::uint32_t spot = 0; spot < layout.spot_count; ++spot) visit(spot);
+// The spots to look at, in rising order: the marked ones, or every spot
+// when there are no marks. A cue sets a few of the rig's spots: they are
+// listed once per record, and every section is walked over the list.
+class SpotList {
+ public:
+  SpotList(const R8Layout& layout, std::span<const std::uint64_t> marked_spots) {
+    std::size_t most = layout.spot_count;
+    if (!marked_spots.empty()) {
+      std::size_t marked = 0;
+      for (std::uint64_t word : marked_spots) marked += static_cast<std::size_t>(std::popcount(word));
+      most = std::min(most, marked);
+    }
+    std::uint32_t* const begin = most <= few_.size() ? few_.data() : (many_.resize(most), many_.data());
+    std::uint32_t* out = begin;
+    if (!marked_spots.empty()) {
+      ForEachMarkedIndex(marked_spots, layout.spot_count,
+                         [&](std::size_t spot) { *out++ = static_cast<std::uint32_t>(spot); });
+    } else {
+      for (std::uint32_t spot = 0; spot < layout.spot_count; ++spot) *out++ = spot;
+    }
+    spots_ = std::span<const std::uint32_t>(begin, static_cast<std::size_t>(out - begin));
   }
-}
+  SpotList(const SpotList&) = delete;
+  SpotList& operator=(const SpotList&) = delete;
 
-// The 8-bit sections a record stores, in the order stored. Each reaches to
-// the last spot from a first spot that never falls from one section to the
-// next, so the sections of a spot are the first ones of the list: a record
-// is walked spot by spot, each spot over its own sections, which a cue
-// setting a few spots of a large rig makes short.
+  std::span<const std::uint32_t> all() const { return spots_; }
+  // Those from spot `first` on.
+  std::span<const std::uint32_t> From(std::uint32_t first) const {
+    return spots_.subspan(static_cast<std::size_t>(std::lower_bound(spots_.begin(), spots_.end(), first) - spots_.begin()));
+  }
+
+ private:
+  std::array<std::uint32_t, 256> few_;
+  std::vector<std::uint32_t> many_;
+  std::span<const std::uint32_t> spots_;
+};
+
+// The 8-bit sections a record stores, in the order stored. Each reaches
+// from its first spot to the last one.
 struct ByteSections {
   int count = 0;
   std::array<int, kSectionCount> slot{};
@@ -76,53 +98,42 @@ ByteSections ListByteSections(const R8Layout& layout, R8RecordKind kind) {
   return list;
 }
 
-// Calls visit(spot, n) for each spot to look at, n being the number of
-// sections of `sections` that hold it.
-template <typename Visit>
-void ForEachSpotAndItsSections(const R8Layout& layout, const ByteSections& sections,
-                               std::span<const std::uint64_t> marked_spots, Visit visit) {
-  int held = 0;
-  ForEachSpot(layout, marked_spots, [&](std::uint32_t spot) {
-    while (held < sections.count && sections.first_spot[held] <= spot) ++held;
-    visit(spot, held);
-  });
-}
-
 bool WordIsSet(const std::uint8_t* words, std::uint32_t spot) { return (words[2 * spot] | words[2 * spot + 1]) != 0; }
 
 // The spot sections' part of CountR8Sections: the set entries of each
 // listed 8-bit section (and the highest index among them) and of the two
 // 16-bit sections decide what is stored.
 void CountSpotSections(const R8Layout& layout, std::span<const std::uint8_t> levels, const ByteSections& sections,
-                       std::span<const std::uint64_t> marked_spots, R8SectionCounts& result) {
+                       const SpotList& spots, R8SectionCounts& result) {
   if (layout.spot_count == 0) return;
   std::array<std::uint32_t, kSectionCount> set{};
   std::array<std::uint32_t, kSectionCount> highest_index{};
   std::array<std::uint32_t, 2> words_set{};
   const std::uint8_t* buffer = levels.data();
-  const std::uint8_t* first_words = buffer + layout.start[kFirstWordSection];
-  const std::uint8_t* second_words = buffer + layout.start[kSecondWordSection];
-  auto walk = [&](auto reach) {
-    ForEachSpotAndItsSections(layout, sections, marked_spots, [&](std::uint32_t spot, int held) {
-      for (int j = 0; j < held; ++j) {
-        const bool value = buffer[sections.base[j] + spot] != 0;
-        set[j] += value ? 1 : 0;
-        if constexpr (reach) highest_index[j] = value ? spot - sections.first_spot[j] : highest_index[j];
-      }
-      words_set[0] += WordIsSet(first_words, spot) ? 1 : 0;
-      words_set[1] += WordIsSet(second_words, spot) ? 1 : 0;
-    });
-  };
-  // The highest set index matters only where an 8-bit index may not reach.
-  bool beyond_reach = false;
   for (int j = 0; j < sections.count; ++j) {
     const int a = sections.slot[j];
-    beyond_reach |= !IsWide(layout.threshold[a]) && layout.entries[a] > kNarrowIndexLimit + 1;
+    const std::uint8_t* section = buffer + sections.base[j];  // indexed by spot
+    const std::uint32_t first = sections.first_spot[j];
+    std::uint32_t count = 0;
+    if (!IsWide(layout.threshold[a]) && layout.entries[a] > kNarrowIndexLimit + 1) {
+      // Where an 8-bit index may not reach, the highest set one matters.
+      std::uint32_t highest = 0;
+      for (std::uint32_t spot : spots.From(first)) {
+        const bool value = section[spot] != 0;
+        count += value ? 1 : 0;
+        highest = value ? spot - first : highest;
+      }
+      highest_index[j] = highest;
+    } else {
+      for (std::uint32_t spot : spots.From(first)) count += section[spot] != 0 ? 1 : 0;
+    }
+    set[j] = count;
   }
-  if (beyond_reach) {
-    walk(std::true_type{});
-  } else {
-    walk(std::false_type{});
+  const std::uint8_t* first_words = buffer + layout.start[kFirstWordSection];
+  const std::uint8_t* second_words = buffer + layout.start[kSecondWordSection];
+  for (std::uint32_t spot : spots.all()) {
+    words_set[0] += WordIsSet(first_words, spot) ? 1 : 0;
+    words_set[1] += WordIsSet(second_words, spot) ? 1 : 0;
   }
   for (int j = 0; j < sections.count; ++j) {
     const int a = sections.slot[j];
@@ -246,7 +257,7 @@ R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uin
   std::vector<std::uint8_t> padded;
   const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
   R8SectionCounts result;
-  CountSpotSections(layout, levels, ListByteSections(layout, kind), marked_spots, result);
+  CountSpotSections(layout, levels, ListByteSections(layout, kind), SpotList(layout, marked_spots), result);
   if (layout.counts.channels > 0) {
     const std::uint32_t items = LevelItemCount(layout);
     std::uint32_t set = 0;
@@ -288,8 +299,9 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
   std::vector<std::uint8_t> padded;
   const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
   const ByteSections sections = ListByteSections(layout, kind);
+  const SpotList spot_list(layout, marked_spots);
   R8SectionCounts counts;
-  CountSpotSections(layout, levels, sections, marked_spots, counts);
+  CountSpotSections(layout, levels, sections, spot_list, counts);
   record.fixed.descriptors = {};
   record.extension_descriptors = {};
 
@@ -312,13 +324,9 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
     return true;
   };
 
-  // Each section's place first, the dense ones copied at once; then one
-  // walk over the spots puts every sparse entry at the next place of its
-  // section. An entry that is 0 (or of a section not stored sparse) goes
-  // to a scrap place instead: no branch per entry.
-  std::array<std::uint8_t*, kSectionCount> next{};  // by list position, then the two 16-bit sections
-  std::array<std::uint8_t, kSectionCount> entry_size{};
-  std::array<bool, kSectionCount> wide{};
+  // A sparse list stores every listed spot's entry and moves on past those
+  // that are 0: no branch per entry. What it stores past its end is written
+  // over by what follows; the packed data has room for the last one.
   const std::uint32_t spots = layout.spot_count;
   const std::uint8_t* buffer = levels.data();
   if (spots > 0) {
@@ -329,51 +337,34 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
         out = std::copy_n(buffer + layout.start[a], layout.entries[a], out);
         continue;
       }
-      wide[j] = IsWide(layout.threshold[a]);
-      entry_size[j] = wide[j] ? 3 : 2;
-      next[j] = out;
-      out += entry_size[j] * std::size_t{counts.stored[a]};
+      const std::uint8_t* section = buffer + sections.base[j];  // indexed by spot
+      const std::uint32_t first = sections.first_spot[j];
+      const bool wide = IsWide(layout.threshold[a]);
+      for (std::uint32_t spot : spot_list.From(first)) {
+        const std::uint8_t value = section[spot];
+        const std::uint32_t index = spot - first;
+        out[0] = value;
+        out[1] = static_cast<std::uint8_t>(index & 0xFF);
+        out[2] = static_cast<std::uint8_t>(index >> 8 & 0xFF);
+        out += value != 0 ? (wide ? 3 : 2) : 0;
+      }
     }
-    for (int w = 0; w < 2; ++w) {
-      const int a = kFirstWordSection + w;
+    for (int a : {kFirstWordSection, kSecondWordSection}) {
       if (!begin_section(a, counts.stored[a])) continue;
+      const std::uint8_t* words = buffer + layout.start[a];
       if (counts.dense[a]) {
-        out = std::copy_n(buffer + layout.start[a], 2 * std::size_t{spots}, out);
+        out = std::copy_n(words, 2 * std::size_t{spots}, out);
         continue;
       }
-      const int k = kSectionCount - 2 + w;
-      wide[k] = IsWide(layout.threshold[a]);
-      entry_size[k] = wide[k] ? 4 : 3;
-      next[k] = out;
-      out += entry_size[k] * std::size_t{counts.stored[a]};
+      const bool wide = IsWide(layout.threshold[a]);
+      for (std::uint32_t spot : spot_list.all()) {
+        out[0] = words[2 * spot];
+        out[1] = words[2 * spot + 1];
+        out[2] = static_cast<std::uint8_t>(spot & 0xFF);
+        out[3] = static_cast<std::uint8_t>(spot >> 8 & 0xFF);
+        out += WordIsSet(words, spot) ? (wide ? 4 : 3) : 0;
+      }
     }
-    std::array<std::uint8_t, kSparseEntryRoom> scrap;
-    auto place = [&](int k, bool set) {
-      std::uint8_t* at = set && entry_size[k] != 0 ? next[k] : scrap.data();
-      next[k] += set ? entry_size[k] : 0;
-      return at;
-    };
-    const std::uint8_t* first_words = buffer + layout.start[kFirstWordSection];
-    const std::uint8_t* second_words = buffer + layout.start[kSecondWordSection];
-    ForEachSpotAndItsSections(layout, sections, marked_spots, [&](std::uint32_t spot, int held) {
-      for (int j = 0; j < held; ++j) {
-        const std::uint8_t value = buffer[sections.base[j] + spot];
-        const std::uint32_t index = spot - sections.first_spot[j];
-        std::uint8_t* at = place(j, value != 0);
-        at[0] = value;
-        at[1] = static_cast<std::uint8_t>(index & 0xFF);
-        if (wide[j]) at[2] = static_cast<std::uint8_t>(index >> 8 & 0xFF);
-      }
-      for (int w = 0; w < 2; ++w) {
-        const std::uint8_t* words = w == 0 ? first_words : second_words;
-        const int k = kSectionCount - 2 + w;
-        std::uint8_t* at = place(k, WordIsSet(words, spot));
-        at[0] = words[2 * spot];
-        at[1] = words[2 * spot + 1];
-        at[2] = static_cast<std::uint8_t>(spot & 0xFF);
-        if (wide[k]) at[3] = static_cast<std::uint8_t>(spot >> 8 & 0xFF);
-      }
-    });
   }
 
   if (items > 0) {
