@@ -75,8 +75,11 @@ R8ShowWalker::R8ShowWalker(ShowTextWriter& out, MessageSink& messages, const Cue
     *text = '@';
     PutDecimal(text + 1, percent_[level], 3);  // at most 200: three digits
   }
-  number_text_.resize(std::min<std::size_t>(kNumberTextLimit, std::max(layout_.counts.channels, layout_.counts.scrollers)));
-  for (std::size_t index = 0; index < number_text_.size(); ++index) PutDecimal(number_text_[index].data(), index + 1, 4);
+  number_text_.resize(
+      std::min<std::size_t>(kNumberTextLimit, std::max(layout_.counts.channels, layout_.counts.scrollers)));
+  for (std::size_t index = 0; index < number_text_.size(); ++index) {
+    PutDecimal(number_text_[index].data(), index + 1, 4);
+  }
   for (std::size_t spot = 0; spot < kMixMaxSpots; ++spot) {
     for (int a = 0; a < kSectionCount; ++a) {
       parameters_[spot][static_cast<std::size_t>(a)] = mix_.Parameter(mix_.DeviceRecordOf(spot), a);
@@ -215,13 +218,12 @@ void R8ShowWalker::UnpackIntoLevels(std::span<const std::uint8_t> record) {
   // above 0. A record that stores no levels or no spot data has nothing to
   // list there, however many channels or spots the show has.
   stored_slots_ = UnpackR8Record(layout_, record, levels_);
-  auto stores = [this](int slot) { return SlotStored(slot); };
-  record_has_levels_ = layout_.counts.channels != 0 && stores(kLevelSlot);
+  record_has_levels_ = layout_.counts.channels != 0 && SlotStored(kLevelSlot);
   record_has_spot_data_ = false;
   if (layout_.spot_count != 0) {
-    record_has_spot_data_ = stores(kFirstWordSection) || stores(kSecondWordSection);
+    record_has_spot_data_ = SlotStored(kFirstWordSection) || SlotStored(kSecondWordSection);
     for (int a = 0; a < kSectionCount && layout_.entries[a] != 0 && !record_has_spot_data_; ++a) {
-      record_has_spot_data_ = layout_.entries[a] != kMarkerEntries && stores(a);
+      record_has_spot_data_ = layout_.entries[a] != kMarkerEntries && SlotStored(a);
     }
   }
   GatherSetValues();
@@ -359,8 +361,9 @@ void R8ShowWalker::GatherSpotValues() {
   }
   if (!record_has_spot_data_) return;
   // Few spot values are set, mostly eight zero bytes in a row: passed over at once.
-  ForEachNonZeroByte(std::span(levels_).first(layout_.byte_sections_size),
-                     [this](std::size_t i, std::uint8_t) { set_spot_bytes_[set_spot_byte_count_++] = static_cast<std::uint32_t>(i); });
+  ForEachNonZeroByte(std::span(levels_).first(layout_.byte_sections_size), [this](std::size_t i, std::uint8_t) {
+    set_spot_bytes_[set_spot_byte_count_++] = static_cast<std::uint32_t>(i);
+  });
   // A spot beyond the mix tables has no device record, hence no parameter
   // to show its sections under: its values are not gathered.
   const std::uint32_t spots = std::min<std::uint32_t>(layout_.spot_count, kMixMaxSpots);
@@ -413,8 +416,8 @@ void R8ShowWalker::GatherSpotWords(int a, std::uint32_t spots) {
   for (; s < spots; ++s) add(s);
 }
 
-void R8ShowWalker::WriteLevelList(std::span<const std::uint32_t> items, std::size_t first, std::size_t parts,
-                                  int part, std::string_view opener) {
+void R8ShowWalker::WriteLevelList(std::span<const std::uint32_t> items, std::size_t first, std::size_t parts, int part,
+                                  std::string_view opener) {
   constexpr int kEntriesPerLine = 5;
   const std::uint8_t* const levels = levels_.data() + layout_.ChannelLevelIndex(0);
   int line_room = 0;  // entries the current line still takes

@@ -64,7 +64,8 @@ class R8ShowWalker {
     std::size_t next = 0;
   };
 
-  ConversionStatus WriteCueBlock(const RecordHeader& head, const CueFields& fixed, std::span<const std::uint8_t> record);
+  ConversionStatus WriteCueBlock(const RecordHeader& head, const CueFields& fixed,
+                                 std::span<const std::uint8_t> record);
   void WriteCueHead(const RecordHeader& head, const CueFields& fixed);
   // Gathers, in one pass over the levels of the record last unpacked, the
   // set channels and scrollers with their parts and every spot's values, for
