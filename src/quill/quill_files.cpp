@@ -122,7 +122,11 @@ ExtensionTable ReadExtensionTable(ByteReader& reader, std::uint8_t entries) {
 }
 
 void WriteExtensionTable(ByteWriter& writer, const ExtensionTable& table) {
-  for (std::size_t i = 0; i < table.size(); ++i) WriteBlockDescriptor(writer, table.entry(i));
+  FieldWriter io(writer);
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    BlockDescriptor descriptor = table.entry(i);
+    Fields(io, descriptor);
+  }
 }
 
 // ---------------------------------------------------------------------------
