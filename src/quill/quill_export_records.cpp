@@ -26,11 +26,14 @@ constexpr int kChannelsPerLine = 9;
 constexpr int kSpotValuesPerLine = 10;
 // Room for any one entry with the line openers before it.
 constexpr std::size_t kEntryRoom = 96;
+// Room for a whole line of entries with its opener (and a part line before it).
+constexpr std::size_t kLineRoom = 512;
 // Room for the lines that begin and end a cue block.
 constexpr std::size_t kCueLinesRoom = 160;
 
 // "\r\nPART  " and a part number.
 char* PutPartLine(char* out, std::size_t part) { return PutDecimal(PutLiteral(out, "\r\nPART  "), part); }
+static_assert(kLineRoom >= 32 + 16 + std::max(kChannelsPerLine, kSpotValuesPerLine) * kLevelEntryRoom);
 
 }  // namespace
 
@@ -268,7 +271,8 @@ void RecordExporter::WriteChannelLines(std::size_t part) {
   const bool parted = part_data_used_ != 0 || part != 0;
   bool first = true;
   bool scrollers = false;
-  int left_on_line = 0;  // 0: the next entry begins a line
+  int left_on_line = 0;   // 0: the next entry begins a line
+  char* line = nullptr;   // the end of the open line, in the writer's room for it
   for (const ChannelEntry& entry : channel_entries_) {
     if (parted && PartOf(part_base + entry.index) != part) continue;
     if (first && part != 0) out_.RawAdvance(PutPartLine(out_.RawRoom(kEntryRoom), part));
@@ -278,15 +282,17 @@ void RecordExporter::WriteChannelLines(std::size_t part) {
       left_on_line = 0;
     }
     if (entry.level == 0) continue;
-    char* out = out_.RawRoom(kEntryRoom);
     if (left_on_line == 0) {
-      out = scrollers ? PutLiteral(out, "\r\n$$SCROLLER ") : PutLiteral(out, "\r\nCHAN     ");
+      if (line != nullptr) out_.RawAdvance(line);
+      line = out_.RawRoom(kLineRoom);
+      line = scrollers ? PutLiteral(line, "\r\n$$SCROLLER ") : PutLiteral(line, "\r\nCHAN     ");
       left_on_line = kChannelsPerLine;
     }
     --left_on_line;
     const int number = scrollers ? static_cast<int>(entry.index) - static_cast<int>(channels) : entry.index;
-    out_.RawAdvance(PutLevelEntry(out, static_cast<unsigned>(number + 1), entry.level));
+    line = PutLevelEntry(line, static_cast<unsigned>(number + 1), entry.level);
   }
+  if (line != nullptr) out_.RawAdvance(line);
 }
 
 void RecordExporter::WriteSpotLines(std::size_t part, Mode mode) {
@@ -300,24 +306,26 @@ void RecordExporter::WriteSpotLines(std::size_t part, Mode mode) {
     const std::uint8_t* attributes = &spot_attributes_[spot * kFunctionTable.size()];
     int count = 0;
     int left_on_line = 0;  // 0: the next value begins a line
+    char* line = nullptr;  // the end of the open line, in the writer's room for it
     const auto values = spot_values_.spot(spot).subspan(first_slot, slots - first_slot);
     ForEachNonZeroByte(values, [&](std::size_t index, std::uint8_t value) {
       const std::size_t slot = first_slot + index;
       if (parted && PartOf(slot * spots + spot) != part) return;
-      char* out = out_.RawRoom(kEntryRoom);
-      if (part_line_due) {
-        out = PutPartLine(out, part);
-        part_line_due = false;
-      }
       if (left_on_line == 0) {
-        out = PutLiteral(PutTwoDigitsOrMore(PutLiteral(out, "\r\n$$SPOT "), spot + 1), "  ");
+        if (line != nullptr) out_.RawAdvance(line);
+        line = out_.RawRoom(kLineRoom);
+        if (part_line_due) {
+          line = PutPartLine(line, part);
+          part_line_due = false;
+        }
+        line = PutLiteral(PutTwoDigitsOrMore(PutLiteral(line, "\r\n$$SPOT "), spot + 1), "  ");
         left_on_line = kSpotValuesPerLine;
       }
       --left_on_line;
       ++count;
-      if (attributes[slot] != kNoAttribute) out = PutLevelEntry(out, attributes[slot], value);
-      out_.RawAdvance(out);
+      if (attributes[slot] != kNoAttribute) line = PutLevelEntry(line, attributes[slot], value);
     });
+    if (line != nullptr) out_.RawAdvance(line);
     if (mode != Mode::kCue || count == 0) return;
 
     std::array<std::uint8_t, 3> reference{};
