@@ -113,7 +113,7 @@ class DescriptorOutput : public StagedOutput {
     Flush();
     if (!failed_ && fsync(descriptor_) != 0) failed_ = true;
   }
-  // From now on the disk is given what was written every few megabytes, so
+  // From now on the disk is given what was written every two megabytes, so
   // that it writes while the rest is made and the sync waits less.
   void StartWritebackAsWritten() { writeback_ = true; }
 

@@ -33,7 +33,8 @@ class QuillRecordWriter {
   void Flush(WorkFile file);
 
   RecordOutput& output_;
-  // Reused from record to record: they allocate only while growing.
+  // Reused from record to record: the area holds the largest data area,
+  // the record buffer is reserved for the largest record.
   EncodedDataArea area_;
   std::vector<std::uint8_t> record_;
 };

@@ -153,6 +153,24 @@ TEST_P(FileSystemContract, TellsTheSameFileByItsResolvedPath) {
   EXPECT_FALSE(files_->SameFile(Path("a.cue"), Path("new.ust")));
 }
 
+TEST_P(FileSystemContract, CopiesWhatIsLeftOfAnInputAfterWhatWasWritten) {
+  std::string work(300000, '\0');
+  for (std::size_t i = 0; i < work.size(); ++i) work[i] = static_cast<char>('a' + i % 23);
+  Put("c0011.PRT", work);
+  InputFailure failure{};
+  auto input = files_->OpenInput(Path("c0011.PRT"), UINT64_MAX, failure);
+  ASSERT_TRUE(input);
+  std::vector<std::uint8_t> first(1000);
+  ASSERT_EQ(input->Read(first), first.size());
+  auto staged = files_->StageOutput(Path("c0011.cue"));
+  ASSERT_TRUE(staged);
+  staged->Write(Bytes("head"));
+  staged->CopyFrom(*input);
+  EXPECT_FALSE(input->failed());
+  ASSERT_TRUE(staged->Commit());
+  EXPECT_EQ(Text(ReadWholeFile(*files_, Path("c0011.cue"), work.size())), "head" + work.substr(first.size()));
+}
+
 INSTANTIATE_TEST_SUITE_P(DiskAndMemory, FileSystemContract, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Memory" : "Disk"; });
 
@@ -222,6 +240,20 @@ TEST(DiskFiles, ReportsWritesThatFail) {
   full->Write(std::vector<std::uint8_t>(100000, 1));
   EXPECT_FALSE(full->Finish());
   EXPECT_FALSE(full->Commit());
+}
+
+TEST(DiskFiles, ACopyThatCannotBeWrittenFails) {
+  testing::TempDir dir;
+  testing::WriteFile(dir.File("c0011.PRT"), std::string(100000, 'p'));
+  DiskFiles files;
+  auto full = files.StageOutput("/dev/full");
+  if (!full) GTEST_SKIP() << "no /dev/full here";
+  InputFailure failure{};
+  auto input = files.OpenInput(dir.File("c0011.PRT"), UINT64_MAX, failure);
+  ASSERT_TRUE(input);
+  full->CopyFrom(*input);
+  EXPECT_FALSE(input->failed());
+  EXPECT_FALSE(full->Finish());
 }
 
 TEST(DiskFiles, CannotStageInAFolderItMayNotWrite) {
