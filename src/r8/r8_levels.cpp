@@ -63,9 +63,13 @@ class SpotList {
   SpotList& operator=(const SpotList&) = delete;
 
   std::span<const std::uint32_t> all() const { return spots_; }
-  // Those from spot `first` on.
-  std::span<const std::uint32_t> From(std::uint32_t first) const {
-    return spots_.subspan(static_cast<std::size_t>(std::lower_bound(spots_.begin(), spots_.end(), first) - spots_.begin()));
+  // Those from spot `first` on. `start` is where the previous call's began:
+  // the sections are walked in an order whose first spots never fall, so
+  // each call moves on from there.
+  std::span<const std::uint32_t> From(std::uint32_t first, std::size_t& start) const {
+    if (start > spots_.size() || (start > 0 && spots_[start - 1] >= first)) start = 0;
+    while (start < spots_.size() && spots_[start] < first) ++start;
+    return spots_.subspan(start);
   }
 
  private:
@@ -110,22 +114,24 @@ void CountSpotSections(const R8Layout& layout, std::span<const std::uint8_t> lev
   std::array<std::uint32_t, kSectionCount> highest_index{};
   std::array<std::uint32_t, 2> words_set{};
   const std::uint8_t* buffer = levels.data();
+  std::size_t start = 0;
   for (int j = 0; j < sections.count; ++j) {
     const int a = sections.slot[j];
     const std::uint8_t* section = buffer + sections.base[j];  // indexed by spot
     const std::uint32_t first = sections.first_spot[j];
+    const std::span<const std::uint32_t> held = spots.From(first, start);
     std::uint32_t count = 0;
     if (!IsWide(layout.threshold[a]) && layout.entries[a] > kNarrowIndexLimit + 1) {
       // Where an 8-bit index may not reach, the highest set one matters.
       std::uint32_t highest = 0;
-      for (std::uint32_t spot : spots.From(first)) {
+      for (std::uint32_t spot : held) {
         const bool value = section[spot] != 0;
         count += value ? 1 : 0;
         highest = value ? spot - first : highest;
       }
       highest_index[j] = highest;
     } else {
-      for (std::uint32_t spot : spots.From(first)) count += section[spot] != 0 ? 1 : 0;
+      for (std::uint32_t spot : held) count += section[spot] != 0 ? 1 : 0;
     }
     set[j] = count;
   }
@@ -330,6 +336,7 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
   const std::uint32_t spots = layout.spot_count;
   const std::uint8_t* buffer = levels.data();
   if (spots > 0) {
+    std::size_t start = 0;
     for (int j = 0; j < sections.count; ++j) {
       const int a = sections.slot[j];
       if (!begin_section(a, counts.stored[a])) continue;
@@ -340,7 +347,7 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
       const std::uint8_t* section = buffer + sections.base[j];  // indexed by spot
       const std::uint32_t first = sections.first_spot[j];
       const bool wide = IsWide(layout.threshold[a]);
-      for (std::uint32_t spot : spot_list.From(first)) {
+      for (std::uint32_t spot : spot_list.From(first, start)) {
         const std::uint8_t value = section[spot];
         const std::uint32_t index = spot - first;
         out[0] = value;
