@@ -71,7 +71,8 @@ cmp -s serial.lines parallel.lines || fail "result lines differ between -j 1 and
 # On a terminal the batch draws a progress bar on standard error up to the
 # last source, and clears it; off a terminal (above) it draws none.
 if command -v script >/dev/null; then
-  script -qc "'$ustconv' text-to-r8 -o tty -j 4 many/v001*.ust 2>&1 >/dev/null" /dev/null >tty.out </dev/null
+  script -qec "'$ustconv' text-to-r8 -o tty -j 4 many/v001*.ust 2>&1 >/dev/null" /dev/null >tty.out </dev/null ||
+    fail "batch on a terminal: exit $?: $(tr '\r' '\n' <tty.out | tail -3)"
   grep -qF '10/10' tty.out || fail "no progress bar on a terminal: $(tr '\r' '\n' <tty.out | tail -3)"
   grep -qF "$(printf '\r\033[K')" tty.out || fail "the progress bar is not cleared"
 fi

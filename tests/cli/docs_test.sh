@@ -10,9 +10,11 @@ completion="$root/src/cli/ustconv.bash-completion"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
-subcommands=$("$ustconv" --help | sed -n '/^Subcommands:/,/^$/p' | awk 'NR > 1 && NF { print $1 }')
+# Into a file first: ustconv's own exit status is checked, not a pipe's.
+"$ustconv" --help >help.out 2>&1 || fail "--help: exit $?"
+subcommands=$(sed -n '/^Subcommands:/,/^$/p' help.out | awk 'NR > 1 && NF { print $1 }')
 [ "$(echo "$subcommands" | wc -w)" -ge 6 ] || fail "subcommands in --help: $subcommands"
-"$ustconv" --help | grep -q '^Examples:' || fail "ustconv --help has no examples"
+grep -q '^Examples:' help.out || fail "ustconv --help has no examples"
 for sub in $subcommands; do
   "$ustconv" "$sub" --help >help.out 2>&1 || fail "$sub --help: exit $?"
   grep -q '^Examples:' help.out || fail "$sub --help has no examples"

@@ -22,7 +22,8 @@ for show in c0021 v0021; do
 
   "$ustconv" inspect --json --levels "$show.cue" >inspect.json || fail "$show --json --levels: exit $?"
   python3 -m json.tool inspect.json >/dev/null || fail "$show: --json does not parse"
-  "$ustconv" inspect --json "$show.lib" | python3 -m json.tool >/dev/null || fail "$show.lib: --json does not parse"
+  "$ustconv" inspect --json "$show.lib" >lib.json || fail "$show.lib --json: exit $?"
+  python3 -m json.tool lib.json >/dev/null || fail "$show.lib: --json does not parse"
 
   # The decoded channel levels, as percentages, are the export's CHAN entries.
   python3 - inspect.json >levels.inspect <<'PY'
@@ -50,9 +51,12 @@ PY
   [ "$(grep -cE '^ +[0-9]+  [a-z]' listing)" -eq 2 ] || fail "$show cut: records listed: $(cat listing)"
   grep -qE "^damaged at offset $third: " listing || fail "$show cut: no damage line at $third: $(tail -2 listing)"
   grep -qF "is damaged at offset $third" stderr || fail "$show cut: no message on stderr"
-  "$ustconv" inspect --json "cut/$show.cue" 2>/dev/null | python3 -c "
+  "$ustconv" inspect --json "cut/$show.cue" >cut.json 2>/dev/null
+  status=$?
+  [ "$status" -eq 1 ] || fail "$show cut --json: exit $status"
+  python3 -c "
 import json, sys
-show = json.load(sys.stdin)
+show = json.load(open('cut.json'))
 assert show['damage']['offset'] == $third and len(show['records']) == 2, show['damage']
 " || fail "$show cut: --json damage"
 done

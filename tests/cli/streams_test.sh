@@ -20,11 +20,14 @@ for case in "quill-to-text c0011.cue" "quill-to-text c0021.cue" "r8-to-text v002
   "$ustconv" $case file.ust >/dev/null 2>&1 || fail "$case to a file"
   # shellcheck disable=SC2086
   "$ustconv" $case - >stdout.ust 2>stderr
-  [ $? -eq 0 ] || fail "$case to -: exit $?: $(cat stderr)"
+  status=$?
+  [ "$status" -eq 0 ] || fail "$case to -: exit $status: $(cat stderr)"
   cmp -s stdout.ust file.ust || fail "$case: the standard output differs from the file"
 done
-"$ustconv" quill-to-text c0011.cue c0011.out.ust >/dev/null 2>&1
-"$ustconv" quill-to-text c0011.cue - 2>/dev/null | cmp - c0011.out.ust || fail "quill-to-text c0011.cue - | cmp"
+"$ustconv" quill-to-text c0011.cue c0011.out.ust >/dev/null 2>&1 || fail "quill-to-text c0011.cue c0011.out.ust"
+"$ustconv" quill-to-text c0011.cue - 2>/dev/null | cmp - c0011.out.ust
+statuses="${PIPESTATUS[*]}"
+[ "$statuses" = "0 0" ] || fail "quill-to-text c0011.cue - | cmp: exit statuses $statuses"
 
 # A failed export writes nothing to the standard output.
 "$ustconv" r8-to-text missing.cue - >stdout.ust 2>stderr
@@ -40,10 +43,10 @@ grep -qF "ERROR - can't write destination file !!!" stderr || fail "full standar
 # Imports: the show from the standard input is the show from the file.
 "$ustconv" text-to-quill -v - c0031.cue <c0011.ust >stdout 2>stderr || fail "text-to-quill from -: $(cat stderr)"
 grep -qF "(- to Quill show 003.1)" stderr || fail "completion message of an import from -: $(cat stderr)"
-"$ustconv" text-to-quill c0011.ust c0032.cue >/dev/null 2>&1
+"$ustconv" text-to-quill c0011.ust c0032.cue >/dev/null 2>&1 || fail "text-to-quill c0011.ust c0032.cue"
 for ext in cue lib pat txt; do cmp -s "c0031.$ext" "c0032.$ext" || fail "c0031.$ext differs from the file's import"; done
 "$ustconv" text-to-r8 - v0031.cue <v0011.ust >/dev/null 2>&1 || fail "text-to-r8 from -"
-"$ustconv" text-to-r8 v0011.ust v0032.cue >/dev/null 2>&1
+"$ustconv" text-to-r8 v0011.ust v0032.cue >/dev/null 2>&1 || fail "text-to-r8 v0011.ust v0032.cue"
 for ext in cue lib pat txt; do cmp -s "v0031.$ext" "v0032.$ext" || fail "v0031.$ext differs from the file's import"; done
 
 # --keep-work-files keeps the import's work directory with - too, and says where.
