@@ -81,7 +81,9 @@ class DescriptorOutput : public StagedOutput {
       Flush();
       while (!failed_) {
         const ssize_t n = copy_file_range(disk->descriptor(), nullptr, descriptor_, nullptr, kCopyChunk, 0);
-        if (n == 0) return;  // the end of the input
+        // At the end of the input, which the read below confirms (a file
+        // system may not say so truthfully).
+        if (n == 0) break;
         if (n > 0) {
           Wrote(static_cast<std::size_t>(n));
         } else if (errno != EINTR) {
