@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <span>
 
 #include "binary/zero_bytes.h"
 
@@ -358,14 +359,10 @@ class LineParser {
         }
         break;
       case ShowTextKeyword::kChannel:
-        SetLevels("CHAN channel", model_.layout.counts.channels, [&](std::uint16_t c) {
-          return std::pair{model_.layout.ChannelLevelIndex(c), model_.layout.ChannelPartIndex(c)};
-        });
+        SetLevels("CHAN channel", model_.layout.counts.channels, 0);
         break;
       case ShowTextKeyword::kScroller:
-        SetLevels("$$SCROLLER scroller", model_.layout.counts.scrollers, [&](std::uint16_t s) {
-          return std::pair{model_.layout.ScrollerLevelIndex(s), model_.layout.ScrollerPartIndex(s)};
-        });
+        SetLevels("$$SCROLLER scroller", model_.layout.counts.scrollers, model_.layout.counts.channels);
         break;
       case ShowTextKeyword::kLink:
         fixed.link_cue = CueNumber(1);
@@ -405,10 +402,18 @@ class LineParser {
     return kStatusSuccess;
   }
 
-  // Pairs of item number (1 to `items`) and level; `indexes` gives the
-  // level-buffer and part-table index of a 0-based item.
-  template <typename Indexes>
-  void SetLevels(std::string_view what, std::uint16_t items, Indexes indexes) {
+  // Pairs of item number (1 to `items`) and level, for the level items
+  // (channels, then scrollers) from `first_item` on. The tables are reached
+  // through locals: each byte stored would otherwise have every model field
+  // read again.
+  void SetLevels(std::string_view what, std::uint16_t items, std::uint32_t first_item) {
+    const R8Layout& layout = model_.layout;
+    std::uint8_t* const levels = model_.levels.data() + layout.ChannelLevelIndex(first_item);
+    const std::span<std::uint64_t> marks(model_.marked_items);
+    // Once a record has parts, every item set belongs to the current one.
+    std::uint8_t* const parts =
+        model_.part_record_started ? model_.part_table.data() + layout.ChannelPartIndex(first_item) : nullptr;
+    const std::uint8_t part = model_.current_part;
     ForEachGroup(1, 2, 2, [&](std::size_t i) {
       const std::uint16_t item = Number(i);
       const std::uint32_t level = Level(i + 1);
@@ -416,10 +421,10 @@ class LineParser {
         BeyondLimits(what);
         return;
       }
-      const auto [level_index, part_index] = indexes(static_cast<std::uint16_t>(item - 1u));
-      model_.levels[level_index] = Low8(level);
-      MarkIndex(model_.marked_items, level_index - model_.layout.ChannelLevelIndex(0));
-      MarkPart(part_index);
+      const std::uint32_t k = item - 1u;
+      levels[k] = Low8(level);
+      MarkIndex(marks, first_item + k);
+      if (parts != nullptr) parts[k] = part;
     });
   }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <vector>
 
 #include "binary/zero_bytes.h"
@@ -33,6 +32,20 @@ bool LevelItemIsSet(const R8Layout& layout, std::uint32_t item, std::uint8_t val
   return item < layout.counts.channels ? value > 1 : value > 0;
 }
 
+// The marks set in `marks`. Counted in plain arithmetic: the baseline
+// target has no popcount instruction, and std::popcount becomes a library
+// call per word.
+std::size_t CountMarks(std::span<const std::uint64_t> marks) {
+  std::size_t count = 0;
+  for (std::uint64_t word : marks) {
+    word -= (word >> 1) & 0x5555555555555555ULL;
+    word = (word & 0x3333333333333333ULL) + ((word >> 2) & 0x3333333333333333ULL);
+    word = (word + (word >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+    count += static_cast<std::size_t>((word * 0x0101010101010101ULL) >> 56);
+  }
+  return count;
+}
+
 std::uint32_t LevelItemCount(const R8Layout& layout) {
   return std::uint32_t{layout.counts.channels} + layout.counts.scrollers;
 }
@@ -45,9 +58,7 @@ class SpotList {
   SpotList(const R8Layout& layout, std::span<const std::uint64_t> marked_spots) {
     std::size_t most = layout.spot_count;
     if (!marked_spots.empty()) {
-      std::size_t marked = 0;
-      for (std::uint64_t word : marked_spots) marked += static_cast<std::size_t>(std::popcount(word));
-      most = std::min(most, marked);
+      most = std::min(most, CountMarks(marked_spots));
     }
     std::uint32_t* const begin = most <= few_.size() ? few_.data() : (many_.resize(most), many_.data());
     std::uint32_t* out = begin;
@@ -316,9 +327,7 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
   const std::uint32_t items = layout.counts.channels > 0 ? LevelItemCount(layout) : 0;
   std::size_t level_room = 3 * std::size_t{items};
   if (!marked_items.empty()) {
-    std::size_t marked = 0;
-    for (std::uint64_t word : marked_items) marked += static_cast<std::size_t>(std::popcount(word));
-    level_room = std::min(level_room, 3 * marked);
+    level_room = std::min(level_room, 3 * CountMarks(marked_items));
   }
   level_room = std::max<std::size_t>(level_room, items);
   record.packed_data.resize(counts.packed_size + level_room + kSparseEntryRoom);
