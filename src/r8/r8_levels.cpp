@@ -29,7 +29,8 @@ std::span<const std::uint8_t> WholeLevels(const R8Layout& layout, std::span<cons
 
 // Channel levels of 1 count as unset; scroller levels count from 1.
 bool LevelItemIsSet(const R8Layout& layout, std::uint32_t item, std::uint8_t value) {
-  return item < layout.counts.channels ? value > 1 : value > 0;
+  // One comparison against 0 or 1, which compiles without a branch.
+  return value > static_cast<std::uint8_t>(item < layout.counts.channels ? 1 : 0);
 }
 
 // The marks set in `marks`. Counted in plain arithmetic: the baseline
