@@ -318,69 +318,100 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
   const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
   const ByteSections sections = ListByteSections(layout, kind);
   const SpotList spot_list(layout, marked_spots);
-  R8SectionCounts counts;
-  CountSpotSections(layout, levels, sections, spot_list, counts);
   record.fixed.descriptors = {};
   record.extension_descriptors = {};
 
-  // The level section is listed while it is counted: room for every level
-  // item that may be set as a sparse entry, or for all of them.
+  // Each section is listed sparse while it is counted, and written again
+  // whole where the count calls for it. The packed data starts with room for
+  // every section sparse and for every level item that may be set as a
+  // sparse entry, or for all of them; a section written whole makes room for
+  // itself. The room is cleared when it is made: it is kept small.
+  const std::uint32_t spots = layout.spot_count;
+  const std::size_t listed_spots = spots > 0 ? spot_list.all().size() : 0;
   const std::uint32_t items = layout.counts.channels > 0 ? LevelItemCount(layout) : 0;
   std::size_t level_room = 3 * std::size_t{items};
-  if (!marked_items.empty()) {
-    level_room = std::min(level_room, 3 * CountMarks(marked_items));
-  }
+  if (!marked_items.empty()) level_room = std::min(level_room, 3 * CountMarks(marked_items));
   level_room = std::max<std::size_t>(level_room, items);
-  record.packed_data.resize(counts.packed_size + level_room + kSparseEntryRoom);
-  std::uint8_t* const begin = record.packed_data.data();
+  // 3 bytes per listed spot in each 8-bit section, 4 in each 16-bit one.
+  const std::size_t sparse_room =
+      (3 * static_cast<std::size_t>(std::max(sections.count, 0)) + 8) * listed_spots;
+  std::vector<std::uint8_t>& data = record.packed_data;
+  data.resize(sparse_room + level_room + kSparseEntryRoom);
+  std::uint8_t* begin = data.data();
   std::uint8_t* out = begin;
-  auto begin_section = [&](int slot, std::uint16_t stored) {
-    if (stored == 0) return false;
-    FindSectionDescriptor(record, slot) = {stored, static_cast<std::uint16_t>(out - begin)};
-    return true;
+  // Room for `size` bytes from `section` on and for all that may follow
+  // them; `section` and `out` follow the data when it moves.
+  auto make_room = [&](std::uint8_t*& section, std::size_t size) {
+    const auto offset = static_cast<std::size_t>(section - begin);
+    const std::size_t needed = offset + size + sparse_room + level_room + kSparseEntryRoom;
+    if (data.size() >= needed) return;
+    const auto out_offset = static_cast<std::size_t>(out - begin);
+    data.resize(needed);
+    begin = data.data();
+    section = begin + offset;
+    out = begin + out_offset;
+  };
+  auto end_section = [&](int slot, const std::uint8_t* section, std::uint32_t stored) {
+    if (stored == 0) return;
+    FindSectionDescriptor(record, slot) = {static_cast<std::uint16_t>(stored),
+                                           static_cast<std::uint16_t>(section - begin)};
   };
 
   // A sparse list stores every listed spot's entry and moves on past those
   // that are 0: no branch per entry. What it stores past its end is written
   // over by what follows; the packed data has room for the last one.
-  const std::uint32_t spots = layout.spot_count;
   const std::uint8_t* buffer = levels.data();
   if (spots > 0) {
     std::size_t start = 0;
     for (int j = 0; j < sections.count; ++j) {
       const int a = sections.slot[j];
-      if (!begin_section(a, counts.stored[a])) continue;
-      if (counts.dense[a]) {
-        out = std::copy_n(buffer + layout.start[a], layout.entries[a], out);
-        continue;
-      }
-      const std::uint8_t* section = buffer + sections.base[j];  // indexed by spot
+      const std::uint8_t* values = buffer + sections.base[j];  // indexed by spot
       const std::uint32_t first = sections.first_spot[j];
-      const bool wide = IsWide(layout.threshold[a]);
+      const std::uint32_t threshold = layout.threshold[a];
+      const bool wide = IsWide(threshold);
+      std::uint8_t* section = out;
+      std::uint32_t set = 0;
+      std::uint32_t highest = 0;
       for (std::uint32_t spot : spot_list.From(first, start)) {
-        const std::uint8_t value = section[spot];
+        const std::uint8_t value = values[spot];
         const std::uint32_t index = spot - first;
         out[0] = value;
         out[1] = static_cast<std::uint8_t>(index & 0xFF);
         out[2] = static_cast<std::uint8_t>(index >> 8 & 0xFF);
         out += value != 0 ? (wide ? 3 : 2) : 0;
+        set += value != 0 ? 1 : 0;
+        highest = value != 0 ? index : highest;
       }
+      // A set entry beyond an 8-bit index's reach makes the section dense.
+      const bool unreachable = !wide && set > 0 && highest > kNarrowIndexLimit;
+      if (set >= (threshold & kThresholdMask) || unreachable) {
+        make_room(section, layout.entries[a]);
+        out = std::copy_n(buffer + layout.start[a], layout.entries[a], section);
+        set = layout.entries[a];
+      }
+      end_section(a, section, set);
     }
     for (int a : {kFirstWordSection, kSecondWordSection}) {
-      if (!begin_section(a, counts.stored[a])) continue;
       const std::uint8_t* words = buffer + layout.start[a];
-      if (counts.dense[a]) {
-        out = std::copy_n(words, 2 * std::size_t{spots}, out);
-        continue;
-      }
-      const bool wide = IsWide(layout.threshold[a]);
+      const std::uint32_t threshold = layout.threshold[a];
+      const bool wide = IsWide(threshold);
+      std::uint8_t* section = out;
+      std::uint32_t set = 0;
       for (std::uint32_t spot : spot_list.all()) {
         out[0] = words[2 * spot];
         out[1] = words[2 * spot + 1];
         out[2] = static_cast<std::uint8_t>(spot & 0xFF);
         out[3] = static_cast<std::uint8_t>(spot >> 8 & 0xFF);
-        out += WordIsSet(words, spot) ? (wide ? 4 : 3) : 0;
+        const bool word_set = WordIsSet(words, spot);
+        out += word_set ? (wide ? 4 : 3) : 0;
+        set += word_set ? 1 : 0;
       }
+      if (set >= (threshold & kThresholdMask)) {
+        make_room(section, 2 * std::size_t{spots});
+        out = std::copy_n(words, 2 * std::size_t{spots}, section);
+        set = spots;
+      }
+      end_section(a, section, set);
     }
   }
 
