@@ -36,6 +36,8 @@ class LineTokens {
   // H and hexadecimal digits give the value itself, anything else is a
   // percentage.
   std::uint32_t Level(std::size_t i) {
+    // Plain digits, the usual level, are a percentage.
+    if (scanner_.IsPlainDigits(i)) return PercentToLevel(scanner_.ParseTokenNumber(i));
     bool raw = Text(i).starts_with('H');
     std::uint16_t value = Number(i);
     return raw ? value : PercentToLevel(value);
@@ -392,7 +394,12 @@ class LineParser {
   void LevelPairs(std::size_t first) {
     OpenRecord& record = model_.record;
     const std::size_t items = first == 0 ? header_.channels : kMaxChannelIndices - first;
-    for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
+    // Read once: the byte stores below would make every member read again.
+    const std::size_t count = tokens_.count();
+    const std::uint8_t part = record.current_part;
+    std::uint8_t* const levels = record.channel_levels.data();
+    std::uint8_t* const part_of_channel = record.part_data.data() + model_.record_spots * kSlotsPerSpot;
+    for (std::size_t i = 1; i + 1 < count; i += 2) {
       std::uint16_t number = tokens_.Number(i);
       std::uint8_t level = LowByte(tokens_.Level(i + 1));
       if (number == 0 || number > items) {
@@ -400,9 +407,9 @@ class LineParser {
         continue;
       }
       std::size_t index = first + number - 1;
-      record.channel_levels[index] = level;
+      levels[index] = level;
       MarkIndex(record.marked_channels, index);
-      if (record.current_part != 0) record.part_data[model_.record_spots * kSlotsPerSpot + index] = record.current_part;
+      if (part != 0) part_of_channel[index] = part;
     }
   }
 
