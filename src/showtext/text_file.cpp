@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "showtext/formatting.h"
 
 namespace ustconv {
@@ -12,6 +16,30 @@ constexpr char kCtrlZ = 0x1A;
 // Text goes to the file in blocks of this size: as large as a file's own
 // buffer, so that a block is written without another copy.
 constexpr std::size_t kBlockSize = 1 << 18;
+
+// Copies the bytes from `from` up to the first CR or `stop` to `out` and
+// returns where it stopped. A show text has a CR every forty bytes or so:
+// sixteen bytes are looked at and copied at a time here, which costs less
+// than a memchr and a memcpy call per line. A block is copied whole before
+// its CR is known, so up to fifteen bytes of `out` past the copied run may
+// change; `out` has room for all of `stop - from`.
+const char* CopyUpToCarriageReturn(const char* from, const char* const stop, char* out) {
+#if defined(__SSE2__)
+  const __m128i carriage_return = _mm_set1_epi8('\r');
+  while (stop - from >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), bytes);
+    const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, carriage_return));
+    if (found != 0) return from + __builtin_ctz(static_cast<unsigned>(found));
+    from += 16;
+    out += 16;
+  }
+#endif
+  const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(stop - from));
+  const char* const end = cr != nullptr ? static_cast<const char*>(cr) : stop;
+  std::memcpy(out, from, static_cast<std::size_t>(end - from));
+  return end;
+}
 }  // namespace
 
 std::string DescribeShowTextFailure(InputFailure failure, const std::string& path) {
@@ -162,13 +190,10 @@ std::size_t ShowTextReader::Read(char* out, std::size_t capacity) {
     const char* const from = raw_.data() + raw_position_;
     const std::size_t run_limit = std::min(raw_size_ - raw_position_, capacity - written);
     const char* const stop = from + run_limit;
-    const char* special = stop;
-    if (ctrl_z_ >= raw_position_ && ctrl_z_ < raw_position_ + run_limit) special = raw_.data() + ctrl_z_;
-    if (const void* cr = std::memchr(from, '\r', static_cast<std::size_t>(special - from))) {
-      special = static_cast<const char*>(cr);
-    }
+    const char* plain_end = stop;
+    if (ctrl_z_ >= raw_position_ && ctrl_z_ < raw_position_ + run_limit) plain_end = raw_.data() + ctrl_z_;
+    const char* const special = CopyUpToCarriageReturn(from, plain_end, out + written);
     const auto run = static_cast<std::size_t>(special - from);
-    std::memcpy(out + written, from, run);
     written += run;
     raw_position_ += run;
     if (special == stop) continue;

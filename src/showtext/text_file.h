@@ -207,6 +207,7 @@ class ShowTextReader {
   ShowTextReader& operator=(const ShowTextReader&) = delete;
 
   // Reads up to `capacity` translated bytes; 0 at the end of the input.
+  // Bytes of `out` past the count returned may have changed.
   std::size_t Read(char* out, std::size_t capacity);
   // True once a read has met the end of the file or a Ctrl-Z.
   bool AtEnd() const { return at_end_; }

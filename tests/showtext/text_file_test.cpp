@@ -178,6 +178,39 @@ TEST(ShowTextReader, TranslatesLikeTextMode) {
   }
 }
 
+// Text mode as the reader must read it, one byte at a time.
+std::string TranslatedOneByteAtATime(std::string_view raw) {
+  std::string text;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == '\x1A') break;
+    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
+    text += raw[i];
+  }
+  return text;
+}
+
+TEST(ShowTextReader, TranslatesLongRunsAsOneByteAtATime) {
+  // Runs of every length around the sixteen bytes the reader takes at a
+  // time, each ended by CR LF, a lone CR, CR CR LF or LF, and a Ctrl-Z at
+  // places in and after them, read in chunks that cut through everything.
+  const std::string_view endings[] = {"\r\n", "\r", "\r\r\n", "\n"};
+  std::string lines;
+  for (std::size_t length = 0; length < 70; ++length) {
+    lines += std::string(length, static_cast<char>('A' + length % 26));
+    lines += endings[length % 4];
+  }
+  for (std::size_t ctrl_z : {std::string::npos, std::size_t{17}, std::size_t{1000}, lines.size() - 1}) {
+    std::string raw = lines;
+    if (ctrl_z != std::string::npos) raw[ctrl_z] = '\x1A';
+    for (std::size_t chunk : {1u, 15u, 16u, 17u, 100u, 65536u}) {
+      MemoryFiles files;
+      auto input = Input(files, raw);
+      ShowTextReader reader(*input);
+      EXPECT_EQ(ReadAll(reader, chunk), TranslatedOneByteAtATime(raw)) << "chunk " << chunk << ", Ctrl-Z " << ctrl_z;
+    }
+  }
+}
+
 TEST(ShowTextReader, JoinsCrLfAcrossItsOwnRefills) {
   // The CR falls on the last byte of the reader's first raw block.
   std::string raw(65535, 'x');
