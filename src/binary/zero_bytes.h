@@ -155,17 +155,4 @@ void TakeMarkedIndices(std::span<std::uint64_t> marks, Visit visit) {
   }
 }
 
-// Calls visit(index) for each marked index in [begin, end), in order.
-template <typename Visit>
-void ForEachMarkedIndexIn(std::span<const std::uint64_t> marks, std::size_t begin, std::size_t end, Visit visit) {
-  if (begin >= end) return;
-  const std::size_t last_word = std::min(marks.size(), (end + 63) / 64);
-  for (std::size_t w = begin / 64; w < last_word; ++w) {
-    std::uint64_t bits = marks[w];
-    if (w == begin / 64) bits &= ~std::uint64_t{0} << (begin % 64);
-    if (w == (end - 1) / 64 && end % 64 != 0) bits &= ~(~std::uint64_t{0} << (end % 64));
-    for (; bits != 0; bits &= bits - 1) visit(w * 64 + static_cast<std::size_t>(std::countr_zero(bits)));
-  }
-}
-
 }  // namespace ustconv

@@ -345,8 +345,7 @@ class SpotValueTable {
   }
   // Clears the spots that have been given a value.
   void Clear() {
-    ForEachMarkedIndex(used_, kSpots, [this](std::size_t spot) { std::memset(&values_[spot * kSlots], 0, kSlots); });
-    used_.fill(0);
+    TakeMarkedIndices(used_, [this](std::size_t spot) { std::memset(&values_[spot * kSlots], 0, kSlots); });
   }
 
  private:

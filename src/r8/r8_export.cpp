@@ -17,8 +17,8 @@
 #include "r8/r8_export_show.h"
 #include "r8/r8_files.h"
 #include "r8/r8_levels.h"
-#include "r8/r8_text.h"
 #include "showfile/record_chain.h"
+#include "showtext/entry_list.h"
 #include "showtext/formatting.h"
 #include "showtext/text_file.h"
 

@@ -43,13 +43,8 @@ std::uint8_t PaletteOf(std::span<const std::uint8_t> table, std::size_t spot, bo
   return table[spot];
 }
 
-// Show text written in place, at a position that has room for it.
-template <std::size_t N>
-char* Put(char* out, const char (&text)[N]) {
-  std::memcpy(out, text, N - 1);
-  return out + N - 1;
-}
-// An empty view may have no data at all: copied without memcpy.
+// Show text written in place, at a position that has room for it. An empty
+// view may have no data at all: copied without memcpy.
 char* Put(char* out, std::string_view text) { return std::copy(text.begin(), text.end(), out); }
 
 // Room for the longest piece written at once: a cue's head (its text at
@@ -249,31 +244,31 @@ ConversionStatus R8ShowWalker::WriteR8Cues() {
 
 void R8ShowWalker::WriteCueHead(const RecordHeader& head, const CueFields& fixed) {
   char* out = out_.Room(kPieceRoom);
-  out = Put(out, "\n\n$QLIST   ");
+  out = PutLiteral(out, "\n\n$QLIST   ");
   out = PutDecimal(out, head.cue_list);
-  out = Put(out, "\nCUE        ");
+  out = PutLiteral(out, "\nCUE        ");
   out = PutOneDecimal(out, head.number);
   if (const std::optional<std::string_view> text = FindCueText(head)) {
-    out = Put(out, "\n  TEXT       ");
+    out = PutLiteral(out, "\n  TEXT       ");
     out = Put(out, *text);
   }
   // A fade's time and delay: "%s , %s".
   auto put_fade = [&out](std::uint16_t time, std::uint16_t delay) {
     out = PutOneDecimal(out, time);
-    out = Put(out, " , ");
+    out = PutLiteral(out, " , ");
     out = PutOneDecimal(out, delay);
   };
-  out = Put(out, "\n  UP         ");
+  out = PutLiteral(out, "\n  UP         ");
   put_fade(fixed.up_time, fixed.up_delay);
-  out = Put(out, "\n  DOWN       ");
+  out = PutLiteral(out, "\n  DOWN       ");
   put_fade(fixed.down_time, fixed.down_delay);
-  out = Put(out, "\n  LINK       ");
+  out = PutLiteral(out, "\n  LINK       ");
   out = PutOneDecimal(out, fixed.link_cue);
-  out = Put(out, "\n  $$DELAY    ");
+  out = PutLiteral(out, "\n  $$DELAY    ");
   out = PutTime(out, fixed.cue_delay);
-  out = Put(out, "\n  $$LOOP     ");
+  out = PutLiteral(out, "\n  $$LOOP     ");
   out = PutOneDecimal(out, fixed.loop_cue);
-  out = Put(out, " , H");
+  out = PutLiteral(out, " , H");
   out = PutHex(out, fixed.loop_count);
   *out++ = '\n';
   out_.Advance(out);
@@ -317,11 +312,11 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
   for (int p = 0; p < kPartTimeCount; ++p) {
     if (p >= 1 && used_parts_[p]) {
       char* out = out_.RawRoom(kPieceRoom);
-      out = Put(out, "\r\n  PART ");
+      out = PutLiteral(out, "\r\n  PART ");
       out = PutDecimal(out, static_cast<unsigned>(p));
-      out = Put(out, "\r\n  $$PTIME    ");
+      out = PutLiteral(out, "\r\n  $$PTIME    ");
       out = PutTime(out, part_times_[p][0]);
-      out = Put(out, "   ");
+      out = PutLiteral(out, "   ");
       out = PutTime(out, part_times_[p][1]);
       out_.RawAdvance(out);
     }
@@ -353,12 +348,7 @@ void R8ShowWalker::GatherSetValues() {
 }
 
 void R8ShowWalker::GatherSpotValues() {
-  for (std::size_t w = 0; w < spots_with_values_.size(); ++w) {
-    for (std::uint64_t bits = spots_with_values_[w]; bits != 0; bits &= bits - 1) {
-      spot_value_counts_[w * 64 + static_cast<std::size_t>(std::countr_zero(bits))] = 0;
-    }
-    spots_with_values_[w] = 0;
-  }
+  TakeMarkedIndices(spots_with_values_, [this](std::size_t spot) { spot_value_counts_[spot] = 0; });
   if (!record_has_spot_data_) return;
   // Few spot values are set, mostly eight zero bytes in a row: passed over at once.
   ForEachNonZeroByte(std::span(levels_).first(layout_.byte_sections_size), [this](std::size_t i, std::uint8_t) {
@@ -468,7 +458,7 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
         if (value.part != part) continue;
         char* out = out_.RawRoom(kPieceRoom);
         if (line_room == 0) {
-          out = Put(out, "\r\n  $$SPOT  ");
+          out = PutLiteral(out, "\r\n  $$SPOT  ");
           out = PutDecimal(out, spot_number, 2);
           *out++ = ' ';
           line_room = kEntriesPerLine;
@@ -477,7 +467,7 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
         ++written;
         out = PutDecimal(out, value.parameter, 2);
         std::memcpy(out, percent_text_[value.value].data(), 4);
-        out = Put(out + 4, "  ");
+        out = PutLiteral(out + 4, "  ");
         out_.RawAdvance(out);
       }
       if (written == 0) continue;
@@ -487,15 +477,15 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
       const std::uint8_t colour = PaletteOf(colours_, s, cue_flags_ & kHasColourPalettes);
       if (position == 0 && gobo == 0 && colour == 0) continue;
       char* out = out_.RawRoom(kPieceRoom);
-      out = Put(out, "\r\n  $$SPOT  ");
+      out = PutLiteral(out, "\r\n  $$SPOT  ");
       out = PutDecimal(out, spot_number, 2);
-      out = Put(out, "  ");
+      out = PutLiteral(out, "  ");
       // "<kind><%02d  " for each palette the spot takes.
       for (const auto& [palette, kind] : {std::pair{position, "POS<"}, {gobo, "GOB<"}, {colour, "COL<"}}) {
         if (palette == 0) continue;
         out = Put(out, std::string_view(kind, 4));
         out = PutDecimal(out, palette, 2);
-        out = Put(out, "  ");
+        out = PutLiteral(out, "  ");
       }
       out_.RawAdvance(out);
     }

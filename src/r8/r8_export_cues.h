@@ -13,7 +13,7 @@
 #include "core/conversion.h"
 #include "r8/r8_export_show.h"
 #include "r8/r8_levels.h"
-#include "r8/r8_text.h"
+#include "showtext/text_file.h"
 
 namespace ustconv::r8 {
 
