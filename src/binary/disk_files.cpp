@@ -61,6 +61,7 @@ class DescriptorOutput : public StagedOutput {
       failed_ = true;
       return;
     }
+    if (bytes.empty()) return;
     // A block at least as large as the buffer goes straight to the file.
     if (bytes.size() > kBufferSize - used_ || (used_ == 0 && bytes.size() == kBufferSize)) {
       Flush();

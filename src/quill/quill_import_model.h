@@ -12,6 +12,7 @@
 
 #include "quill/quill_files.h"
 #include "showtext/import_account.h"
+#include "showtext/keywords.h"
 
 namespace ustconv::quill {
 
@@ -76,7 +77,7 @@ struct QuillShowModel {
   // What the text gave and what it left behind, line by line.
   ImportAccount account;
   SectionState section = SectionState::kNone;
-  std::string last_section_keyword;
+  ShowTextKeyword last_section_keyword = ShowTextKeyword::kNone;
   bool stop = false;            // set by ENDDATA
   bool read_show_line = false;  // a line began with a show-text keyword
 

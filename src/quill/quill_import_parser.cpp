@@ -64,7 +64,7 @@ class LineParser {
         // Leaving the record section: content lines no longer reach the open
         // record. ENDDATA still writes it; the next record line drops it.
         model_.section = SectionState::kHeader;
-        model_.last_section_keyword = word;
+        model_.last_section_keyword = keyword;
         HeaderLine(keyword);
         break;
       case KeywordClass::kRecord:
@@ -74,7 +74,7 @@ class LineParser {
         } else {
           writer_.WriteOpenRecord(model_);
         }
-        model_.last_section_keyword = word;
+        model_.last_section_keyword = keyword;
         RecordLine(keyword, word);
         break;
       case KeywordClass::kContent:
@@ -343,7 +343,7 @@ class LineParser {
     switch (keyword) {
       case ShowTextKeyword::kText: {
         std::string_view text = TextAfterFirstWord(scanner_.line(), true);
-        if (model_.last_section_keyword == "CUE") {
+        if (model_.last_section_keyword == ShowTextKeyword::kCue) {
           writer_.WriteTextRecord(model_, text);
         } else {
           record.body.SetLabel(text);

@@ -35,8 +35,6 @@ constexpr std::array<SpotDataKind, 3> kSpotDataKinds = {{
     {kColourPaletteRecord, kHasColourPalettes, &R8ShowModel::colours},
 }};
 
-bool AnySet(const std::vector<std::uint8_t>& table) { return AnyNonZeroByte(table); }
-
 // A value a line gives a spot sets its presence byte (section 0) too: the
 // spots whose presence byte is set are the ones with values.
 void MarkSpotsWithValues(R8ShowModel& model) {
@@ -94,7 +92,7 @@ void WriteOpenR8Record(R8ShowModel& model, RecordOutput& output) {
 
   // They set their flags in the record, so they go first.
   for (const SpotDataKind& kind : kSpotDataKinds) {
-    if (AnySet(model.*kind.palettes)) WriteR8PaletteRecord(model, output, kind.type);
+    if (AnyNonZeroByte(model.*kind.palettes)) WriteR8PaletteRecord(model, output, kind.type);
   }
 
   AppendRecord(model, output, WorkFileOf(record.head.type),

@@ -125,11 +125,11 @@ class TextScanner {
     if (index >= token_count_) return {};
     return std::string_view(tokens_ + spans_[index].offset, spans_[index].length);
   }
+  // Token `index` is decimal digits only, 1 to 10 of them.
+  bool IsPlainDigits(std::size_t index) const { return index < token_count_ && spans_[index].plain_digits; }
   // ParseNumber of token `index` (0xFFFF past the last one). A point before
   // its last character is removed from the token, as ParseNumber(Token&)
   // does: what is read of the token afterwards is the shortened text.
-  // Token `index` is decimal digits only, 1 to 10 of them.
-  bool IsPlainDigits(std::size_t index) const { return index < token_count_ && spans_[index].plain_digits; }
   std::uint16_t ParseTokenNumber(std::size_t index) {
     // The usual token, decimal digits only, was read by SplitTokens.
     if (index < token_count_ && spans_[index].plain_digits) return spans_[index].value;
