@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "binary/byte_reader.h"
 #include "showfile/show_records.h"
 
 namespace ustconv {
@@ -38,7 +39,7 @@ bool WalkRecords(std::span<const std::uint8_t> file, std::size_t header_size, st
   while (file.size() - at >= kRecordHeaderSize) {
     for (; fetched < at + kAhead && fetched < file.size(); fetched += kLine) __builtin_prefetch(file.data() + fetched);
     visit(at);
-    const std::size_t length = file[at + kRecordLengthOffset] | (file[at + kRecordLengthOffset + 1] << 8);
+    const std::size_t length = LoadU16LittleEndian(file, at + kRecordLengthOffset);
     at += kRecordHeaderSize;
     if (length > file.size() - at) return false;
     at += length;
