@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Fails when a folder of src/ includes one that is not below it.
 
-The layers, from the bottom: core, binary, showtext, showfile, the two
+The layers, from the bottom: core, binary, showtext, show (the show model), showfile, the two
 families (quill, r8: never each other), commands, then the front ends
 (cli, gui: never each other). Only gui may include Qt.
 """
@@ -13,12 +13,13 @@ LAYER = {
     "core": 0,
     "binary": 1,
     "showtext": 2,
-    "showfile": 3,
-    "quill": 4,
-    "r8": 4,
-    "commands": 5,
-    "cli": 6,
-    "gui": 6,
+    "show": 3,
+    "showfile": 4,
+    "quill": 5,
+    "r8": 5,
+    "commands": 6,
+    "cli": 7,
+    "gui": 7,
 }
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"/]+)/')
 QT_INCLUDE = re.compile(r"^\s*#\s*include\s*<(Q[A-Za-z]+)")
