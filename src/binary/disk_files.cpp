@@ -320,6 +320,8 @@ std::optional<std::string> DiskFiles::CreateWorkDirectory(const std::string& par
 }
 
 bool DiskFiles::RemoveWorkDirectory(const std::string& path) {
+  // Not half removed by this thread while an interruption removes the rest.
+  InterruptionsHeldOff held;
   std::error_code error;
   fs::remove_all(fs::path(path), error);
   Forget(path);

@@ -47,7 +47,11 @@ void RemoveLeftovers() {
         fs::remove(path, error);
         break;
       case Leftover::kDirectory:
-        fs::remove_all(path, error);
+        // The converter may remove a file of it meanwhile, which ends a
+        // removal early: tried again until nothing is there.
+        for (int attempt = 0; attempt < 100 && fs::exists(fs::symlink_status(path, error)); ++attempt) {
+          fs::remove_all(path, error);
+        }
         break;
       case Leftover::kEmptyFile:
         if (fs::is_regular_file(fs::symlink_status(path, error)) && fs::file_size(path, error) == 0 && !error) {

@@ -102,11 +102,12 @@ int RunBatchConversion(CommandId id, const ConversionOptions& options) {
     std::fprintf(stderr, "ustconv: %s is not a directory\n", options.output_directory.c_str());
     return kExitFailure;
   }
-  const std::vector<BatchItem> items =
+  std::vector<BatchItem> items =
       PlanBatch(command, options.paths, options.output_directory, FileNamesIn(options.output_directory));
   const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
 
   CommandLineFiles files(options.keep_work_files);
+  const std::vector<std::string> reserved = ReserveChosenNames(command, items, files.files());
   BatchReport report(stdout, stderr, isatty(fileno(stderr)) != 0, items.size(),
                      options.json ? BatchReport::Form::kJson : BatchReport::Form::kLines);
   const Converters converters = ConvertersFor(options, files.files());
@@ -126,6 +127,7 @@ int RunBatchConversion(CommandId id, const ConversionOptions& options) {
       },
       BatchObserver{[&](std::size_t index, const BatchResult& result) { report.Finished(items[index], result); },
                     [&](std::size_t done) { report.Progress(done); }});
+  ReleaseReservedNames(files.files(), reserved);
   return report.Close();
 }
 
