@@ -288,6 +288,20 @@ const FailureCase kFailures[] = {
        fixture::WriteBytes(base + ".lib", files.library);
      },
      "Bad file data !!!", -1},
+    // Companions of a show with other counts (copied from another show, or
+    // left of another version): damage, named.
+    {"patch file of a show with other channels",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.patch[13] = static_cast<std::uint8_t>(files.patch[13] + 1);
+       fixture::WriteBytes(base + ".pat", files.patch);
+     },
+     "Bad file data !!!\n", -1, ".pat"},
+    {"library file of a show with other spots",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.library[22] = static_cast<std::uint8_t>(files.library[22] + 1);
+       fixture::WriteBytes(base + ".lib", files.library);
+     },
+     "Bad file data !!!\n", -1, ".lib"},
     {"level-buffer size unlike the layout's",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.cue[10] = static_cast<std::uint8_t>(files.cue[10] + 1);
