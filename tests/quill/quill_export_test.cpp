@@ -193,7 +193,7 @@ TEST_F(QuillExportTest, ExampleShowGivesItsText) {
 TEST_F(QuillExportTest, MissingSourceOrDestinationIsNamed) {
   EXPECT_EQ(Export(), -35);
   EXPECT_EQ(messages.shown,
-            (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open source file !!!\n" + base + ".cue\n"}}));
+            (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open source file !!!\n" + base + ".cue: no such file\n"}}));
   EXPECT_FALSE(std::filesystem::exists(base + ".ust"));
 
   WriteShow({});
@@ -241,7 +241,7 @@ TEST_F(QuillExportTest, MissingPatchFileIsNamedAndAnEarlierTextKept) {
   testing::WriteFile(base + ".ust", "earlier text");
   EXPECT_EQ(Export(), -35);
   EXPECT_EQ(messages.shown,
-            (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open patch file !!!\n" + base + ".pat\n"}}));
+            (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open patch file !!!\n" + base + ".pat: no such file\n"}}));
   EXPECT_EQ(Text(), "earlier text");
 }
 
