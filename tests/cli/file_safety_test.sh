@@ -187,6 +187,54 @@ for round in 1 2 3 4 5; do
   [ -z "$(find "$work/shared" -empty)" ] || fail "two batches at once: an empty file is left"
 done
 
+# --- Usage, limits and the standard output --------------------------------
+expect_run() {  # description, expected exit status, text expected on stderr ('' for none), command...
+  local description=$1 expected=$2 text=$3
+  shift 3
+  timeout 20 "$@" >"$work/stdout" 2>"$work/stderr"
+  local status=$?
+  [ "$status" -eq "$expected" ] || { fail "$description: exit $status, expected $expected"; sed 's/^/  /' "$work/stderr"; }
+  [ -z "$text" ] || grep -qF -- "$text" "$work/stderr" || { fail "$description: '$text' not said"; sed 's/^/  /' "$work/stderr"; }
+}
+fresh_folder
+cd "$work/f"
+expect_run "-j without -o" 2 "-j requires -o" "$ustconv" text-to-quill -j 2 c0011.ust
+expect_run "an empty -o" 2 "an empty DIR names no folder" "$ustconv" text-to-quill -o "" c0011.ust
+for value in 0 abc -3; do
+  expect_run "-j $value" 2 "'$value' is no count: give a whole number from 1 up" "$ustconv" text-to-quill -o out -j "$value" c0011.ust
+done
+expect_run "--list 0" 2 "'0' is no count" "$ustconv" quill-to-text --usitt --list 0 c0021.cue
+grep -q "not in range" "$work/stderr" && fail "--list 0: a range of floating point numbers"
+long=$(printf 'x%.0s' $(seq 1 300))
+expect_run "an -o folder that cannot be examined" 1 "is not a directory" "$ustconv" text-to-quill -o "$long/out" c0011.ust
+expect_run "a missing source says why" 1 "absent.cue: no such file" "$ustconv" quill-to-text absent.cue
+expect_run "a name too long says why" 1 "name too long" "$ustconv" quill-to-text "$long.cue" x.ust
+# 249 characters: the staged name beside it is longer than a folder takes.
+name249=$(printf 'n%.0s' $(seq 1 245)).ust
+expect_run "a destination of 249 characters" 0 "" "$ustconv" quill-to-text c0021.cue "$name249"
+[ -s "$name249" ] || fail "a destination of 249 characters: not written"
+truncate -s 1100M huge.ust
+start=$(date +%s)
+expect_run "a too large text on standard input" 1 "- is larger than any show text" "$ustconv" text-to-quill - c0090.cue <huge.ust
+[ $(($(date +%s) - start)) -lt 5 ] || fail "a too large text on standard input: not refused at once"
+rm huge.ust
+expect_run "a source given twice in a batch" 1 "" "$ustconv" quill-to-text -o twice c0021.cue c0021.cue
+grep -qF "c0021.cue is given twice" "$work/stdout" "$work/stderr" || fail "a source given twice: not named so"
+cp c0011.ust "$(printf 'caf\xe9.ust')"
+cp c0011.ust "café.ust"
+"$ustconv" text-to-quill -o json --json "$(printf 'caf\xe9.ust')" café.ust >"$work/json" 2>/dev/null
+python3 -c 'import json,sys; sources=[r["source"] for r in json.load(open(sys.argv[1]))["results"]]; sys.exit(0 if sources == ["caf\udce9.ust", "café.ust"] else 1)' "$work/json" ||
+  { fail "--json file names: not UTF-8 with the other bytes escaped"; cat "$work/json"; }
+"$ustconv" inspect --json absent.cue >"$work/json" 2>/dev/null
+python3 -c 'import json,sys; sys.exit(0 if "failure" in json.load(open(sys.argv[1])) else 1)' "$work/json" ||
+  fail "inspect --json of a file it cannot read: no failure object"
+# Every write to a full standard output is a failure.
+for command in "inspect c0021.cue" "inspect --json c0021.cue" "check c0011.ust --family quill" "--help" \
+  "quill-to-text c0021.cue -" "text-to-quill -o full c0011.ust"; do
+  expect_run "$command on a full standard output" 1 "" sh -c "exec \"\$0\" $command >/dev/full" "$ustconv"
+done
+cd "$work"
+
 # --- Imports killed at random points -------------------------------------
 show_state() {  # the digest of a show's four files (or of what is missing)
   local base=$1 digest=
