@@ -53,7 +53,9 @@ convert|c0021.cue|r8
 inspect|c0021.cue|none
 check|c0011.ust|none
 '
-for name in $("$ustconv" --help | sed -n '/^SUBCOMMANDS:/,/^$/p' | awk 'NR > 1 && NF {print $1}'); do
+subcommands=$("$ustconv" --help | sed -n '/^[Ss][Uu][Bb][Cc][Oo][Mm][Mm][Aa][Nn][Dd][Ss]:/,/^$/p' | awk 'NR > 1 && NF {print $1}')
+[ "$(wc -w <<<"$subcommands")" -ge 7 ] || fail "the subcommands of --help: $subcommands"
+for name in $subcommands; do
   grep -q "^$name|" <<<"$table" || fail "subcommand $name has no row in the table of hostile runs"
 done
 
