@@ -28,12 +28,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-snapshot() {  # a folder's names, kinds, links and contents
-  (cd "$1" && find . -print0 | sort -z | while IFS= read -r -d '' f; do
-    if [ -L "$f" ]; then echo "$f -> $(readlink "$f")"
-    elif [ -f "$f" ]; then echo "$f $(sha256sum <"$f" | cut -c1-16) $(stat -c %a "$f")"
-    else echo "$f $(stat -c %F "$f")"; fi
-  done)
+snapshot() {  # a folder's names, kinds, modes, links and contents
+  (cd "$1" && find . -printf '%p %y %m %l\n' | sort && find . -type f -exec sha256sum {} + | sort)
 }
 
 leftovers() {  # what a run may not leave: staged files beside the shows, work directories
@@ -238,13 +234,13 @@ done
 cd "$work"
 
 # --- Imports killed at random points -------------------------------------
-show_state() {  # the digest of a show's four files (or of what is missing)
-  local base=$1 digest=
+same_show() {  # folder, folder, base name: the four files alike (or missing alike) in both
+  local extension
   for extension in cue lib pat txt; do
-    if [ -f "$base.$extension" ]; then digest+=$(sha256sum <"$base.$extension" | cut -c1-16); else digest+=missing; fi
-    digest+=" "
+    if [ -f "$1/$3.$extension" ] || [ -f "$2/$3.$extension" ]; then
+      cmp -s "$1/$3.$extension" "$2/$3.$extension" || return 1
+    fi
   done
-  echo "$digest"
 }
 
 for family in quill r8; do
@@ -255,8 +251,6 @@ for family in quill r8; do
   big="$work/kill/$family/big.ust"
   "$ustconv" $conversion "$big" "$work/kill/$family/new/${letter}0050.cue" 2>/dev/null
   "$ustconv" $conversion "$examples/$old_text" "$work/kill/$family/old/${letter}0050.cue" 2>/dev/null
-  new_state=$(show_state "$work/kill/$family/new/${letter}0050")
-  old_state=$(show_state "$work/kill/$family/old/${letter}0050")
   # Kill points spread over the whole run, its commit included.
   start=$(date +%s%N)
   "$ustconv" $conversion "$big" "$work/kill/$family/new/${letter}0050.cue" 2>/dev/null
@@ -264,7 +258,7 @@ for family in quill r8; do
   show="$work/kill/$family/show"
   whole_old=0 whole_new=0
   for point in $(seq 1 60); do
-    if [ ! -d "$show" ] || [ "$(show_state "$show/${letter}0050")" != "$old_state" ]; then
+    if [ ! -d "$show" ] || ! same_show "$show" "$work/kill/$family/old" ${letter}0050; then
       rm -rf "$show"
       cp -r "$work/kill/$family/old" "$show"
     fi
@@ -277,10 +271,9 @@ for family in quill r8; do
     sleep "$(printf '0.%06d' "$delay_us")"
     kill -$signal $pid 2>/dev/null
     wait $pid 2>/dev/null
-    state=$(show_state "$show/${letter}0050")
-    if [ "$state" = "$old_state" ]; then whole_old=$((whole_old + 1))
-    elif [ "$state" = "$new_state" ]; then whole_new=$((whole_new + 1))
-    else fail "$family import killed (SIG$signal) after ${delay_us} us: a show of two versions: $state"; fi
+    if same_show "$show" "$work/kill/$family/old" ${letter}0050; then whole_old=$((whole_old + 1))
+    elif same_show "$show" "$work/kill/$family/new" ${letter}0050; then whole_new=$((whole_new + 1))
+    else fail "$family import killed (SIG$signal) after ${delay_us} us: a show of two versions: $(ls -l "$show")"; fi
     left=$(leftovers "$show")
     [ -z "$left" ] || { fail "$family import killed (SIG$signal) after ${delay_us} us: left $left"; rm -rf "${TEMP:?}"/*; }
   done
