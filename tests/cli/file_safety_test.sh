@@ -278,6 +278,28 @@ for family in quill r8; do
     [ -z "$left" ] || { fail "$family import killed (SIG$signal) after ${delay_us} us: left $left"; rm -rf "${TEMP:?}"/*; }
   done
   echo "$family: 60 kills, $whole_old shows left old, $whole_new new"
+  # An export and a check leave nothing behind either.
+  export_conversion=quill-to-text
+  [ $family = r8 ] && export_conversion=r8-to-text && cp "$work/kill/$family/big.MIX" "$work/kill/$family/new/v0050.MIX"
+  "$ustconv" $export_conversion "$work/kill/$family/new/${letter}0050.cue" "$work/kill/$family/whole.ust" 2>/dev/null
+  for point in $(seq 1 10); do
+    rm -f "$work/kill/$family/new/out.ust"
+    "$ustconv" $export_conversion "$work/kill/$family/new/${letter}0050.cue" "$work/kill/$family/new/out.ust" 2>/dev/null &
+    pid=$!
+    sleep "$(printf '0.%06d' $(((RANDOM * 32768 + RANDOM) % span_us)))"
+    kill -TERM $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    [ ! -e "$work/kill/$family/new/out.ust" ] || cmp -s "$work/kill/$family/new/out.ust" "$work/kill/$family/whole.ust" ||
+      fail "$family export killed: a text cut short"
+    left=$(leftovers "$work/kill/$family/new")
+    [ -z "$left" ] || { fail "$family export killed: left $left"; rm -f "$work/kill/$family/new"/.*.????????????????; }
+    "$ustconv" check "$big" --family $family >/dev/null 2>&1 &
+    pid=$!
+    sleep "$(printf '0.%06d' $(((RANDOM * 32768 + RANDOM) % span_us)))"
+    kill -INT $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    [ -z "$(ls -A "$TEMP")" ] || { fail "$family check killed: TEMP holds $(ls -A "$TEMP")"; rm -rf "${TEMP:?}"/*; }
+  done
 done
 
 if [ "$failures" -ne 0 ]; then
