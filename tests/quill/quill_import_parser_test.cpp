@@ -201,11 +201,19 @@ TEST(QuillImportParserTest, TimesAndDelays) {
 }
 
 TEST(QuillImportParserTest, CueListIsDecimal) {
-  for (auto [text, list] : {std::pair{"01", 1}, std::pair{"10", 10}, std::pair{"255", 255}, std::pair{"256", 0}}) {
+  for (auto [text, list] : {std::pair{"01", 1}, std::pair{"10", 10}, std::pair{"255", 255}}) {
     ImportParser parser;
     parser.Parse(std::string("$QLIST\t") + text + "\nCUE 1\n");
     EXPECT_EQ(parser.record().header.cue_list, list) << text;
   }
+  // A cue list one byte cannot number is not merged into another: its cues
+  // are left out up to the next $QLIST.
+  ImportParser beyond;
+  beyond.Parse("$QLIST 256\nCUE 1\nCHAN 1@50\n$QLIST 2\nCUE 2\n");
+  EXPECT_EQ(beyond.record().header.cue_list, 2);
+  EXPECT_EQ(beyond.model().account.cues(), 1u);
+  ASSERT_EQ(beyond.model().account.values().size(), 1u);
+  EXPECT_EQ(beyond.model().account.values()[0].token, "256");
   ImportParser parser;
   parser.Parse("CUE 1\n");
   EXPECT_EQ(parser.record().header.cue_list, 1);
