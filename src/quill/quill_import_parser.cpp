@@ -129,9 +129,11 @@ class LineParser {
       case ShowTextKeyword::kPatchXy:
         for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
           const std::optional<std::uint16_t> spot = values_.Number(i, "$PATCHXY spot");
-          if (!spot) continue;
-          const std::optional<std::uint16_t> value = values_.Number(i + 1, "$PATCHXY value");
-          if (!value) continue;
+          const std::optional<std::uint16_t> value = spot ? values_.Number(i + 1, "$PATCHXY value") : std::nullopt;
+          if (!value) {
+            if (values_.OutOfStep(i + 2)) break;
+            continue;
+          }
           const std::size_t index = ZeroBased(*spot, kMaxSpots);
           if (index < kMaxSpots) model_.xy_settings[index] = LowByte(*value - 1u);
         }
@@ -219,11 +221,14 @@ class LineParser {
   void PatchLine(bool scrollers) {
     if (values_.Number(1, scrollers ? "$PATCHSCRL page" : "PATCH page") != 1) return;
     for (std::size_t i = 2; i + 2 < tokens_.count(); i += 3) {
-      const std::optional<std::uint16_t> target = values_.Number(i, scrollers ? "$PATCHSCRL scroller" : "PATCH channel");
-      if (!target) continue;
+      const std::optional<std::uint16_t> target =
+          values_.Number(i, scrollers ? "$PATCHSCRL scroller" : "PATCH channel");
       const std::optional<std::uint16_t> dimmer_number =
-          values_.Number(i + 1, scrollers ? "$PATCHSCRL dimmer" : "PATCH dimmer");
-      if (!dimmer_number) continue;
+          target ? values_.Number(i + 1, scrollers ? "$PATCHSCRL dimmer" : "PATCH dimmer") : std::nullopt;
+      if (!dimmer_number) {
+        if (values_.OutOfStep(i + 3)) break;
+        continue;
+      }
       std::size_t dimmer = ZeroBased(*dimmer_number, kMaxDimmers);
       if (dimmer == kMaxDimmers) {
         BeyondLimits(scrollers ? "$PATCHSCRL dimmer" : "PATCH dimmer");
@@ -254,9 +259,11 @@ class LineParser {
                     std::string_view channel_field) {
     for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
       const std::optional<std::uint16_t> number = values_.Number(i, entry_field);
-      if (!number) continue;
-      const std::optional<std::uint16_t> channel = values_.Number(i + 1, channel_field);
-      if (!channel) continue;
+      const std::optional<std::uint16_t> channel = number ? values_.Number(i + 1, channel_field) : std::nullopt;
+      if (!channel) {
+        if (values_.OutOfStep(i + 2)) break;
+        continue;
+      }
       std::size_t entry = ZeroBased(*number, table.size());
       if (entry < table.size()) table[entry] = LowWord(*channel - 1u);
     }
@@ -267,14 +274,14 @@ class LineParser {
     if (!model_.device_tables) return;
     for (std::size_t i = 1; i + 3 < tokens_.count(); i += 4) {
       const std::optional<std::uint16_t> number = values_.Number(i, "$PATCHSPOT spot");
-      if (!number) continue;
       std::array<std::uint8_t, 3> info{};
-      bool whole = true;
+      bool whole = number.has_value();
       for (std::size_t k = 0; k < info.size() && whole; ++k) {
         const std::optional<std::uint16_t> value = values_.Number(i + 1 + k, "$PATCHSPOT value", kMaxByte);
         whole = value.has_value();
         info[k] = LowByte(value.value_or(0));
       }
+      if (!whole && values_.OutOfStep(i + 4)) break;
       std::size_t spot = ZeroBased(*number, model_.device_spots);
       if (whole && spot < model_.device_spots) model_.spot_device_info[spot] = info;
     }
@@ -297,9 +304,12 @@ class LineParser {
     definition[0] = type;
     for (std::size_t i = 2; i + 1 < tokens_.count(); i += 2) {
       const std::optional<std::uint16_t> slot = values_.Number(i, "$DEVICEDEF slot", kMaxByte);
-      if (!slot) continue;
-      const std::optional<std::uint16_t> attribute = values_.Number(i + 1, "$DEVICEDEF attribute");
-      if (!attribute) continue;
+      const std::optional<std::uint16_t> attribute =
+          slot ? values_.Number(i + 1, "$DEVICEDEF attribute") : std::nullopt;
+      if (!attribute) {
+        if (values_.OutOfStep(i + 2)) break;
+        continue;
+      }
       if (*attribute < kDeviceDefinitionEntries) definition[*attribute] = LowByte(*slot);
     }
     model_.any_device_definition = true;
@@ -448,9 +458,11 @@ class LineParser {
     std::uint8_t* const part_of_channel = record.part_data.data() + model_.record_spots * kSlotsPerSpot;
     for (std::size_t i = 1; i + 1 < count; i += 2) {
       const std::optional<std::uint16_t> number = values_.Number(i, number_field);
-      if (!number) continue;
-      const std::optional<std::uint16_t> level = values_.Level(i + 1, level_field);
-      if (!level) continue;
+      const std::optional<std::uint16_t> level = number ? values_.Level(i + 1, level_field) : std::nullopt;
+      if (!level) {
+        if (values_.OutOfStep(i + 2)) break;
+        continue;
+      }
       if (*number == 0 || *number > items) {
         BeyondLimits(number_field);
         continue;
@@ -497,15 +509,20 @@ class LineParser {
       if (name == "POS" || name == "GOB" || name == "COL") {
         // A palette reference, whose value is the palette number.
         const std::optional<std::uint16_t> palette = values_.Number(i + 1, "$$SPOT palette", kMaxByte);
-        if (!palette) continue;
+        if (!palette) {
+          if (values_.OutOfStep(i + 2)) break;
+          continue;
+        }
         const std::size_t kind = name == "POS" ? kPosition : name == "GOB" ? kGobo : kColour;
         record.references[kind][spot] = LowByte(*palette);
         continue;
       }
       const std::optional<std::uint16_t> attribute = values_.Number(i, "$$SPOT attribute");
-      if (!attribute) continue;
-      const std::optional<std::uint16_t> level = values_.Level(i + 1, "$$SPOT level");
-      if (!level) continue;
+      const std::optional<std::uint16_t> level = attribute ? values_.Level(i + 1, "$$SPOT level") : std::nullopt;
+      if (!level) {
+        if (values_.OutOfStep(i + 2)) break;
+        continue;
+      }
       const std::uint32_t value = *level;
       if (*attribute >= kDeviceDefinitionEntries) continue;
       std::uint8_t slot = (*definition)[*attribute];

@@ -128,10 +128,14 @@ class LineParser {
   }
 
   // Calls visit(i) for each group of `size` tokens from `first` whose first
-  // `needed` tokens are present; an incomplete last group is ignored.
+  // `needed` tokens are present; an incomplete last group is ignored. A word
+  // in a group puts the rest of the line out of step: the groups end there.
   template <typename Visit>
   void ForEachGroup(std::size_t first, std::size_t size, std::size_t needed, Visit visit) {
-    for (std::size_t i = first; i + needed <= count(); i += size) visit(i);
+    for (std::size_t i = first; i + needed <= count(); i += size) {
+      visit(i);
+      if (values_.OutOfStep(i + size)) break;
+    }
   }
 
   // --- header class ---

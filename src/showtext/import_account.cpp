@@ -58,11 +58,16 @@ std::string Plural(std::size_t count, std::string_view one, std::string_view man
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-std::string Quoted(std::string_view token) { return "\"" + std::string(token) + "\""; }
+// A token as the account names it; a value that is not there at all is missing.
+std::string Quoted(std::string_view token) {
+  return token.empty() ? std::string("missing") : "\"" + std::string(token) + "\"";
+}
 
 // What became of a value: "no number", "beyond its field, left out", ...
 std::string_view ValueOutcome(const ImportAccount::ValueEntry& entry) {
-  if (entry.reading == ValueReading::kNotANumber) return "no number, left out";
+  if (entry.reading == ValueReading::kNotANumber) {
+    return entry.rest_of_line_left_out ? "no number, left out with the rest of the line" : "no number, left out";
+  }
   return entry.kept_at_limit ? "beyond its field, kept at its limit" : "beyond its field, left out";
 }
 
@@ -148,7 +153,8 @@ void ImportAccount::CueNumberNotStorable(std::size_t line_number, std::string_vi
 
 void ImportAccount::AddValue(std::size_t line_number, std::string_view field, std::string_view token,
                              ValueReading reading, bool kept_at_limit) {
-  if (values_.size() < kListedValues) {
+  last_value_listed_ = values_.size() < kListedValues;
+  if (last_value_listed_) {
     values_.push_back(
         ValueEntry{line_number, std::string(field), std::string(token.substr(0, kQuotedTokenLength)), reading,
                    kept_at_limit});
@@ -159,6 +165,10 @@ void ImportAccount::ValueLeftOut(std::size_t line_number, std::string_view field
                                  ValueReading reading) {
   ++(reading == ValueReading::kBeyondField ? values_beyond_left_out_ : values_not_numbers_);
   AddValue(line_number, field, token, reading, false);
+}
+
+void ImportAccount::RestOfLineLeftOut() {
+  if (last_value_listed_) values_.back().rest_of_line_left_out = true;
 }
 
 void ImportAccount::ValueKeptAtLimit(std::size_t line_number, std::string_view field, std::string_view token) {
@@ -371,7 +381,11 @@ std::string ImportAccount::Json() const {
             ", \"field\": " + JsonString(entry.field) + ", \"token\": " + JsonString(entry.token) +
             ", \"reading\": " +
             JsonString(entry.reading == ValueReading::kNotANumber ? "no number" : "beyond its field") +
-            ", \"kept\": " + JsonString(entry.kept_at_limit ? "at its limit" : "left out") + "}";
+            ", \"kept\": " +
+            JsonString(entry.kept_at_limit           ? "at its limit"
+                       : entry.rest_of_line_left_out ? "left out with the rest of the line"
+                                                     : "left out") +
+            "}";
     first = false;
   }
   json += "]}, \"ctrl_z\": ";

@@ -92,6 +92,8 @@ class ImportAccount {
   // one value) is left out. `field` names the place ("CHAN level"), `token`
   // is the token as written.
   void ValueLeftOut(std::size_t line_number, std::string_view field, std::string_view token, ValueReading reading);
+  // The rest of the line after the last value left out is left out with it.
+  void RestOfLineLeftOut();
   // A number beyond what its field holds, stored as the field's limit.
   void ValueKeptAtLimit(std::size_t line_number, std::string_view field, std::string_view token);
   // The input ended at a Ctrl-Z on `line_number` with `bytes_not_read`
@@ -131,6 +133,7 @@ class ImportAccount {
     std::string token;  // at most kQuotedTokenLength characters
     ValueReading reading = ValueReading::kNotANumber;
     bool kept_at_limit = false;
+    bool rest_of_line_left_out = false;
   };
   // The first kListedValues entries are kept one by one; the counts take all.
   static constexpr std::size_t kListedValues = 1000;
@@ -163,6 +166,7 @@ class ImportAccount {
   void AddValue(std::size_t line_number, std::string_view field, std::string_view token, ValueReading reading,
                 bool kept_at_limit);
   std::vector<ValueEntry> values_;
+  bool last_value_listed_ = false;
   std::size_t values_not_numbers_ = 0;
   std::size_t values_beyond_left_out_ = 0;
   std::size_t values_kept_at_limit_ = 0;

@@ -38,6 +38,16 @@ class LineValues {
   std::optional<std::uint16_t> Time(std::size_t i, std::string_view field) {
     return KeptAtLimit(ReadTime(scanner_.whole_token(i)), i, field);
   }
+  // After an entry left out: true when a word stood in it, which puts the
+  // rest of a line of groups (pairs, triples) out of step. The caller stops
+  // there; the rest, from token `next` on, is left out with the entry.
+  bool OutOfStep(std::size_t next) {
+    if (!word_met_) return false;
+    word_met_ = false;
+    if (next < scanner_.token_count()) account_.RestOfLineLeftOut();
+    return true;
+  }
+
   // A LINK or LOOP cue number, packed BCD; nothing when the show cannot hold it.
   std::optional<std::uint16_t> CueNumber(std::size_t i, std::string_view field) {
     const FieldValue read = ReadCueNumber(scanner_.whole_token(i));
@@ -47,6 +57,7 @@ class LineValues {
 
  private:
   std::nullopt_t LeftOut(std::size_t i, std::string_view field, ValueReading reading) {
+    word_met_ = reading == ValueReading::kNotANumber;
     account_.ValueLeftOut(scanner_.line_number(), field, scanner_.written_token(i), reading);
     return std::nullopt;
   }
@@ -59,6 +70,7 @@ class LineValues {
 
   const TextScanner& scanner_;
   ImportAccount& account_;
+  bool word_met_ = false;  // the last entry left out held a word
 };
 
 }  // namespace ustconv

@@ -77,7 +77,7 @@ std::vector<Cue> CuesOfForeignText(const std::string& text, int channel_limit) {
     }
     if (!open) continue;
     if (keyword == "PART") in_part = true;
-    if (keyword == "UP" && !in_part && words.size() > 1) open->up_tenths = Tenths(words[1]);
+    if (keyword == "UP" && !in_part && words.size() > 1) open->up_tenths = Tenths(words[1]).value_or(open->up_tenths);
     if (keyword == "CHAN") AddLevels(*open, words, channel_limit);
   }
   close();
