@@ -151,6 +151,20 @@ TEST(QuillImportParserTest, HeaderCountsAreLimitedToTheLayout) {
   scrollers_first.Parse("SET $SCROLLERS 400\nSET CHANNELS 2000\n");
   EXPECT_EQ(scrollers_first.model().header.scrollers, 255);
   EXPECT_EQ(scrollers_first.model().header.channels, 1024 - 255);
+
+  // Counts beyond 16 bits are beyond the limits too, never wrapped; a word
+  // is no count, and the count stays as it was.
+  ImportParser wide;
+  wide.Parse("SET DIMMERS 65537\nSET CHANNELS 4294967297\nSET $SPOTS 65537\nSET $FRAMES 65537\nSET $INPUT ten\n");
+  const QuillFileHeader& wide_header = wide.model().header;
+  EXPECT_EQ(wide_header.dimmers, 1024);
+  EXPECT_EQ(wide_header.channels, 1024);
+  EXPECT_EQ(wide_header.spots, 192);
+  EXPECT_EQ(wide_header.frames_per_scroller, 68);
+  EXPECT_EQ(wide_header.inputs, 0);
+  EXPECT_EQ(wide.model().account.beyond_limits().size(), 4u);
+  ASSERT_EQ(wide.model().account.values().size(), 1u);
+  EXPECT_EQ(wide.model().account.values()[0].field, "SET $INPUT");
 }
 
 TEST(QuillImportParserTest, PlayTextKeepsFortyCharacters) {
