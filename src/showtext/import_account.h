@@ -147,6 +147,10 @@ class ImportAccount {
   bool end_data_missing() const { return end_data_missing_; }
 
  private:
+  // Lists one value, the first kListedValues of them.
+  void AddValue(std::size_t line_number, std::string_view field, std::string_view token, ValueReading reading,
+                bool kept_at_limit);
+
   std::size_t lines_ = 0;
   std::size_t empty_lines_ = 0;
   std::size_t comment_lines_ = 0;
@@ -163,8 +167,6 @@ class ImportAccount {
   std::map<std::string, Occurrences, std::less<>> beyond_limits_;
   Occurrences unstorable_cues_;
   std::string first_unstorable_cue_;
-  void AddValue(std::size_t line_number, std::string_view field, std::string_view token, ValueReading reading,
-                bool kept_at_limit);
   std::vector<ValueEntry> values_;
   bool last_value_listed_ = false;
   std::size_t values_not_numbers_ = 0;

@@ -167,6 +167,51 @@ TEST(QuillImportParserTest, HeaderCountsAreLimitedToTheLayout) {
   EXPECT_EQ(wide.model().account.values()[0].field, "SET $INPUT");
 }
 
+// Each value read by its field's form: a word, or a number beyond a field
+// that cannot hold it at its limit, is left out and named with its field
+// and token, and the field keeps what it had.
+TEST(QuillImportParserTest, EachFieldNamesWhatItCannotRead) {
+  const std::string setup = "SET CHANNELS 8\nSET $SPOTS 2\n$DEVICEDEF 1 01<01\n$PATCHSPOT 1=1<1/1\n";
+  const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+      {"PATCH one 1<1@100", {"PATCH page", "one"}},
+      {"PATCH 1 1<x@100", {"PATCH dimmer", "x"}},
+      {"$PATCHSCRL 1 70000<2@100", {"$PATCHSCRL scroller", "70000"}},
+      {"$PATCHXY x<1", {"$PATCHXY spot", "x"}},
+      {"$PATCHSPOT 1=256<1/1", {"$PATCHSPOT value", "256"}},
+      {"$DEVICEDEF 300 01<01", {"$DEVICEDEF type", "300"}},
+      {"$DEVICEDEF 1 01<one", {"$DEVICEDEF attribute", "one"}},
+      {"$INP2CHAN 1<x", {"$INP2CHAN channel", "x"}},
+      {"$SCRL2CHAN y<1", {"$SCRL2CHAN scroller", "y"}},
+      {"$DISKVER 300", {"$DISKVER", "300"}},
+      {"SET DIMMERS many", {"SET DIMMERS", "many"}},
+      {"$QLIST 256", {"$QLIST", "256"}},
+      {"CUE 1\n$$SPOT 01 POS<256", {"$$SPOT palette", "256"}},
+      {"CUE 1\n$$SPOT one 01@50", {"$$SPOT spot", "one"}},
+      {"CUE 1\n$$SPOT 01 01@half", {"$$SPOT level", "half"}},
+      {"CUE 1\n$$SPOT 01 x@50", {"$$SPOT attribute", "x"}},
+      {"CUE 1\n$$DELAY soon", {"$$DELAY", "soon"}},
+      {"CUE 1\nPART 1\n$$PTIME 1.25", {"$$PTIME time", "1.25"}},
+      {"CUE 1\nPART 33", {"PART", "33"}},
+      {"CUE 1\nDOWN 2:", {"DOWN time", "2:"}},
+      {"CUE 1\n$$SCROLLER 1@FULL", {"$$SCROLLER level", "FULL"}},
+  };
+  for (const auto& [line, named] : cases) {
+    ImportParser parser;
+    parser.Parse(setup + line + "\n");
+    const auto& values = parser.model().account.values();
+    ASSERT_EQ(values.size(), 1u) << line;
+    EXPECT_EQ(values[0].field, named.first) << line;
+    EXPECT_EQ(values[0].token, named.second) << line;
+  }
+  ImportParser kept;
+  kept.Parse(setup + "$DISKVER 60\n$DISKVER x\nCUE 1\n$$DELAY 2\n$$DELAY -1\nUP 3 , 1\nUP x , y\n");
+  EXPECT_EQ(kept.model().header.disk_version, 60);
+  EXPECT_EQ(kept.record().body.cue_delay, 0x0020);
+  EXPECT_EQ(kept.record().body.up_time, 0x0030);
+  EXPECT_EQ(kept.record().body.up_delay, 0x0010);
+  EXPECT_EQ(kept.model().account.values().size(), 4u);
+}
+
 TEST(QuillImportParserTest, PlayTextKeepsFortyCharacters) {
   ImportParser parser;
   parser.Parse("$PLAYTEXT\t " + std::string(50, 'x') + "\n");

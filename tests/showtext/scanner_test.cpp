@@ -320,10 +320,19 @@ class FeedLoopTest : public ::testing::Test {
       return 0;
     });
     EXPECT_EQ(status, 0);
+    ended_at_ctrl_z_ = reader.ended_at_ctrl_z();
+    ctrl_z_starts_a_line_ = reader.ctrl_z_starts_a_line();
+    bytes_after_ctrl_z_ = reader.CountBytesAfterCtrlZ();
+    too_large_ = reader.too_large();
     return lines;
   }
 
   MemoryFiles files_;
+  // What the reader of the last FeedLines said of a Ctrl-Z.
+  bool ended_at_ctrl_z_ = false;
+  bool ctrl_z_starts_a_line_ = false;
+  std::uint64_t bytes_after_ctrl_z_ = 0;
+  bool too_large_ = false;
 };
 
 TEST_F(FeedLoopTest, CrLfAndLfTextsGiveTheSameLines) {
@@ -357,21 +366,11 @@ TEST_F(FeedLoopTest, ACtrlZIsFoundWithWhatFollowsIt) {
       {"\x1A" + std::string(200000, 'x'), true, true, 200000},
   };
   for (const Case& c : cases) {
-    files_.Put("show.ust", c.bytes);
-    InputFailure failure;
-    auto input = files_.OpenInput("show.ust", kMaxShowTextSize, failure);
-    ASSERT_TRUE(input);
-    ShowTextReader reader(*input);
-    TextScanner scanner;
-    bool stop = false;
-    scanner.Feed(reader, stop, [&]() -> std::int16_t {
-      scanner.ReadLine();
-      return 0;
-    });
-    EXPECT_EQ(reader.ended_at_ctrl_z(), c.ended_at_ctrl_z) << c.bytes.substr(0, 20);
-    EXPECT_EQ(reader.ctrl_z_starts_a_line(), c.starts_a_line) << c.bytes.substr(0, 20);
-    EXPECT_EQ(reader.CountBytesAfterCtrlZ(), c.after) << c.bytes.substr(0, 20);
-    EXPECT_FALSE(reader.too_large());
+    FeedLines(c.bytes);
+    EXPECT_EQ(ended_at_ctrl_z_, c.ended_at_ctrl_z) << c.bytes.substr(0, 20);
+    EXPECT_EQ(ctrl_z_starts_a_line_, c.starts_a_line) << c.bytes.substr(0, 20);
+    EXPECT_EQ(bytes_after_ctrl_z_, c.after) << c.bytes.substr(0, 20);
+    EXPECT_FALSE(too_large_);
   }
 }
 
