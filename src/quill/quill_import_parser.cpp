@@ -277,7 +277,8 @@ class LineParser {
       std::array<std::uint8_t, 3> info{};
       bool whole = number.has_value();
       for (std::size_t k = 0; k < info.size() && whole; ++k) {
-        const std::optional<std::uint16_t> value = values_.Number(i + 1 + k, "$PATCHSPOT value", kMaxByte);
+        // The address the dialect writes has 12 bits; the table keeps its low byte.
+        const std::optional<std::uint16_t> value = values_.Number(i + 1 + k, "$PATCHSPOT value");
         whole = value.has_value();
         info[k] = LowByte(value.value_or(0));
       }

@@ -177,7 +177,7 @@ TEST(QuillImportParserTest, EachFieldNamesWhatItCannotRead) {
       {"PATCH 1 1<x@100", {"PATCH dimmer", "x"}},
       {"$PATCHSCRL 1 70000<2@100", {"$PATCHSCRL scroller", "70000"}},
       {"$PATCHXY x<1", {"$PATCHXY spot", "x"}},
-      {"$PATCHSPOT 1=256<1/1", {"$PATCHSPOT value", "256"}},
+      {"$PATCHSPOT 1=x<1/1", {"$PATCHSPOT value", "x"}},
       {"$DEVICEDEF 300 01<01", {"$DEVICEDEF type", "300"}},
       {"$DEVICEDEF 1 01<one", {"$DEVICEDEF attribute", "one"}},
       {"$INP2CHAN 1<x", {"$INP2CHAN channel", "x"}},
