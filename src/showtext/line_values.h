@@ -21,7 +21,7 @@ class LineValues {
   // hexadecimal digits; nothing for any other token (the entry is left out).
   std::optional<std::uint16_t> Number(std::size_t i, std::string_view field, std::uint32_t limit = kMaxFieldNumber) {
     const FieldValue read = scanner_.ReadTokenNumber(i, limit);
-    if (read.reading == ValueReading::kRead) return static_cast<std::uint16_t>(read.value);
+    if (read.reading == ValueReading::kRead) [[likely]] return static_cast<std::uint16_t>(read.value);
     return LeftOut(i, field, read.reading);
   }
   // A count (a SET value): beyond `limit` it is kept at the limit.
@@ -51,18 +51,23 @@ class LineValues {
   // A LINK or LOOP cue number, packed BCD; nothing when the show cannot hold it.
   std::optional<std::uint16_t> CueNumber(std::size_t i, std::string_view field) {
     const FieldValue read = ReadCueNumber(scanner_.whole_token(i));
-    if (read.reading == ValueReading::kRead) return static_cast<std::uint16_t>(read.value);
+    if (read.reading == ValueReading::kRead) [[likely]] return static_cast<std::uint16_t>(read.value);
     return LeftOut(i, field, read.reading);
   }
 
  private:
-  std::nullopt_t LeftOut(std::size_t i, std::string_view field, ValueReading reading) {
+  // Off the usual path: kept out of the loops that read a line's values.
+  [[gnu::cold, gnu::noinline]] std::nullopt_t LeftOut(std::size_t i, std::string_view field, ValueReading reading) {
     word_met_ = reading == ValueReading::kNotANumber;
     account_.ValueLeftOut(scanner_.line_number(), field, scanner_.written_token(i), reading);
     return std::nullopt;
   }
   std::optional<std::uint16_t> KeptAtLimit(FieldValue read, std::size_t i, std::string_view field) {
-    if (read.reading == ValueReading::kRead) return static_cast<std::uint16_t>(read.value);
+    if (read.reading == ValueReading::kRead) [[likely]] return static_cast<std::uint16_t>(read.value);
+    return NotRead(read, i, field);
+  }
+  [[gnu::cold, gnu::noinline]] std::optional<std::uint16_t> NotRead(FieldValue read, std::size_t i,
+                                                                    std::string_view field) {
     if (read.reading == ValueReading::kNotANumber) return LeftOut(i, field, read.reading);
     account_.ValueKeptAtLimit(scanner_.line_number(), field, scanner_.written_token(i));
     return static_cast<std::uint16_t>(read.value);

@@ -391,8 +391,8 @@ const char* TextScanner::SplitAt(const char* const begin) {
     TokenSpan& span = spans[count++];
     span.offset = static_cast<std::uint32_t>(start - begin);
     span.length = static_cast<std::uint8_t>(std::min(length, kMaxTokenLength));
-    span.plain_digits = token_classes == kDigit && length != 0 && length <= kMaxTokenLength;
-    span.fits_word = token_classes == kDigit && length != 0 && length <= 5 && value <= kMaxFieldNumber;
+    // 1 to 5 digits (length - 1 wraps for an empty token), a value of 16 bits.
+    span.small_number = (token_classes | (length - 1) / 5 | value >> 16) == 0;
     span.value = static_cast<std::uint16_t>(value);
     while (ClassOf(*c) == kSeparator) ++c;
     if (ClassOf(*c) == kLineEnd) break;
@@ -431,7 +431,7 @@ std::uint16_t TextScanner::ParseOtherTokenNumber(std::size_t index) {
     char* const token = copy_.data() + span.offset;
     token[span.length - 2] = token[span.length - 1];
     --span.length;
-    span.plain_digits = false;
+    span.small_number = false;
   }
   return value;
 }

@@ -155,28 +155,26 @@ class TextScanner {
     if (index >= token_count_) return {};
     return std::string_view(tokens_ + spans_[index].offset, spans_[index].length);
   }
-  // Token `index` is decimal digits only, 1 to 10 of them.
-  bool IsPlainDigits(std::size_t index) const { return index < token_count_ && spans_[index].plain_digits; }
   // ParseNumber of token `index` (0xFFFF past the last one). A point before
   // its last character is removed from the token, as ParseNumber(Token&)
   // does: what is read of the token afterwards is the shortened text.
   std::uint16_t ParseTokenNumber(std::size_t index) {
-    // The usual token, decimal digits only, was read by SplitTokens.
-    if (index < token_count_ && spans_[index].plain_digits) return spans_[index].value;
+    // The usual token, a few decimal digits, was read by SplitTokens.
+    if (index < token_count_ && spans_[index].small_number) return spans_[index].value;
     return ParseOtherTokenNumber(index);
   }
   // ReadWholeNumber of token `index`, as written (a token cut to 10
   // characters is read whole); the token is left as it is.
   FieldValue ReadTokenNumber(std::size_t index, std::uint32_t limit = kMaxFieldNumber) const {
     // The usual token, a few decimal digits, was read by SplitTokens.
-    if (index < token_count_ && spans_[index].fits_word && spans_[index].value <= limit) {
+    if (index < token_count_ && spans_[index].small_number && spans_[index].value <= limit) {
       return {spans_[index].value, ValueReading::kRead};
     }
     return ReadWholeNumber(whole_token(index), limit);
   }
   // ReadLevel of token `index`, as ReadTokenNumber reads it.
   FieldValue ReadTokenLevel(std::size_t index, std::uint16_t max_percent = 100, std::uint16_t max_level = 0xFF) const {
-    if (index < token_count_ && spans_[index].fits_word && spans_[index].value <= max_percent) {
+    if (index < token_count_ && spans_[index].small_number && spans_[index].value <= max_percent) {
       return {PercentToLevel(spans_[index].value), ValueReading::kRead};
     }
     return ReadLevel(whole_token(index), max_percent, max_level);
@@ -200,17 +198,15 @@ class TextScanner {
 
  private:
   // Where a token lies in the line (and in its copy), and the value of a
-  // token of plain digits.
+  // token of at most five decimal digits whose value fits 16 bits.
   struct TokenSpan {
     std::uint32_t offset = 0;
     std::uint8_t length = 0;
-    bool plain_digits = false;
-    // Plain digits of a value that fits 16 bits.
-    bool fits_word = false;
+    bool small_number = false;
     std::uint16_t value = 0;
   };
 
-  // ParseTokenNumber of a token that is not plain digits.
+  // ParseTokenNumber of any other token.
   std::uint16_t ParseOtherTokenNumber(std::size_t index);
   // Keeps the unread bytes and appends the next read of the source; false
   // when the source was already at its end.
