@@ -1,7 +1,7 @@
 // Any bytes as a show text fed through the scanner, as the importers feed
 // it: the text-mode reader, the read buffer, lines, tokens and the number,
-// cue number, time and level readers. ENDDATA stops the feed, as it does
-// for the importers.
+// cue number, time and level readers, the field readers and what follows a
+// Ctrl-Z. ENDDATA stops the feed, as it does for the importers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     scanner->UpperCaseTokens();
     if (scanner->token_text(0) == "ENDDATA") stop = true;
     for (std::size_t i = 0; i < scanner->token_count(); ++i) {
+      // The field readers: what they read lies inside the field.
+      using ustconv::ValueReading;
+      const ustconv::FieldValue number = scanner->ReadTokenNumber(i, 255);
+      const ustconv::FieldValue level = scanner->ReadTokenLevel(i);
+      const ustconv::FieldValue time = ustconv::ReadTime(scanner->whole_token(i));
+      const ustconv::FieldValue cue = ustconv::ReadCueNumber(scanner->whole_token(i));
+      if (number.value > 255 || level.value > 255 || time.value > ustconv::kMaxPackedTime || cue.value > 0x9999) {
+        std::abort();
+      }
+      if (number.reading == ValueReading::kRead &&
+          number.value != ustconv::ReadWholeNumber(scanner->written_token(i), 255).value) {
+        std::abort();
+      }
+      if (scanner->written_token(i).size() < scanner->token_text(i).size()) std::abort();
       ustconv::ParseCueNumber(scanner->token_text(i));
       ustconv::ParseTime(scanner->token_text(i));
       ustconv::PercentToLevel(scanner->ParseTokenNumber(i));
@@ -35,5 +49,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     return std::int16_t{0};
   });
+  if (!stop && text.CountBytesAfterCtrlZ() > size) std::abort();
   return 0;
 }

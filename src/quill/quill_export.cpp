@@ -13,6 +13,7 @@
 #include "quill/quill_export_records.h"
 #include "quill/quill_files.h"
 #include "showtext/entry_list.h"
+#include "showtext/formatting.h"
 #include "showtext/text_file.h"
 
 namespace ustconv {
@@ -38,7 +39,11 @@ void WriteHeaderDivision(ShowTextWriter& out, const QuillFileHeader& header, con
   out.Write("MANUFACTURER\t KARDENTIS\n");
   out.Write(quill::IsQuillDiskVersion(header.disk_version) ? "CONSOLE\t QUILL\n" : "CONSOLE\t MERIDIAN\n");
   out.Print("$DISKVER\t %d\n", header.disk_version);
-  if (!play_text.empty()) out.Print("$PLAYTEXT\t %s\n", play_text.c_str());
+  if (!play_text.empty()) {
+    std::string shown = play_text;
+    ShowControlBytes(shown);
+    out.Print("$PLAYTEXT\t %s\n", shown.c_str());
+  }
   out.Print("SET CHANNELS   %d\n", header.channels);
   if (header.disk_version >= 14) out.Print("SET DIMMERS    %d\n", header.dimmers);
   out.Print("SET $SPOTS     %d\n", header.spots);

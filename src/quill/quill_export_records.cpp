@@ -173,6 +173,7 @@ bool RecordExporter::ReadCueText(std::uint16_t number) {
   auto text = found->body.subspan(std::min<std::size_t>(4, found->body.size()));
   text = text.first(std::min(text.size(), kCueTextFieldSize));
   text_.assign(text.begin(), std::find(text.begin(), text.end(), 0));
+  ShowControlBytes(text_);
   return true;
 }
 
@@ -402,6 +403,7 @@ bool RecordExporter::ReadLibraryEntry(ByteReader& library, const RecordHeader& h
   // to the end of the body (99 characters).
   auto label = library.data().subspan(body_start + 4, kBodySize - 4);
   text_.assign(label.begin(), std::find(label.begin(), label.end(), 0));
+  ShowControlBytes(text_);
 
   const bool position_entry = header.type == kPositionLibraryRecord;
   const std::size_t size = std::size_t{cue_body_.block_size} + extension_.byte_size();

@@ -196,6 +196,7 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   ConversionStatus status =
       scanner->Feed(text, model->stop, [&] { return quill::ParseLine(*scanner, *model, writer); });
   if (status != kStatusSuccess) return status;
+  if (!model->stop) model->account.NoteCtrlZ(text, scanner->line_number());
   quill::FinishShowText(*model, writer);
   if (text.too_large() || text.failed()) {
     const InputFailure why = text.too_large() ? InputFailure::kTooLarge : InputFailure::kReadError;

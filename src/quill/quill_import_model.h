@@ -87,6 +87,10 @@ struct QuillShowModel {
   std::uint32_t library_entries = 0;
 
   std::uint8_t cue_list = 1;
+  // A $QLIST or PART number beyond what the show holds: the cues of that
+  // cue list, or the lines of that part, are left out until the next one.
+  bool cue_list_left_out = false;
+  bool part_left_out = false;
   // 0 until a CONSOLE line names the family.
   std::uint8_t console_extension_entries = 0;
   // Of the records: fixed when the first record section begins, 0 before.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "binary/zero_bytes.h"
+#include "showtext/line_values.h"
 
 namespace ustconv::quill {
 
@@ -20,37 +21,34 @@ std::size_t ZeroBased(std::uint16_t number, std::size_t limit) {
   return number >= 1 && number <= limit ? number - 1u : limit;
 }
 
-// The tokens of the current line, read as the show text's values.
+// Part numbers the part mask holds.
+constexpr std::uint16_t kMaxPartNumber = 32;
+// Fields of one byte: the cue list, palette numbers, the disk version.
+constexpr std::uint32_t kMaxByte = 0xFF;
+
+// The tokens of the current line as text.
 class LineTokens {
  public:
-  explicit LineTokens(TextScanner& scanner) : scanner_(scanner) {}
+  explicit LineTokens(const TextScanner& scanner) : scanner_(scanner) {}
 
   std::size_t count() const { return scanner_.token_count(); }
   bool Present(std::size_t i) const { return !scanner_.token_text(i).empty(); }
   std::string_view Text(std::size_t i) const { return scanner_.token_text(i); }
-
-  std::uint16_t Number(std::size_t i) { return scanner_.ParseTokenNumber(i); }
   std::uint16_t CueNumber(std::size_t i) const { return ParseCueNumber(scanner_.token_text(i)); }
-  std::uint16_t Time(std::size_t i) const { return ParseTime(scanner_.token_text(i)); }
-
-  // H and hexadecimal digits give the value itself, anything else is a
-  // percentage.
-  std::uint32_t Level(std::size_t i) {
-    // Plain digits, the usual level, are a percentage.
-    if (scanner_.IsPlainDigits(i)) return PercentToLevel(scanner_.ParseTokenNumber(i));
-    bool raw = Text(i).starts_with('H');
-    std::uint16_t value = Number(i);
-    return raw ? value : PercentToLevel(value);
-  }
 
  private:
-  TextScanner& scanner_;
+  const TextScanner& scanner_;
 };
 
 class LineParser {
  public:
   LineParser(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer)
-      : scanner_(scanner), tokens_(scanner), model_(model), header_(model.header), writer_(writer) {}
+      : scanner_(scanner),
+        tokens_(scanner),
+        values_(scanner, model.account),
+        model_(model),
+        header_(model.header),
+        writer_(writer) {}
 
   void Parse() {
     const std::string_view word = tokens_.Text(0);
@@ -123,16 +121,21 @@ class LineParser {
         PatchLine(true);
         break;
       case ShowTextKeyword::kScrollerToChannel:
-        PairsToTable(model_.scroller_to_channel);
+        PairsToTable(model_.scroller_to_channel, "$SCRL2CHAN scroller", "$SCRL2CHAN channel");
         break;
       case ShowTextKeyword::kInputToChannel:
-        PairsToTable(model_.input_to_channel);
+        PairsToTable(model_.input_to_channel, "$INP2CHAN input", "$INP2CHAN channel");
         break;
       case ShowTextKeyword::kPatchXy:
         for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
-          std::size_t spot = ZeroBased(tokens_.Number(i), kMaxSpots);
-          std::uint16_t value = tokens_.Number(i + 1);
-          if (spot < kMaxSpots) model_.xy_settings[spot] = LowByte(value - 1u);
+          const std::optional<std::uint16_t> spot = values_.Number(i, "$PATCHXY spot");
+          const std::optional<std::uint16_t> value = spot ? values_.Number(i + 1, "$PATCHXY value") : std::nullopt;
+          if (!value) {
+            if (values_.OutOfStep(i + 2)) break;
+            continue;
+          }
+          const std::size_t index = ZeroBased(*spot, kMaxSpots);
+          if (index < kMaxSpots) model_.xy_settings[index] = LowByte(*value - 1u);
         }
         break;
       case ShowTextKeyword::kPatchSpot:
@@ -147,7 +150,9 @@ class LineParser {
         break;
       }
       case ShowTextKeyword::kDiskVersion:
-        header_.disk_version = LowByte(tokens_.Number(1));
+        if (const std::optional<std::uint16_t> version = values_.Number(1, "$DISKVER", kMaxByte)) {
+          header_.disk_version = LowByte(*version);
+        }
         break;
       case ShowTextKeyword::kEndData:
         writer_.WriteOpenRecord(model_);
@@ -163,7 +168,18 @@ class LineParser {
   // whose tables were made for other spots is dropped.
   void SetLine() {
     std::string_view name = tokens_.Text(1);
-    std::uint16_t value = tokens_.Number(2);
+    if (name != "CHANNELS" && name != "DIMMERS" && name != "$SPOTS" && name != "$SPOTS_L" && name != "$SCROLLERS" &&
+        name != "$FRAMES" && name != "$INPUT") {
+      return;
+    }
+    // A count beyond 16 bits is beyond every limit below, which names it.
+    const FieldValue read = scanner_.ReadTokenNumber(2);
+    if (read.reading == ValueReading::kNotANumber) {
+      account_.ValueLeftOut(scanner_.line_number(), "SET " + std::string(name), scanner_.written_token(2),
+                            read.reading);
+      return;
+    }
+    const auto value = static_cast<std::uint16_t>(read.value);
     auto limited = [this, name, value](std::size_t limit) {
       if (value > limit) BeyondLimits("SET " + std::string(name));
       return static_cast<std::uint16_t>(std::min<std::size_t>(value, limit));
@@ -203,40 +219,53 @@ class LineParser {
 
   // Page 1 only: triples of channel (or scroller), dimmer and an unread level.
   void PatchLine(bool scrollers) {
-    if (tokens_.Number(1) != 1) return;
+    if (values_.Number(1, scrollers ? "$PATCHSCRL page" : "PATCH page") != 1) return;
     for (std::size_t i = 2; i + 2 < tokens_.count(); i += 3) {
-      std::uint16_t target = tokens_.Number(i);
-      std::size_t dimmer = ZeroBased(tokens_.Number(i + 1), kMaxDimmers);
+      const std::optional<std::uint16_t> target =
+          values_.Number(i, scrollers ? "$PATCHSCRL scroller" : "PATCH channel");
+      const std::optional<std::uint16_t> dimmer_number =
+          target ? values_.Number(i + 1, scrollers ? "$PATCHSCRL dimmer" : "PATCH dimmer") : std::nullopt;
+      if (!dimmer_number) {
+        if (values_.OutOfStep(i + 3)) break;
+        continue;
+      }
+      std::size_t dimmer = ZeroBased(*dimmer_number, kMaxDimmers);
       if (dimmer == kMaxDimmers) {
         BeyondLimits(scrollers ? "$PATCHSCRL dimmer" : "PATCH dimmer");
         continue;
       }
       if (!scrollers) {
-        if (target > kMaxChannelIndices) {
+        if (*target > kMaxChannelIndices) {
           BeyondLimits("PATCH channel");
           continue;
         }
-        model_.patch_words[dimmer] |= LowWord(0x1000u | target);
+        model_.patch_words[dimmer] |= LowWord(0x1000u | *target);
         continue;
       }
-      std::size_t scroller = ZeroBased(target, kScrollerTableSize);
+      std::size_t scroller = ZeroBased(*target, kScrollerTableSize);
       if (scroller == kScrollerTableSize) {
         BeyondLimits("$PATCHSCRL scroller");
         continue;
       }
       std::uint16_t& word = model_.patch_words[dimmer];
-      word |= LowWord(0x1000u | (header_.channels + target));
+      word |= LowWord(0x1000u | (header_.channels + *target));
       word |= 0x9000;
       model_.scroller_patch[scroller] = LowWord(header_.spots * (kSlotsPerSpot + 2) + header_.channels + scroller);
     }
   }
 
   // Pairs of a 1-based index and a 1-based channel: entry index - 1 = channel - 1.
-  void PairsToTable(std::array<std::uint16_t, kScrollerTableSize>& table) {
+  void PairsToTable(std::array<std::uint16_t, kScrollerTableSize>& table, std::string_view entry_field,
+                    std::string_view channel_field) {
     for (std::size_t i = 1; i + 1 < tokens_.count(); i += 2) {
-      std::size_t entry = ZeroBased(tokens_.Number(i), table.size());
-      std::uint16_t channel = tokens_.Number(i + 1);
-      if (entry < table.size()) table[entry] = LowWord(channel - 1u);
+      const std::optional<std::uint16_t> number = values_.Number(i, entry_field);
+      const std::optional<std::uint16_t> channel = number ? values_.Number(i + 1, channel_field) : std::nullopt;
+      if (!channel) {
+        if (values_.OutOfStep(i + 2)) break;
+        continue;
+      }
+      std::size_t entry = ZeroBased(*number, table.size());
+      if (entry < table.size()) table[entry] = LowWord(*channel - 1u);
     }
   }
 
@@ -244,10 +273,18 @@ class LineParser {
   void PatchSpotLine() {
     if (!model_.device_tables) return;
     for (std::size_t i = 1; i + 3 < tokens_.count(); i += 4) {
-      std::size_t spot = ZeroBased(tokens_.Number(i), model_.device_spots);
-      std::array<std::uint8_t, 3> info = {LowByte(tokens_.Number(i + 1)), LowByte(tokens_.Number(i + 2)),
-                                          LowByte(tokens_.Number(i + 3))};
-      if (spot < model_.device_spots) model_.spot_device_info[spot] = info;
+      const std::optional<std::uint16_t> number = values_.Number(i, "$PATCHSPOT spot");
+      std::array<std::uint8_t, 3> info{};
+      bool whole = number.has_value();
+      for (std::size_t k = 0; k < info.size() && whole; ++k) {
+        // The address the dialect writes has 12 bits; the table keeps its low byte.
+        const std::optional<std::uint16_t> value = values_.Number(i + 1 + k, "$PATCHSPOT value");
+        whole = value.has_value();
+        info[k] = LowByte(value.value_or(0));
+      }
+      if (!whole && values_.OutOfStep(i + 4)) break;
+      std::size_t spot = ZeroBased(*number, model_.device_spots);
+      if (whole && spot < model_.device_spots) model_.spot_device_info[spot] = info;
     }
   }
 
@@ -256,7 +293,9 @@ class LineParser {
   // definition; a seventeenth type has nowhere to go and is ignored.
   void DeviceDefinitionLine() {
     if (!model_.device_tables) return;
-    std::uint8_t type = LowByte(tokens_.Number(1));
+    const std::optional<std::uint16_t> type_number = values_.Number(1, "$DEVICEDEF type", kMaxByte);
+    if (!type_number) return;
+    const std::uint8_t type = LowByte(*type_number);
     if (model_.current_device < kDeviceDefinitions && model_.any_device_definition &&
         model_.devices[model_.current_device][0] != type) {
       ++model_.current_device;
@@ -265,9 +304,14 @@ class LineParser {
     auto& definition = model_.devices[model_.current_device];
     definition[0] = type;
     for (std::size_t i = 2; i + 1 < tokens_.count(); i += 2) {
-      std::uint16_t slot = tokens_.Number(i);
-      std::uint16_t attribute = tokens_.Number(i + 1);
-      if (attribute < kDeviceDefinitionEntries) definition[attribute] = LowByte(slot);
+      const std::optional<std::uint16_t> slot = values_.Number(i, "$DEVICEDEF slot", kMaxByte);
+      const std::optional<std::uint16_t> attribute =
+          slot ? values_.Number(i + 1, "$DEVICEDEF attribute") : std::nullopt;
+      if (!attribute) {
+        if (values_.OutOfStep(i + 2)) break;
+        continue;
+      }
+      if (*attribute < kDeviceDefinitionEntries) definition[*attribute] = LowByte(*slot);
     }
     model_.any_device_definition = true;
   }
@@ -288,7 +332,11 @@ class LineParser {
 
   void RecordLine(ShowTextKeyword keyword, std::string_view word) {
     if (keyword == ShowTextKeyword::kCueList) {
-      model_.cue_list = LowByte(tokens_.Number(1));
+      // A cue list the show cannot number would merge into another: its
+      // cues are left out.
+      const std::optional<std::uint16_t> list = values_.Number(1, "$QLIST", kMaxByte);
+      model_.cue_list_left_out = !list.has_value();
+      if (list) model_.cue_list = LowByte(*list);
       return;
     }
     std::uint8_t type = keyword == ShowTextKeyword::kCue               ? kCueRecord
@@ -297,6 +345,8 @@ class LineParser {
                                                                     : kColourLibraryRecord;
     OpenRecord& record = model_.record;
     ResetOpenRecord(record);
+    model_.part_left_out = false;
+    if (type == kCueRecord && model_.cue_list_left_out) return;
     if (type == kCueRecord) {
       account_.CueFound(model_.cue_list);
     } else {
@@ -329,6 +379,7 @@ class LineParser {
 
   bool ContentLine(ShowTextKeyword keyword) {
     OpenRecord& record = model_.record;
+    if (model_.part_left_out && keyword != ShowTextKeyword::kPart) return false;
     // This dialect follows each part's levels with its $$PTIME line and
     // writes the cue's own lines after its parts. In another console's cue,
     // the UP line of a part gives the part's time, and its DOWN and TEXT
@@ -337,7 +388,7 @@ class LineParser {
         (keyword == ShowTextKeyword::kUp || keyword == ShowTextKeyword::kDown || keyword == ShowTextKeyword::kText)) {
       if (keyword != ShowTextKeyword::kUp || record.current_part >= kPartTimingEntries) return false;
       TimeAndDelay(record.part_body.timing[record.current_part].time,
-                   record.part_body.timing[record.current_part].delay);
+                   record.part_body.timing[record.current_part].delay, "UP time", "UP delay");
       return true;
     }
     switch (keyword) {
@@ -351,10 +402,10 @@ class LineParser {
         break;
       }
       case ShowTextKeyword::kChannel:
-        LevelPairs(0);
+        LevelPairs(0, "CHAN channel", "CHAN level");
         break;
       case ShowTextKeyword::kScroller:
-        LevelPairs(header_.channels);
+        LevelPairs(header_.channels, "$$SCROLLER scroller", "$$SCROLLER level");
         break;
       case ShowTextKeyword::kPart:
         PartLine();
@@ -363,17 +414,19 @@ class LineParser {
         record.current_part_timed = true;
         if (record.has_part_record && record.current_part < kPartTimingEntries) {
           TimeAndDelay(record.part_body.timing[record.current_part].time,
-                       record.part_body.timing[record.current_part].delay);
+                       record.part_body.timing[record.current_part].delay, "$$PTIME time", "$$PTIME delay");
         }
         break;
       case ShowTextKeyword::kUp:
-        TimeAndDelay(record.body.up_time, record.body.up_delay);
+        TimeAndDelay(record.body.up_time, record.body.up_delay, "UP time", "UP delay");
         break;
       case ShowTextKeyword::kDown:
-        TimeAndDelay(record.body.down_time, record.body.down_delay);
+        TimeAndDelay(record.body.down_time, record.body.down_delay, "DOWN time", "DOWN delay");
         break;
       case ShowTextKeyword::kDelay:
-        if (tokens_.Present(1)) record.body.cue_delay = tokens_.Time(1);
+        if (tokens_.Present(1)) {
+          if (const std::optional<std::uint16_t> delay = values_.Time(1, "$$DELAY")) record.body.cue_delay = *delay;
+        }
         break;
       case ShowTextKeyword::kSpot:
         SpotLine();
@@ -384,14 +437,19 @@ class LineParser {
     return true;
   }
 
-  void TimeAndDelay(std::uint16_t& time, std::uint16_t& delay) {
-    if (tokens_.Present(1)) time = tokens_.Time(1);
-    if (tokens_.Present(2)) delay = tokens_.Time(2);
+  void TimeAndDelay(std::uint16_t& time, std::uint16_t& delay, std::string_view time_field,
+                    std::string_view delay_field) {
+    if (tokens_.Present(1)) {
+      if (const std::optional<std::uint16_t> value = values_.Time(1, time_field)) time = *value;
+    }
+    if (tokens_.Present(2)) {
+      if (const std::optional<std::uint16_t> value = values_.Time(2, delay_field)) delay = *value;
+    }
   }
 
   // Pairs of a 1-based number and a level, at channel index first + number - 1.
   // A channel beyond the show's channels would land on a scroller: it is left out.
-  void LevelPairs(std::size_t first) {
+  void LevelPairs(std::size_t first, std::string_view number_field, std::string_view level_field) {
     OpenRecord& record = model_.record;
     const std::size_t items = first == 0 ? header_.channels : kMaxChannelIndices - first;
     // Read once: the byte stores below would make every member read again.
@@ -400,14 +458,18 @@ class LineParser {
     std::uint8_t* const levels = record.channel_levels.data();
     std::uint8_t* const part_of_channel = record.part_data.data() + model_.record_spots * kSlotsPerSpot;
     for (std::size_t i = 1; i + 1 < count; i += 2) {
-      std::uint16_t number = tokens_.Number(i);
-      std::uint8_t level = LowByte(tokens_.Level(i + 1));
-      if (number == 0 || number > items) {
-        BeyondLimits(first == 0 ? "CHAN channel" : "$$SCROLLER scroller");
+      const std::optional<std::uint16_t> number = values_.Number(i, number_field);
+      const std::optional<std::uint16_t> level = number ? values_.Level(i + 1, level_field) : std::nullopt;
+      if (!level) {
+        if (values_.OutOfStep(i + 2)) break;
         continue;
       }
-      std::size_t index = first + number - 1;
-      levels[index] = level;
+      if (*number == 0 || *number > items) {
+        BeyondLimits(number_field);
+        continue;
+      }
+      std::size_t index = first + *number - 1;
+      levels[index] = LowByte(*level);
       MarkIndex(record.marked_channels, index);
       if (part != 0) part_of_channel[index] = part;
     }
@@ -415,7 +477,12 @@ class LineParser {
 
   void PartLine() {
     OpenRecord& record = model_.record;
-    std::uint16_t part = tokens_.Number(1);
+    // A part the mask cannot hold would merge into another: its lines are
+    // left out up to the next PART.
+    const std::optional<std::uint16_t> number = values_.Number(1, "PART", kMaxPartNumber);
+    model_.part_left_out = !number.has_value();
+    if (model_.part_left_out) return;
+    const std::uint16_t part = *number;
     if (!record.has_part_record) {
       record.has_part_record = true;
       record.body.companion_flags |= kHasPart;
@@ -429,7 +496,9 @@ class LineParser {
 
   void SpotLine() {
     OpenRecord& record = model_.record;
-    std::size_t spot = ZeroBased(tokens_.Number(1), std::min(model_.record_spots, model_.device_spots));
+    const std::optional<std::uint16_t> spot_number = values_.Number(1, "$$SPOT spot");
+    if (!spot_number) return;
+    std::size_t spot = ZeroBased(*spot_number, std::min(model_.record_spots, model_.device_spots));
     if (!model_.device_tables || spot >= std::min(model_.record_spots, model_.device_spots)) return;
     std::uint8_t type = model_.spot_device_info[spot][0];
     auto definition = std::find_if(model_.devices.begin(), model_.devices.end(),
@@ -437,20 +506,27 @@ class LineParser {
     if (definition == model_.devices.end()) return;
 
     for (std::size_t i = 2; i + 1 < tokens_.count(); i += 2) {
-      bool raw = tokens_.Text(i + 1).starts_with('H');
-      std::uint16_t number = tokens_.Number(i + 1);
-      std::uint16_t attribute = tokens_.Number(i);
-      if (attribute == kInvalidNumber) {
-        // Not a number: a palette reference, whose value is the palette number.
-        std::string_view name = tokens_.Text(i);
-        if (name == "POS") record.references[kPosition][spot] = LowByte(number);
-        if (name == "GOB") record.references[kGobo][spot] = LowByte(number);
-        if (name == "COL") record.references[kColour][spot] = LowByte(number);
+      const std::string_view name = tokens_.Text(i);
+      if (name == "POS" || name == "GOB" || name == "COL") {
+        // A palette reference, whose value is the palette number.
+        const std::optional<std::uint16_t> palette = values_.Number(i + 1, "$$SPOT palette", kMaxByte);
+        if (!palette) {
+          if (values_.OutOfStep(i + 2)) break;
+          continue;
+        }
+        const std::size_t kind = name == "POS" ? kPosition : name == "GOB" ? kGobo : kColour;
+        record.references[kind][spot] = LowByte(*palette);
         continue;
       }
-      std::uint32_t value = raw ? number : PercentToLevel(number);
-      if (attribute >= kDeviceDefinitionEntries) continue;
-      std::uint8_t slot = (*definition)[attribute];
+      const std::optional<std::uint16_t> attribute = values_.Number(i, "$$SPOT attribute");
+      const std::optional<std::uint16_t> level = attribute ? values_.Level(i + 1, "$$SPOT level") : std::nullopt;
+      if (!level) {
+        if (values_.OutOfStep(i + 2)) break;
+        continue;
+      }
+      const std::uint32_t value = *level;
+      if (*attribute >= kDeviceDefinitionEntries) continue;
+      std::uint8_t slot = (*definition)[*attribute];
       if (slot >= kSlotsPerSpot) continue;
       if (slot >= kEightBitSlots) {
         record.sixteen_bit[spot * kSixteenBitSlots + slot - kEightBitSlots] = LowWord(value * 128u);
@@ -467,6 +543,7 @@ class LineParser {
 
   TextScanner& scanner_;
   LineTokens tokens_;
+  LineValues values_;
   QuillShowModel& model_;
   ImportAccount& account_ = model_.account;
   QuillFileHeader& header_;
@@ -520,7 +597,9 @@ ConversionStatus ParseLine(TextScanner& scanner, QuillShowModel& model, QuillRec
 }
 
 void FinishShowText(QuillShowModel& model, QuillRecordWriter& writer) {
-  if (!model.stop) writer.WriteOpenRecord(model);
+  if (model.stop) return;
+  model.account.EndDataMissing();
+  writer.WriteOpenRecord(model);
 }
 
 }  // namespace ustconv::quill

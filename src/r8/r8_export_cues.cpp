@@ -250,7 +250,7 @@ void R8ShowWalker::WriteCueHead(const RecordHeader& head, const CueFields& fixed
   out = PutOneDecimal(out, head.number);
   if (const std::optional<std::string_view> text = FindCueText(head)) {
     out = PutLiteral(out, "\n  TEXT       ");
-    out = Put(out, *text);
+    out = PutLineText(out, *text);
   }
   // A fade's time and delay: "%s , %s".
   auto put_fade = [&out](std::uint16_t time, std::uint16_t delay) {
@@ -511,7 +511,8 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
       messages_.Show(MessageKind::kError, FormatLineMessage("\nerror reading lib tail&data line: %d", read_line));
     }
     const auto record = library_file_.subspan(head_offset, kRecordHeaderSize + data.size());
-    const std::string text = LibraryEntryText(record, kLibraryTextLimit);
+    std::string text = LibraryEntryText(record, kLibraryTextLimit);
+    ShowControlBytes(text);
     const std::string number = FormatOneDecimal(head->number);
     switch (head->type) {
       case kPositionLibraryRecord:

@@ -83,6 +83,10 @@ struct R8ShowModel {
   bool stop = false;            // set by ENDDATA, or at the end of a text without it
   bool read_show_line = false;  // a line began with a show-text keyword
   std::uint8_t cue_list = 1;
+  // A $QLIST or PART number beyond what the show holds: the cues of that
+  // cue list, or the lines of that part, are left out until the next one.
+  bool cue_list_left_out = false;
+  bool part_left_out = false;
   R8CountProblem count_problem = R8CountProblem::kNone;
 
   // Records in the work files, counted as they are written.

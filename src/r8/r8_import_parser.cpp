@@ -6,6 +6,7 @@
 #include <span>
 
 #include "binary/zero_bytes.h"
+#include "showtext/line_values.h"
 
 namespace ustconv::r8 {
 
@@ -22,12 +23,19 @@ constexpr std::uint32_t kMaxPatchValue = kPatchValueMask;
 constexpr std::uint32_t kHighestDefinedSection = kSectionMapSize - 2;      // 33
 constexpr std::uint32_t kHighestDefinedParameter = kParameterMapSize - 2;  // 34
 constexpr std::uint32_t kHighestSpotSection = kSectionCount - 1;           // 31
+// Part numbers the part mask holds.
+constexpr std::uint16_t kMaxPartNumber = 32;
+// Fields of one byte: the cue list, palette numbers, device types, loop counts.
+constexpr std::uint32_t kMaxByte = 0xFF;
+// The two word sections of a spot keep the whole level: up to 200 percent.
+constexpr std::uint16_t kMaxWordPercent = 200;
+constexpr std::uint16_t kMaxWordLevel = 0x1FF;  // the nine bits the export lists
 
 // One line being applied to the model.
 class LineParser {
  public:
   LineParser(TextScanner& scanner, R8ShowModel& model, RecordOutput& output)
-      : scanner_(scanner), model_(model), output_(output) {}
+      : scanner_(scanner), values_(scanner, model.account), model_(model), output_(output) {}
 
   ConversionStatus Run() {
     bool read = true;
@@ -67,6 +75,10 @@ class LineParser {
         // Content before the first CUE or $LIB_ line of the section has no record.
         read = model_.section_state == R8SectionState::kRecord && model_.record_open;
         if (!read) return kStatusSuccess;
+        if (model_.part_left_out && keyword != ShowTextKeyword::kPart) {
+          read = false;
+          return kStatusSuccess;
+        }
         if (InUntimedPart() && (keyword == ShowTextKeyword::kDown || keyword == ShowTextKeyword::kText)) {
           read = false;
           return kStatusSuccess;
@@ -103,19 +115,27 @@ class LineParser {
   bool Empty(std::size_t i) const { return scanner_.token_text(i).empty(); }
   std::string_view Text(std::size_t i) const { return scanner_.token_text(i); }
 
-  std::uint16_t Number(std::size_t i) { return scanner_.ParseTokenNumber(i); }
   std::uint16_t CueNumber(std::size_t i) { return ParseCueNumber(Text(i)); }
-  std::uint16_t Time(std::size_t i) { return ParseTime(Text(i)); }
-  // H and hexadecimal digits give the level itself, anything else is a percentage.
-  std::uint32_t Level(std::size_t i) {
-    return Text(i).starts_with('H') ? Number(i) : PercentToLevel(Number(i));
+  // The values of the line, each read by its field's form; what is not
+  // such a value is left out and counted.
+  std::optional<std::uint16_t> Number(std::size_t i, std::string_view field, std::uint32_t limit = kMaxFieldNumber) {
+    return values_.Number(i, field, limit);
+  }
+  // Sets `time` from token i when it is present and a time.
+  void SetTime(std::size_t i, std::string_view field, std::uint16_t& time) {
+    if (Empty(i)) return;
+    if (const std::optional<std::uint16_t> value = values_.Time(i, field)) time = *value;
   }
 
   // Calls visit(i) for each group of `size` tokens from `first` whose first
-  // `needed` tokens are present; an incomplete last group is ignored.
+  // `needed` tokens are present; an incomplete last group is ignored. A word
+  // in a group puts the rest of the line out of step: the groups end there.
   template <typename Visit>
   void ForEachGroup(std::size_t first, std::size_t size, std::size_t needed, Visit visit) {
-    for (std::size_t i = first; i + needed <= count(); i += size) visit(i);
+    for (std::size_t i = first; i + needed <= count(); i += size) {
+      visit(i);
+      if (values_.OutOfStep(i + size)) break;
+    }
   }
 
   // --- header class ---
@@ -136,10 +156,11 @@ class LineParser {
         break;
       case ShowTextKeyword::kScrollerToChannel:
         ForEachGroup(1, 2, 2, [&](std::size_t i) {
-          const std::uint16_t scroller = Number(i);
-          const std::uint16_t channel = Number(i + 1);
-          if (scroller == 0 || scroller > model_.scroller_channels.size()) return;
-          model_.scroller_channels[scroller - 1u] = static_cast<std::uint16_t>(channel - 1u);
+          const std::optional<std::uint16_t> scroller = Number(i, "$SCRL2CHAN scroller");
+          if (!scroller) return;
+          const std::optional<std::uint16_t> channel = Number(i + 1, "$SCRL2CHAN channel");
+          if (!channel || *scroller == 0 || *scroller > model_.scroller_channels.size()) return;
+          model_.scroller_channels[*scroller - 1u] = static_cast<std::uint16_t>(*channel - 1u);
         });
         break;
       case ShowTextKeyword::kPlayText:
@@ -152,18 +173,20 @@ class LineParser {
         break;
       case ShowTextKeyword::kPatchSpot:
         ForEachGroup(1, 4, 4, [&](std::size_t i) {
-          const std::uint16_t spot = Number(i);
-          const std::uint16_t type = Number(i + 1);
-          if (spot == 0 || spot > model_.spot_device_types.size()) return;
-          model_.spot_device_types[spot - 1u] = Low8(type);
+          const std::optional<std::uint16_t> spot = Number(i, "$PATCHSPOT spot");
+          if (!spot) return;
+          const std::optional<std::uint16_t> type = Number(i + 1, "$PATCHSPOT type", kMaxByte);
+          if (!type || *spot == 0 || *spot > model_.spot_device_types.size()) return;
+          model_.spot_device_types[*spot - 1u] = Low8(*type);
         });
         break;
       case ShowTextKeyword::kPatchXy:
         ForEachGroup(1, 2, 2, [&](std::size_t i) {
-          const std::uint16_t spot = Number(i);
-          const std::uint16_t value = Number(i + 1);
-          if (spot == 0 || spot > model_.xy.size()) return;
-          model_.xy[spot - 1u] = Low8(value - 1u);
+          const std::optional<std::uint16_t> spot = Number(i, "$PATCHXY spot");
+          if (!spot) return;
+          const std::optional<std::uint16_t> value = Number(i + 1, "$PATCHXY value");
+          if (!value || *spot == 0 || *spot > model_.xy.size()) return;
+          model_.xy[*spot - 1u] = Low8(*value - 1u);
         });
         break;
       case ShowTextKeyword::kEndData:
@@ -188,7 +211,22 @@ class LineParser {
 
   void HandleSet() {
     const std::string_view name = Text(1);
-    const std::uint16_t value = Number(2);
+    if (name != "DIMMERS" && name != "$FRAMES" && name != "CHANNELS" && name != "$SCROLLERS" && name != "$SPOTS" &&
+        name != "$SPOTS_S" && name != "$SPOTS_M" && name != "$SPOTS_L" && name != "$SPOTS_E") {
+      return;
+    }
+    // A count beyond 16 bits is kept at 65535, beyond every limit of the
+    // show, which the import then names.
+    const FieldValue read = scanner_.ReadTokenNumber(2);
+    if (read.reading != ValueReading::kRead) {
+      const std::string field = "SET " + std::string(name);
+      if (read.reading == ValueReading::kNotANumber) {
+        model_.account.ValueLeftOut(scanner_.line_number(), field, scanner_.written_token(2), read.reading);
+        return;
+      }
+      model_.account.ValueKeptAtLimit(scanner_.line_number(), field, scanner_.written_token(2));
+    }
+    const auto value = static_cast<std::uint16_t>(read.value);
     R8FileHeader& header = model_.header;
     R8Counts& counts = model_.counts;
     if (name == "DIMMERS") {
@@ -238,28 +276,34 @@ class LineParser {
   }
 
   void HandlePatch() {
-    if (Number(1) != 1) return;  // only page 1
+    if (Number(1, "PATCH page") != 1) return;  // only page 1
     // Triples of channel, dimmer and a level that is not read.
     ForEachGroup(2, 3, 2, [&](std::size_t i) {
-      const std::uint16_t channel = Number(i);
-      SetDimmerPatch(Number(i + 1), kPatchKindChannel, channel);
+      const std::optional<std::uint16_t> channel = Number(i, "PATCH channel");
+      if (!channel) return;
+      const std::optional<std::uint16_t> dimmer = Number(i + 1, "PATCH dimmer");
+      if (dimmer) SetDimmerPatch(*dimmer, kPatchKindChannel, *channel);
     });
   }
 
   // $PATCHSCRLR, as the R8 export writes it, lists pairs of scroller and
   // dimmer; $PATCHSCRL, as the Quill export writes it, triples with a level.
   void HandleScrollerPatch() {
-    if (Number(1) != 1) return;
+    if (Number(1, "$PATCHSCRL page") != 1) return;
     const std::size_t group = EqualsIgnoringCase(FirstWordOf(scanner_.line()), "$PATCHSCRLR") ? 2 : 3;
     ForEachGroup(2, group, 2, [&](std::size_t i) {
-      const std::uint16_t scroller = Number(i);
-      SetDimmerPatch(Number(i + 1), kPatchKindScroller, std::uint32_t{model_.header.channels} + scroller);
+      const std::optional<std::uint16_t> scroller = Number(i, "$PATCHSCRL scroller");
+      if (!scroller) return;
+      const std::optional<std::uint16_t> dimmer = Number(i + 1, "$PATCHSCRL dimmer");
+      if (dimmer) SetDimmerPatch(*dimmer, kPatchKindScroller, std::uint32_t{model_.header.channels} + *scroller);
     });
   }
 
   void HandleDeviceDefinition() {
     if (!model_.spot_tables_created) return;
-    const std::uint8_t type = Low8(Number(1));
+    const std::optional<std::uint16_t> type_number = Number(1, "$DEVICEDEF type", kMaxByte);
+    if (!type_number) return;
+    const std::uint8_t type = Low8(*type_number);
     if (model_.device_line_read && model_.devices[model_.current_device].type() != type) {
       if (model_.current_device + 1 >= model_.devices.size()) return;  // all 16 are taken
       ++model_.current_device;
@@ -268,11 +312,12 @@ class LineParser {
     device.section_to_parameter[0] = type;
     device.parameter_to_section[0] = type;
     ForEachGroup(2, 2, 2, [&](std::size_t i) {
-      const std::uint16_t section = Number(i);
-      const std::uint16_t parameter = Number(i + 1);
-      if (section > kHighestDefinedSection || parameter > kHighestDefinedParameter) return;
-      device.section_to_parameter[section + 1u] = static_cast<std::uint8_t>(parameter);
-      device.parameter_to_section[parameter + 1u] = static_cast<std::uint8_t>(section);
+      const std::optional<std::uint16_t> section = Number(i, "$DEVICEDEF section");
+      if (!section) return;
+      const std::optional<std::uint16_t> parameter = Number(i + 1, "$DEVICEDEF parameter");
+      if (!parameter || *section > kHighestDefinedSection || *parameter > kHighestDefinedParameter) return;
+      device.section_to_parameter[*section + 1u] = static_cast<std::uint8_t>(*parameter);
+      device.parameter_to_section[*parameter + 1u] = static_cast<std::uint8_t>(*section);
     });
     model_.device_line_read = true;
   }
@@ -303,6 +348,11 @@ class LineParser {
   // A number the show files cannot store would wrap onto another cue or
   // entry: the record is left out, its content lines with it.
   void BeginRecordIfStorable(std::uint8_t type) {
+    model_.part_left_out = false;
+    if (type == kCueRecord && model_.cue_list_left_out) {
+      model_.record_open = false;
+      return;
+    }
     if (type == kCueRecord) {
       model_.account.CueFound(model_.cue_list);
     } else {
@@ -334,9 +384,14 @@ class LineParser {
       case ShowTextKeyword::kColourLibrary:
         BeginRecordIfStorable(kColourLibraryRecord);
         break;
-      case ShowTextKeyword::kCueList:
-        model_.cue_list = Low8(Number(1));
+      case ShowTextKeyword::kCueList: {
+        // A cue list the show cannot number would merge into another: its
+        // cues are left out.
+        const std::optional<std::uint16_t> list = Number(1, "$QLIST", kMaxByte);
+        model_.cue_list_left_out = !list.has_value();
+        if (list) model_.cue_list = Low8(*list);
         break;
+      }
       default:
         break;
     }
@@ -359,39 +414,52 @@ class LineParser {
         }
         break;
       case ShowTextKeyword::kChannel:
-        SetLevels("CHAN channel", model_.layout.counts.channels, 0);
+        SetLevels("CHAN channel", "CHAN level", model_.layout.counts.channels, 0);
         break;
       case ShowTextKeyword::kScroller:
-        SetLevels("$$SCROLLER scroller", model_.layout.counts.scrollers, model_.layout.counts.channels);
+        SetLevels("$$SCROLLER scroller", "$$SCROLLER level", model_.layout.counts.scrollers,
+                  model_.layout.counts.channels);
         break;
       case ShowTextKeyword::kLink:
-        fixed.link_cue = CueNumber(1);
+        if (Empty(1)) {
+          fixed.link_cue = 0;
+        } else if (const std::optional<std::uint16_t> cue = values_.CueNumber(1, "LINK")) {
+          fixed.link_cue = *cue;
+        }
         break;
       case ShowTextKeyword::kUp:
         if (InUntimedPart()) {
-          SetPartTimes();
+          SetPartTimes("UP time", "UP delay");
           break;
         }
-        if (!Empty(1)) model_.pending_up_time = Time(1);
-        if (!Empty(2)) model_.pending_up_delay = Time(2);
+        SetTime(1, "UP time", model_.pending_up_time);
+        SetTime(2, "UP delay", model_.pending_up_delay);
         break;
       case ShowTextKeyword::kDown:
-        if (!Empty(1)) model_.pending_down_time = Time(1);
-        if (!Empty(2)) model_.pending_down_delay = Time(2);
+        SetTime(1, "DOWN time", model_.pending_down_time);
+        SetTime(2, "DOWN delay", model_.pending_down_delay);
         break;
       case ShowTextKeyword::kLoop:
-        fixed.loop_cue = CueNumber(1);
-        // An absent count leaves 0 rather than the low byte of "invalid".
-        if (!Empty(2)) fixed.loop_count = Low8(Number(2));
+        if (Empty(1)) {
+          fixed.loop_cue = 0;
+        } else if (const std::optional<std::uint16_t> cue = values_.CueNumber(1, "$$LOOP cue")) {
+          fixed.loop_cue = *cue;
+        }
+        // An absent count leaves 0.
+        if (!Empty(2)) {
+          if (const std::optional<std::uint16_t> count = values_.Number(2, "$$LOOP count", kMaxByte)) {
+            fixed.loop_count = Low8(*count);
+          }
+        }
         break;
       case ShowTextKeyword::kDelay:
-        if (!Empty(1)) fixed.cue_delay = Time(1);
+        SetTime(1, "$$DELAY", fixed.cue_delay);
         break;
       case ShowTextKeyword::kPart:
         HandlePart();
         break;
       case ShowTextKeyword::kPartTime:
-        SetPartTimes();
+        SetPartTimes("$$PTIME time", "$$PTIME delay");
         model_.current_part_timed = true;
         break;
       case ShowTextKeyword::kSpot:
@@ -406,7 +474,8 @@ class LineParser {
   // (channels, then scrollers) from `first_item` on. The tables are reached
   // through locals: each byte stored would otherwise have every model field
   // read again.
-  void SetLevels(std::string_view what, std::uint16_t items, std::uint32_t first_item) {
+  void SetLevels(std::string_view number_field, std::string_view level_field, std::uint16_t items,
+                 std::uint32_t first_item) {
     const R8Layout& layout = model_.layout;
     std::uint8_t* const levels = model_.levels.data() + layout.ChannelLevelIndex(first_item);
     const std::span<std::uint64_t> marks(model_.marked_items);
@@ -415,24 +484,26 @@ class LineParser {
         model_.part_record_started ? model_.part_table.data() + layout.ChannelPartIndex(first_item) : nullptr;
     const std::uint8_t part = model_.current_part;
     ForEachGroup(1, 2, 2, [&](std::size_t i) {
-      const std::uint16_t item = Number(i);
-      const std::uint32_t level = Level(i + 1);
-      if (item == 0 || item > items) {
-        BeyondLimits(what);
+      const std::optional<std::uint16_t> item = values_.Number(i, number_field);
+      if (!item) return;
+      const std::optional<std::uint16_t> level = values_.Level(i + 1, level_field);
+      if (!level) return;
+      if (*item == 0 || *item > items) {
+        BeyondLimits(number_field);
         return;
       }
-      const std::uint32_t k = item - 1u;
-      levels[k] = Low8(level);
+      const std::uint32_t k = *item - 1u;
+      levels[k] = Low8(*level);
       MarkIndex(marks, first_item + k);
       if (parts != nullptr) parts[k] = part;
     });
   }
 
-  void SetPartTimes() {
+  void SetPartTimes(std::string_view time_field, std::string_view delay_field) {
     if (model_.current_part >= model_.part_body.times.size()) return;
     auto& times = model_.part_body.times[model_.current_part];
-    if (!Empty(1)) times[0] = Time(1);
-    if (!Empty(2)) times[1] = Time(2);
+    SetTime(1, time_field, times[0]);
+    SetTime(2, delay_field, times[1]);
   }
 
   // Once a record has parts, every item set belongs to the current one.
@@ -441,8 +512,13 @@ class LineParser {
   }
 
   void HandlePart() {
+    // A part the mask cannot hold would merge into another: its lines are
+    // left out up to the next PART.
+    const std::optional<std::uint16_t> number = Number(1, "PART", kMaxPartNumber);
+    model_.part_left_out = !number.has_value();
+    if (model_.part_left_out) return;
     if (!model_.part_record_started) StartR8PartRecord(model_);
-    const std::uint8_t part = Low8(Number(1));
+    const std::uint8_t part = Low8(*number);
     model_.current_part = part;
     model_.current_part_timed = false;
     if (part >= 1) model_.part_body.part_mask |= std::uint32_t{1} << ((part - 1u) % 32u);
@@ -450,7 +526,9 @@ class LineParser {
 
   ConversionStatus HandleSpot() {
     const R8Layout& layout = model_.layout;
-    const std::uint16_t number = Number(1);
+    const std::optional<std::uint16_t> spot_number = Number(1, "$$SPOT spot");
+    if (!spot_number) return kStatusSuccess;
+    const std::uint16_t number = *spot_number;
     if (number == 0 || number > layout.spot_count || number > model_.spot_device_types.size()) return kStatusSuccess;
     const std::uint32_t spot = number - 1u;
 
@@ -465,25 +543,35 @@ class LineParser {
         std::vector<std::uint8_t>& palettes = first == "POS"   ? model_.positions
                                               : first == "GOB" ? model_.gobos
                                                                : model_.colours;
-        palettes[spot] = Low8(Number(i + 1));
+        if (const std::optional<std::uint16_t> palette = Number(i + 1, "$$SPOT palette", kMaxByte)) {
+          palettes[spot] = Low8(*palette);
+        }
         return;
       }
-      const std::uint16_t parameter = Number(i);
-      if (parameter > kHighestDefinedParameter) return;
-      const int section = device->parameter_to_section[parameter + 1u];
+      const std::optional<std::uint16_t> parameter = Number(i, "$$SPOT parameter");
+      if (!parameter) return;
+      const bool word = [&] {
+        if (*parameter > kHighestDefinedParameter) return false;
+        const int s = device->parameter_to_section[*parameter + 1u];
+        return s == model_.first_word_section || s == model_.second_word_section;
+      }();
+      const std::optional<std::uint16_t> level =
+          word ? values_.Level(i + 1, "$$SPOT level", kMaxWordPercent, kMaxWordLevel) : values_.Level(i + 1, "$$SPOT level");
+      if (!level || *parameter > kHighestDefinedParameter) return;
+      const int section = device->parameter_to_section[*parameter + 1u];
       if (section == model_.second_word_section + 1) return;
 
       std::size_t part_index;
       if (section == model_.first_word_section || section == model_.second_word_section) {
         const int word_section = section == model_.first_word_section ? kFirstWordSection : kSecondWordSection;
         // The whole level is kept: up to 510 for 200 percent.
-        const auto value = static_cast<std::uint16_t>(Level(i + 1) << 7);
+        const auto value = static_cast<std::uint16_t>(*level << 7);
         StoreLevelWord(model_.levels, layout.WordLevelIndex(word_section, spot), value);
         part_index = layout.WordPartIndex(word_section, spot);
       } else {
         if (section > static_cast<int>(kHighestSpotSection) || !layout.SpotHasByteSection(section, spot)) return;
         part_index = layout.ByteSectionIndex(section, spot);
-        model_.levels[part_index] = Low8(Level(i + 1));
+        model_.levels[part_index] = Low8(*level);
       }
       // The presence byte counts the values the record gives the spot, and
       // never wraps back to "absent".
@@ -496,6 +584,7 @@ class LineParser {
   }
 
   TextScanner& scanner_;
+  LineValues values_;
   R8ShowModel& model_;
   RecordOutput& output_;
 };
@@ -551,6 +640,7 @@ ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, RecordOut
 
 ConversionStatus FinishR8ShowText(R8ShowModel& model, RecordOutput& output) {
   if (model.stop) return kStatusSuccess;
+  model.account.EndDataMissing();
   model.last_section_keyword = ShowTextKeyword::kEndData;
   model.stop = true;
   try {

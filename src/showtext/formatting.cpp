@@ -1,5 +1,7 @@
 #include "showtext/formatting.h"
 
+#include <algorithm>
+
 namespace ustconv {
 
 std::int16_t BcdToDecimal(std::uint16_t bcd) {
@@ -52,6 +54,24 @@ char* PutDecimal(char* out, std::uint64_t value, int width) {
     digit[-1] = static_cast<char>('0' + value);
   }
   return end;
+}
+
+char* PutLineText(char* out, std::string_view text) {
+  for (char c : text) {
+    if (IsLineBreakingByte(c)) {
+      *out++ = '^';
+      c = c == 0x7F ? '?' : static_cast<char>(c + '@');
+    }
+    *out++ = c;
+  }
+  return out;
+}
+
+void ShowControlBytes(std::string& text) {
+  if (std::none_of(text.begin(), text.end(), IsLineBreakingByte)) return;
+  std::string shown(2 * text.size(), '\0');
+  shown.resize(static_cast<std::size_t>(PutLineText(shown.data(), text) - shown.data()));
+  text = std::move(shown);
 }
 
 char* PutHex(char* out, std::uint64_t value) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace ustconv {
 
@@ -55,6 +56,18 @@ inline char* PutTwoDigitsOrMore(char* out, std::uint64_t value) {
   }
   return PutDecimal(out, value, 2);
 }
+
+// The bytes of a label, cue text or play text that would break its line of
+// show text, or end the text in text mode: those below 0x20 (tab, line
+// breaks and Ctrl-Z among them) and 0x7F. They are written in caret
+// notation, ^@ to ^_ for 0x00 to 0x1F and ^? for 0x7F: a line break is ^J,
+// Ctrl-Z is ^Z. Read back, the two characters stay as they are.
+constexpr bool IsLineBreakingByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+// `text` with such bytes in caret notation; unchanged (and not copied)
+// when it holds none.
+void ShowControlBytes(std::string& text);
+// The same written at `out`: at most twice the text's length.
+char* PutLineText(char* out, std::string_view text);
 
 // Copies a text literal without its NUL; returns the end.
 template <std::size_t N>

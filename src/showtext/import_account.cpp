@@ -7,6 +7,7 @@
 
 #include "showtext/json.h"
 #include "showtext/scanner.h"
+#include "showtext/text_file.h"
 
 namespace ustconv {
 
@@ -55,6 +56,19 @@ bool CarriesNothing(std::string_view keyword) { return keyword == "IDENT" || key
 
 std::string Plural(std::size_t count, std::string_view one, std::string_view many) {
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// A token as the account names it; a value that is not there at all is missing.
+std::string Quoted(std::string_view token) {
+  return token.empty() ? std::string("missing") : "\"" + std::string(token) + "\"";
+}
+
+// What became of a value: "no number", "beyond its field, left out", ...
+std::string_view ValueOutcome(const ImportAccount::ValueEntry& entry) {
+  if (entry.reading == ValueReading::kNotANumber) {
+    return entry.rest_of_line_left_out ? "no number, left out with the rest of the line" : "no number, left out";
+  }
+  return entry.kept_at_limit ? "beyond its field, kept at its limit" : "beyond its field, left out";
 }
 
 }  // namespace
@@ -137,6 +151,43 @@ void ImportAccount::CueNumberNotStorable(std::size_t line_number, std::string_vi
   }
 }
 
+void ImportAccount::AddValue(std::size_t line_number, std::string_view field, std::string_view token,
+                             ValueReading reading, bool kept_at_limit) {
+  last_value_listed_ = values_.size() < kListedValues;
+  if (last_value_listed_) {
+    values_.push_back(
+        ValueEntry{line_number, std::string(field), std::string(token.substr(0, kQuotedTokenLength)), reading,
+                   kept_at_limit});
+  }
+}
+
+void ImportAccount::ValueLeftOut(std::size_t line_number, std::string_view field, std::string_view token,
+                                 ValueReading reading) {
+  ++(reading == ValueReading::kBeyondField ? values_beyond_left_out_ : values_not_numbers_);
+  AddValue(line_number, field, token, reading, false);
+}
+
+void ImportAccount::RestOfLineLeftOut() {
+  if (last_value_listed_) values_.back().rest_of_line_left_out = true;
+}
+
+void ImportAccount::ValueKeptAtLimit(std::size_t line_number, std::string_view field, std::string_view token) {
+  ++values_kept_at_limit_;
+  AddValue(line_number, field, token, ValueReading::kBeyondField, true);
+}
+
+void ImportAccount::EndedAtCtrlZ(std::size_t line_number, std::uint64_t bytes_not_read) {
+  ctrl_z_line_ = line_number;
+  bytes_after_ctrl_z_ = bytes_not_read;
+}
+
+void ImportAccount::NoteCtrlZ(ShowTextReader& reader, std::size_t lines_read) {
+  if (!reader.ended_at_ctrl_z()) return;
+  // A Ctrl-Z as the last byte (a DOS end-of-file mark) leaves nothing behind.
+  const std::uint64_t bytes = reader.CountBytesAfterCtrlZ();
+  if (bytes != 0) EndedAtCtrlZ(lines_read + (reader.ctrl_z_starts_a_line() ? 1 : 0), bytes);
+}
+
 std::size_t ImportAccount::cues() const {
   std::size_t total = 0;
   for (const auto& [list, count] : cues_by_list_) total += count;
@@ -147,7 +198,8 @@ bool ImportAccount::LeftSomethingBehind() const {
   for (const auto& [keyword, tally] : keywords_) {
     if (tally.skipped_with_values != 0 && !CarriesNothing(keyword)) return true;
   }
-  return !skipped_blocks_.empty() || !beyond_limits_.empty() || unstorable_cues_.count != 0;
+  return !skipped_blocks_.empty() || !beyond_limits_.empty() || unstorable_cues_.count != 0 || !values_.empty() ||
+         ctrl_z_line_ != 0 || end_data_missing_;
 }
 
 std::string ImportAccount::Summary() const {
@@ -189,6 +241,23 @@ std::string ImportAccount::Summary() const {
     items.push_back(Plural(unstorable_cues_.count, "cue", "cues") + " whose number the show cannot store (" +
                     first_unstorable_cue_ + " on line " + std::to_string(unstorable_cues_.first_line) + ")");
   }
+  const std::size_t values = values_not_numbers_ + values_beyond_left_out_ + values_kept_at_limit_;
+  if (values != 0) {
+    constexpr std::size_t kNamedValues = 5;
+    std::string item = "values not read as written:";
+    for (std::size_t i = 0; i < values_.size() && i < kNamedValues; ++i) {
+      const ValueEntry& entry = values_[i];
+      item += (i == 0 ? " " : ", ") + entry.field + " " + Quoted(entry.token) + " on line " +
+              std::to_string(entry.line) + " (" + std::string(ValueOutcome(entry)) + ")";
+    }
+    if (values > kNamedValues) item += " and " + std::to_string(values - kNamedValues) + " more";
+    items.push_back(item);
+  }
+  if (ctrl_z_line_ != 0) {
+    items.push_back("the text ends at a Ctrl-Z on line " + std::to_string(ctrl_z_line_) + ", " +
+                    Plural(bytes_after_ctrl_z_, "byte", "bytes") + " after it not read");
+  }
+  if (end_data_missing_) items.push_back("no ENDDATA line: the text may be cut short");
   std::string text = "\nWarning - not imported from the show text: ";
   for (std::size_t i = 0; i < items.size(); ++i) text += (i == 0 ? "" : "; ") + items[i];
   return text + " !!!\n";
@@ -243,6 +312,17 @@ std::string ImportAccount::Report() const {
     line("cues whose number the show cannot store: " + std::to_string(unstorable_cues_.count) + ", first " +
          first_unstorable_cue_ + " on line " + std::to_string(unstorable_cues_.first_line));
   }
+  for (const ValueEntry& entry : values_) {
+    line("value not read as written: line " + std::to_string(entry.line) + ", " + entry.field + " " +
+         Quoted(entry.token) + ": " + std::string(ValueOutcome(entry)));
+  }
+  const std::size_t values = values_not_numbers_ + values_beyond_left_out_ + values_kept_at_limit_;
+  if (values > values_.size()) line("values not read as written, not listed: " + std::to_string(values - values_.size()));
+  if (ctrl_z_line_ != 0) {
+    line("ends at a Ctrl-Z on line " + std::to_string(ctrl_z_line_) + ": " +
+         Plural(bytes_after_ctrl_z_, "byte", "bytes") + " after it not read");
+  }
+  if (end_data_missing_) line("no ENDDATA line: the text may be cut short");
   return text;
 }
 
@@ -292,7 +372,28 @@ std::string ImportAccount::Json() const {
     json += ", \"first_line\": " + std::to_string(unstorable_cues_.first_line) +
             ", \"first\": " + JsonString(first_unstorable_cue_);
   }
-  return json + "}}";
+  json += "}, \"values\": {\"not_numbers\": " + std::to_string(values_not_numbers_) +
+          ", \"beyond_field_left_out\": " + std::to_string(values_beyond_left_out_) +
+          ", \"beyond_field_kept_at_limit\": " + std::to_string(values_kept_at_limit_) + ", \"listed\": [";
+  first = true;
+  for (const ValueEntry& entry : values_) {
+    json += std::string(first ? "" : ", ") + "{\"line\": " + std::to_string(entry.line) +
+            ", \"field\": " + JsonString(entry.field) + ", \"token\": " + JsonString(entry.token) +
+            ", \"reading\": " +
+            JsonString(entry.reading == ValueReading::kNotANumber ? "no number" : "beyond its field") +
+            ", \"kept\": " +
+            JsonString(entry.kept_at_limit           ? "at its limit"
+                       : entry.rest_of_line_left_out ? "left out with the rest of the line"
+                                                     : "left out") +
+            "}";
+    first = false;
+  }
+  json += "]}, \"ctrl_z\": ";
+  json += ctrl_z_line_ == 0 ? std::string("null")
+                            : "{\"line\": " + std::to_string(ctrl_z_line_) +
+                                  ", \"bytes_not_read\": " + std::to_string(bytes_after_ctrl_z_) + "}";
+  json += std::string(", \"enddata\": ") + (end_data_missing_ ? "false" : "true");
+  return json + "}";
 }
 
 }  // namespace ustconv

@@ -11,7 +11,10 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "showtext/keywords.h"
+#include "showtext/scanner.h"
 
 namespace ustconv {
 
@@ -29,6 +32,8 @@ ForeignKeyword ClassifyForeignKeyword(std::string_view upper_case_keyword);
 // True when a cue or library entry number fits the show files: up to three
 // integer digits after leading zeros, and at most one decimal digit.
 bool IsStorableCueNumber(std::string_view token);
+
+class ShowTextReader;
 
 class ImportAccount {
  public:
@@ -82,6 +87,25 @@ class ImportAccount {
   // A cue whose number the show files cannot store.
   void CueNumberNotStorable(std::size_t line_number, std::string_view number);
 
+  // A token in a value's place that is no number of its field, or a number
+  // beyond what the field holds: the entry (or the line, where the line is
+  // one value) is left out. `field` names the place ("CHAN level"), `token`
+  // is the token as written.
+  void ValueLeftOut(std::size_t line_number, std::string_view field, std::string_view token, ValueReading reading);
+  // The rest of the line after the last value left out is left out with it.
+  void RestOfLineLeftOut();
+  // A number beyond what its field holds, stored as the field's limit.
+  void ValueKeptAtLimit(std::size_t line_number, std::string_view field, std::string_view token);
+  // The input ended at a Ctrl-Z on `line_number` with `bytes_not_read`
+  // bytes after it (the text-mode rule), before ENDDATA.
+  void EndedAtCtrlZ(std::size_t line_number, std::uint64_t bytes_not_read);
+  // The text ended without ENDDATA: it may have been cut short.
+  void EndDataMissing() { end_data_missing_ = true; }
+  // Once the text is read up to its end (not stopped by ENDDATA): a Ctrl-Z
+  // that ended it before its last byte, with its line (`lines_read` lines
+  // were handed to the parser).
+  void NoteCtrlZ(ShowTextReader& reader, std::size_t lines_read);
+
   // True when the import leaves anything of the text behind.
   bool LeftSomethingBehind() const;
 
@@ -102,7 +126,31 @@ class ImportAccount {
   const Occurrences& unstorable_cues() const { return unstorable_cues_; }
   std::string_view first_unstorable_cue() const { return first_unstorable_cue_; }
 
+  // One value not read as the text gives it.
+  struct ValueEntry {
+    std::size_t line = 0;
+    std::string field;
+    std::string token;  // at most kQuotedTokenLength characters
+    ValueReading reading = ValueReading::kNotANumber;
+    bool kept_at_limit = false;
+    bool rest_of_line_left_out = false;
+  };
+  // The first kListedValues entries are kept one by one; the counts take all.
+  static constexpr std::size_t kListedValues = 1000;
+  static constexpr std::size_t kQuotedTokenLength = 40;
+  const std::vector<ValueEntry>& values() const { return values_; }
+  std::size_t values_not_numbers() const { return values_not_numbers_; }
+  std::size_t values_beyond_left_out() const { return values_beyond_left_out_; }
+  std::size_t values_kept_at_limit() const { return values_kept_at_limit_; }
+  std::size_t ctrl_z_line() const { return ctrl_z_line_; }  // 0 when the text did not end at one
+  std::uint64_t bytes_after_ctrl_z() const { return bytes_after_ctrl_z_; }
+  bool end_data_missing() const { return end_data_missing_; }
+
  private:
+  // Lists one value, the first kListedValues of them.
+  void AddValue(std::size_t line_number, std::string_view field, std::string_view token, ValueReading reading,
+                bool kept_at_limit);
+
   std::size_t lines_ = 0;
   std::size_t empty_lines_ = 0;
   std::size_t comment_lines_ = 0;
@@ -119,6 +167,14 @@ class ImportAccount {
   std::map<std::string, Occurrences, std::less<>> beyond_limits_;
   Occurrences unstorable_cues_;
   std::string first_unstorable_cue_;
+  std::vector<ValueEntry> values_;
+  bool last_value_listed_ = false;
+  std::size_t values_not_numbers_ = 0;
+  std::size_t values_beyond_left_out_ = 0;
+  std::size_t values_kept_at_limit_ = 0;
+  std::size_t ctrl_z_line_ = 0;
+  std::uint64_t bytes_after_ctrl_z_ = 0;
+  bool end_data_missing_ = false;
 };
 
 }  // namespace ustconv

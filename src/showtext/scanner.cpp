@@ -196,6 +196,118 @@ std::uint16_t ParseTime(std::string_view token) {
 
 std::uint16_t ParseTime(const Token& token) { return ParseTime(TokenText(token)); }
 
+namespace {
+
+constexpr FieldValue kNotANumber{0, ValueReading::kNotANumber};
+
+// A token of decimal digits only: its value, saturated above 32 bits so
+// that no run of digits wraps back into a field.
+bool ReadDigits(std::string_view token, std::uint64_t& value) {
+  if (token.empty()) return false;
+  value = 0;
+  for (char c : token) {
+    if (!IsDigit(c)) return false;
+    value = std::min<std::uint64_t>(value * 10 + static_cast<unsigned>(c - '0'), std::uint64_t{1} << 33);
+  }
+  return true;
+}
+
+int HexDigit(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// H (either case) and at least one hexadecimal digit.
+bool ReadHex(std::string_view token, std::uint64_t& value) {
+  if (token.size() < 2 || (token[0] != 'H' && token[0] != 'h')) return false;
+  value = 0;
+  for (char c : token.substr(1)) {
+    const int digit = HexDigit(c);
+    if (digit < 0) return false;
+    value = std::min<std::uint64_t>(value * 16 + static_cast<unsigned>(digit), std::uint64_t{1} << 33);
+  }
+  return true;
+}
+
+FieldValue Limited(std::uint64_t value, std::uint32_t limit) {
+  if (value > limit) return {limit, ValueReading::kBeyondField};
+  return {static_cast<std::uint32_t>(value), ValueReading::kRead};
+}
+
+std::uint16_t PackDecimalDigits(std::uint32_t value) {
+  std::uint16_t packed = 0;
+  for (unsigned shift = 0; shift < 16; shift += 4) {
+    packed = static_cast<std::uint16_t>(packed | ((value % 10) << shift));
+    value /= 10;
+  }
+  return packed;
+}
+
+}  // namespace
+
+FieldValue ReadWholeNumber(std::string_view token, std::uint32_t limit) {
+  std::uint64_t value = 0;
+  if (!ReadDigits(token, value) && !ReadHex(token, value)) return kNotANumber;
+  return Limited(value, limit);
+}
+
+FieldValue ReadLevel(std::string_view token, std::uint16_t max_percent, std::uint16_t max_level) {
+  std::uint64_t value = 0;
+  if (ReadDigits(token, value)) {
+    if (value > max_percent) return {PercentToLevel(max_percent), ValueReading::kBeyondField};
+    return {PercentToLevel(static_cast<std::uint16_t>(value)), ValueReading::kRead};
+  }
+  if (ReadHex(token, value)) return Limited(value, max_level);
+  if (token.size() == 2 && (token[0] == 'F' || token[0] == 'f') && (token[1] == 'L' || token[1] == 'l')) {
+    return {PercentToLevel(100), ValueReading::kRead};
+  }
+  return kNotANumber;
+}
+
+FieldValue ReadTime(std::string_view token) {
+  // Up to three parts joined by colons (hours, minutes, seconds), then at
+  // most a point and one tenths digit.
+  std::uint64_t tenths = 0;
+  const std::size_t point = token.find('.');
+  if (point != std::string_view::npos) {
+    if (point + 2 != token.size() || !IsDigit(token[point + 1])) return kNotANumber;
+    tenths = static_cast<unsigned>(token[point + 1] - '0');
+    token = token.substr(0, point);
+  }
+  std::uint64_t seconds = 0;
+  for (std::size_t parts = 0;; ++parts) {
+    if (parts == 3) return kNotANumber;
+    const std::size_t colon = token.find(':');
+    std::uint64_t part = 0;
+    if (!ReadDigits(token.substr(0, colon), part)) return kNotANumber;
+    seconds = std::min<std::uint64_t>(seconds * 60 + part, std::uint64_t{1} << 40);
+    if (colon == std::string_view::npos) break;
+    token.remove_prefix(colon + 1);
+  }
+  const std::uint64_t total = seconds * 10 + tenths;
+  if (total > 9999) return {kMaxPackedTime, ValueReading::kBeyondField};
+  return {PackDecimalDigits(static_cast<std::uint32_t>(total)), ValueReading::kRead};
+}
+
+FieldValue ReadCueNumber(std::string_view token) {
+  std::string_view whole = token;
+  unsigned tenth = 0;
+  const std::size_t point = token.find('.');
+  if (point != std::string_view::npos) {
+    if (point + 2 != token.size() || !IsDigit(token[point + 1])) return kNotANumber;
+    tenth = static_cast<unsigned>(token[point + 1] - '0');
+    whole = token.substr(0, point);
+  }
+  std::uint64_t value = 0;
+  if (!whole.empty() && !ReadDigits(whole, value)) return kNotANumber;
+  if (whole.empty() && point == std::string_view::npos) return kNotANumber;
+  if (value > 999) return {0, ValueReading::kBeyondField};
+  return {static_cast<std::uint32_t>(PackDecimalDigits(static_cast<std::uint32_t>(value)) << 4 | tenth),
+          ValueReading::kRead};
+}
+
 TextScanner::TextScanner() { LoadForTest(""); }
 
 bool TextScanner::ReadMore(ShowTextReader& source) {
@@ -279,7 +391,8 @@ const char* TextScanner::SplitAt(const char* const begin) {
     TokenSpan& span = spans[count++];
     span.offset = static_cast<std::uint32_t>(start - begin);
     span.length = static_cast<std::uint8_t>(std::min(length, kMaxTokenLength));
-    span.plain_digits = token_classes == kDigit && length != 0 && length <= kMaxTokenLength;
+    // 1 to 5 digits (length - 1 wraps for an empty token), a value of 16 bits.
+    span.small_number = (token_classes | (length - 1) / 5 | value >> 16) == 0;
     span.value = static_cast<std::uint16_t>(value);
     while (ClassOf(*c) == kSeparator) ++c;
     if (ClassOf(*c) == kLineEnd) break;
@@ -318,7 +431,7 @@ std::uint16_t TextScanner::ParseOtherTokenNumber(std::size_t index) {
     char* const token = copy_.data() + span.offset;
     token[span.length - 2] = token[span.length - 1];
     --span.length;
-    span.plain_digits = false;
+    span.small_number = false;
   }
   return value;
 }

@@ -56,6 +56,36 @@ std::uint16_t ParseCueNumber(const Token& token);
 std::uint16_t ParseTime(std::string_view token);
 std::uint16_t ParseTime(const Token& token);
 
+// How a token stands in a field of the show text: a value the field holds,
+// a number beyond what it holds, or no number of the field at all (a word,
+// a sign, a unit, more decimals than the field has).
+enum class ValueReading : std::uint8_t { kRead, kBeyondField, kNotANumber };
+
+struct FieldValue {
+  std::uint32_t value = 0;  // beyond the field: the field's limit
+  ValueReading reading = ValueReading::kRead;
+};
+
+// The largest value of a 16-bit field, and the longest time a packed BCD
+// word of tenths holds (999.9 s).
+inline constexpr std::uint32_t kMaxFieldNumber = 0xFFFF;
+inline constexpr std::uint16_t kMaxPackedTime = 0x9999;
+
+// Decimal digits, or H and hexadecimal digits, up to `limit`.
+FieldValue ReadWholeNumber(std::string_view token, std::uint32_t limit = kMaxFieldNumber);
+// A level: a percentage 0 to `max_percent` in decimal digits, H and
+// hexadecimal digits for the level itself (0 to `max_level`), or FL for
+// full. The value is the level.
+FieldValue ReadLevel(std::string_view token, std::uint16_t max_percent = 100, std::uint16_t max_level = 0xFF);
+// A time or delay: S, S.T, M:S, M:S.T, H:M:S or H:M:S.T, each part digits
+// and one tenths digit at most, as packed BCD tenths of a second; beyond
+// 999.9 s the value is 999.9 s.
+FieldValue ReadTime(std::string_view token);
+// A cue number as a LINK or LOOP line gives it: up to three integer digits
+// and at most one decimal, packed BCD. More integer digits or decimals are
+// beyond the field (value 0).
+FieldValue ReadCueNumber(std::string_view token);
+
 // The level of a percentage: p * 2.55 rounded to single precision, then
 // half up; 1 gives 1.
 constexpr std::uint32_t LevelOfPercent(std::uint16_t percent) {
@@ -125,15 +155,42 @@ class TextScanner {
     if (index >= token_count_) return {};
     return std::string_view(tokens_ + spans_[index].offset, spans_[index].length);
   }
-  // Token `index` is decimal digits only, 1 to 10 of them.
-  bool IsPlainDigits(std::size_t index) const { return index < token_count_ && spans_[index].plain_digits; }
   // ParseNumber of token `index` (0xFFFF past the last one). A point before
   // its last character is removed from the token, as ParseNumber(Token&)
   // does: what is read of the token afterwards is the shortened text.
   std::uint16_t ParseTokenNumber(std::size_t index) {
-    // The usual token, decimal digits only, was read by SplitTokens.
-    if (index < token_count_ && spans_[index].plain_digits) return spans_[index].value;
+    // The usual token, a few decimal digits, was read by SplitTokens.
+    if (index < token_count_ && spans_[index].small_number) return spans_[index].value;
     return ParseOtherTokenNumber(index);
+  }
+  // ReadWholeNumber of token `index`, as written (a token cut to 10
+  // characters is read whole); the token is left as it is.
+  FieldValue ReadTokenNumber(std::size_t index, std::uint32_t limit = kMaxFieldNumber) const {
+    // The usual token, a few decimal digits, was read by SplitTokens.
+    if (index < token_count_ && spans_[index].small_number && spans_[index].value <= limit) {
+      return {spans_[index].value, ValueReading::kRead};
+    }
+    return ReadWholeNumber(whole_token(index), limit);
+  }
+  // ReadLevel of token `index`, as ReadTokenNumber reads it.
+  FieldValue ReadTokenLevel(std::size_t index, std::uint16_t max_percent = 100, std::uint16_t max_level = 0xFF) const {
+    if (index < token_count_ && spans_[index].small_number && spans_[index].value <= max_percent) {
+      return {PercentToLevel(spans_[index].value), ValueReading::kRead};
+    }
+    return ReadLevel(whole_token(index), max_percent, max_level);
+  }
+  // Token `index` whole: not cut to 10 characters, upper-cased when the
+  // line was (a cut token is read from the line as written).
+  std::string_view whole_token(std::size_t index) const {
+    if (index >= token_count_) return {};
+    const TokenSpan& span = spans_[index];
+    if (span.length < kMaxTokenLength) return token_text(index);
+    return FirstWordOf(line_.substr(span.offset));
+  }
+  // Token `index` as written in the line, whole.
+  std::string_view written_token(std::size_t index) const {
+    if (index >= token_count_) return {};
+    return FirstWordOf(line_.substr(spans_[index].offset));
   }
 
   // Places text in the buffer as if it had been read, for tests and tools.
@@ -141,15 +198,15 @@ class TextScanner {
 
  private:
   // Where a token lies in the line (and in its copy), and the value of a
-  // token of plain digits.
+  // token of at most five decimal digits whose value fits 16 bits.
   struct TokenSpan {
     std::uint32_t offset = 0;
     std::uint8_t length = 0;
-    bool plain_digits = false;
+    bool small_number = false;
     std::uint16_t value = 0;
   };
 
-  // ParseTokenNumber of a token that is not plain digits.
+  // ParseTokenNumber of any other token.
   std::uint16_t ParseOtherTokenNumber(std::size_t index);
   // Keeps the unread bytes and appends the next read of the source; false
   // when the source was already at its end.

@@ -202,6 +202,9 @@ std::size_t ShowTextReader::Read(char* out, std::size_t capacity) {
     if (special == stop) continue;
     char c = raw_[raw_position_++];
     if (c == kCtrlZ) {
+      const char before = written != 0 ? out[written - 1] : last_byte_;
+      ctrl_z_starts_a_line_ = before == '\n' || before == '\r';
+      ended_at_ctrl_z_ = true;
       at_end_ = true;
       break;
     }
@@ -213,7 +216,20 @@ std::size_t ShowTextReader::Read(char* out, std::size_t capacity) {
     }
     out[written++] = c;
   }
+  if (written != 0) last_byte_ = out[written - 1];
   return written;
+}
+
+std::uint64_t ShowTextReader::CountBytesAfterCtrlZ() {
+  if (!ended_at_ctrl_z_) return 0;
+  // The size limit holds for what is read, not for what lies past the end.
+  const bool too_large = too_large_;
+  std::uint64_t count = raw_size_ - raw_position_;
+  raw_position_ = raw_size_;
+  while (Refill()) count += raw_size_;
+  raw_position_ = raw_size_;
+  too_large_ = too_large;
+  return count;
 }
 
 }  // namespace ustconv

@@ -214,6 +214,13 @@ class ShowTextReader {
   // True when the input went on past the size limit (it was cut there).
   bool too_large() const { return too_large_; }
   bool failed() const { return in_.failed(); }
+  // True when a Ctrl-Z ended the input, and whether a line end (or
+  // nothing) came before it: the Ctrl-Z then stands at the start of a line.
+  bool ended_at_ctrl_z() const { return ended_at_ctrl_z_; }
+  bool ctrl_z_starts_a_line() const { return ctrl_z_starts_a_line_; }
+  // After a Ctrl-Z: reads the rest of the input (up to the size limit) and
+  // returns how many bytes it holds.
+  std::uint64_t CountBytesAfterCtrlZ();
 
  private:
   // Refills the raw buffer; false when the file has no more bytes.
@@ -229,6 +236,10 @@ class ShowTextReader {
   std::size_t ctrl_z_ = 0;  // offset of the first Ctrl-Z in raw_, raw_size_ when none
   bool file_done_ = false;
   bool at_end_ = false;
+  bool ended_at_ctrl_z_ = false;
+  bool ctrl_z_starts_a_line_ = false;
+  // The last byte handed out, a line end before the first.
+  char last_byte_ = '\n';
 };
 
 }  // namespace ustconv

@@ -104,6 +104,22 @@ for entry in skipped:
     assert first and first[0].upper() == entry["keyword"], (entry, first)
 PYTHON
 done
+# Words where numbers belong, a Ctrl-Z before the end: named by the warning and by check, in
+# both families, each value with its line and token.
+printf 'CUE 1\r\nCHAN 3 AT 75 4 %% 5 50%% 6 FULL\r\nUP 3 s\r\nDOWN abc\r\n\032CUE 2\r\nENDDATA\r\n' >"$work/words.ust"
+for family in quill r8; do
+  check "import of words as $family" 0 "$ustconv" text-to-$family "$work/words.ust" "$work/$( [ $family = quill ] && echo c || echo v )0015.cue"
+  expect_in "words named ($family)" "$work/stderr" 'values not read as written: CHAN level "AT" on line 2 (no number, left out with the rest of the line), UP delay "s" on line 3 (no number, left out), DOWN time "abc" on line 4 (no number, left out); the text ends at a Ctrl-Z on line 5, 16 bytes after it not read; no ENDDATA line: the text may be cut short !!!'
+  check "check of words as $family" 0 "$ustconv" check "$work/words.ust" --family $family --json
+  python3 - "$work/stdout" <<'PYTHON' || { echo "FAIL: check --json of words ($family)"; cat "$work/stdout"; failures=$((failures + 1)); }
+import json, sys
+account = json.load(open(sys.argv[1]))["account"]
+listed = [(v["line"], v["field"], v["token"]) for v in account["values"]["listed"]]
+assert listed == [(2, "CHAN level", "AT"), (3, "UP delay", "s"), (4, "DOWN time", "abc")], listed
+assert account["ctrl_z"] == {"line": 5, "bytes_not_read": 16}, account["ctrl_z"]
+assert account["enddata"] is False
+PYTHON
+done
 check "check needs a family" 2 "$ustconv" check "$work/left.ust"
 check "check knows two families" 2 "$ustconv" check "$work/left.ust" --family other
 

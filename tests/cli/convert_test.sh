@@ -22,9 +22,9 @@ status=$?
 [ "$status" -eq 0 ] || fail "R8 to Quill: exit $status: $(cat stderr)"
 "$ustconv" r8-to-text v0011.cue r8.ust >/dev/null || fail "R8 export"
 "$ustconv" quill-to-text c0022.cue quill.ust >/dev/null 2>&1 || fail "export of the converted Quill show"
-# The Quill export shows a 16-bit value as its low byte: 150 % comes out as 50 %.
+# A Quill spot value holds at most 100 %: 150 % is kept at 100 %.
 diff <($digest r8.ust | grep -v 'spot 2 parameter 5 at 150') \
-     <($digest quill.ust | grep -v 'spot 2 parameter 5 at 50') >digest.diff || fail "R8 to Quill: $(cat digest.diff)"
+     <($digest quill.ust | grep -v 'spot 2 parameter 5 at 100') >digest.diff || fail "R8 to Quill: $(cat digest.diff)"
 [ "$($digest r8.ust | grep -c '^cue .* chan ')" -gt 10 ] || fail "the digest holds too few channel levels"
 grep -qF "Warning - not carried to the Quill show: cue links (LINK); cue loops (\$\$LOOP) !!!" stderr ||
   fail "R8 to Quill message: $(cat stderr)"

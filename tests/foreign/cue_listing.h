@@ -62,14 +62,29 @@ inline std::vector<std::string> Lines(const std::string& text) {
 }
 
 // [[h:]m:]s[.t] in tenths of a second.
-inline int Tenths(const std::string& time) {
-  int total = 0;
-  std::string whole = time.substr(0, time.find('.'));
-  std::istringstream parts(whole);
-  for (std::string part; std::getline(parts, part, ':');) total = total * 60 + std::atoi(part.c_str());
+inline bool AllDigits(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// A time as the standard writes it, [hh:][mm:]ss[.t], in tenths (at most
+// 999.9 s, what a show holds); nothing for anything else.
+inline std::optional<int> Tenths(const std::string& time) {
+  const std::size_t point = time.find('.');
+  const std::string whole = time.substr(0, point);
+  long total = 0;
+  int parts = 0;
+  std::istringstream in(whole);
+  for (std::string part; std::getline(in, part, ':'); ++parts) {
+    if (!AllDigits(part) || part.size() > 6) return std::nullopt;
+    total = total * 60 + std::atol(part.c_str());
+  }
+  if (parts == 0 || parts > 3 || whole.ends_with(':')) return std::nullopt;
   total *= 10;
-  if (time.find('.') != std::string::npos) total += std::atoi(time.substr(time.find('.') + 1, 1).c_str());
-  return total;
+  if (point != std::string::npos) {
+    if (point + 2 != time.size() || !AllDigits(time.substr(point + 1))) return std::nullopt;
+    total += time[point + 1] - '0';
+  }
+  return static_cast<int>(std::min(total, 9999L));
 }
 
 // 12, 0012 and 12.0 all give 12.0; nothing when the show cannot store it.
@@ -82,23 +97,32 @@ inline std::optional<std::string> StorableCueNumber(const std::string& token) {
   return (whole.empty() ? "0" : whole) + "." + tenth;
 }
 
-inline int Percent(const std::string& level) {
-  if (level.starts_with('H')) {
-    int byte = static_cast<int>(std::strtol(level.c_str() + 1, nullptr, 16));
+// A level as the standard writes it: 0 to 100 percent (more is full), FL,
+// or H and hexadecimal digits; nothing for anything else.
+inline std::optional<int> Percent(const std::string& level) {
+  if (level == "FL") return 100;
+  if (level.size() > 1 && level[0] == 'H') {
+    if (level.find_first_not_of("0123456789ABCDEF", 1) != std::string::npos || level.size() > 5) return std::nullopt;
+    int byte = std::min(255, static_cast<int>(std::strtol(level.c_str() + 1, nullptr, 16)));
     return byte == 1 ? 1 : (byte * 100 + 127) / 255;
   }
-  return std::atoi(level.c_str());
+  if (!AllDigits(level)) return std::nullopt;
+  return level.size() > 3 ? 100 : std::min(100, std::atoi(level.c_str()));
 }
 
+// Pairs of channel and level; a word in either place leaves out the rest of
+// the line, whose pairs are out of step after it.
 inline void AddLevels(Cue& cue, const std::vector<std::string>& words, int channel_limit) {
   for (std::size_t i = 1; i + 1 < words.size(); i += 2) {
+    const std::optional<int> percent = Percent(words[i + 1]);
+    if (!AllDigits(words[i]) || !percent) break;
+    if (words[i].size() > 5) continue;
     int channel = std::atoi(words[i].c_str());
-    int percent = Percent(words[i + 1]);
     if (channel < 1 || channel > channel_limit) continue;
-    if (percent == 0) {
+    if (*percent == 0) {
       cue.levels.erase(channel);
     } else {
-      cue.levels[channel] = percent;
+      cue.levels[channel] = *percent;
     }
   }
 }
@@ -123,7 +147,7 @@ inline std::vector<Cue> CuesOfExportedText(const std::string& text, std::optiona
     }
     if (keyword.starts_with("$LIB") || keyword == "ENDDATA") in_cue = false;
     if (!in_cue) continue;
-    if (keyword == "UP") cues.back().up_tenths = Tenths(words.at(1));
+    if (keyword == "UP") cues.back().up_tenths = Tenths(words.at(1)).value_or(cues.back().up_tenths);
     if (keyword == "CHAN") AddLevels(cues.back(), words, 1 << 16);
   }
   return cues;

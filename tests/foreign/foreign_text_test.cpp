@@ -77,7 +77,7 @@ std::vector<Cue> CuesOfForeignText(const std::string& text, int channel_limit) {
     }
     if (!open) continue;
     if (keyword == "PART") in_part = true;
-    if (keyword == "UP" && !in_part && words.size() > 1) open->up_tenths = Tenths(words[1]);
+    if (keyword == "UP" && !in_part && words.size() > 1) open->up_tenths = Tenths(words[1]).value_or(open->up_tenths);
     if (keyword == "CHAN") AddLevels(*open, words, channel_limit);
   }
   close();
@@ -288,6 +288,129 @@ TEST_F(ForeignTextTest, EntriesBeyondTheShowAreNamed) {
     EXPECT_EQ(account->unstorable_cues().count, 2u);
     EXPECT_EQ(account->unstorable_cues().first_line, 21u);
     EXPECT_EQ(account->first_unstorable_cue(), "1.25");
+  }
+}
+
+// The values an account lists: line, field and token, and whether the rest
+// of the line went with the entry.
+struct ListedValue {
+  std::size_t line;
+  std::string field;
+  std::string token;
+  bool rest_of_line = false;
+  bool operator==(const ListedValue&) const = default;
+};
+
+std::vector<ListedValue> ListedValues(const ImportAccount& account) {
+  std::vector<ListedValue> listed;
+  for (const ImportAccount::ValueEntry& entry : account.values()) {
+    listed.push_back({entry.line, entry.field, entry.token, entry.rest_of_line_left_out});
+  }
+  return listed;
+}
+
+// A word where a number belongs gives no level and no time, in either
+// family, and each such entry is named with its line.
+TEST_F(ForeignTextTest, WordsWhereNumbersBelongAreNeverReadAsNumbers) {
+  const std::string path = shows_.File("words.asc");
+  WriteFile(path,
+            "SET CHANNELS 96\nCUE 1\nCHAN 1@50\nCHAN 3 AT 75 4 % 5 50% 6 FULL 7 x9 8 1e2\nUP 3 s\nDOWN abc\n"
+            "CHAN 9@x 10@20\nENDDATA\n");
+  const std::vector<ListedValue> expected = {{4, "CHAN level", "AT", true},
+                                             {5, "UP delay", "s"},
+                                             {6, "DOWN time", "abc"},
+                                             {7, "CHAN level", "x", true}};
+  for (Family family : {Family::kQuill, Family::kR8}) {
+    SCOPED_TRACE(family == Family::kQuill ? "Quill" : "R8");
+    ImportAccount account;
+    const std::vector<Cue> cues = CuesOfExportedText(ImportThenExport(path, family, account));
+    ASSERT_EQ(cues.size(), 1u);
+    EXPECT_EQ(cues[0].levels, (std::map<int, int>{{1, 50}}));
+    EXPECT_EQ(cues[0].up_tenths, 30);
+    EXPECT_EQ(ListedValues(account), expected);
+    EXPECT_NE(account.Summary().find("values not read as written: CHAN level \"AT\" on line 4 (no number, left "
+                                     "out with the rest of the line), UP delay \"s\" on line 5 (no number, left "
+                                     "out), DOWN time \"abc\" on line 6"),
+              std::string::npos)
+        << account.Summary();
+    EXPECT_NE(account.Json().find("{\"line\": 6, \"field\": \"DOWN time\", \"token\": \"abc\", \"reading\": \"no "
+                                  "number\", \"kept\": \"left out\"}"),
+              std::string::npos)
+        << account.Json();
+  }
+}
+
+// Values beyond what their fields hold: levels above full are full, FL is
+// full, a time beyond 999.9 s is 999.9 s; a channel number beyond 16 bits,
+// a negative time and a part the show cannot hold (with its lines) are left
+// out. Each is named with its line.
+TEST_F(ForeignTextTest, ValuesBeyondTheirFieldsAreLeftOutOrKeptAtTheLimit) {
+  const std::string path = shows_.File("beyond.asc");
+  WriteFile(path,
+            "SET CHANNELS 96\nCUE 1\nCHAN 2@256 3/110 4@FL 65537@50 65538/50\nUP 6555.0 -5\nPART 257\nCHAN 9@50\n"
+            "PART 2\nCHAN 10@50\nENDDATA\n");
+  const std::vector<ListedValue> expected = {{3, "CHAN level", "256"}, {3, "CHAN level", "110"},
+                                             {3, "CHAN channel", "65537"}, {3, "CHAN channel", "65538"},
+                                             {4, "UP time", "6555.0"}, {4, "UP delay", "-5"},
+                                             {5, "PART", "257"}};
+  for (Family family : {Family::kQuill, Family::kR8}) {
+    SCOPED_TRACE(family == Family::kQuill ? "Quill" : "R8");
+    ImportAccount account;
+    const std::vector<Cue> cues = CuesOfExportedText(ImportThenExport(path, family, account));
+    ASSERT_EQ(cues.size(), 1u);
+    EXPECT_EQ(cues[0].levels, (std::map<int, int>{{2, 100}, {3, 100}, {4, 100}, {10, 50}}));
+    EXPECT_EQ(cues[0].up_tenths, 9999);
+    EXPECT_EQ(ListedValues(account), expected);
+    EXPECT_EQ(account.values_kept_at_limit(), 3u);
+    EXPECT_EQ(account.values_beyond_left_out(), 3u);
+    EXPECT_EQ(account.values_not_numbers(), 1u);
+    EXPECT_EQ(account.keywords().at("CHAN").skipped, 1u);  // the line of PART 257
+  }
+}
+
+// A Ctrl-Z ends the text (the text-mode rule), and the account says where
+// and what it left unread; so is a text without ENDDATA named.
+TEST_F(ForeignTextTest, ATextCutByACtrlZOrWithoutEnddataSaysSo) {
+  const std::string cut = shows_.File("cut.asc");
+  WriteFile(cut, "CUE 1\r\nCHAN 1@50\r\n\x1A" "CUE 2\r\nCHAN 2@50\r\nENDDATA\r\n");
+  const std::string whole = shows_.File("whole.asc");
+  WriteFile(whole, "CUE 1\r\nCHAN 1@50\r\nENDDATA\r\n\x1A");
+  for (Family family : {Family::kQuill, Family::kR8}) {
+    SCOPED_TRACE(family == Family::kQuill ? "Quill" : "R8");
+    ImportAccount account;
+    EXPECT_EQ(CuesOfExportedText(ImportThenExport(cut, family, account)).size(), 1u);
+    EXPECT_EQ(account.ctrl_z_line(), 3u);
+    EXPECT_EQ(account.bytes_after_ctrl_z(), 27u);
+    EXPECT_TRUE(account.end_data_missing());
+    EXPECT_EQ(account.Summary(),
+              "\nWarning - not imported from the show text: the text ends at a Ctrl-Z on line 3, 27 bytes after it "
+              "not read; no ENDDATA line: the text may be cut short !!!\n");
+    EXPECT_NE(account.Json().find("\"ctrl_z\": {\"line\": 3, \"bytes_not_read\": 27}, \"enddata\": false"),
+              std::string::npos);
+    ImportAccount whole_account;
+    ImportThenExport(whole, family, whole_account);
+    EXPECT_FALSE(whole_account.LeftSomethingBehind());
+    EXPECT_NE(whole_account.Json().find("\"ctrl_z\": null, \"enddata\": true"), std::string::npos);
+  }
+}
+
+// A text in the one-channel-a-line style: no channel comes out at a level
+// the text does not give, and each "AT" is named.
+TEST_F(ForeignTextTest, ATextOfOneChannelALineGivesNoLevelItDoesNotHold) {
+  const std::string path = std::string(USTCONV_FOREIGN_FIXTURES_DIR) + "/chan-at-words-lf.asc";
+  for (Family family : {Family::kQuill, Family::kR8}) {
+    SCOPED_TRACE(family == Family::kQuill ? "Quill" : "R8");
+    ImportAccount account;
+    const std::vector<Cue> cues = CuesOfExportedText(ImportThenExport(path, family, account));
+    ASSERT_EQ(cues.size(), 4u);
+    EXPECT_TRUE(cues[0].levels.empty()) << cues[0];
+    EXPECT_TRUE(cues[1].levels.empty()) << cues[1];
+    EXPECT_EQ(cues[2].levels, (std::map<int, int>{{11, 30}, {12, 100}})) << cues[2];
+    EXPECT_EQ(cues[3].levels, (std::map<int, int>{{16, 25}})) << cues[3];
+    EXPECT_EQ(cues[3].up_tenths, 900);
+    std::size_t ats = 0;
+    for (const ImportAccount::ValueEntry& entry : account.values()) ats += entry.token == "AT";
+    EXPECT_EQ(ats, 9u);
   }
 }
 

@@ -151,6 +151,65 @@ TEST(QuillImportParserTest, HeaderCountsAreLimitedToTheLayout) {
   scrollers_first.Parse("SET $SCROLLERS 400\nSET CHANNELS 2000\n");
   EXPECT_EQ(scrollers_first.model().header.scrollers, 255);
   EXPECT_EQ(scrollers_first.model().header.channels, 1024 - 255);
+
+  // Counts beyond 16 bits are beyond the limits too, never wrapped; a word
+  // is no count, and the count stays as it was.
+  ImportParser wide;
+  wide.Parse("SET DIMMERS 65537\nSET CHANNELS 4294967297\nSET $SPOTS 65537\nSET $FRAMES 65537\nSET $INPUT ten\n");
+  const QuillFileHeader& wide_header = wide.model().header;
+  EXPECT_EQ(wide_header.dimmers, 1024);
+  EXPECT_EQ(wide_header.channels, 1024);
+  EXPECT_EQ(wide_header.spots, 192);
+  EXPECT_EQ(wide_header.frames_per_scroller, 68);
+  EXPECT_EQ(wide_header.inputs, 0);
+  EXPECT_EQ(wide.model().account.beyond_limits().size(), 4u);
+  ASSERT_EQ(wide.model().account.values().size(), 1u);
+  EXPECT_EQ(wide.model().account.values()[0].field, "SET $INPUT");
+}
+
+// Each value read by its field's form: a word, or a number beyond a field
+// that cannot hold it at its limit, is left out and named with its field
+// and token, and the field keeps what it had.
+TEST(QuillImportParserTest, EachFieldNamesWhatItCannotRead) {
+  const std::string setup = "SET CHANNELS 8\nSET $SPOTS 2\n$DEVICEDEF 1 01<01\n$PATCHSPOT 1=1<1/1\n";
+  const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+      {"PATCH one 1<1@100", {"PATCH page", "one"}},
+      {"PATCH 1 1<x@100", {"PATCH dimmer", "x"}},
+      {"$PATCHSCRL 1 70000<2@100", {"$PATCHSCRL scroller", "70000"}},
+      {"$PATCHXY x<1", {"$PATCHXY spot", "x"}},
+      {"$PATCHSPOT 1=x<1/1", {"$PATCHSPOT value", "x"}},
+      {"$DEVICEDEF 300 01<01", {"$DEVICEDEF type", "300"}},
+      {"$DEVICEDEF 1 01<one", {"$DEVICEDEF attribute", "one"}},
+      {"$INP2CHAN 1<x", {"$INP2CHAN channel", "x"}},
+      {"$SCRL2CHAN y<1", {"$SCRL2CHAN scroller", "y"}},
+      {"$DISKVER 300", {"$DISKVER", "300"}},
+      {"SET DIMMERS many", {"SET DIMMERS", "many"}},
+      {"$QLIST 256", {"$QLIST", "256"}},
+      {"CUE 1\n$$SPOT 01 POS<256", {"$$SPOT palette", "256"}},
+      {"CUE 1\n$$SPOT one 01@50", {"$$SPOT spot", "one"}},
+      {"CUE 1\n$$SPOT 01 01@half", {"$$SPOT level", "half"}},
+      {"CUE 1\n$$SPOT 01 x@50", {"$$SPOT attribute", "x"}},
+      {"CUE 1\n$$DELAY soon", {"$$DELAY", "soon"}},
+      {"CUE 1\nPART 1\n$$PTIME 1.25", {"$$PTIME time", "1.25"}},
+      {"CUE 1\nPART 33", {"PART", "33"}},
+      {"CUE 1\nDOWN 2:", {"DOWN time", "2:"}},
+      {"CUE 1\n$$SCROLLER 1@FULL", {"$$SCROLLER level", "FULL"}},
+  };
+  for (const auto& [line, named] : cases) {
+    ImportParser parser;
+    parser.Parse(setup + line + "\n");
+    const auto& values = parser.model().account.values();
+    ASSERT_EQ(values.size(), 1u) << line;
+    EXPECT_EQ(values[0].field, named.first) << line;
+    EXPECT_EQ(values[0].token, named.second) << line;
+  }
+  ImportParser kept;
+  kept.Parse(setup + "$DISKVER 60\n$DISKVER x\nCUE 1\n$$DELAY 2\n$$DELAY -1\nUP 3 , 1\nUP x , y\n");
+  EXPECT_EQ(kept.model().header.disk_version, 60);
+  EXPECT_EQ(kept.record().body.cue_delay, 0x0020);
+  EXPECT_EQ(kept.record().body.up_time, 0x0030);
+  EXPECT_EQ(kept.record().body.up_delay, 0x0010);
+  EXPECT_EQ(kept.model().account.values().size(), 4u);
 }
 
 TEST(QuillImportParserTest, PlayTextKeepsFortyCharacters) {
@@ -201,11 +260,19 @@ TEST(QuillImportParserTest, TimesAndDelays) {
 }
 
 TEST(QuillImportParserTest, CueListIsDecimal) {
-  for (auto [text, list] : {std::pair{"01", 1}, std::pair{"10", 10}, std::pair{"255", 255}, std::pair{"256", 0}}) {
+  for (auto [text, list] : {std::pair{"01", 1}, std::pair{"10", 10}, std::pair{"255", 255}}) {
     ImportParser parser;
     parser.Parse(std::string("$QLIST\t") + text + "\nCUE 1\n");
     EXPECT_EQ(parser.record().header.cue_list, list) << text;
   }
+  // A cue list one byte cannot number is not merged into another: its cues
+  // are left out up to the next $QLIST.
+  ImportParser beyond;
+  beyond.Parse("$QLIST 256\nCUE 1\nCHAN 1@50\n$QLIST 2\nCUE 2\n");
+  EXPECT_EQ(beyond.record().header.cue_list, 2);
+  EXPECT_EQ(beyond.model().account.cues(), 1u);
+  ASSERT_EQ(beyond.model().account.values().size(), 1u);
+  EXPECT_EQ(beyond.model().account.values()[0].token, "256");
   ImportParser parser;
   parser.Parse("CUE 1\n");
   EXPECT_EQ(parser.record().header.cue_list, 1);

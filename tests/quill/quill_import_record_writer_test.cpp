@@ -121,9 +121,9 @@ TEST_F(SpotRecordTest, SixteenBitValuesOnSixSpotsTakeTheFullFormAndAWordBlock) {
 }
 
 TEST_F(SpotRecordTest, SparseSixteenBitTriples) {
-  parser_.Parse("CUE 1\n$$SPOT 03 09@H200\nENDDATA\n");
+  parser_.Parse("CUE 1\n$$SPOT 03 09@H0\nENDDATA\n");
   const Bytes& cue = parser_.file(WorkFile::kCue);
-  // 0x200 x 128 keeps its low 16 bits, 0: no value at all.
+  // A 16-bit value of 0: no value at all.
   EXPECT_EQ(U16At(cue, 16 + 37), 0);
   ImportParser second;
   second.Parse(

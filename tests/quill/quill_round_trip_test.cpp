@@ -131,9 +131,16 @@ TEST_F(QuillRoundTripTest, ExampleShowIsAFixedPoint) {
   ExpectFixedPoint(Export(work_.File("c0021.cue")));
 }
 
+// The texts of a show: its first cue's text, a library label, the play text.
+struct ShowTexts {
+  std::string cue_text = "Act one, scene one";
+  std::string label = "Centre";
+  std::string play_text = "Round trip";
+};
+
 // A show with everything the text carries back: patch, scrollers, inputs,
 // cue lists, times, texts, parts with their times and library labels.
-fixture::ShowFiles ShowWithoutSpotValues() {
+fixture::ShowFiles ShowWithoutSpotValues(const ShowTexts& texts = {}) {
   fixture::Header header;
   header.disk_version = 60;
   header.spots = 4;
@@ -175,10 +182,10 @@ fixture::ShowFiles ShowWithoutSpotValues() {
       header, {fixture::CueRecord(0x0010, first, first_area), fixture::CueRecord(0x0125, second, second_area),
                fixture::CueRecord(0x1000, empty, empty_area, 2),
                fixture::PartRecord(0x0125, {{1, {0x0030, 0x0010}}, {3, {0x0125, 0}}}, part_data, 0x5),
-               fixture::TextRecord(0x0010, "Act one, scene one")});
+               fixture::TextRecord(0x0010, texts.cue_text)});
 
   fixture::CueFields label;
-  label.label = "Centre";
+  label.label = texts.label;
   fixture::DataArea label_area(n, header.spots);
   fixture::CueFields colour;
   colour.label = "Blue";
@@ -192,7 +199,7 @@ fixture::ShowFiles ShowWithoutSpotValues() {
   patch.scroller_to_channel = {5, 6};
   patch.input_to_channel = {2, 0, 1};
   show[".pat"] = fixture::PatchFile(header, patch);
-  show[".txt"] = fixture::PlayTextFile(header, "Round trip");
+  show[".txt"] = fixture::PlayTextFile(header, texts.play_text);
   return show;
 }
 
@@ -201,6 +208,22 @@ TEST_F(QuillRoundTripTest, ExportWrittenTextComesBackUnchanged) {
   std::string text = Export(work_.File("c0031.cue"));
   ASSERT_NE(text.find("PART  3"), std::string::npos);
   ASSERT_NE(text.find("TEXT    Act one, scene one"), std::string::npos);
+  EXPECT_EQ(Turn(text), text);
+}
+
+// Line breaks, Ctrl-Z and other control bytes in a show's texts are written
+// in caret notation: they break no line, and the text comes back as written.
+TEST_F(QuillRoundTripTest, ControlBytesInTextsBreakNoLine) {
+  ShowTexts texts;
+  texts.cue_text = "Act one\nCUE 77\r\x1a\tend\x7f";
+  texts.label = "Ce\nntre\x01";
+  texts.play_text = "Round\r\ntrip";
+  fixture::WriteShow(work_.File("c0031"), ShowWithoutSpotValues(texts));
+  const std::string text = Export(work_.File("c0031.cue"));
+  EXPECT_NE(text.find("\r\nTEXT    Act one^JCUE 77^M^Z^Iend^?\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nTEXT    Ce^Jntre^A"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\n$PLAYTEXT\t Round^M^Jtrip\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("CUE   \t77"), std::string::npos);
   EXPECT_EQ(Turn(text), text);
 }
 

@@ -82,6 +82,51 @@ TEST_F(R8ImportParserTest, SetLinesFillTheHeaderAndTheLayoutCounts) {
   EXPECT_EQ(model().spot_device_types.size(), 22u);
 }
 
+// Each value read by its field's form: a word, or a number beyond a field
+// that cannot hold it at its limit, is left out and named with its field
+// and token, and the field keeps what it had.
+TEST(R8ImportValueTest, EachFieldNamesWhatItCannotRead) {
+  const std::string setup = "SET CHANNELS 8\nSET $SPOTS 1\nSET $SPOTS_L 1\n$DEVICEDEF 1 01<01\n$PATCHSPOT 1 1 1 1\n";
+  const std::pair<const char*, std::pair<const char*, const char*>> cases[] = {
+      {"PATCH one 1 1 100", {"PATCH page", "one"}},
+      {"PATCH 1 1 x 100", {"PATCH dimmer", "x"}},
+      {"$PATCHSCRLR 1 70000 2", {"$PATCHSCRL scroller", "70000"}},
+      {"$PATCHXY x 1", {"$PATCHXY spot", "x"}},
+      {"$PATCHSPOT 1 256 1 1", {"$PATCHSPOT type", "256"}},
+      {"$DEVICEDEF 300 01<01", {"$DEVICEDEF type", "300"}},
+      {"$DEVICEDEF 1 01<one", {"$DEVICEDEF parameter", "one"}},
+      {"$SCRL2CHAN 1 x", {"$SCRL2CHAN channel", "x"}},
+      {"SET $SPOTS_M many", {"SET $SPOTS_M", "many"}},
+      {"$QLIST 256", {"$QLIST", "256"}},
+      {"CUE 1\n$$SPOT 1 POS 256", {"$$SPOT palette", "256"}},
+      {"CUE 1\n$$SPOT one 1 50", {"$$SPOT spot", "one"}},
+      {"CUE 1\n$$SPOT 1 01 half", {"$$SPOT level", "half"}},
+      {"CUE 1\nLINK 1005.0", {"LINK", "1005.0"}},
+      {"CUE 1\nLINK next", {"LINK", "next"}},
+      {"CUE 1\n$$LOOP 1 H100", {"$$LOOP count", "H100"}},
+      {"CUE 1\n$$DELAY soon", {"$$DELAY", "soon"}},
+      {"CUE 1\n$$PTIME 1.25", {"$$PTIME time", "1.25"}},
+      {"CUE 1\nPART 33", {"PART", "33"}},
+      {"CUE 1\n$$SCROLLER 1 FULL", {"$$SCROLLER level", "FULL"}},
+  };
+  for (const auto& [line, named] : cases) {
+    R8TextParser parser;
+    ASSERT_EQ(parser.Parse(setup + line + "\n"), 0) << line;
+    const auto& values = parser.model().account.values();
+    ASSERT_EQ(values.size(), 1u) << line;
+    EXPECT_EQ(values[0].field, named.first) << line;
+    EXPECT_EQ(values[0].token, named.second) << line;
+    EXPECT_EQ(values[0].line, 6u + (std::string_view(line).find('\n') != std::string_view::npos)) << line;
+  }
+  R8TextParser kept;
+  ASSERT_EQ(kept.Parse(setup + "CUE 1\nLINK 5\n$$LOOP 5 H3\n$$DELAY 2\nLINK x\n$$LOOP y z\n$$DELAY -1\n"), 0);
+  EXPECT_EQ(kept.model().open_record.fixed.link_cue, 0x0050);
+  EXPECT_EQ(kept.model().open_record.fixed.loop_cue, 0x0050);
+  EXPECT_EQ(kept.model().open_record.fixed.loop_count, 3);
+  EXPECT_EQ(kept.model().open_record.fixed.cue_delay, 0x0020);
+  EXPECT_EQ(kept.model().account.values().size(), 4u);
+}
+
 TEST(R8ImportConsoleTest, QuillAndMeridianMoveTheWordSections) {
   const std::vector<std::pair<std::string_view, std::pair<int, int>>> cases = {
       {"CONSOLE QUILL", {18, 19}},

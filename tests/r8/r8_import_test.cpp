@@ -496,6 +496,13 @@ TEST_F(ImportR8ShowTest, CountsTheShowFilesCannotHoldAreRefused) {
       {"SET $SPOTS_L 257\nCUE 1\nENDDATA", "\nERROR - more than 256 medium, large and extended spots !!!\n"},
       {"SET $SCROLLERS 469\nCUE 1\nENDDATA", "\nERROR - more than 468 scrollers !!!\n"},
       {"SET CHANNELS 65401\nCUE 1\nENDDATA", "\nERROR - too many channels, scrollers and spots for one record !!!\n"},
+      // Counts beyond 16 bits are kept at 65535, never wrapped to a small count.
+      {"SET DIMMERS 65537\nENDDATA", "\nERROR - more than 2100 dimmers !!!\n"},
+      {"SET DIMMERS 4294967297\nENDDATA", "\nERROR - more than 2100 dimmers !!!\n"},
+      {"SET $SCROLLERS 65537\nCUE 1\nENDDATA", "\nERROR - too many channels, scrollers and spots for one record !!!\n"},
+      {"SET $FRAMES 65537\nENDDATA", "\nERROR - more than 68 frames per scroller !!!\n"},
+      {"SET CHANNELS 65536\nCUE 1\nENDDATA", "\nERROR - too many channels, scrollers and spots for one record !!!\n"},
+      {"SET CHANNELS 70000\nCUE 1\nENDDATA", "\nERROR - too many channels, scrollers and spots for one record !!!\n"},
       // A file word counts at most 65535 records: cue records with their text records, library records.
       {"SET CHANNELS 1\n" + Repeated("CUE 1\nTEXT t\n", 32768) + "ENDDATA",
        "\nERROR - more than 65535 records in one file !!!\n"},

@@ -336,6 +336,26 @@ TEST_F(R8RoundTripTest, ShowToTextToShow) {
   EXPECT_EQ(library, std::string(files.library.begin(), files.library.end()));
 }
 
+// Line breaks, Ctrl-Z and other control bytes in cue texts and library
+// texts are written in caret notation: they break no line, and the text
+// comes back as written.
+TEST_F(R8RoundTripTest, ControlBytesInTextsBreakNoLine) {
+  fixture::FixtureShow show(fixture::ShowCounts{2, 0, 0, 0, 0, 0});
+  show.AddCue(0x0010).text = "Act one\nCUE 77\r\x1a\tend\x7f";
+  show.AddCue(0x0020);
+  show.AddLibraryEntry(0xF9, 0x0030, "Bl\nue");
+  const fixture::ShowFiles files = fixture::BuildShowFiles(show);
+  const auto [text, imported] = ExportThenImport(files);
+  ASSERT_FALSE(HasFailure());
+  fixture::WriteBytes(imported + ".MIX", files.mix);
+  EXPECT_NE(text.find("\r\n  TEXT       Act one^JCUE 77^M^Z^Iend^?\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r\nTEXT    Bl^Jue"), std::string::npos) << text;
+  EXPECT_EQ(text.find("CUE        77"), std::string::npos);
+  EXPECT_NE(text.find("CUE        2.0"), std::string::npos);
+  // The import keeps no library text; the cue text comes back as written.
+  EXPECT_NE(Export(imported).find("\r\n  TEXT       Act one^JCUE 77^M^Z^Iend^?\r\n"), std::string::npos);
+}
+
 // A small generator that gives the same numbers on every host.
 class Numbers {
  public:

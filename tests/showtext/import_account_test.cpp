@@ -68,6 +68,40 @@ TEST(ImportAccount, CountsLinesAndTheBlocksTheySkip) {
             "1 block skipped ($SEQUENCE) !!!\n");
 }
 
+// Values not read as written: each with its line, field and token (cut to
+// 40 characters), the first thousand listed and the rest counted.
+TEST(ImportAccount, ListsTheValuesItCouldNotRead) {
+  ImportAccount account;
+  EXPECT_FALSE(account.LeftSomethingBehind());
+  account.ValueLeftOut(3, "CHAN level", "AT", ValueReading::kNotANumber);
+  account.RestOfLineLeftOut();
+  account.ValueKeptAtLimit(4, "UP time", "6555.0");
+  account.ValueLeftOut(5, "PART", std::string(100, '7'), ValueReading::kBeyondField);
+  account.ValueLeftOut(6, "PATCH page", "", ValueReading::kNotANumber);
+  EXPECT_TRUE(account.LeftSomethingBehind());
+  ASSERT_EQ(account.values().size(), 4u);
+  EXPECT_EQ(account.values()[2].token, std::string(40, '7'));
+  EXPECT_EQ(account.Report(),
+            "lines: 0 (0 read, 0 skipped, 0 comments, 0 empty)\nkeywords read:\ncues: 0\nlibrary entries: 0\n"
+            "value not read as written: line 3, CHAN level \"AT\": no number, left out with the rest of the line\n"
+            "value not read as written: line 4, UP time \"6555.0\": beyond its field, kept at its limit\n"
+            "value not read as written: line 5, PART \"" + std::string(40, '7') +
+                "\": beyond its field, left out\n"
+            "value not read as written: line 6, PATCH page missing: no number, left out\n");
+  for (std::size_t line = 7; line < 7 + ImportAccount::kListedValues; ++line) {
+    account.ValueLeftOut(line, "CHAN channel", "x", ValueReading::kNotANumber);
+  }
+  account.RestOfLineLeftOut();  // of a value not listed: changes nothing listed
+  EXPECT_EQ(account.values().size(), ImportAccount::kListedValues);
+  EXPECT_FALSE(account.values().back().rest_of_line_left_out);
+  EXPECT_EQ(account.values_not_numbers(), 1002u);
+  EXPECT_NE(account.Report().find("values not read as written, not listed: 4\n"), std::string::npos);
+  EXPECT_NE(account.Summary().find(" and 999 more !!!"), std::string::npos) << account.Summary();
+  EXPECT_NE(account.Json().find("\"values\": {\"not_numbers\": 1002, \"beyond_field_left_out\": 1, "
+                                "\"beyond_field_kept_at_limit\": 1, \"listed\": [{\"line\": 3, "),
+            std::string::npos);
+}
+
 TEST(ImportAccount, LinesWithNothingToStoreLeaveNothingBehind) {
   ImportAccount account;
   account.Line(1, "IDENT 3:0", false);

@@ -211,6 +211,89 @@ TEST(ParseTime, PacksTenthsOfASecondAsBcd) {
   for (auto [text, value] : cases) EXPECT_EQ(ParseTime(MakeToken(text)), value) << text;
 }
 
+// Each field's reader takes the forms the dialects and the standard write
+// and nothing else; a number beyond the field says so, with the field's
+// limit as its value.
+TEST(FieldReaders, TakeOnlyTheFormsOfTheirField) {
+  using enum ValueReading;
+  struct Case {
+    const char* token;
+    FieldValue number, level, time, cue;
+  };
+  constexpr FieldValue no{0, kNotANumber};
+  const Case cases[] = {
+      {"0", {0, kRead}, {0, kRead}, {0x0000, kRead}, {0x0000, kRead}},
+      {"50", {50, kRead}, {128, kRead}, {0x0500, kRead}, {0x0500, kRead}},
+      {"007", {7, kRead}, {18, kRead}, {0x0070, kRead}, {0x0070, kRead}},
+      {"100", {100, kRead}, {255, kRead}, {0x1000, kRead}, {0x1000, kRead}},
+      {"110", {110, kRead}, {255, kBeyondField}, {0x1100, kRead}, {0x1100, kRead}},
+      {"256", {256, kRead}, {255, kBeyondField}, {0x2560, kRead}, {0x2560, kRead}},
+      {"65535", {65535, kRead}, {255, kBeyondField}, {0x9999, kBeyondField}, {0, kBeyondField}},
+      {"65537", {65535, kBeyondField}, {255, kBeyondField}, {0x9999, kBeyondField}, {0, kBeyondField}},
+      {"4294967297", {65535, kBeyondField}, {255, kBeyondField}, {0x9999, kBeyondField}, {0, kBeyondField}},
+      {"H80", {0x80, kRead}, {0x80, kRead}, no, no},
+      {"h7f", {0x7F, kRead}, {0x7F, kRead}, no, no},
+      {"H1FF", {0x1FF, kRead}, {0xFF, kBeyondField}, no, no},
+      {"H", no, no, no, no},
+      {"H8G", no, no, no, no},
+      {"FL", no, {255, kRead}, no, no},
+      {"FULL", no, no, no, no},
+      {"AT", no, no, no, no},
+      {"%", no, no, no, no},
+      {"50%", no, no, no, no},
+      {"x9", no, no, no, no},
+      {"1e2", no, no, no, no},
+      {"-5", no, no, no, no},
+      {"", no, no, no, no},
+      {"12.5", no, no, {0x0125, kRead}, {0x0125, kRead}},
+      {"12.55", no, no, no, no},
+      {".5", no, no, no, {0x0005, kRead}},
+      {"5.", no, no, no, no},
+      {"1:30.5", no, no, {0x0905, kRead}, no},
+      {"1:5.0", no, no, {0x0650, kRead}, no},
+      {"16:39.9", no, no, {0x9999, kRead}, no},
+      {"16:40", no, no, {0x9999, kBeyondField}, no},
+      {"6555.0", no, no, {0x9999, kBeyondField}, {0, kBeyondField}},
+      {"0:0:2.5", no, no, {0x0025, kRead}, no},
+      {"1:00:00", no, no, {0x9999, kBeyondField}, no},
+      {"1:2:3:4", no, no, no, no},
+      {"1:", no, no, no, no},
+      {"1005.0", no, no, {0x9999, kBeyondField}, {0, kBeyondField}},
+  };
+  auto same = [](FieldValue a, FieldValue b) { return a.value == b.value && a.reading == b.reading; };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(same(ReadWholeNumber(c.token), c.number)) << "number " << c.token;
+    EXPECT_TRUE(same(ReadLevel(c.token), c.level)) << "level " << c.token;
+    EXPECT_TRUE(same(ReadTime(c.token), c.time)) << "time " << c.token;
+    EXPECT_TRUE(same(ReadCueNumber(c.token), c.cue)) << "cue number " << c.token;
+  }
+  // The spot words of R8 shows hold up to 200 percent, and 0x1FF.
+  EXPECT_TRUE(same(ReadLevel("200", 200, 0x1FF), {510, kRead}));
+  EXPECT_TRUE(same(ReadLevel("201", 200, 0x1FF), {510, kBeyondField}));
+  EXPECT_TRUE(same(ReadLevel("H1FF", 200, 0x1FF), {0x1FF, kRead}));
+  EXPECT_TRUE(same(ReadWholeNumber("256", 255), {255, kBeyondField}));
+}
+
+// The scanner's own readers of a token give what the readers give of the
+// token as written: a token cut to 10 characters is read whole.
+TEST(FieldReaders, TheScannerReadsTokensWhole) {
+  TextScanner scanner;
+  scanner.LoadForTest("CHAN 7 000000000012 4294967297 fl h80 at 65535 65536\n");
+  scanner.ReadAndSplitLine();
+  scanner.UpperCaseTokens();
+  EXPECT_EQ(scanner.ReadTokenNumber(1).value, 7u);
+  EXPECT_EQ(scanner.ReadTokenNumber(2).value, 12u);
+  EXPECT_EQ(scanner.ReadTokenNumber(2).reading, ValueReading::kRead);
+  EXPECT_EQ(scanner.ReadTokenNumber(3).reading, ValueReading::kBeyondField);
+  EXPECT_EQ(scanner.ReadTokenLevel(4).value, 255u);
+  EXPECT_EQ(scanner.ReadTokenLevel(5).value, 0x80u);
+  EXPECT_EQ(scanner.ReadTokenLevel(6).reading, ValueReading::kNotANumber);
+  EXPECT_EQ(scanner.written_token(6), "at");
+  EXPECT_EQ(scanner.ReadTokenNumber(7).reading, ValueReading::kRead);
+  EXPECT_EQ(scanner.ReadTokenNumber(8).reading, ValueReading::kBeyondField);
+  EXPECT_EQ(scanner.ReadTokenNumber(9).reading, ValueReading::kNotANumber);  // past the last token
+}
+
 TEST(PercentToLevel, RoundsTheSinglePrecisionProductHalfUp) {
   const std::pair<std::uint16_t, std::uint32_t> cases[] = {
       {0, 0}, {1, 1}, {2, 5}, {10, 26}, {50, 128}, {90, 230}, {100, 255}, {200, 510},
@@ -237,10 +320,19 @@ class FeedLoopTest : public ::testing::Test {
       return 0;
     });
     EXPECT_EQ(status, 0);
+    ended_at_ctrl_z_ = reader.ended_at_ctrl_z();
+    ctrl_z_starts_a_line_ = reader.ctrl_z_starts_a_line();
+    bytes_after_ctrl_z_ = reader.CountBytesAfterCtrlZ();
+    too_large_ = reader.too_large();
     return lines;
   }
 
   MemoryFiles files_;
+  // What the reader of the last FeedLines said of a Ctrl-Z.
+  bool ended_at_ctrl_z_ = false;
+  bool ctrl_z_starts_a_line_ = false;
+  std::uint64_t bytes_after_ctrl_z_ = 0;
+  bool too_large_ = false;
 };
 
 TEST_F(FeedLoopTest, CrLfAndLfTextsGiveTheSameLines) {
@@ -257,6 +349,29 @@ TEST_F(FeedLoopTest, CtrlZEndsTheInput) {
   EXPECT_EQ(FeedLines("A\r\nB\r\n\x1A"
                       "C\r\n"),
             (std::vector<std::string>{"A", "B"}));
+}
+
+// The reader tells where a Ctrl-Z stood and how much came after it.
+TEST_F(FeedLoopTest, ACtrlZIsFoundWithWhatFollowsIt) {
+  struct Case {
+    std::string bytes;
+    bool ended_at_ctrl_z;
+    bool starts_a_line;
+    std::uint64_t after;
+  };
+  const Case cases[] = {
+      {"A\r\nB\r\n", false, false, 0},
+      {"A\r\nB\r\n\x1A", true, true, 0},
+      {"A\r\nB\x1A\r\nC\r\n", true, false, 5},
+      {"\x1A" + std::string(200000, 'x'), true, true, 200000},
+  };
+  for (const Case& c : cases) {
+    FeedLines(c.bytes);
+    EXPECT_EQ(ended_at_ctrl_z_, c.ended_at_ctrl_z) << c.bytes.substr(0, 20);
+    EXPECT_EQ(ctrl_z_starts_a_line_, c.starts_a_line) << c.bytes.substr(0, 20);
+    EXPECT_EQ(bytes_after_ctrl_z_, c.after) << c.bytes.substr(0, 20);
+    EXPECT_FALSE(too_large_);
+  }
 }
 
 TEST_F(FeedLoopTest, StopFlagEndsFeeding) {
