@@ -84,6 +84,10 @@ R8ShowWalker::R8ShowWalker(ShowTextWriter& out, MessageSink& messages, const Cue
   IndexLookupRecords();
 }
 
+bool LevelBufferMatchesLayout(const R8FileHeader& header, const R8Layout& layout) {
+  return header.level_buffer_size == layout.level_buffer_size && header.level_buffer_size >= 2u * header.spots;
+}
+
 bool R8ShowWalker::AllocateBuffers() {
   static constexpr const char* kMessage = "Not enough memory to allocate buffer\n line:%d, file:%s\n";
   // The set-byte lists have room for the eight offsets a list writes at once.
@@ -228,6 +232,7 @@ ConversionStatus R8ShowWalker::WriteR8Cues() {
   for (;;) {
     ClearSpotTables();
     const std::size_t head_offset = cue_walk_.position();
+    cue_offset_ = head_offset;
     const auto head = cue_walk_.ReadHead();
     if (!head) break;
     // Reading from memory, a short record can only be the file's last.
