@@ -53,8 +53,9 @@ void AddInspectSubcommand(CLI::App& app, int* exit_status) {
                 "R8 section @ value) of every cue and library entry");
   sub->footer(
       "Shows the header fields by name, then one line per record: its offset, kind, number, cue list,\n"
-      "length and companion flags. A damaged file is shown as far as it can be read, with the offset\n"
-      "and the reason where reading stopped, and the exit status is 1.\n"
+      "length and companion flags. Each file of a show is read with the export's own checks: a file\n"
+      "the export would refuse is damaged, shown as far as it can be read, with the offset and the\n"
+      "reason where reading stopped, and the exit status is 1.\n"
       "\n"
       "Examples:\n"
       "  ustconv inspect c0021.cue\n"

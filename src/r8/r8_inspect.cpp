@@ -51,17 +51,25 @@ void DecodeLevels(const R8Layout& layout, std::span<const std::uint8_t> record, 
       out.scrollers.push_back({static_cast<int>(scroller + 1), level});
     }
   }
-  for (std::uint32_t spot = 0; spot < layout.spot_count; ++spot) {
-    for (int section = 0; section < kSectionCount; ++section) {
-      int value = 0;
-      if (section == kFirstWordSection || section == kSecondWordSection) {
-        value = LoadLevelWord(levels, layout.WordLevelIndex(section, spot));
-      } else if (layout.SpotHasByteSection(section, spot)) {
-        value = levels[layout.ByteSectionIndex(section, spot)];
+  // Section by section over the spots each holds (most sections hold few
+  // of a large rig's spots), then in spot order.
+  auto add = [&out](std::uint32_t spot, int section, int value) {
+    if (value != 0) out.spot_values.push_back({static_cast<int>(spot + 1), section, value});
+  };
+  for (int section = 0; section < kSectionCount; ++section) {
+    if (section == kFirstWordSection || section == kSecondWordSection) {
+      for (std::uint32_t spot = 0; spot < layout.spot_count; ++spot) {
+        add(spot, section, LoadLevelWord(levels, layout.WordLevelIndex(section, spot)));
       }
-      if (value != 0) out.spot_values.push_back({static_cast<int>(spot + 1), section, value});
+    } else if (layout.HasByteSection(section)) {
+      const std::uint32_t first = layout.first_spot[section];
+      const std::uint32_t end = std::min<std::uint64_t>(layout.spot_count, std::uint64_t{first} + layout.entries[section]);
+      for (std::uint32_t spot = first; spot < end; ++spot) add(spot, section, levels[layout.ByteSectionIndex(section, spot)]);
     }
   }
+  std::sort(out.spot_values.begin(), out.spot_values.end(), [](const InspectedSpotValue& a, const InspectedSpotValue& b) {
+    return a.spot != b.spot ? a.spot < b.spot : a.slot < b.slot;
+  });
   out.levels_decoded = true;
 }
 

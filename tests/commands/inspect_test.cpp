@@ -232,7 +232,7 @@ TEST(InspectShowFile, RefusesTooFewEightBitSlotsWithoutReadingPastTheTable) {
   ASSERT_EQ(cue[10], 20);  // slots per spot
   for (std::uint8_t eight_bit_slots : {0, 1, 16, 17}) {
     cue[11] = eight_bit_slots;
-    for (bool levels : {false, true}) {
+    for (bool levels : {true, false}) {
       const ShowFileInspection inspection = quill::InspectQuillFile(cue, InspectedFileKind::kCueFile, levels);
       ASSERT_TRUE(inspection.damage) << int{eight_bit_slots};
       EXPECT_EQ(inspection.damage->offset, 0u);
