@@ -40,13 +40,18 @@ std::vector<InspectedField> HeaderFields(const R8FileHeader& header) {
 
 void DecodeLevels(const R8Layout& layout, std::span<const std::uint8_t> record, InspectedRecord& out) {
   std::vector<std::uint8_t> levels(layout.level_buffer_size, 0);
-  UnpackR8Record(layout, record, levels);
-  for (std::uint32_t channel = 0; channel < layout.counts.channels; ++channel) {
+  // Unpacking sets values only in the slots the record stores, bit s for
+  // slot s: the others stay 0 however large the rig.
+  const std::uint32_t stored = UnpackR8Record(layout, record, levels);
+  auto slot_stored = [stored](int slot) { return ((stored >> slot) & 1) != 0; };
+  const std::uint32_t channels = slot_stored(kLevelSlot) ? layout.counts.channels : 0;
+  const std::uint32_t scrollers = slot_stored(kLevelSlot) ? layout.counts.scrollers : 0;
+  for (std::uint32_t channel = 0; channel < channels; ++channel) {
     if (const std::uint8_t level = levels[layout.ChannelLevelIndex(channel)]; level != 0) {
       out.channels.push_back({static_cast<int>(channel + 1), level});
     }
   }
-  for (std::uint32_t scroller = 0; scroller < layout.counts.scrollers; ++scroller) {
+  for (std::uint32_t scroller = 0; scroller < scrollers; ++scroller) {
     if (const std::uint8_t level = levels[layout.ScrollerLevelIndex(scroller)]; level != 0) {
       out.scrollers.push_back({static_cast<int>(scroller + 1), level});
     }
@@ -57,6 +62,7 @@ void DecodeLevels(const R8Layout& layout, std::span<const std::uint8_t> record, 
     if (value != 0) out.spot_values.push_back({static_cast<int>(spot + 1), section, value});
   };
   for (int section = 0; section < kSectionCount; ++section) {
+    if (!slot_stored(section)) continue;
     if (section == kFirstWordSection || section == kSecondWordSection) {
       for (std::uint32_t spot = 0; spot < layout.spot_count; ++spot) {
         add(spot, section, LoadLevelWord(levels, layout.WordLevelIndex(section, spot)));

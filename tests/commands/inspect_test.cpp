@@ -140,15 +140,6 @@ struct ShowUnderTest {
   std::vector<const char*> extensions;
 };
 
-class Silent final : public MessageSink {
- public:
-  void Show(MessageKind, std::string_view) override {}
-};
-class NoSteps final : public ProgressSink {
- public:
-  void Step() override {}
-};
-
 InspectedFileKind KindOf(const std::string& extension) {
   if (extension == ".cue") return InspectedFileKind::kCueFile;
   if (extension == ".lib") return InspectedFileKind::kLibraryFile;
@@ -169,8 +160,8 @@ class InspectVerdictTest : public ::testing::TestWithParam<ShowUnderTest> {
     for (const char* extension : GetParam().extensions) {
       files.Put(base + extension, extension == changed_extension ? changed : ReadAll(ExampleFile(GetParam().base + std::string(extension))));
     }
-    Silent messages;
-    NoSteps progress;
+    UnheardMessages messages;
+    UnseenProgress progress;
     const ConversionStatus status = Quill() ? ExportQuillShow(base + ".cue", "/show/out.ust", messages, progress, files)
                                             : ExportR8Show(base + ".cue", "/show/out.ust", messages, files);
     return status != kStatusSuccess;
