@@ -203,7 +203,10 @@ void R8ShowWalker::ClearSetValues() {
   for (std::size_t k = 0; k < set_item_count_; ++k) items[set_items_[k]] = 0;
   for (std::size_t k = 0; k < set_spot_byte_count_; ++k) levels[set_spot_bytes_[k]] = 0;
   for (int a : {kFirstWordSection, kSecondWordSection}) {
-    if (SlotStored(a)) std::memset(levels + layout_.WordLevelIndex(a, 0), 0, 2 * std::size_t{layout_.spot_count});
+    // A show without spots may have no level buffer at all.
+    if (SlotStored(a) && layout_.spot_count != 0) {
+      std::memset(levels + layout_.WordLevelIndex(a, 0), 0, 2 * std::size_t{layout_.spot_count});
+    }
   }
   set_item_count_ = 0;
   set_channel_count_ = 0;

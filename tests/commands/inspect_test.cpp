@@ -232,5 +232,24 @@ TEST(InspectShowFile, RefusesTooFewEightBitSlotsWithoutReadingPastTheTable) {
   }
 }
 
+// A cue file (found by fuzzing) of a show without spots and without a level
+// buffer, whose records claim values in the 16-bit spot sections: the
+// export's walk, which inspect runs, must clear no buffer that is not there.
+TEST(InspectShowFile, ReadsRecordsOfAShowWithoutALevelBuffer) {
+  std::vector<std::uint8_t> cue(539, 0);
+  const std::pair<std::size_t, std::uint8_t> bytes[] = {
+      {0, 0x80}, {2, 0x0D}, {4, 0x97}, {76, 0x10}, {78, 0x01}, {79, 0xCB}, {82, 0xFC}, {83, 0xFF},
+      {129, 0x10}, {131, 0x01}, {132, 0xCB}, {134, 0xFF}, {135, 0xFF}, {136, 0xFF}, {137, 0xFF}, {138, 0xFF},
+      {139, 0xFF}, {140, 0xFF}, {141, 0xFF}, {142, 0xA8}, {144, 0x24}, {162, 0x50}, {177, 0x02}, {181, 0x24},
+      {258, 0x16}, {259, 0x80}, {261, 0x0D}, {263, 0x97}, {265, 0x87}, {267, 0x08}, {268, 0x01}, {269, 0x90},
+      {271, 0x08}, {272, 0x18}, {274, 0x04}, {276, 0x0C}, {277, 0x1C}, {281, 0x06}, {283, 0x02}, {285, 0x02},
+      {287, 0x03}, {288, 0x01}};
+  for (const auto& [offset, value] : bytes) cue[offset] = value;
+  for (bool levels : {true, false}) {
+    const ShowFileInspection inspection = r8::InspectR8File(cue, InspectedFileKind::kCueFile, levels);
+    EXPECT_EQ(inspection.header.size(), 18u);
+  }
+}
+
 }  // namespace
 }  // namespace ustconv
