@@ -44,17 +44,60 @@ void PrintLevelLine(std::FILE* out, const char* label, const std::vector<Item>& 
   std::fputs("\n", out);
 }
 
+// The export refuses a show whose companions count otherwise than its cue
+// file (a file of another show, or of another version of this one): a cue
+// file is judged against the companions beside it, a companion against the
+// cue file beside it.
+std::optional<Damage> DisagreeingCompanion(FileSystem& files, const std::string& path,
+                                           std::span<const std::uint8_t> bytes) {
+  const std::string file_name = FileNameOf(path);
+  const bool quill = IsShowFileName(kQuillShowLetters, file_name);
+  if (!quill && !IsShowFileName(kR8ShowLetters, file_name)) return std::nullopt;
+  const auto& counted = quill ? quill::kCountedCompanions : r8::kCountedCompanions;
+  auto disagree = quill ? quill::CountsDisagree : r8::CountsDisagree;
+  auto read = [&files](const std::string& other) -> std::optional<FileBytes> {
+    if (!files.Exists(other)) return std::nullopt;
+    return ReadWholeFile(files, other, kMaxShowFileSize);
+  };
+  const std::string extension = LowerExtension(path);
+  auto damage = [](const std::string& other) {
+    return Damage{0, "its header counts otherwise than that of " + other + ": a file of another show"};
+  };
+  if (extension == ".cue") {
+    for (const char* companion_extension : counted) {
+      const std::string companion = CompanionOf(files, path, companion_extension);
+      const std::optional<FileBytes> companion_bytes = read(companion);
+      if (companion_bytes && disagree(bytes, *companion_bytes)) return damage(companion);
+    }
+    return std::nullopt;
+  }
+  for (const char* companion_extension : counted) {
+    if (extension != companion_extension) continue;
+    const std::string cue = CompanionOf(files, path, ".cue");
+    const std::optional<FileBytes> cue_bytes = read(cue);
+    if (cue_bytes && disagree(*cue_bytes, bytes)) return damage(cue);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<ShowFileInspection> InspectShowFile(const std::string& path, bool levels, std::string& error) {
   DiskFiles files;
+  return InspectShowFile(files, path, levels, error);
+}
+
+std::optional<ShowFileInspection> InspectShowFile(FileSystem& files, const std::string& path, bool levels,
+                                                  std::string& error) {
   InputFailure failure;
   std::optional<FileBytes> bytes = ReadWholeFile(files, path, kMaxShowFileSize, failure);
   if (!bytes) {
     error = failure == InputFailure::kCannotOpen ? "can't open " + path : DescribeInputFailure(failure, path);
     return std::nullopt;
   }
-  return InspectShowBytes(path, *bytes, levels, error);
+  std::optional<ShowFileInspection> inspection = InspectShowBytes(path, *bytes, levels, error);
+  if (inspection && !inspection->damage) inspection->damage = DisagreeingCompanion(files, path, *bytes);
+  return inspection;
 }
 
 std::optional<ShowFileInspection> InspectShowBytes(const std::string& path, std::span<const std::uint8_t> bytes,

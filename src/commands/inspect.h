@@ -16,6 +16,12 @@ namespace ustconv {
 // .lib; any other file shows its header only). Nothing when the file cannot
 // be read or belongs to no family; `error` then says why.
 std::optional<ShowFileInspection> InspectShowFile(const std::string& path, bool levels, std::string& error);
+// The same through `files`. A cue file whose companions beside it count
+// otherwise (or a companion of a cue file that does) is damaged, as the
+// export refuses such a show.
+class FileSystem;
+std::optional<ShowFileInspection> InspectShowFile(FileSystem& files, const std::string& path, bool levels,
+                                                  std::string& error);
 // The same for a file already read: `bytes` are the file named `path`.
 std::optional<ShowFileInspection> InspectShowBytes(const std::string& path, std::span<const std::uint8_t> bytes,
                                                    bool levels, std::string& error);

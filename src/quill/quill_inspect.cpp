@@ -227,4 +227,14 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, Inspecte
   return result;
 }
 
+const std::initializer_list<const char*> kCountedCompanions = {".lib", ".txt", ".pat"};
+
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
+  ByteReader cue_reader(cue_file);
+  ByteReader companion_reader(companion);
+  const QuillFileHeader cue_header = ReadFileHeader(cue_reader);
+  const QuillFileHeader own = ReadFileHeader(companion_reader);
+  return cue_reader.ok() && companion_reader.ok() && !SameCounts(own, cue_header);
+}
+
 }  // namespace ustconv::quill

@@ -215,4 +215,14 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFi
   return result;
 }
 
+const std::initializer_list<const char*> kCountedCompanions = {".pat", ".lib"};
+
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
+  ByteReader cue_reader(cue_file);
+  ByteReader companion_reader(companion);
+  const R8FileHeader cue_header = ReadFileHeader(cue_reader);
+  const R8FileHeader own = ReadFileHeader(companion_reader);
+  return cue_reader.ok() && companion_reader.ok() && !SameCounts(own, cue_header);
+}
+
 }  // namespace ustconv::r8

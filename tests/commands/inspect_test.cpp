@@ -154,12 +154,19 @@ class InspectVerdictTest : public ::testing::TestWithParam<ShowUnderTest> {
 
   // True when the export refuses the show with `changed` in place of the
   // file of that extension.
+  // The example show in memory, with `changed` in place of the file of that extension.
+  void PutShow(MemoryFiles& files, const std::string& changed_extension, const std::vector<std::uint8_t>& changed) {
+    for (const char* extension : GetParam().extensions) {
+      files.Put(Base() + extension,
+                extension == changed_extension ? changed : ReadAll(ExampleFile(GetParam().base + std::string(extension))));
+    }
+  }
+  std::string Base() const { return std::string("/show/") + GetParam().base; }
+
   bool ExportRefuses(const std::string& changed_extension, const std::vector<std::uint8_t>& changed) {
     MemoryFiles files;
-    const std::string base = std::string("/show/") + GetParam().base;
-    for (const char* extension : GetParam().extensions) {
-      files.Put(base + extension, extension == changed_extension ? changed : ReadAll(ExampleFile(GetParam().base + std::string(extension))));
-    }
+    PutShow(files, changed_extension, changed);
+    const std::string base = Base();
     UnheardMessages messages;
     UnseenProgress progress;
     const ConversionStatus status = Quill() ? ExportQuillShow(base + ".cue", "/show/out.ust", messages, progress, files)
@@ -167,10 +174,13 @@ class InspectVerdictTest : public ::testing::TestWithParam<ShowUnderTest> {
     return status != kStatusSuccess;
   }
 
+  // Inspected as the command line does, with the rest of the show beside it.
   bool InspectCallsDamaged(const std::string& extension, const std::vector<std::uint8_t>& bytes, bool levels) {
-    const ShowFileInspection inspection = Quill() ? quill::InspectQuillFile(bytes, KindOf(extension), levels)
-                                                  : r8::InspectR8File(bytes, KindOf(extension), levels);
-    return inspection.damage.has_value();
+    MemoryFiles files;
+    PutShow(files, extension, bytes);
+    std::string error;
+    const std::optional<ShowFileInspection> inspection = InspectShowFile(files, Base() + extension, levels, error);
+    return !inspection || inspection->damage.has_value();
   }
 
   void ExpectSameVerdict(const std::string& extension, const std::vector<std::uint8_t>& bytes, const std::string& what) {
@@ -193,14 +203,11 @@ TEST_P(InspectVerdictTest, AgreesWithTheExportOnCutFiles) {
 }
 
 TEST_P(InspectVerdictTest, AgreesWithTheExportOnFlippedBytes) {
-  // A companion's header is the show's header again, which the export
-  // compares with the cue file's: a file alone cannot show that. Its body
-  // and every byte of the cue file are flipped.
+  // Every byte of every file, headers included: a companion's header is the
+  // show's header again, which the export compares with the cue file's.
   for (const char* extension : GetParam().extensions) {
     const std::vector<std::uint8_t> whole = ReadAll(ExampleFile(GetParam().base + std::string(extension)));
-    const std::size_t header_size = Quill() ? quill::kFileHeaderSize : r8::kFileHeaderSize;
-    const std::size_t first = std::string(extension) == ".cue" ? 0 : header_size;
-    for (std::size_t at = first; at + 3 <= whole.size(); ++at) {
+    for (std::size_t at = 0; at + 3 <= whole.size(); ++at) {
       for (std::uint8_t mask : {std::uint8_t{0xFF}, std::uint8_t{0x80}}) {
         std::vector<std::uint8_t> flipped = whole;
         for (std::size_t i = at; i < at + 3; ++i) flipped[i] ^= mask;
