@@ -1,5 +1,7 @@
 #include "commands/show_commands.h"
 
+#include <future>
+
 #include "commands/show_reading.h"
 #include "show/show_diff.h"
 #include "show/show_listing.h"
@@ -80,14 +82,16 @@ CommandOutput ShowCommand(FileSystem& files, const std::string& path, const Show
 
 CommandOutput DiffCommand(FileSystem& files, const std::string& a, const std::string& b, bool json) {
   CommandOutput output;
+  // The two are read at the same time.
+  std::future<ShowReading> reading_b = std::async(std::launch::async, [&] { return ReadShowFile(files, b); });
   ShowReading first = ReadShowFile(files, a);
+  ShowReading second = reading_b.get();
   AddMessages(output, a, first.messages);
   if (!first.show) {
     output.status = kDiffUnreadable;
     output.err += "ustconv: " + first.error + "\n";
     return output;
   }
-  ShowReading second = ReadShowFile(files, b);
   AddMessages(output, b, second.messages);
   if (!second.show) {
     output.status = kDiffUnreadable;

@@ -1,6 +1,7 @@
 #include "show/dialect_text.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 
@@ -20,6 +21,15 @@ std::optional<unsigned> DigitValue(char c) {
   return std::nullopt;
 }
 
+// IsTokenSeparator as a table, looked at inline for every character of a text.
+constexpr auto kSeparators = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : std::string_view(" \t\b,/<>=@")) table[c] = true;
+  return table;
+}();
+
+bool Separates(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
+
 }  // namespace
 
 std::string_view Line::rest() const { return TextAfterFirstWord(raw, true); }
@@ -29,9 +39,9 @@ void Split(std::string_view raw, Line& line) {
   line.tokens.clear();
   std::size_t i = 0;
   while (i < raw.size()) {
-    while (i < raw.size() && IsTokenSeparator(raw[i])) ++i;
+    while (i < raw.size() && Separates(raw[i])) ++i;
     const std::size_t start = i;
-    while (i < raw.size() && !IsTokenSeparator(raw[i])) ++i;
+    while (i < raw.size() && !Separates(raw[i])) ++i;
     if (i > start) line.tokens.push_back(raw.substr(start, i - start));
   }
   line.keyword.clear();
@@ -226,6 +236,11 @@ class TextReading {
   bool Take(const Line& line) {
     const std::string& keyword = line.keyword;
     if (keyword.empty()) return true;
+    // Most lines of a show are a cue's levels.
+    if (cue_ != nullptr && keyword == "CHAN") {
+      ReadCueLine(line);
+      return true;
+    }
     if (keyword == "ENDDATA") return false;
     if (keyword == "MANUFACTUR") {
       show_.manufacturer = std::string(line.rest());
