@@ -407,8 +407,7 @@ std::string CueListing(const Show& show, std::optional<unsigned> list) {
   return out;
 }
 
-std::string CueState(const Show& show, unsigned list, const Cue& cue) {
-  (void)show;
+std::string CueState(unsigned list, const Cue& cue) {
   std::string out;
   out += "cue ";
   out += cue.number;
