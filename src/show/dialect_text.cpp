@@ -1,6 +1,7 @@
 #include "show/dialect_text.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 
@@ -24,14 +25,23 @@ std::optional<unsigned> DigitValue(char c) {
 
 std::string_view Line::rest() const { return TextAfterFirstWord(raw, true); }
 
+// The scanner's separators, looked up by byte.
+const std::array<bool, 256> kSeparators = [] {
+  std::array<bool, 256> separators{};
+  for (std::size_t c = 0; c < separators.size(); ++c) separators[c] = IsTokenSeparator(static_cast<char>(c));
+  return separators;
+}();
+
+bool Separates(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
+
 void Split(std::string_view raw, Line& line) {
   line.raw = raw;
   line.tokens.clear();
   std::size_t i = 0;
   while (i < raw.size()) {
-    while (i < raw.size() && IsTokenSeparator(raw[i])) ++i;
+    while (i < raw.size() && Separates(raw[i])) ++i;
     const std::size_t start = i;
-    while (i < raw.size() && !IsTokenSeparator(raw[i])) ++i;
+    while (i < raw.size() && !Separates(raw[i])) ++i;
     if (i > start) line.tokens.push_back(raw.substr(start, i - start));
   }
   line.keyword.clear();
@@ -226,6 +236,15 @@ class TextReading {
   bool Take(const Line& line) {
     const std::string& keyword = line.keyword;
     if (keyword.empty()) return true;
+    // The lines of most of a text first.
+    if (cue_ != nullptr && (keyword == "CHAN" || keyword == "$$SCROLLER")) {
+      ReadCueLine(line);
+      return true;
+    }
+    if (keyword == "$$SPOT") {
+      ReadSpot(line);
+      return true;
+    }
     if (keyword == "ENDDATA") return false;
     if (keyword == "MANUFACTUR") {
       show_.manufacturer = std::string(line.rest());
