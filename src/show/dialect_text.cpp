@@ -406,7 +406,9 @@ class TextReading {
         if (part_ != nullptr) (channels ? part_->channels : part_->scrollers).push_back(number);
       }
     } else if (keyword == "PART") {
-      part_ = &PartNumbered(NumberAt(line, 1));
+      // Part 0 is the cue itself.
+      const unsigned number = NumberAt(line, 1);
+      part_ = number == 0 ? nullptr : &PartNumbered(number);
       part_timed_ = false;
     } else if (keyword == "$$PTIME") {
       // Each part section ends with its times; times without a PART line
