@@ -1,5 +1,10 @@
 #include "show/show_listing.h"
 
+#include <algorithm>
+#include <future>
+#include <thread>
+#include <vector>
+
 #include "show/show_values.h"
 #include "showtext/formatting.h"
 #include "showtext/json.h"
@@ -45,7 +50,9 @@ void AppendLevels(std::string& out, const std::vector<NumberedLevel>& levels) {
 }
 
 void AppendSpots(std::string& out, const std::vector<SpotValues>& spots, std::string_view indent) {
-  for (const SpotValues& spot : spots) {
+  SpotValues scratch;
+  for (const SpotValues& given : spots) {
+    const SpotValues& spot = ValuesInRisingOrder(given, scratch);
     out += indent;
     out += "spot ";
     AppendUnsigned(out, spot.spot);
@@ -131,8 +138,9 @@ void AppendNumberArray(std::string& out, std::string_view key, const std::vector
 void AppendJsonSpots(std::string& out, const std::vector<SpotValues>& spots) {
   AppendKey(out, "spots");
   out += '[';
+  SpotValues scratch;
   for (std::size_t i = 0; i < spots.size(); ++i) {
-    const SpotValues& spot = spots[i];
+    const SpotValues& spot = ValuesInRisingOrder(spots[i], scratch);
     if (i != 0) out += ", ";
     out += "{\"spot\": ";
     AppendUnsigned(out, spot.spot);
@@ -198,6 +206,61 @@ void AppendJsonCue(std::string& out, const Cue& cue) {
     out += "]}";
   }
   out += "]}";
+}
+
+// About the length of the JSON of cues first to last, for the room of the text.
+std::size_t JsonSizeOf(const std::vector<Cue>& cues, std::size_t first, std::size_t last) {
+  std::size_t size = 0;
+  for (std::size_t j = first; j < last; ++j) {
+    const Cue& cue = cues[j];
+    size += 400 + cue.label.size() + 14 * (cue.channels.size() + cue.scrollers.size());
+    for (const SpotValues& spot : cue.spots) size += 100 + 12 * spot.attributes.size();
+    for (const Part& part : cue.parts) size += 120 + 6 * (part.channels.size() + part.scrollers.size()) + 30 * part.spot_values.size();
+  }
+  return size;
+}
+
+void AppendJsonCueRange(std::string& out, const std::vector<Cue>& cues, std::size_t first, std::size_t last) {
+  for (std::size_t j = first; j < last; ++j) {
+    if (j != 0) out += ",";
+    out += "\n  ";
+    AppendJsonCue(out, cues[j]);
+  }
+}
+
+// The cues of a long list are written in pieces on several threads.
+constexpr std::size_t kCuesPerPiece = 1000;
+
+void AppendJsonCues(std::string& out, const std::vector<Cue>& cues) {
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const std::size_t pieces = std::min(threads, cues.size() / kCuesPerPiece + 1);
+  if (pieces == 1) {
+    AppendJsonCueRange(out, cues, 0, cues.size());
+    return;
+  }
+  std::vector<std::future<std::string>> later;
+  const std::size_t step = (cues.size() + pieces - 1) / pieces;
+  for (std::size_t first = step; first < cues.size(); first += step) {
+    later.push_back(std::async(std::launch::async, [&cues, first, step] {
+      const std::size_t last = std::min(cues.size(), first + step);
+      std::string piece;
+      piece.reserve(JsonSizeOf(cues, first, last));
+      AppendJsonCueRange(piece, cues, first, last);
+      return piece;
+    }));
+  }
+  std::string head;
+  head.reserve(JsonSizeOf(cues, 0, std::min(cues.size(), step)));
+  AppendJsonCueRange(head, cues, 0, std::min(cues.size(), step));
+  std::vector<std::string> written;
+  std::size_t total = out.size() + head.size();
+  for (std::future<std::string>& piece : later) {
+    written.push_back(piece.get());
+    total += written.back().size();
+  }
+  out.reserve(total + 4096);
+  out += head;
+  for (const std::string& piece : written) out += piece;
 }
 
 void AppendOptional(std::string& out, const std::optional<unsigned>& value) {
@@ -296,7 +359,9 @@ std::string CueListing(const Show& show, std::optional<unsigned> list) {
   if (!show.console.empty()) (out += ", console ") += show.console;
   if (show.show_number) {
     out += ", show ";
-    AppendUnsigned(out, *show.show_number / 10);
+    const unsigned whole = *show.show_number / 10;
+    if (whole < 100) out += whole < 10 ? "00" : "0";
+    AppendUnsigned(out, whole);
     out += '.';
     AppendUnsigned(out, *show.show_number % 10);
   }
@@ -342,8 +407,7 @@ std::string CueListing(const Show& show, std::optional<unsigned> list) {
   return out;
 }
 
-std::string CueState(const Show& show, unsigned list, const Cue& cue) {
-  (void)show;
+std::string CueState(unsigned list, const Cue& cue) {
   std::string out;
   out += "cue ";
   out += cue.number;
@@ -415,7 +479,7 @@ FoundCue FindCue(const Show& show, std::string_view number, std::optional<unsign
 
 std::string ShowJson(const Show& show) {
   std::string out;
-  out.reserve(1024 + show.cue_count() * 256);
+  out.reserve(4096 + 64 * show.patch.size());
   out += "{\"family\": ";
   AppendJsonString(out, show.family);
   out += ", \"from_show_file\": ";
@@ -484,12 +548,7 @@ std::string ShowJson(const Show& show) {
     out += "{\"number\": ";
     AppendUnsigned(out, show.cue_lists[i].number);
     out += ", \"cues\": [";
-    const std::vector<Cue>& cues = show.cue_lists[i].cues;
-    for (std::size_t j = 0; j < cues.size(); ++j) {
-      if (j != 0) out += ",";
-      out += "\n  ";
-      AppendJsonCue(out, cues[j]);
-    }
+    AppendJsonCues(out, show.cue_lists[i].cues);
     out += "]}";
   }
   out += "], \"libraries\": [";
