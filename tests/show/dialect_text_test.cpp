@@ -305,7 +305,8 @@ TEST(DialectText, R8ShowWrittenForQuillFitsAQuillShow) {
   const show::dialect::WrittenText written = quill::WriteShowText(r8_show);
   EXPECT_EQ(written.not_carried,
             (std::vector<std::string>{"parameter 7 of device 12 (no Quill attribute slot)", "cue links (LINK)",
-                                      "channels 1021, 1022 (above 1020)", "the values of spot 2 (device undefined)",
+                                      "channels 1021, 1022 (above 1020)", "values above 100 % of spot 1 (kept at 100 %)",
+                                      "the values of spot 2 (device undefined)",
                                       "parameter 9 of spot 1 (not in its device definition)"}));
   // The import reads the list number in hexadecimal.
   EXPECT_NE(written.text.find("\n$QLIST\t0A\nCUE   \t1.0\n"), std::string::npos) << written.text;
@@ -320,8 +321,9 @@ TEST(DialectText, R8ShowWrittenForQuillFitsAQuillShow) {
   EXPECT_EQ(quill_show.devices[0].slots, (std::vector<show::NumberPair>{{1, 1}, {18, 5}}));
   const show::Cue& cue = quill_show.cue_lists.at(0).cues.at(0);
   EXPECT_EQ(cue.channels, (std::vector<NumberedLevel>{{1, Percent(100)}}));
-  EXPECT_EQ(cue.spots.at(0).attributes, (std::vector<NumberedLevel>{{1, Percent(100)}, {5, Percent(200)}}));
-  // The Quill export shows the low byte of a 16-bit slot; links are not read.
+  // A Quill spot value holds at most 100 %: the R8 word section's 200 % is written as 100 %.
+  EXPECT_EQ(cue.spots.at(0).attributes, (std::vector<NumberedLevel>{{1, Percent(100)}, {5, Percent(100)}}));
+  // Links are not read.
   const show::Cue& expected = written.expected.cue_lists.at(0).cues.at(0);
   EXPECT_EQ(expected.spots.at(0).attributes, (std::vector<NumberedLevel>{{1, Percent(100)}, {5, Percent(100)}}));
   EXPECT_EQ(expected.link, "0.0");
