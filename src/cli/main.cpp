@@ -6,6 +6,7 @@
 #include "cli/conversion_subcommands.h"
 #include "cli/convert_subcommand.h"
 #include "cli/inspect_subcommand.h"
+#include "cli/lint_subcommand.h"
 #include "cli/exit_status.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
       "  ustconv convert v0011.cue c0022.cue          R8 show to Quill show\n"
       "  ustconv inspect --levels c0021.cue           what a show file holds\n"
       "  ustconv check desk.asc --family quill        what the Quill import would leave of a text\n"
+      "  ustconv lint desk.asc                        how far a text is from plain USITT ASCII\n"
       "\n"
       "Run 'ustconv SUBCOMMAND --help' for a subcommand's options; 'man ustconv' for the whole story.\n"
       "Exit status: 0 success, 1 a conversion failed or a file is damaged, 2 a usage error.");
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
   ustconv::AddConvertSubcommand(app, &exit_status);
   ustconv::AddInspectSubcommand(app, &exit_status);
   ustconv::AddCheckSubcommand(app, &exit_status);
+  ustconv::AddLintSubcommand(app, &exit_status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
