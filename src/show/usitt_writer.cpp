@@ -214,7 +214,7 @@ std::vector<Section> SectionsOf(const Cue& cue) {
   return sections;
 }
 
-void WriteSection(std::string& out, const Section& section, std::vector<unsigned>& palettes_written) {
+void WriteSection(std::string& out, const Section& section) {
   if (section.part != nullptr) {
     out += "PART " + std::to_string(section.part->number) + "\n";
     WriteTimeLine(out, "UP", section.part->timing);
@@ -239,10 +239,10 @@ void WriteSection(std::string& out, const Section& section, std::vector<unsigned
         lines.Add(std::to_string(attribute->number) + "@" + PlainLevel(attribute->level));
       }
     }
-    // A spot's palette references once per cue, with its first values.
+    // The spot's palette references with each part of its values, as the
+    // consoles' texts have them.
     const PaletteReferences& palettes = spot->palettes;
-    if (palettes == PaletteReferences{} || Contains(palettes_written, spot->spot)) continue;
-    palettes_written.push_back(spot->spot);
+    if (palettes == PaletteReferences{}) continue;
     EntryLines lines(out, lead);
     if (palettes.position != 0) lines.Add("POS<" + std::to_string(palettes.position));
     if (palettes.gobo != 0) lines.Add("GOB<" + std::to_string(palettes.gobo));
@@ -272,8 +272,7 @@ void WriteCue(std::string& out, const Cue& cue) {
     out += kHex[cue.loop_count & 0xF];
     out += '\n';
   }
-  std::vector<unsigned> palettes_written;
-  for (const Section& section : SectionsOf(cue)) WriteSection(out, section, palettes_written);
+  for (const Section& section : SectionsOf(cue)) WriteSection(out, section);
 }
 
 std::optional<unsigned> CountOf(const Show& show, std::string_view keyword) {

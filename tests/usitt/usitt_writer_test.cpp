@@ -86,6 +86,7 @@ TEST(PlainUsittWriter, WritesOneCueListInTheStandardsKeywords) {
             "UP 2.5 1.0\n"
             "CHAN 4/20\n"
             "$$SPOT 1 9@40\n"
+            "$$SPOT 1 POS<3 COL<2\n"
             "\n"
             "CUE 7.5\n"
             "UP 3.0\n"
@@ -138,7 +139,7 @@ TEST(PlainUsittWriter, SplitsLongListsWithinEightyCharacters) {
 TEST(PlainUsittWriter, ReadsBackThroughTheStrictReader) {
   const StrictText strict = ReadStrictUsitt(WritePlainUsitt(SmallShow(), SmallShow().cue_lists[0]));
   EXPECT_TRUE(strict.errors.empty()) << strict.errors.front();
-  EXPECT_EQ(strict.maker_lines, 6u);
+  EXPECT_EQ(strict.maker_lines, 7u);
   ASSERT_EQ(strict.cues.size(), 2u);
   const auto& opening = strict.cues[0];
   EXPECT_EQ(opening.label, "Opening");
