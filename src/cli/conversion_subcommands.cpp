@@ -77,6 +77,11 @@ class CommandLineFiles {
   DiskFilesKeepingWorkFiles keeping_;
 };
 
+// With --usitt an export proposes cXXXY.asc, the name other desks' readers take.
+CommandInfo CommandFor(CommandId id, const ConversionOptions& options) {
+  return options.usitt ? PlainUsittCommandInfo(id) : CommandInfoFor(id);
+}
+
 int RunSingleConversion(CommandId command, const ConversionOptions& options) {
   std::optional<std::string> destination;
   if (options.paths.size() > 1) destination = options.paths[1];
@@ -84,7 +89,7 @@ int RunSingleConversion(CommandId command, const ConversionOptions& options) {
                            isatty(fileno(stderr)) != 0);
   CommandLineFiles files(options.keep_work_files);
   std::optional<ConversionStatus> status =
-      RunCommand(command, ui, ConvertersFor(options, files.files()),
+      RunCommand(CommandFor(command, options), ui, ConvertersFor(options, files.files()),
                  options.quiet ? LeftBehindReport::kQuiet : LeftBehindReport::kShow);
   if (status && *status != kStatusSuccess) {
     std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", *status);
@@ -94,7 +99,7 @@ int RunSingleConversion(CommandId command, const ConversionOptions& options) {
 }
 
 int RunBatchConversion(CommandId id, const ConversionOptions& options) {
-  const CommandInfo& command = CommandInfoFor(id);
+  const CommandInfo command = CommandFor(id, options);
   std::error_code error;
   std::filesystem::create_directories(options.output_directory, error);
   if (!std::filesystem::is_directory(options.output_directory)) {

@@ -65,7 +65,7 @@ diff <($digest quill21.ust | grep -v ' spot 3 ') <($digest r8_32.ust) >digest.di
 cmp -s r8.ust copy.ust || fail "the R8 copy exports differently"
 
 # Refusals: names that are no show, text to text, a show onto itself.
-for pair in "v0011.cue notes.txt" "a.ust b.ust" "v0011.cue ./v0011.cue"; do
+for pair in "v0011.cue notes.doc" "a.ust b.asc" "v0011.cue ./v0011.cue"; do
   # shellcheck disable=SC2086
   "$ustconv" convert $pair >/dev/null 2>stderr
   [ $? -eq 2 ] || fail "convert $pair is not refused"
