@@ -51,6 +51,40 @@ for show in $shows; do
   done
 done
 
+# Without a destination, --usitt writes cXXXY.asc / vXXXY.asc beside the show.
+for show in c0021 v0021; do
+  family=$([ "${show:0:1}" = c ] && echo quill || echo r8)
+  rm -f "$show.asc"
+  "$ustconv" "$family-to-text" --usitt "$show.cue" >/dev/null 2>&1 || fail "$show: --usitt without a destination"
+  [ -f "$show.asc" ] || fail "$show: --usitt without a destination does not write $show.asc"
+  cmp -s "$show.asc" "$show.1.asc" || fail "$show.asc is not the text of its first cue list"
+  [ -e "$show.ust" ] && fail "$show: --usitt wrote $show.ust"
+done
+
+# A label with accented letters and a '!', in the consoles' Windows-1252 and
+# in UTF-8, through each family's import: 7-bit, every letter kept, no '!'.
+for encoding in cp1252 utf-8; do
+  for family in quill r8; do
+    letter=$([ "$family" = quill ] && echo c || echo v)
+    python3 - "$examples/${letter}0011.ust" "$encoding" label.ust <<'PY'
+import re, sys
+source, encoding, out = sys.argv[1:]
+text = open(source, 'rb').read()
+first = re.search(rb'(?m)^[ \t]*TEXT', text).start()
+end = text.index(b'\r\n', first)
+label = 'Entr\u00e9e c\u00f4t\u00e9 cour! Go'.encode(encoding)
+open(out, 'wb').write(text[:first] + b'TEXT ' + label + text[end:])
+PY
+    "$ustconv" "text-to-$family" label.ust "${letter}0091.cue" --quiet || { fail "label: $family import"; continue; }
+    [ "$family" = r8 ] && cp "$examples/v0011.MIX" v0091.MIX
+    "$ustconv" "$family-to-text" --usitt "${letter}0091.cue" >/dev/null 2>&1 || { fail "label: $family --usitt"; continue; }
+    grep -q $'^TEXT Entree cote cour. Go\r$' "${letter}0091.asc" ||
+      fail "label ($encoding, $family): $(grep -a '^TEXT' "${letter}0091.asc" | head -1)"
+    LC_ALL=C grep -q $'[\x80-\xff]' "${letter}0091.asc" && fail "label ($encoding, $family): a byte above 127"
+    "$ustconv" lint "${letter}0091.asc" >lint.out || fail "label ($encoding, $family): lint: $(cat lint.out)"
+  done
+done
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures plain USITT check(s) failed"
   exit 1
