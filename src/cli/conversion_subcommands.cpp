@@ -171,8 +171,9 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
                   "no warning after an import that left lines of the text behind (see 'ustconv check')");
     if (CommandInfoFor(entry.command).flow == CommandFlow::kExport) {
       sub->add_flag("--usitt", options->usitt,
-                    "plain USITT ASCII 3.0 for other consoles instead of the maker's dialect: one cue list, no "
-                    "libraries, moving-light values only as $$ lines");
+                    "plain USITT ASCII 3.0 for other consoles instead of the maker's dialect (default destination "
+                    "cXXXY.asc/vXXXY.asc): one cue list, lines of at most 80 characters, 7-bit labels, no "
+                    "libraries, the extra delay, loops, scrollers and moving-light values only as $$ lines");
       sub->add_option("--list", options->list, "with --usitt, the cue list to write (default: the first)")
           ->type_name("N")
           ->check(CLI::PositiveNumber);
