@@ -7,6 +7,7 @@
 #include "cli/convert_subcommand.h"
 #include "cli/inspect_subcommand.h"
 #include "cli/lint_subcommand.h"
+#include "cli/show_subcommands.h"
 #include "cli/exit_status.h"
 
 int main(int argc, char** argv) {
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
       "  ustconv convert v0011.cue c0022.cue          R8 show to Quill show\n"
       "  ustconv inspect --levels c0021.cue           what a show file holds\n"
       "  ustconv check desk.asc --family quill        what the Quill import would leave of a text\n"
+      "  ustconv show c0021.cue                       the cues of a show, one line each\n"
+      "  ustconv diff c0021.cue c0021.ust             whether two shows play the same\n"
       "  ustconv lint desk.asc                        how far a text is from plain USITT ASCII\n"
       "\n"
       "Run 'ustconv SUBCOMMAND --help' for a subcommand's options; 'man ustconv' for the whole story.\n"
@@ -33,6 +36,8 @@ int main(int argc, char** argv) {
   ustconv::AddConvertSubcommand(app, &exit_status);
   ustconv::AddInspectSubcommand(app, &exit_status);
   ustconv::AddCheckSubcommand(app, &exit_status);
+  ustconv::AddShowSubcommand(app, &exit_status);
+  ustconv::AddDiffSubcommand(app, &exit_status);
   ustconv::AddLintSubcommand(app, &exit_status);
   try {
     app.parse(argc, argv);

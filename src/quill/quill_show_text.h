@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "show/dialect_text.h"
 #include "show/show.h"
 
 namespace ustconv::quill {
@@ -16,14 +17,10 @@ namespace ustconv::quill {
 // over; nothing after ENDDATA is read.
 show::Show ReadShowText(std::string_view text);
 
-struct WrittenShowText {
-  std::string text;                      // lines ended by "\n"
-  std::vector<std::string> not_carried;  // what a Quill show cannot hold, one phrase each
-};
 
 // The show as a Quill text for the Quill import, within a Quill show's
 // limits. For a show read from a Quill export the text is that export again,
 // byte for byte.
-WrittenShowText WriteShowText(const show::Show& show);
+show::dialect::WrittenText WriteShowText(const show::Show& show);
 
 }  // namespace ustconv::quill

@@ -287,10 +287,6 @@ class UsittParser {
       cue_->parts.push_back(Part{});
       part_ = &cue_->parts.back();
       part_->number = *number;
-    } else if (Names(keyword, "WAIT")) {
-      if (tokens_.size() > 1) {
-        if (std::optional<Tenths> wait = ParseTenths(tokens_[1])) cue_->extra_delay = *wait;
-      }
     } else if (own_maker_) {
       ParseMakerLine(keyword);
     } else {
