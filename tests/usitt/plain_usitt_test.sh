@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The --usitt texts of the example shows and of generated shows of both
 # families, each cue list: lint finds nothing, the strict reader of the
-# standard finds every cue, time, level and patch entry of the source, and
-# both families' imports read the text back with the same cues, times and
-# levels.
+# standard finds every cue, time, level and patch entry of the source,
+# `ustconv diff` finds the list's cues the same as the show's, and both
+# families' imports read the text back with the same cues, times and levels.
 #   plain_usitt_test.sh USTCONV PLAIN_USITT_CHECK EXAMPLES_DIR [MAKE_BIG_SHOW]
 set -u
 ustconv=$(realpath "$1")
@@ -39,6 +39,14 @@ for show in $shows; do
       { fail "$show list $list: --usitt export"; continue; }
     "$ustconv" lint "$plain" >lint.out || fail "$plain: lint: $(grep -v ': note: ' lint.out)"
     "$check" strict "$family" "$show.source.ust" "$list" "$plain" || fail "$plain: the strict reader"
+    # ustconv diff finds every cue of the first list the same, the other lists' cues missing
+    # (a plain text names no cue list, so a reader takes its cues for list 1).
+    if [ "$list" = "$(echo "$lists" | head -1)" ]; then
+      "$ustconv" diff "$show.cue" "$plain" >diff.out 2>&1
+      changed=$(sed '/^what the form cannot hold:/,$d' diff.out | grep '^cue ' | grep -v "(list [0-9]*): only in A$")
+      others=$(grep "(list $list): only in A$" diff.out)
+      [ -z "$changed$others" ] || fail "$plain: ustconv diff against $show.cue: $changed$others"
+    fi
     for back in quill r8; do
       letter=$([ "$back" = quill ] && echo c || echo v)
       base="${letter}0${back_number}1"
