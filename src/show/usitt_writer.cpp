@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "show/show_values.h"
+
 namespace ustconv::show {
 
 namespace {
@@ -108,20 +110,6 @@ std::string PlainTime(Tenths tenths) {
   return text;
 }
 
-std::string PlainLevel(Level level) {
-  if (!level.is_byte) return std::to_string(level.value);
-  constexpr char kHex[] = "0123456789ABCDEF";
-  std::string text = "H";
-  text += kHex[level.value >> 4 & 0xF];
-  text += kHex[level.value & 0xF];
-  return text;
-}
-
-// A number names no cue when it is empty or zero in any writing.
-bool NamesNoCue(std::string_view number) {
-  return number.empty() || number.find_first_not_of("0.") == std::string_view::npos;
-}
-
 // Entries after a keyword, going on in a line of the same keyword where the
 // next entry would pass the longest line.
 class EntryLines {
@@ -222,13 +210,13 @@ void WriteSection(std::string& out, const Section& section) {
   {
     EntryLines lines(out, "CHAN");
     for (const NumberedLevel* channel : section.channels) {
-      lines.Add(std::to_string(channel->number) + "/" + PlainLevel(channel->level));
+      lines.Add(std::to_string(channel->number) + "/" + FormatLevel(channel->level));
     }
   }
   {
     EntryLines lines(out, "$$SCROLLER");
     for (const NumberedLevel* scroller : section.scrollers) {
-      lines.Add(std::to_string(scroller->number) + "/" + PlainLevel(scroller->level));
+      lines.Add(std::to_string(scroller->number) + "/" + FormatLevel(scroller->level));
     }
   }
   for (const auto& [spot, attributes] : section.spots) {
@@ -236,7 +224,7 @@ void WriteSection(std::string& out, const Section& section) {
     {
       EntryLines lines(out, lead);
       for (const NumberedLevel* attribute : attributes) {
-        lines.Add(std::to_string(attribute->number) + "@" + PlainLevel(attribute->level));
+        lines.Add(std::to_string(attribute->number) + "@" + FormatLevel(attribute->level));
       }
     }
     // The spot's palette references with each part of its values, as the
@@ -263,9 +251,9 @@ void WriteCue(std::string& out, const Cue& cue) {
   if (!cue.label.empty()) WriteLabel(out, cue.label);
   WriteTimeLine(out, "UP", cue.up);
   WriteTimeLine(out, "DOWN", cue.down);
-  if (!NamesNoCue(cue.link)) out += "LINK " + cue.link + "\n";
+  if (!IsNoCue(cue.link)) out += "LINK " + cue.link + "\n";
   if (cue.extra_delay != 0) out += "$$DELAY " + PlainTime(cue.extra_delay) + "\n";
-  if (!NamesNoCue(cue.loop_cue)) {
+  if (!IsNoCue(cue.loop_cue)) {
     constexpr char kHex[] = "0123456789ABCDEF";
     out += "$$LOOP " + cue.loop_cue + " , H";
     if (cue.loop_count >= 16) out += kHex[cue.loop_count >> 4 & 0xF];
@@ -322,7 +310,7 @@ std::string WritePlainUsitt(const Show& show, const CueList& list) {
     EntryLines lines(out, "PATCH 1");
     for (const PatchEntry& entry : show.patch) {
       if (entry.channel == 0) continue;  // an unpatched dimmer
-      lines.Add(std::to_string(entry.channel) + "<" + std::to_string(entry.dimmer) + "@" + PlainLevel(entry.level));
+      lines.Add(std::to_string(entry.channel) + "<" + std::to_string(entry.dimmer) + "@" + FormatLevel(entry.level));
     }
   }
   for (const Cue& cue : list.cues) WriteCue(out, cue);

@@ -16,6 +16,7 @@
 #include "r8/r8_show_text.h"
 #include "show/usitt_writer.h"
 #include "support/sinks.h"
+#include "support/strict_usitt.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -158,7 +159,8 @@ class PlainUsittExportTest : public ::testing::Test {
 };
 
 // Each cue list of the example shows: a plain text that begins with IDENT
-// 3:0 and holds no unpatched dimmer, no $QLIST and no library, and both
+// 3:0, that the strict reader of the standard reads without a fault, and
+// holds no unpatched dimmer, no $QLIST and no library, and both
 // families read it back with the list's cues, up times and levels.
 TEST_F(PlainUsittExportTest, TheExampleShowsComeBackThroughBothFamilies) {
   for (const char* show : {"c0021.cue", "v0021.cue"}) {
@@ -175,6 +177,9 @@ TEST_F(PlainUsittExportTest, TheExampleShowsComeBackThroughBothFamilies) {
       EXPECT_EQ(plain.find("$LIB"), std::string::npos);
       EXPECT_EQ(plain.find(" 0<"), std::string::npos);
       EXPECT_NE(plain.find("\r\nCLEAR ALL\r\n"), std::string::npos);
+      const testing::StrictText strict = testing::ReadStrictUsitt(plain);
+      EXPECT_TRUE(strict.errors.empty()) << strict.errors.front();
+      EXPECT_EQ(strict.cues.size(), expected.size());
       for (bool quill : {true, false}) {
         SCOPED_TRACE(quill ? "into Quill" : "into R8");
         EXPECT_EQ(CuesOfExportedText(ThroughFamily(plain_path, quill)), expected);

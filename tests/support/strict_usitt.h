@@ -191,7 +191,7 @@ inline StrictText ReadStrictUsitt(std::string_view text) {
       }
     }
     const std::string_view code = line.substr(0, line.find('!'));
-    const std::vector<std::string_view> words = Words(code);
+    const std::vector<std::string_view> words = strict_detail::Words(code);
     if (words.empty()) continue;
     const std::string keyword = KeywordOf(words[0]);
     const bool was_first = first_record;
