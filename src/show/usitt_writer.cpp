@@ -110,6 +110,10 @@ std::string PlainTime(Tenths tenths) {
   return text;
 }
 
+// A cue number as written, for a line of its own: 7-bit, and short enough
+// for any line it is in.
+std::string PlainNumber(std::string_view number) { return SevenBitLabel(number).substr(0, 60); }
+
 // Entries after a keyword, going on in a line of the same keyword where the
 // next entry would pass the longest line.
 class EntryLines {
@@ -247,15 +251,15 @@ void WriteLabel(std::string& out, std::string_view label) {
 }
 
 void WriteCue(std::string& out, const Cue& cue) {
-  out += "\nCUE " + cue.number + "\n";
+  out += "\nCUE " + PlainNumber(cue.number) + "\n";
   if (!cue.label.empty()) WriteLabel(out, cue.label);
   WriteTimeLine(out, "UP", cue.up);
   WriteTimeLine(out, "DOWN", cue.down);
-  if (!IsNoCue(cue.link)) out += "LINK " + cue.link + "\n";
+  if (!IsNoCue(cue.link)) out += "LINK " + PlainNumber(cue.link) + "\n";
   if (cue.extra_delay != 0) out += "$$DELAY " + PlainTime(cue.extra_delay) + "\n";
   if (!IsNoCue(cue.loop_cue)) {
     constexpr char kHex[] = "0123456789ABCDEF";
-    out += "$$LOOP " + cue.loop_cue + " , H";
+    out += "$$LOOP " + PlainNumber(cue.loop_cue) + " , H";
     if (cue.loop_count >= 16) out += kHex[cue.loop_count >> 4 & 0xF];
     out += kHex[cue.loop_count & 0xF];
     out += '\n';

@@ -153,6 +153,29 @@ TEST(PlainUsittWriter, ReadsBackThroughTheStrictReader) {
   EXPECT_EQ(strict.cues[1].link, "1.0");
 }
 
+// Signs that widen in 7-bit (\xAE as "(r)", \xBD as "1/2") in every text the
+// writer copies: each line stays within 80 characters and 7 bits.
+TEST(PlainUsittWriter, KeepsWideningTextsWithinTheLine) {
+  Show show;
+  show.manufacturer = std::string(100, '\xC6');
+  show.console = std::string(100, '\xBD');
+  show.play_text = std::string(100, '\xAE');
+  Cue cue;
+  cue.number = std::string(60, '\xAE');
+  cue.link = cue.number;
+  cue.loop_cue = cue.number;
+  cue.label = std::string(90, '\xBD') + "!";
+  show.cue_lists = {CueList{1, {cue}}};
+  const std::string text = WritePlainUsitt(show, show.cue_lists[0]);
+  for (std::size_t start = 0; start < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    const std::string line = text.substr(start, end - start);
+    EXPECT_LE(line.size(), kMaxPlainUsittLine) << line;
+    for (char c : line) EXPECT_LT(static_cast<unsigned char>(c), 128) << line;
+    start = end + 1;
+  }
+}
+
 TEST(SevenBitLabel, WritesEveryLetterUnaccented) {
   struct Case {
     std::string label;
