@@ -21,18 +21,18 @@ std::optional<unsigned> DigitValue(char c) {
   return std::nullopt;
 }
 
-// IsTokenSeparator as a table, looked at inline for every character of a text.
-constexpr auto kSeparators = [] {
-  std::array<bool, 256> table{};
-  for (unsigned char c : std::string_view(" \t\b,/<>=@")) table[c] = true;
-  return table;
-}();
-
-bool Separates(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
-
 }  // namespace
 
 std::string_view Line::rest() const { return TextAfterFirstWord(raw, true); }
+
+// The scanner's separators, looked up by byte.
+const std::array<bool, 256> kSeparators = [] {
+  std::array<bool, 256> separators{};
+  for (std::size_t c = 0; c < separators.size(); ++c) separators[c] = IsTokenSeparator(static_cast<char>(c));
+  return separators;
+}();
+
+bool Separates(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
 
 void Split(std::string_view raw, Line& line) {
   line.raw = raw;
@@ -236,9 +236,13 @@ class TextReading {
   bool Take(const Line& line) {
     const std::string& keyword = line.keyword;
     if (keyword.empty()) return true;
-    // Most lines of a show are a cue's levels.
-    if (cue_ != nullptr && keyword == "CHAN") {
+    // The lines of most of a text first.
+    if (cue_ != nullptr && (keyword == "CHAN" || keyword == "$$SCROLLER")) {
       ReadCueLine(line);
+      return true;
+    }
+    if (keyword == "$$SPOT") {
+      ReadSpot(line);
       return true;
     }
     if (keyword == "ENDDATA") return false;
@@ -481,6 +485,55 @@ std::uint16_t SpotPatchWord(const SpotPatchEntry& spot) {
   const unsigned line = std::max(spot.line, 1u) - 1;
   return static_cast<std::uint16_t>((spot.dimmer & 0x0FFF) | (line & 0xF) << 12);
 }
+
+void ExpectNoSpotPatch(Show& show) {
+  if (!show.spot_patch.empty()) return;
+  constexpr unsigned kNoDevice = 255;
+  for (unsigned spot = 1; spot <= show.spots; ++spot) show.spot_patch.push_back({spot, kNoDevice, 0, 1});
+}
+
+void DropLostPartMembers(Cue& cue) {
+  const auto sets = [](const std::vector<NumberedLevel>& levels, unsigned number) {
+    return std::binary_search(levels.begin(), levels.end(), NumberedLevel{number, {}},
+                              [](const NumberedLevel& x, const NumberedLevel& y) { return x.number < y.number; });
+  };
+  for (Part& part : cue.parts) {
+    std::erase_if(part.channels, [&](unsigned channel) { return !sets(cue.channels, channel); });
+    std::erase_if(part.scrollers, [&](unsigned scroller) { return !sets(cue.scrollers, scroller); });
+    std::erase_if(part.spot_values, [&](const SpotAttribute& value) {
+      auto spot = std::lower_bound(cue.spots.begin(), cue.spots.end(), value.spot,
+                                   [](const SpotValues& values, unsigned wanted) { return values.spot < wanted; });
+      return spot == cue.spots.end() || spot->spot != value.spot || !sets(spot->attributes, value.attribute);
+    });
+  }
+}
+
+namespace {
+
+void DropEmptySpotsOf(std::vector<SpotValues>& spots, Cue* cue) {
+  std::erase_if(spots, [](const SpotValues& spot) { return spot.attributes.empty(); });
+  if (cue != nullptr) DropLostPartMembers(*cue);
+}
+
+}  // namespace
+
+void DropEmptySpots(Show& show) {
+  for (CueList& list : show.cue_lists) {
+    for (Cue& cue : list.cues) DropEmptySpotsOf(cue.spots, &cue);
+  }
+  for (LibraryEntry& entry : show.libraries) DropEmptySpotsOf(entry.spots, nullptr);
+}
+
+std::string ListOf(const std::set<unsigned>& numbers) {
+  std::string list;
+  for (unsigned number : numbers) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(number);
+  }
+  return list;
+}
+
+std::string Plural(std::string_view noun, std::size_t count) { return std::string(noun) + (count > 1 ? "s " : " "); }
 
 void NotCarried::Add(std::string phrase) {
   if (std::find(phrases_.begin(), phrases_.end(), phrase) == phrases_.end()) phrases_.push_back(std::move(phrase));
