@@ -15,8 +15,9 @@ namespace ustconv {
 
 namespace {
 
-// The export into the work directory, then the plain text in place of the
-// destination: written aside and put in place only when it is whole.
+// The export into the work directory, read into the show model, then one
+// cue list of it as plain text in place of the
+// destination, written aside and put in place only when it is whole.
 ConversionStatus ExportPlainUsitt(const std::function<ConversionStatus(const std::string&, MessageSink&)>& export_dialect,
                                   show::Show (*read_dialect)(std::string_view),
                                   std::initializer_list<std::string_view> companions,
@@ -60,7 +61,7 @@ ConversionStatus ExportPlainUsitt(const std::function<ConversionStatus(const std
       break;
     }
   }
-  // A show without cues still has its header chosen.
+  // A show without cues still has its header written.
   const show::CueList no_cues;
   if (chosen == nullptr && !list) chosen = &no_cues;
   if (chosen == nullptr) {
