@@ -16,8 +16,8 @@ namespace ustconv {
 namespace {
 
 // The export into the work directory, read into the show model, then one
-// cue list of it as plain text in place of the
-// destination, written aside and put in place only when it is whole.
+// cue list of it as plain text in place of the destination, written aside
+// and put in place only when it is whole.
 ConversionStatus ExportPlainUsitt(const std::function<ConversionStatus(const std::string&, MessageSink&)>& export_dialect,
                                   show::Show (*read_dialect)(std::string_view),
                                   std::initializer_list<std::string_view> companions,
