@@ -18,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUSTCONV_BUILD_BENCHMARKS=ON \
       -DUSTCONV_BUILD_GUI=OFF -DUSTCONV_BUILD_TESTS=OFF > "$work/cmake.log"
-cmake --build "$build" -j"${JOBS:-8}" --target ustconv make_big_show showtext_bench > "$work/build.log"
+cmake --build "$build" -j"${JOBS:-8}" --target ustconv make_big_show showtext_bench lint_bench > "$work/build.log"
 ustconv="${USTCONV:-$PWD/$build/src/cli/ustconv}"
 
 # The shows: each dialect's text, the show its import writes (with the device
@@ -122,3 +122,4 @@ EOF
 echo
 echo "in-process pieces:"
 "$build/bench/showtext_bench" --benchmark_min_time=0.2 2>/dev/null | grep -v '^-\|^Run\|^\*\*\*'
+"$build/bench/lint_bench" --benchmark_min_time=0.2 2>/dev/null | grep -v '^-\|^Run\|^\*\*\*'

@@ -234,7 +234,7 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
 std::optional<ShowForm> ShowFormOf(std::string_view path) {
   const std::string file_name = FileNameOf(path);
   const std::string_view extension = std::string_view(file_name).substr(ExtensionStart(file_name));
-  if (EqualsIgnoringCase(extension, ".ust")) return ShowForm::kShowText;
+  if (IsShowTextName(file_name)) return ShowForm::kShowText;
   if (!EqualsIgnoringCase(extension, ".cue")) return std::nullopt;
   const std::string base = BaseNameOf(path);
   if (IsShowBaseName(kQuillShowLetters, base)) return ShowForm::kQuillShow;
@@ -265,7 +265,7 @@ std::optional<std::string> ConvertRefusal(std::string_view source, std::string_v
                                           PlanRules rules) {
   const std::optional<ShowForm> from = ShowFormOf(source);
   const std::optional<ShowForm> to = ShowFormOf(destination);
-  const char* names = " is neither show text (.ust) nor a show (cXXXY.cue, vXXXY.cue)";
+  const char* names = " is neither show text (.ust, .asc, .txt) nor a show (cXXXY.cue, vXXXY.cue)";
   if (!from) return std::string(source) + names;
   if (!to) return std::string(destination) + names;
   if (*from == ShowForm::kShowText && *to == ShowForm::kShowText) {

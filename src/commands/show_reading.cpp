@@ -361,9 +361,7 @@ std::optional<ReadForm> ReadFormOf(std::string_view path) {
   if (std::optional<char> letter = ShowLetterOf(name)) {
     return *letter == 'c' ? ReadForm::kQuillShow : ReadForm::kR8Show;
   }
-  for (std::string_view extension : {".ust", ".asc", ".txt"}) {
-    if (name.size() > extension.size() && EndsWithIgnoringCase(name, extension)) return ReadForm::kShowText;
-  }
+  if (IsShowTextName(name)) return ReadForm::kShowText;
   return std::nullopt;
 }
 

@@ -16,7 +16,8 @@
 namespace ustconv {
 
 // The form a file's name gives: a Quill show (cXXXY.cue), an R8 show
-// (vXXXY.cue), or show text (.ust, .asc, .txt), letters in either case.
+// (vXXXY.cue), or show text by its name (IsShowTextName: .ust, .asc, .txt,
+// letters in either case; a show's own cXXXY.txt play-text file is none).
 enum class ReadForm { kQuillShow, kR8Show, kShowText };
 std::optional<ReadForm> ReadFormOf(std::string_view path);
 

@@ -26,7 +26,7 @@ std::vector<CommandId> CommandsForFile(std::string_view path) {
     if (IsShowFileName(kR8ShowLetters, file_name)) return {CommandId::kR8ToText};
     return {};
   }
-  if (HasExtension(path, ".ust")) {
+  if (IsShowTextName(path)) {
     if (IsShowFileName(kR8ShowLetters, file_name)) return {CommandId::kTextToR8, CommandId::kTextToQuill};
     return {CommandId::kTextToQuill, CommandId::kTextToR8};
   }

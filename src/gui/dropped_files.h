@@ -13,7 +13,7 @@ namespace ustconv {
 
 // The commands that can take the file as their source, the likeliest first:
 // a Quill show file (cXXXY.cue) the Quill export, an R8 show file
-// (vXXXY.cue) the R8 export, a show text (.ust) both imports, the R8 one
+// (vXXXY.cue) the R8 export, a show text (.ust, .asc, .txt) both imports, the R8 one
 // first when the text is named after an R8 show. Nothing for other files.
 std::vector<CommandId> CommandsForFile(std::string_view path);
 

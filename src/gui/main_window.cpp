@@ -106,7 +106,7 @@ void MainWindow::OpenFile(const QString& path) {
   const std::vector<CommandId> commands = CommandsForFile(source);
   if (commands.empty()) {
     ui_->Show(MessageKind::kError,
-              "\nERROR - " + source + " is neither a show file (cXXXY.cue, vXXXY.cue) nor a show text (*.ust) !!!\n");
+              "\nERROR - " + source + " is neither a show file (cXXXY.cue, vXXXY.cue) nor a show text (*.ust, *.asc, *.txt) !!!\n");
     return;
   }
   const std::optional<CommandId> command =

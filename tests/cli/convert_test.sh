@@ -76,7 +76,7 @@ done
 grep -qF 'checked: 4 cues in 2 cue lists play the same' stderr || fail "v0011 copy check: $(cat stderr)"
 
 # Refusals: names that are no show, text to text, a show onto itself.
-for pair in "v0011.cue notes.txt" "a.ust b.ust" "v0011.cue ./v0011.cue"; do
+for pair in "v0011.cue notes.doc" "a.ust b.asc" "v0011.cue ./v0011.cue"; do
   # shellcheck disable=SC2086
   "$ustconv" convert $pair >/dev/null 2>stderr
   [ $? -eq 2 ] || fail "convert $pair is not refused"

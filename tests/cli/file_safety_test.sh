@@ -50,6 +50,7 @@ inspect|c0021.cue|none
 check|c0011.ust|none
 show|c0021.cue|none
 diff|c0021.cue|none
+lint|c0011.ust|none
 '
 subcommands=$("$ustconv" --help | sed -n '/^[Ss][Uu][Bb][Cc][Oo][Mm][Mm][Aa][Nn][Dd][Ss]:/,/^$/p' | awk 'NR > 1 && NF {print $1}')
 [ "$(wc -w <<<"$subcommands")" -ge 7 ] || fail "the subcommands of --help: $subcommands"

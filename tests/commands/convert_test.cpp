@@ -142,7 +142,10 @@ TEST_F(ConvertShowTest, RefusesNamesItCannotConvert) {
     const char* refusal;
   };
   const Case cases[] = {
-      {"/shows/c0021.cue", "/shows/notes.txt", "/shows/notes.txt is neither show text"},
+      {"/shows/c0021.cue", "/shows/notes.doc", "/shows/notes.doc is neither show text"},
+      // The play-text file of a show is no show text.
+      {"/shows/c0021.txt", "/shows/v0021.cue", "/shows/c0021.txt is neither show text"},
+      {"/shows/a.asc", "/shows/b.TXT", "both are show text"},
       {"/shows/a.ust", "/shows/b.UST", "both are show text"},
       {"/shows/c0021.cue", "/shows/../shows/c0021.cue", "the same file"},
   };
@@ -153,6 +156,8 @@ TEST_F(ConvertShowTest, RefusesNamesItCannotConvert) {
   }
   EXPECT_FALSE(ConvertRefusal("/shows/c0021.cue", "/shows/V0021.CUE", files_));
   EXPECT_FALSE(ConvertRefusal("/shows/night.ust", "/shows/c0042.cue", files_));
+  EXPECT_FALSE(ConvertRefusal("/shows/desk.ASC", "/shows/c0042.cue", files_));
+  EXPECT_FALSE(ConvertRefusal("/shows/notes.Txt", "/shows/v0042.cue", files_));
 }
 
 }  // namespace
