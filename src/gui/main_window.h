@@ -1,4 +1,5 @@
-// Dialog 102: the main window with the four conversion buttons.
+// Dialog 102: the main window with the four conversion buttons, and the
+// button that opens the show window.
 #pragma once
 
 #include <QDialog>
@@ -7,8 +8,10 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "gui/show_reading.h"
 
 class QAction;
+class QPushButton;
 
 namespace ustconv {
 
@@ -19,13 +22,17 @@ class MainWindow final : public QDialog {
 
  public:
   // The commands run with `ui` when given (it must outlive the window), else
-  // with the window's own choosers and dialogs.
-  explicit MainWindow(Converters converters, QtUserInterface* ui = nullptr);
+  // with the window's own choosers and dialogs. The show windows it opens
+  // read with `reader`.
+  explicit MainWindow(Converters converters, QtUserInterface* ui = nullptr, ShowReader reader = DefaultShowReader());
   ~MainWindow() override;
 
   // Starts the command that converts the file at `path`, asking first when
   // it could go either way; a file no command takes is reported.
   void OpenFile(const QString& path);
+
+  // Opens a show window on the file at `path`, to look at it.
+  void LookAt(const QString& path);
 
   // The about item: in the window's context menu, and on F1.
   QAction* about_action() const { return about_action_; }
@@ -37,11 +44,14 @@ class MainWindow final : public QDialog {
  private:
   void RunCommandFor(CommandId id, std::optional<std::string> source_path = std::nullopt);
   void ShowAboutBox();
+  void ChooseShowToLookAt();
 
   Converters converters_;
+  ShowReader reader_;
   std::unique_ptr<QtUserInterface> own_ui_;
   QtUserInterface* ui_;
   QAction* about_action_;
+  QPushButton* show_button_;
   bool command_running_ = false;
 };
 
