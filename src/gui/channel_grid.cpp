@@ -19,9 +19,9 @@ int Percent(const show::Level& level) {
 
 ChannelGridModel::ChannelGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void ChannelGridModel::SetCues(const show::Cue* cue, const show::Cue* other, bool comparing, unsigned channels) {
+void ChannelGridModel::SetCues(const show::Cue* cue, unsigned channels, const show::Cue* other,
+                               const std::vector<unsigned>& differing) {
   beginResetModel();
-  comparing_ = comparing;
   for (const show::Cue* each : {cue, other}) {
     if (each != nullptr && !each->channels.empty()) channels = std::max(channels, each->channels.back().number);
   }
@@ -39,10 +39,11 @@ void ChannelGridModel::SetCues(const show::Cue* cue, const show::Cue* other, boo
       if (Cell* cell = cell_of(channel.number)) cell->other_level = channel.level;
     }
   }
-  // The part of the cue shown; a cue only in the other show shows that one's.
-  const show::Cue* parts_of = cue != nullptr ? cue : other;
-  if (parts_of != nullptr) {
-    for (const show::Part& part : parts_of->parts) {
+  for (unsigned channel : differing) {
+    if (Cell* cell = cell_of(channel)) cell->differs = true;
+  }
+  if (cue != nullptr) {
+    for (const show::Part& part : cue->parts) {
       for (unsigned channel : part.channels) {
         if (Cell* cell = cell_of(channel)) cell->part = part.number;
       }
@@ -75,20 +76,20 @@ QVariant ChannelGridModel::data(const QModelIndex& index, int role) const {
   const int channel = index.row() * kChannelsPerRow + index.column() + 1;
   const QString level = cell->level ? LevelText(*cell->level) : QString();
   const QString other = cell->other_level ? LevelText(*cell->other_level) : QString();
-  const bool differs = comparing_ && cell->level != cell->other_level;
+  const bool differs = cell->differs;
   switch (role) {
     case Qt::DisplayRole:
       if (differs) return (level.isEmpty() ? QStringLiteral("-") : level) + QStringLiteral(">") +
                           (other.isEmpty() ? QStringLiteral("-") : other);
-      return comparing_ && !cell->level ? other : level;
+      return level;
     case Qt::AccessibleTextRole:
     case Qt::ToolTipRole: {
       QString text = QStringLiteral("Channel %1").arg(channel);
       if (differs) {
         text += QStringLiteral(": %1 in A, %2 in B")
                     .arg(level.isEmpty() ? QStringLiteral("none") : level, other.isEmpty() ? QStringLiteral("none") : other);
-      } else if (!level.isEmpty() || !other.isEmpty()) {
-        text += QStringLiteral(" at ") + (level.isEmpty() ? other : level);
+      } else if (!level.isEmpty()) {
+        text += QStringLiteral(" at ") + level;
       }
       if (cell->part != 0) text += QStringLiteral(", part %1").arg(cell->part);
       return text;
@@ -105,7 +106,7 @@ QVariant ChannelGridModel::data(const QModelIndex& index, int role) const {
       return differs;
     case kShadeRole: {
       int shade = cell->level ? Percent(*cell->level) : 0;
-      if (cell->other_level) shade = std::max(shade, Percent(*cell->other_level));
+      if (differs && cell->other_level) shade = std::max(shade, Percent(*cell->other_level));
       return shade;
     }
   }

@@ -30,9 +30,11 @@ class ChannelGridModel final : public QAbstractTableModel {
 
   explicit ChannelGridModel(QObject* parent = nullptr);
 
-  // `cue` (and the cue compared with, when there is one) over `channels`
-  // channels; more when a cue sets a channel beyond them.
-  void SetCues(const show::Cue* cue, const show::Cue* other, bool comparing, unsigned channels);
+  // `cue` over `channels` channels, more when it sets a channel beyond them.
+  // Compared with `other`, the channels in `differing` (rising) show both
+  // levels.
+  void SetCues(const show::Cue* cue, unsigned channels, const show::Cue* other = nullptr,
+               const std::vector<unsigned>& differing = {});
 
   unsigned channels() const { return static_cast<unsigned>(cells_.size()); }
   // The cell of a channel, from 1.
@@ -48,11 +50,11 @@ class ChannelGridModel final : public QAbstractTableModel {
     std::optional<show::Level> level;
     std::optional<show::Level> other_level;
     unsigned part = 0;
+    bool differs = false;
   };
   const Cell* CellAt(const QModelIndex& index) const;
 
   std::vector<Cell> cells_;
-  bool comparing_ = false;
 };
 
 // Paints a cell: the channel number small at the top, the level below, the

@@ -17,6 +17,8 @@ QString MarkText(CueMark mark) {
       return QStringLiteral("same");
     case CueMark::kDiffers:
       return QStringLiteral("differs");
+    case CueMark::kFormLimit:
+      return QStringLiteral("form limit");
     case CueMark::kOnlyInA:
       return QStringLiteral("only in A");
     case CueMark::kOnlyInB:
@@ -29,6 +31,8 @@ QColor MarkColour(CueMark mark) {
   switch (mark) {
     case CueMark::kDiffers:
       return QColor(255, 214, 140);
+    case CueMark::kFormLimit:
+      return QColor(226, 226, 200);
     case CueMark::kOnlyInA:
       return QColor(255, 170, 170);
     case CueMark::kOnlyInB:

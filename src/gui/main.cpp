@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
 
   if (parser.isSet(kViewOption)) {
     // The show window alone: the application lives as long as it does.
-    ustconv::ShowWindow window(ustconv::DefaultShowReader(), ustconv::ShowConverters());
+    ustconv::ShowWindow window(ustconv::DefaultShowLoader(), ustconv::ShowConverters());
     window.show();
     window.Open(parser.value(kViewOption), parser.value(kCompareOption));
     return application.exec();

@@ -54,11 +54,11 @@ QLabel* AddPicture(QWidget& window, const char* name, const QImage& picture, QPo
 
 }  // namespace
 
-MainWindow::MainWindow(Converters converters, QtUserInterface* ui, ShowReader reader)
+MainWindow::MainWindow(Converters converters, QtUserInterface* ui, ShowLoader loader)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       converters_(std::move(converters)),
-      reader_(std::move(reader)),
+      loader_(std::move(loader)),
       own_ui_(ui == nullptr ? std::make_unique<QtUserInterface>() : nullptr),
       ui_(ui == nullptr ? own_ui_.get() : ui),
       about_action_(new QAction(QStringLiteral("&A propos de ") + kApplicationTitle, this)) {
@@ -125,7 +125,7 @@ void MainWindow::OpenFile(const QString& path) {
 
 void MainWindow::LookAt(const QString& path) {
   // A window of its own beside this one, which it does not block.
-  auto* window = new ShowWindow(reader_, converters_, ui_, this);
+  auto* window = new ShowWindow(loader_, converters_, ui_, this);
   window->setAttribute(Qt::WA_DeleteOnClose);
   window->show();
   window->Open(path);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "commands/commands.h"
-#include "gui/show_reading.h"
+#include "gui/show_loading.h"
 
 class QAction;
 class QPushButton;
@@ -23,8 +23,8 @@ class MainWindow final : public QDialog {
  public:
   // The commands run with `ui` when given (it must outlive the window), else
   // with the window's own choosers and dialogs. The show windows it opens
-  // read with `reader`.
-  explicit MainWindow(Converters converters, QtUserInterface* ui = nullptr, ShowReader reader = DefaultShowReader());
+  // read with `loader`.
+  explicit MainWindow(Converters converters, QtUserInterface* ui = nullptr, ShowLoader loader = DefaultShowLoader());
   ~MainWindow() override;
 
   // Starts the command that converts the file at `path`, asking first when
@@ -47,7 +47,7 @@ class MainWindow final : public QDialog {
   void ChooseShowToLookAt();
 
   Converters converters_;
-  ShowReader reader_;
+  ShowLoader loader_;
   std::unique_ptr<QtUserInterface> own_ui_;
   QtUserInterface* ui_;
   QAction* about_action_;

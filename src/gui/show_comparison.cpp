@@ -1,82 +1,101 @@
 #include "gui/show_comparison.h"
 
+#include <algorithm>
 #include <map>
-#include <string_view>
 #include <utility>
 
 namespace ustconv {
 
 namespace {
 
-using CueKey = std::pair<unsigned, std::string_view>;  // cue list, number as written
-
-void CompareShowWide(const show::Show& a, const show::Show& b, std::vector<std::string>& lines) {
-  if (a.patch != b.patch) lines.emplace_back("patch");
-  if (a.scroller_patch != b.scroller_patch || a.scroller_to_channel != b.scroller_to_channel) {
-    lines.emplace_back("scroller patch");
+const show::CueList* ListOf(const show::Show& show, unsigned number) {
+  for (const show::CueList& list : show.cue_lists) {
+    if (list.number == number) return &list;
   }
-  if (a.input_to_channel != b.input_to_channel) lines.emplace_back("input patch");
-  if (a.devices != b.devices) lines.emplace_back("devices");
-  if (a.spot_patch != b.spot_patch || a.spot_xy != b.spot_xy) lines.emplace_back("spot patch");
-  if (a.libraries != b.libraries) lines.emplace_back("libraries");
-  if (a.play_text != b.play_text) lines.emplace_back("play text");
+  return nullptr;
+}
+
+const show::Cue* CueAt(const show::Show& show, unsigned list, std::size_t index) {
+  const show::CueList* found = ListOf(show, list);
+  return found != nullptr && index < found->cues.size() ? &found->cues[index] : nullptr;
 }
 
 }  // namespace
 
-QString ShowComparison::Summary() const {
-  const std::size_t compared = same + differing + only_in_a + only_in_b;
-  QString summary = QStringLiteral("%1 of %2 cues play the same").arg(same).arg(compared);
-  if (differing != 0) summary += QStringLiteral(", %1 differ").arg(differing);
+QString SideBySide::Summary() const {
+  const std::size_t differing = comparison.cues_compared - comparison.cues_same;
+  QString summary =
+      QStringLiteral("%1 of %2 cues play the same").arg(comparison.cues_same).arg(comparison.cues_compared);
+  if (differing != 0) summary += QString::fromLatin1(differing == 1 ? ", %1 differs" : ", %1 differ").arg(differing);
   if (only_in_a != 0) summary += QStringLiteral(", %1 only in A").arg(only_in_a);
   if (only_in_b != 0) summary += QStringLiteral(", %1 only in B").arg(only_in_b);
-  if (!show_wide.empty()) {
-    summary += QStringLiteral("; differs in:");
-    for (std::size_t i = 0; i < show_wide.size(); ++i) {
-      summary += (i == 0 ? QStringLiteral(" ") : QStringLiteral(", ")) + QString::fromStdString(show_wide[i]);
-    }
+  std::size_t show_wide = 0;
+  for (const show::Difference& difference : comparison.differences) {
+    if (difference.item == show::DifferenceItem::kShowWide) ++show_wide;
+  }
+  if (show_wide != 0) summary += QStringLiteral("; %1 show-wide differences").arg(show_wide);
+  if (comparison.form_limits() != 0) {
+    summary += QStringLiteral(" (%1 of all only from what the form holds)").arg(comparison.form_limits());
   }
   return summary;
 }
 
-ShowComparison CompareShows(const show::Show& a, const show::Show& b) {
-  std::map<CueKey, const show::Cue*> cues_of_b;
-  for (const show::CueList& list : b.cue_lists) {
-    for (const show::Cue& cue : list.cues) cues_of_b.emplace(CueKey{list.number, cue.number}, &cue);
-  }
-  ShowComparison comparison;
-  std::map<CueKey, bool> paired;
-  auto add_b_only = [&](const show::CueList& list) {
-    for (const show::Cue& cue : list.cues) {
-      if (paired.count(CueKey{list.number, cue.number}) != 0) continue;
-      comparison.cues.push_back({list.number, nullptr, &cue, CueMark::kOnlyInB});
-      ++comparison.only_in_b;
-    }
-  };
+SideBySide CompareSideBySide(const show::Show& a, const show::Show& b) {
+  SideBySide result;
+  result.comparison = show::CompareShows(a, b);
+
+  // Every cue of A, in its order; the rows of each list found by cue index.
+  std::vector<ComparedCue> rows;
+  std::map<unsigned, std::size_t> first_row_of_list;
   for (const show::CueList& list : a.cue_lists) {
-    for (const show::Cue& cue : list.cues) {
-      const auto found = cues_of_b.find(CueKey{list.number, cue.number});
-      if (found == cues_of_b.end()) {
-        comparison.cues.push_back({list.number, &cue, nullptr, CueMark::kOnlyInA});
-        ++comparison.only_in_a;
-        continue;
+    first_row_of_list.emplace(list.number, rows.size());
+    for (const show::Cue& cue : list.cues) rows.push_back({list.number, &cue, nullptr, CueMark::kSame, {}});
+  }
+  std::map<unsigned, std::vector<ComparedCue>> only_in_b;  // by cue list
+  for (const show::Difference& difference : result.comparison.differences) {
+    if (difference.item == show::DifferenceItem::kShowWide) continue;
+    if (difference.item == show::DifferenceItem::kCueOnlyInB) {
+      if (const show::Cue* cue = CueAt(b, difference.list, difference.b_index)) {
+        only_in_b[difference.list].push_back({difference.list, nullptr, cue, CueMark::kOnlyInB, {}});
+        ++result.only_in_b;
       }
-      paired.emplace(found->first, true);
-      const bool same = cue == *found->second;
-      comparison.cues.push_back({list.number, &cue, found->second, same ? CueMark::kSame : CueMark::kDiffers});
-      ++(same ? comparison.same : comparison.differing);
+      continue;
     }
-    for (const show::CueList& other : b.cue_lists) {
-      if (other.number == list.number) add_b_only(other);
+    const auto list = first_row_of_list.find(difference.list);
+    if (list == first_row_of_list.end() || difference.a_index == show::Difference::kNoIndex) continue;
+    ComparedCue& row = rows[list->second + difference.a_index];
+    if (difference.item == show::DifferenceItem::kCueOnlyInA) {
+      row.mark = CueMark::kOnlyInA;
+      ++result.only_in_a;
+      continue;
+    }
+    row.b = CueAt(b, difference.list, difference.b_index);
+    if (!difference.form_limit) {
+      row.mark = CueMark::kDiffers;
+    } else if (row.mark == CueMark::kSame) {
+      row.mark = CueMark::kFormLimit;
+    }
+    if (difference.item == show::DifferenceItem::kChannel) row.channels.push_back(difference.number);
+  }
+
+  // Those only in B after the cues of their list in A, or after all of A's.
+  result.cues.reserve(rows.size() + result.only_in_b);
+  for (std::size_t at = 0; at < rows.size(); ++at) {
+    ComparedCue& row = rows[at];
+    std::sort(row.channels.begin(), row.channels.end());
+    row.channels.erase(std::unique(row.channels.begin(), row.channels.end()), row.channels.end());
+    const unsigned list = row.list;
+    result.cues.push_back(std::move(row));
+    const bool list_ends = at + 1 == rows.size() || rows[at + 1].list != list;
+    if (const auto extra = only_in_b.find(list); list_ends && extra != only_in_b.end()) {
+      for (ComparedCue& cue : extra->second) result.cues.push_back(std::move(cue));
+      only_in_b.erase(extra);
     }
   }
-  for (const show::CueList& other : b.cue_lists) {
-    bool in_a = false;
-    for (const show::CueList& list : a.cue_lists) in_a = in_a || list.number == other.number;
-    if (!in_a) add_b_only(other);
+  for (auto& [list, cues] : only_in_b) {
+    for (ComparedCue& cue : cues) result.cues.push_back(std::move(cue));
   }
-  CompareShowWide(a, b, comparison.show_wide);
-  return comparison;
+  return result;
 }
 
 }  // namespace ustconv

@@ -6,10 +6,7 @@
 
 namespace ustconv {
 
-QString LevelText(const show::Level& level) {
-  if (level.is_byte) return QStringLiteral("H%1").arg(level.value, 2, 16, QLatin1Char('0')).toUpper();
-  return QString::number(level.value);
-}
+QString LevelText(const show::Level& level) { return QString::fromStdString(show::FormatLevel(level)); }
 
 QString TenthsText(show::Tenths tenths) {
   const show::Tenths seconds = tenths / 10;
@@ -23,7 +20,7 @@ QString TimingText(const show::Timing& timing) {
 }
 
 QString CueReferenceText(std::string_view number) {
-  if (number.empty() || CueNumberValue(number) == 0.0) return {};
+  if (show::IsNoCue(number)) return {};
   return QString::fromLatin1(number.data(), static_cast<qsizetype>(number.size()));
 }
 
@@ -36,8 +33,7 @@ QString LoopText(const show::Cue& cue) {
 double CueNumberValue(std::string_view number) { return std::strtod(std::string(number).c_str(), nullptr); }
 
 QString FormText(const show::Show& show) {
-  QString form = QString::fromStdString(show.family.empty() ? std::string("USITT") : show.family);
-  form += show.from_show_file ? QStringLiteral(" show") : QStringLiteral(" text");
+  QString form = QString::fromStdString(show::FormName(show));
   if (show.show_number) {
     const unsigned number = *show.show_number;
     form += show.from_show_file ? QStringLiteral(" ") : QStringLiteral(", show ");

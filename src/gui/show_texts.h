@@ -25,7 +25,7 @@ QString LoopText(const show::Cue& cue);
 // The cue number as a value to sort by: "12.5" gives 12.5.
 double CueNumberValue(std::string_view number);
 // Where the show came from, with its number: "Quill show 002.1",
-// "R8 text, show 001.1", "USITT text".
+// "R8 show text, show 001.1", "USITT text".
 QString FormText(const show::Show& show);
 // The window's caption: "c0021.cue - Quill show 002.1".
 QString ShowCaption(const QString& path, const show::Show& show);

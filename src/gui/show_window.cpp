@@ -48,8 +48,8 @@ namespace ustconv {
 struct ShowWindow::Job {
   std::string path;
   std::string compare_path;  // empty: no comparison
-  std::shared_ptr<ShowReading> a;
-  std::shared_ptr<ShowReading> b;
+  std::shared_ptr<LoadedShow> a;
+  std::shared_ptr<LoadedShow> b;
 };
 
 namespace {
@@ -169,9 +169,9 @@ std::string OtherFamilyName(const std::string& source, char letter) {
 
 }  // namespace
 
-ShowWindow::ShowWindow(ShowReader reader, Converters converters, QtUserInterface* ui, QWidget* parent)
+ShowWindow::ShowWindow(ShowLoader loader, Converters converters, QtUserInterface* ui, QWidget* parent)
     : QMainWindow(parent, parent != nullptr ? Qt::Window : Qt::WindowFlags()),
-      reader_(std::move(reader)),
+      loader_(std::move(loader)),
       converters_(std::move(converters)),
       own_ui_(ui == nullptr ? std::make_unique<QtUserInterface>(this) : nullptr),
       ui_(ui == nullptr ? own_ui_.get() : ui),
@@ -235,7 +235,7 @@ ShowWindow::ShowWindow(ShowReader reader, Converters converters, QtUserInterface
   progress_->hide();
   statusBar()->addPermanentWidget(progress_);
 
-  ShowReadings();
+  LoadedShows();
 }
 
 ShowWindow::~ShowWindow() {
@@ -397,9 +397,9 @@ void ShowWindow::StartReading(std::shared_ptr<Job> job) {
       if (reading()) progress_->show();
     });
   }
-  thread_ = QThread::create([job, reader = reader_] {
-    if (job->a == nullptr) job->a = std::make_shared<ShowReading>(reader(job->path));
-    if (!job->compare_path.empty()) job->b = std::make_shared<ShowReading>(reader(job->compare_path));
+  thread_ = QThread::create([job, loader = loader_] {
+    if (job->a == nullptr) job->a = std::make_shared<LoadedShow>(loader(job->path));
+    if (!job->compare_path.empty()) job->b = std::make_shared<LoadedShow>(loader(job->compare_path));
   });
   connect(thread_, &QThread::finished, this, [this, job] { ReadingFinished(job); });
   UpdateActions();
@@ -414,9 +414,9 @@ void ShowWindow::ReadingFinished(std::shared_ptr<Job> job) {
   a_ = job->a;
   b_ = job->b;
   comparison_.reset();
-  ShowReadings();
+  LoadedShows();
   UpdateActions();
-  for (const std::shared_ptr<ShowReading>& reading : {a_, b_}) {
+  for (const std::shared_ptr<LoadedShow>& reading : {a_, b_}) {
     if (reading != nullptr && !reading->show) {
       ui_->Show(MessageKind::kError, "\nERROR - " + reading->path + ": " + reading->error + "\n");
     }
@@ -424,11 +424,11 @@ void ShowWindow::ReadingFinished(std::shared_ptr<Job> job) {
   Q_EMIT ReadingEnded();
 }
 
-void ShowWindow::ShowReadings() {
+void ShowWindow::LoadedShows() {
   const bool has_a = a_ != nullptr && a_->show;
   const bool has_b = b_ != nullptr && b_->show;
   if (has_a && has_b) {
-    comparison_ = CompareShows(*a_->show, *b_->show);
+    comparison_ = CompareSideBySide(*a_->show, *b_->show);
     cues_->SetComparison(comparison_->cues);
   } else {
     cues_->SetShow(has_a ? &*a_->show : nullptr);
@@ -476,7 +476,7 @@ void ShowWindow::FillCueLists() {
   list_choice_->clear();
   list_choice_->addItem(QStringLiteral("All / Toutes"), 0u);
   std::vector<unsigned> lists;
-  for (const std::shared_ptr<ShowReading>& reading : {a_, b_}) {
+  for (const std::shared_ptr<LoadedShow>& reading : {a_, b_}) {
     if (reading == nullptr || !reading->show) continue;
     for (const show::CueList& list : reading->show->cue_lists) {
       if (std::find(lists.begin(), lists.end(), list.number) == lists.end()) lists.push_back(list.number);
@@ -508,20 +508,10 @@ void ShowWindow::ShowShowWide() {
   import_report_->setPlainText(report);
   pages_->setTabVisible(pages_->indexOf(import_report_), !report.isEmpty());
 
+  // The report of `ustconv diff`, then the summary.
   QString differences;
   if (comparison_) {
-    for (const ComparedCue& cue : comparison_->cues) {
-      if (cue.mark == CueMark::kSame) continue;
-      const show::Cue& shown_cue = cue.a != nullptr ? *cue.a : *cue.b;
-      const char* what = cue.mark == CueMark::kDiffers ? "differs" : cue.mark == CueMark::kOnlyInA ? "only in A" : "only in B";
-      differences += QStringLiteral("cue %1 (list %2): %3\n")
-                         .arg(QString::fromLatin1(shown_cue.number.c_str()))
-                         .arg(cue.list)
-                         .arg(QString::fromLatin1(what));
-    }
-    for (const std::string& item : comparison_->show_wide) {
-      differences += QString::fromStdString(item) + QStringLiteral(": differs\n");
-    }
+    differences = QString::fromLatin1(show::ComparisonReport(comparison_->comparison).c_str());
     differences += comparison_->Summary() + QStringLiteral("\n");
   }
   differences_->setPlainText(differences);
@@ -533,17 +523,16 @@ void ShowWindow::ShowSelectedCue() {
   const ComparedCue* row = current.isValid() ? &cues_->RowAt(filter_->mapToSource(current).row()) : nullptr;
   const show::Show* show = a_ != nullptr && a_->show ? &*a_->show : nullptr;
   if (row == nullptr || show == nullptr) {
-    channel_grid_->grid().SetCues(nullptr, nullptr, false, show != nullptr ? show->channels : 0);
+    channel_grid_->grid().SetCues(nullptr, show != nullptr ? show->channels : 0);
     FillCueScrollers(*scrollers_, nullptr);
     FillCueSpots(*spots_, nullptr, show != nullptr ? *show : show::Show());
     FillCueParts(*parts_, nullptr);
     cue_heading_->setText(QString());
     return;
   }
-  const bool both = row->a != nullptr && row->b != nullptr;
   const show::Cue& cue = row->a != nullptr ? *row->a : *row->b;
   const show::Show& owner = row->a != nullptr ? *show : *b_->show;
-  channel_grid_->grid().SetCues(&cue, both ? row->b : nullptr, both, owner.channels);
+  channel_grid_->grid().SetCues(&cue, owner.channels, row->a != nullptr ? row->b : nullptr, row->channels);
   FillCueScrollers(*scrollers_, &cue);
   FillCueSpots(*spots_, &cue, owner);
   FillCueParts(*parts_, &cue);

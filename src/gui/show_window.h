@@ -14,7 +14,7 @@
 
 #include "commands/commands.h"
 #include "gui/show_comparison.h"
-#include "gui/show_reading.h"
+#include "gui/show_loading.h"
 
 class QComboBox;
 class QLabel;
@@ -44,7 +44,7 @@ class ShowWindow final : public QMainWindow {
  public:
   // The conversions run with `ui` when given (it must outlive the window),
   // else with the window's own choosers and dialogs.
-  ShowWindow(ShowReader reader, Converters converters, QtUserInterface* ui = nullptr, QWidget* parent = nullptr);
+  ShowWindow(ShowLoader loader, Converters converters, QtUserInterface* ui = nullptr, QWidget* parent = nullptr);
   ~ShowWindow() override;
 
   // Reads the file (and the one to compare it with) on a thread of its own;
@@ -58,8 +58,8 @@ class ShowWindow final : public QMainWindow {
   std::vector<ConversionTarget> ConversionTargets() const;
   void ConvertTo(ConversionTarget target);
 
-  const ShowReading* reading_a() const { return a_.get(); }
-  const ShowReading* reading_b() const { return b_.get(); }
+  const LoadedShow* shown_a() const { return a_.get(); }
+  const LoadedShow* shown_b() const { return b_.get(); }
 
  Q_SIGNALS:
   // A reading has ended and the window shows its result.
@@ -76,7 +76,7 @@ class ShowWindow final : public QMainWindow {
   QWidget* BuildCuePage();
   void StartReading(std::shared_ptr<Job> job);
   void ReadingFinished(std::shared_ptr<Job> job);
-  void ShowReadings();
+  void LoadedShows();
   void FillCueLists();
   void ShowShowWide();
   void ShowSelectedCue();
@@ -84,14 +84,14 @@ class ShowWindow final : public QMainWindow {
   void ChooseAndCompare();
   void UpdateActions();
 
-  ShowReader reader_;
+  ShowLoader loader_;
   Converters converters_;
   std::unique_ptr<QtUserInterface> own_ui_;
   QtUserInterface* ui_;
 
-  std::shared_ptr<ShowReading> a_;
-  std::shared_ptr<ShowReading> b_;
-  std::optional<ShowComparison> comparison_;
+  std::shared_ptr<LoadedShow> a_;
+  std::shared_ptr<LoadedShow> b_;
+  std::optional<SideBySide> comparison_;
   QThread* thread_ = nullptr;
 
   QAction* open_action_;

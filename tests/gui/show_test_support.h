@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "gui/show_reading.h"
+#include "gui/show_loading.h"
 
 namespace ustconv::testing {
 
@@ -108,10 +108,10 @@ inline show::Show BigShow(unsigned cues) {
 }
 
 // Hands out the shows it was given by the path they were given for.
-inline ShowReader ReaderOf(std::map<std::string, show::Show> shows) {
+inline ShowLoader ReaderOf(std::map<std::string, show::Show> shows) {
   auto held = std::make_shared<std::map<std::string, show::Show>>(std::move(shows));
   return [held](const std::string& path) {
-    ShowReading reading;
+    LoadedShow reading;
     reading.path = path;
     for (const auto& [name, show] : *held) {
       if (path.size() >= name.size() && path.compare(path.size() - name.size(), name.size(), name) == 0) {
@@ -127,7 +127,7 @@ inline ShowReader ReaderOf(std::map<std::string, show::Show> shows) {
 // waits there, so the test can act while the reading runs.
 class Gate {
  public:
-  ShowReader Hold(ShowReader inner) {
+  ShowLoader Hold(ShowLoader inner) {
     return [this, inner = std::move(inner)](const std::string& path) {
       {
         std::unique_lock<std::mutex> lock(mutex_);

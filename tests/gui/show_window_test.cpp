@@ -192,7 +192,7 @@ class ShowWindowTest : public QObject {
     }
     QCOMPARE(marks, (QStringList{"1.0 same", "2.0 differs", "10.5 same", "1.0 same", "2.0 only in B"}));
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("summary"))->text(),
-             QStringLiteral("A: c0021.cue, B: c0021.ust. 3 of 5 cues play the same, 1 differ, 1 only in B"));
+             QStringLiteral("A: c0021.cue, B: c0021.ust. 3 of 4 cues play the same, 1 differs, 1 only in B"));
     QVERIFY(window.windowTitle().startsWith(QStringLiteral("c0021.cue - Quill show 002.1  <>  c0021.ust")));
 
     SelectRow(window, 1);
@@ -215,8 +215,8 @@ class ShowWindowTest : public QObject {
     QVERIFY(!grid.IndexOfChannel(20).data(ChannelGridModel::kDiffersRole).toBool());
 
     const QString differences = window.findChild<QPlainTextEdit*>(QStringLiteral("differences"))->toPlainText();
-    QCOMPARE(differences, QStringLiteral("cue 2.0 (list 1): differs\ncue 2.0 (list 2): only in B\n"
-                                         "3 of 5 cues play the same, 1 differ, 1 only in B\n"));
+    QCOMPARE(differences, QStringLiteral("cue 2.0 (list 1): channel 5: 60 -> 65\ncue 2.0 (list 2): only in B\n"
+                                         "3 of 4 cues play the same, 1 differs, 1 only in B\n"));
   }
 
   // The window answers while a long reading runs on its own thread, and

@@ -20,7 +20,7 @@ struct ImportReport {
   std::string report;  // as `ustconv check` prints it
 };
 
-struct ShowReading {
+struct LoadedShow {
   std::string path;
   std::optional<show::Show> show;  // nothing when the file could not be read
   std::string error;               // why, when it could not
@@ -29,11 +29,11 @@ struct ShowReading {
 
 // Reads a file of any form into the model; runs on a thread of its own, so
 // it must touch nothing of the window.
-using ShowReader = std::function<ShowReading(const std::string& path)>;
+using ShowLoader = std::function<LoadedShow(const std::string& path)>;
 
 // The reader of the program: show files through their own export, texts
 // through their dialect's reader, with the import accounts of both families.
-ShowReader DefaultShowReader();
+ShowLoader DefaultShowLoader();
 
 // The open chooser's filter for a show to look at.
 inline constexpr std::string_view kShowFileFilter = "Shows and show texts|*.cue;*.ust;*.asc|All files|*.*||";

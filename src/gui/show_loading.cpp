@@ -1,4 +1,4 @@
-#include "gui/show_reading.h"
+#include "gui/show_loading.h"
 
 #include <cctype>
 
@@ -32,9 +32,9 @@ std::vector<ImportReport> ImportReports(const std::string& path) {
 
 bool IsReadableShowName(const std::string& path) { return ShowFormOf(path).has_value() || IsOtherDeskText(path); }
 
-ShowReader DefaultShowReader() {
+ShowLoader DefaultShowLoader() {
   return [](const std::string& path) {
-    ShowReading reading;
+    LoadedShow reading;
     reading.path = path;
     reading.error = "this build reads no shows";
     const std::optional<ShowForm> form = ShowFormOf(path);
