@@ -6,6 +6,7 @@
 #include "cli/conversion_subcommands.h"
 #include "cli/convert_subcommand.h"
 #include "cli/inspect_subcommand.h"
+#include "cli/show_subcommands.h"
 #include "cli/exit_status.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
       "  ustconv convert v0011.cue c0022.cue          R8 show to Quill show\n"
       "  ustconv inspect --levels c0021.cue           what a show file holds\n"
       "  ustconv check desk.asc --family quill        what the Quill import would leave of a text\n"
+      "  ustconv show c0021.cue                       the cues of a show, one line each\n"
+      "  ustconv diff c0021.cue c0021.ust             whether two shows play the same\n"
       "\n"
       "Run 'ustconv SUBCOMMAND --help' for a subcommand's options; 'man ustconv' for the whole story.\n"
       "Exit status: 0 success, 1 a conversion failed or a file is damaged, 2 a usage error.");
@@ -31,6 +34,8 @@ int main(int argc, char** argv) {
   ustconv::AddConvertSubcommand(app, &exit_status);
   ustconv::AddInspectSubcommand(app, &exit_status);
   ustconv::AddCheckSubcommand(app, &exit_status);
+  ustconv::AddShowSubcommand(app, &exit_status);
+  ustconv::AddDiffSubcommand(app, &exit_status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

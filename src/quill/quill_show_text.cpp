@@ -1,10 +1,14 @@
 #include "quill/quill_show_text.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
+#include <set>
 
+#include "binary/byte_writer.h"
 #include "quill/quill_files.h"
+#include "quill/quill_import_model.h"
 #include "show/dialect_text.h"
 
 namespace ustconv::quill {
@@ -47,6 +51,270 @@ class EntryLine {
   int per_line_;
   int count_ = 0;
 };
+
+// "3, 4, 7".
+std::string ListOf(const std::set<unsigned>& numbers) {
+  std::string list;
+  for (unsigned number : numbers) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(number);
+  }
+  return list;
+}
+
+std::string Plural(std::string_view noun, std::size_t count) {
+  return std::string(noun) + (count > 1 ? "s " : " ");
+}
+
+bool IsZeroCue(std::string_view number) { return number.find_first_not_of("0.:") == std::string_view::npos; }
+
+// The Quill attribute slot of an R8 section: 1 to 17 are the same, the two
+// 16-bit sections 21 and 22 of an R8 show are the Quill slots 18 and 19; the
+// others have none.
+std::optional<unsigned> QuillSlotOfR8Section(unsigned section) {
+  constexpr unsigned kHighestEightBitSlot = 17;
+  constexpr unsigned kFirstWordSlot = 18;
+  constexpr unsigned kSecondWordSlot = 19;
+  constexpr unsigned kR8FirstWordSection = 21;
+  constexpr unsigned kR8SecondWordSection = 22;
+  if (section >= 1 && section <= kHighestEightBitSlot) return section;
+  if (section == kR8FirstWordSection) return kFirstWordSlot;
+  if (section == kR8SecondWordSection) return kSecondWordSlot;
+  return std::nullopt;
+}
+
+// What the Quill import does not read of any cue: its link and loop.
+void NameLinkAndLoop(const show::Cue& cue, show::dialect::NotCarried& not_carried) {
+  if (!IsZeroCue(cue.link)) not_carried.Add("cue links (LINK)");
+  if (!IsZeroCue(cue.loop_cue) || cue.loop_count != 0) not_carried.Add("cue loops ($$LOOP)");
+}
+
+// Keeps of a rising list of levels those up to `highest`; the numbers left
+// out go to `left_out`.
+void KeepUpTo(std::vector<show::NumberedLevel>& levels, unsigned highest, std::set<unsigned>* left_out) {
+  std::erase_if(levels, [&](const show::NumberedLevel& entry) {
+    if (entry.number <= highest) return false;
+    if (left_out != nullptr) left_out->insert(entry.number);
+    return true;
+  });
+}
+
+// A show of another family made fit for a Quill show: a QUILL show (with
+// cue lists) of at most 192 spots, 1024 channels and scrollers and 1024
+// dimmers, whose device definitions hold only the sections that have a
+// Quill attribute slot. What is left out is named in `not_carried`.
+show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarried& not_carried) {
+  show::Show show = source;
+  const auto has_count = [&](std::string_view keyword) {
+    return std::any_of(show.counts.begin(), show.counts.end(),
+                       [&](const show::HeaderCount& count) { return count.keyword == keyword; });
+  };
+  const unsigned channels = has_count("CHANNELS") ? show.channels : static_cast<unsigned>(kMaxChannelIndices);
+  const unsigned dimmers = has_count("DIMMERS") ? show.dimmers : static_cast<unsigned>(kMaxDimmers);
+  const unsigned kept_scrollers = std::min(show.scrollers, static_cast<unsigned>(kMaxScrollers));
+  const unsigned kept_channels = std::min(channels, static_cast<unsigned>(kMaxChannelIndices) - kept_scrollers);
+  const unsigned kept_dimmers = std::min(dimmers, static_cast<unsigned>(kMaxDimmers));
+  const unsigned kept_spots = std::min(show.spots, static_cast<unsigned>(kMaxSpots));
+  const unsigned kept_frames = std::min(show.frames, static_cast<unsigned>(kMaxFrames));
+  if (kept_scrollers < show.scrollers) not_carried.Add("scrollers above " + std::to_string(kept_scrollers));
+  if (kept_frames < show.frames) not_carried.Add("scroller frames above " + std::to_string(kept_frames));
+  if (kept_spots < show.spots) not_carried.Add("spots above " + std::to_string(kept_spots));
+  show.channels = kept_channels;
+  show.dimmers = kept_dimmers;
+  show.scrollers = kept_scrollers;
+  show.spots = kept_spots;
+  show.frames = kept_frames;
+  show.disk_version.reset();
+  show.counts.clear();
+
+  std::set<unsigned> channels_left_out;
+  std::set<unsigned> dimmers_left_out;
+  std::erase_if(show.patch, [&](show::PatchEntry& entry) {
+    if (entry.dimmer > kept_dimmers) {
+      if (entry.channel != 0) dimmers_left_out.insert(entry.dimmer);
+      return true;
+    }
+    if (entry.channel > kept_channels) {
+      channels_left_out.insert(entry.channel);
+      entry.channel = 0;
+    }
+    return false;
+  });
+  std::erase_if(show.scroller_patch, [&](show::PatchEntry& entry) {
+    if (entry.channel > kept_scrollers || entry.dimmer > kept_dimmers) {
+      dimmers_left_out.insert(entry.dimmer);
+      return true;
+    }
+    entry.level = show::Level{100, false};
+    return false;
+  });
+  std::erase_if(show.scroller_to_channel, [&](const show::NumberPair& pair) {
+    return pair.first > kept_scrollers || pair.second > kept_channels;
+  });
+  std::erase_if(show.spot_xy, [&](const show::NumberPair& pair) { return pair.first > kept_spots; });
+  std::erase_if(show.spot_patch, [&](const show::SpotPatchEntry& spot) { return spot.spot > kept_spots; });
+
+  // Per device type, the section of each parameter, for the spot values.
+  std::map<unsigned, std::map<unsigned, unsigned>> section_of_parameter;
+  for (show::Device& device : show.devices) {
+    auto& sections = section_of_parameter[device.type];
+    std::set<unsigned> parameters_left_out;
+    std::vector<show::NumberPair> slots;
+    for (const show::NumberPair& entry : device.slots) {
+      sections[entry.second] = entry.first;
+      const std::optional<unsigned> slot = QuillSlotOfR8Section(entry.first);
+      if (!slot || entry.second >= kDeviceDefinitionEntries) {
+        parameters_left_out.insert(entry.second);
+        continue;
+      }
+      slots.push_back({*slot, entry.second});
+    }
+    device.slots = std::move(slots);
+    if (!parameters_left_out.empty()) {
+      not_carried.Add(Plural("parameter", parameters_left_out.size()) + ListOf(parameters_left_out) + " of device " +
+                      std::to_string(device.type) + " (no Quill attribute slot)");
+    }
+  }
+  std::map<unsigned, unsigned> spot_type;
+  for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type[spot.spot] = spot.device;
+  std::set<unsigned> spots_without_definition;
+  std::map<unsigned, std::set<unsigned>> parameters_without_section;  // by spot
+
+  // Keeps the values of each spot that a Quill spot can hold.
+  const auto fit_spots = [&](std::vector<show::SpotValues>& spots, show::Cue* cue) {
+    std::erase_if(spots, [&](const show::SpotValues& spot) { return spot.spot > kept_spots; });
+    for (show::SpotValues& spot : spots) {
+      auto type = spot_type.find(spot.spot);
+      auto definition = section_of_parameter.find(type == spot_type.end() ? 0 : type->second);
+      if (definition == section_of_parameter.end()) {
+        spots_without_definition.insert(spot.spot);
+        continue;
+      }
+      std::erase_if(spot.attributes, [&](const show::NumberedLevel& value) {
+        auto section = definition->second.find(value.number);
+        // A parameter without a section would land in the Quill spot's slot
+        // 0, its presence count.
+        if (section == definition->second.end()) {
+          parameters_without_section[spot.spot].insert(value.number);
+          return true;
+        }
+        return !QuillSlotOfR8Section(section->second).has_value();
+      });
+    }
+    if (cue == nullptr) return;
+    for (show::Part& part : cue->parts) {
+      std::erase_if(part.spot_values, [&](const show::SpotAttribute& value) {
+        auto spot = std::find_if(spots.begin(), spots.end(),
+                                 [&](const show::SpotValues& values) { return values.spot == value.spot; });
+        return spot == spots.end() ||
+               std::none_of(spot->attributes.begin(), spot->attributes.end(),
+                            [&](const show::NumberedLevel& kept) { return kept.number == value.attribute; });
+      });
+    }
+  };
+
+  for (show::CueList& list : show.cue_lists) {
+    for (show::Cue& cue : list.cues) {
+      if (cue.label.size() > kCueTextFieldSize) {
+        not_carried.Add("cue texts past " + std::to_string(kCueTextFieldSize) + " characters");
+      }
+      NameLinkAndLoop(cue, not_carried);
+      KeepUpTo(cue.channels, kept_channels, &channels_left_out);
+      KeepUpTo(cue.scrollers, kept_scrollers, nullptr);
+      for (show::Part& part : cue.parts) {
+        std::erase_if(part.channels, [&](unsigned number) { return number > kept_channels; });
+        std::erase_if(part.scrollers, [&](unsigned number) { return number > kept_scrollers; });
+      }
+      fit_spots(cue.spots, &cue);
+    }
+  }
+  for (show::LibraryEntry& entry : show.libraries) {
+    if (entry.label.size() > kMaxLabelLength) {
+      not_carried.Add("library entry labels past " + std::to_string(kMaxLabelLength) + " characters");
+    }
+    fit_spots(entry.spots, nullptr);
+  }
+  if (!channels_left_out.empty()) {
+    not_carried.Add(Plural("channel", channels_left_out.size()) + ListOf(channels_left_out) + " (above " +
+                    std::to_string(kept_channels) + ")");
+  }
+  if (!dimmers_left_out.empty()) {
+    not_carried.Add("the patch of " + Plural("dimmer", dimmers_left_out.size()) + ListOf(dimmers_left_out));
+  }
+  if (!spots_without_definition.empty()) {
+    not_carried.Add("the values of " + Plural("spot", spots_without_definition.size()) +
+                    ListOf(spots_without_definition) + " (device undefined)");
+  }
+  for (const auto& [spot, parameters] : parameters_without_section) {
+    not_carried.Add(Plural("parameter", parameters.size()) + ListOf(parameters) + " of spot " + std::to_string(spot) +
+                    " (not in its device definition)");
+  }
+  return show;
+}
+
+
+// The device file of a show with the devices and spot patch of `show`, as
+// the import reads them from its text: consecutive definitions of one type
+// are one device, at most 16.
+std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
+  struct Definition {
+    unsigned type = 0;
+    std::vector<show::NumberPair> slots;
+  };
+  std::vector<Definition> definitions;
+  for (const show::Device& device : show.devices) {
+    if (definitions.empty() || definitions.back().type != device.type) {
+      if (definitions.size() == kDeviceRecords) continue;
+      definitions.push_back({device.type, {}});
+    }
+    auto& slots = definitions.back().slots;
+    slots.insert(slots.end(), device.slots.begin(), device.slots.end());
+  }
+  DeviceFile file = DeviceFile::WithoutDevices();
+  // A type byte of 0x20 or more shows as its high four bits and the record
+  // index: such a device goes to the record that gives its type back.
+  std::vector<std::optional<std::size_t>> record_of(definitions.size());
+  std::array<bool, kDeviceRecords> taken{};
+  for (std::size_t d = 0; d < definitions.size(); ++d) {
+    const unsigned type = definitions[d].type;
+    const std::size_t wanted = type & 0x0F;
+    if (type >= 0x20 && type != kNoDevice && !taken[wanted]) {
+      record_of[d] = wanted;
+      taken[wanted] = true;
+    }
+  }
+  for (std::size_t d = 0; d < definitions.size(); ++d) {
+    if (record_of[d]) continue;
+    auto free = std::find(taken.begin(), taken.end(), false);
+    record_of[d] = static_cast<std::size_t>(free - taken.begin());
+    *free = true;
+  }
+  std::map<unsigned, std::size_t> record_of_type;
+  for (std::size_t d = 0; d < definitions.size(); ++d) {
+    const std::size_t record = *record_of[d];
+    record_of_type.emplace(definitions[d].type, record);
+    file.SetDevice(record, static_cast<std::uint8_t>(definitions[d].type));
+    for (const show::NumberPair& slot : definitions[d].slots) {
+      if (slot.first >= kFunctionTable.size()) continue;
+      file.SetAttributeNumber(record, kFunctionTable[slot.first], static_cast<std::uint8_t>(slot.second));
+    }
+  }
+  const std::size_t spots = std::min<std::size_t>(show.spots, kMaxSpots);
+  std::fill(file.spot_device.begin(), file.spot_device.end(), kNoDevice);
+  for (const show::SpotPatchEntry& spot : show.spot_patch) {
+    if (spot.spot < 1 || spot.spot > spots) continue;
+    auto record = record_of_type.find(spot.device);
+    const std::size_t index = spot.spot - 1;
+    file.spot_device[index] = record == record_of_type.end() ? kNoDevice : static_cast<std::uint8_t>(record->second);
+    file.spot_patch[index] = show::dialect::SpotPatchWord(spot);
+  }
+  QuillFileHeader header;
+  header.spots = static_cast<std::uint8_t>(spots);
+  std::vector<std::uint8_t> bytes;
+  ByteWriter writer(bytes);
+  WriteDeviceFile(writer, header, file, spots);
+  return bytes;
+}
 
 class ShowTextWriting {
  public:
@@ -235,6 +503,17 @@ class ShowTextWriting {
     }
   }
 
+  void AppendHexUpper(std::string& out, unsigned value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    do {
+      digits.insert(digits.begin(), kDigits[value & 0xF]);
+      value >>= 4;
+    } while (value != 0);
+    if (digits.size() < 2) out += '0';
+    out += digits;
+  }
+
   void SpotOpener(unsigned spot) {
     out_ += "\n$$SPOT ";
     AppendPadded(out_, spot, 2);
@@ -243,8 +522,10 @@ class ShowTextWriting {
 
   void WriteCue(unsigned list, const show::Cue& cue) {
     if (quill_show_) {
+      // The import reads the list number in hexadecimal; the export writes
+      // it in decimal, the same for lists 1 to 9.
       out_ += "\n$QLIST\t";
-      AppendPadded(out_, list, 2);
+      AppendHexUpper(out_, list);
     }
     out_ += "\nCUE   \t";
     out_ += cue.number;
@@ -331,6 +612,19 @@ class ShowTextWriting {
 
 }  // namespace
 
-WrittenShowText WriteShowText(const show::Show& show) { return ShowTextWriting(show).Write(); }
+WrittenShowText WriteShowText(const show::Show& show) {
+  show::dialect::NotCarried not_carried;
+  const auto written = [&](const show::Show& fitted) {
+    WrittenShowText text = ShowTextWriting(fitted).Write();
+    text.not_carried = not_carried.Take();
+    text.device_file = DeviceFileOf(fitted);
+    return text;
+  };
+  if (show.family != "Quill") return written(FitFromOtherFamily(show, not_carried));
+  for (const show::CueList& list : show.cue_lists) {
+    for (const show::Cue& cue : list.cues) NameLinkAndLoop(cue, not_carried);
+  }
+  return written(show);
+}
 
 }  // namespace ustconv::quill

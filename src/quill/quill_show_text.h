@@ -2,6 +2,7 @@
 // the Quill export writes it and the Quill import reads it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ show::Show ReadShowText(std::string_view text);
 struct WrittenShowText {
   std::string text;                      // lines ended by "\n"
   std::vector<std::string> not_carried;  // what a Quill show cannot hold, one phrase each
+  // The device file (.MIX) of the show the import makes of the text, which
+  // the import does not write.
+  std::vector<std::uint8_t> device_file;
 };
 
 // The show as a Quill text for the Quill import, within a Quill show's

@@ -1,8 +1,13 @@
 #include "r8/r8_show_text.h"
 
 #include <algorithm>
+#include <map>
+#include <set>
 
+#include "binary/byte_writer.h"
+#include "r8/r8_export_show.h"
 #include "r8/r8_files.h"
+#include "r8/r8_import_model.h"
 #include "r8/r8_levels.h"
 #include "show/dialect_text.h"
 
@@ -37,12 +42,166 @@ void AppendUpDownTime(std::string& out, show::Tenths tenths) {
   out += static_cast<char>('0' + tenths % 10);
 }
 
-// The number of a count the text sets, 0 when it sets none.
-unsigned CountOf(const show::Show& show, std::string_view keyword) {
+// The count the text sets under `keyword`; none when it sets none.
+const show::HeaderCount* CountOf(const show::Show& show, std::string_view keyword) {
   for (const show::HeaderCount& count : show.counts) {
-    if (count.keyword == keyword) return count.value;
+    if (count.keyword == keyword) return &count;
   }
-  return 0;
+  return nullptr;
+}
+
+// What the R8 import does not read of any show: the input patch, library
+// entry labels and parts above 8, in the order the text holds them.
+void NameWhatTheImportSkips(const show::Show& show, show::dialect::NotCarried& not_carried) {
+  if (!show.input_to_channel.empty()) not_carried.Add("the input patch ($INP2CHAN)");
+  for (const show::CueList& list : show.cue_lists) {
+    for (const show::Cue& cue : list.cues) {
+      if (!cue.parts.empty() && cue.parts.back().number > kHighestPart) {
+        not_carried.Add("parts above " + std::to_string(kHighestPart));
+      }
+    }
+  }
+  for (const show::LibraryEntry& entry : show.libraries) {
+    if (!entry.label.empty()) not_carried.Add("library entry labels");
+  }
+}
+
+// "3, 4, 7".
+std::string ListOf(const std::set<unsigned>& numbers) {
+  std::string list;
+  for (unsigned number : numbers) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(number);
+  }
+  return list;
+}
+
+std::string Plural(std::string_view noun, std::size_t count) {
+  return std::string(noun) + (count > 1 ? "s " : " ");
+}
+
+// A show of another family made fit for the R8 import: spots whose device
+// is none or has no definition would end that import, so their values are
+// left out, and so are attributes their definition does not name (they
+// would land on the spot's presence byte) or that lie above what the
+// import reads.
+show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarried& not_carried) {
+  show::Show show = source;
+  // The import fills one definition from consecutive lines of a type; the
+  // identifiers of a type are those of its first definition.
+  std::vector<unsigned> types;
+  std::map<unsigned, std::set<unsigned>> identifiers;
+  bool first_of_type = false;
+  for (std::size_t d = 0; d < show.devices.size(); ++d) {
+    const unsigned type = show.devices[d].type;
+    if (d == 0 || show.devices[d - 1].type != type) {
+      first_of_type = !identifiers.contains(type);
+      types.push_back(type);
+    }
+    auto& numbers = identifiers[type];
+    if (!first_of_type) continue;
+    for (const show::NumberPair& slot : show.devices[d].slots) numbers.insert(slot.second);
+  }
+  const auto has_definition = [&](unsigned type) {
+    if (std::find(types.begin(), types.end(), type) != types.end()) return true;
+    return type == 0 && types.size() < kR8DeviceCount;
+  };
+  std::map<unsigned, unsigned> spot_type;
+  for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type[spot.spot] = spot.device;
+  const unsigned highest_parameter = static_cast<unsigned>(kParameterMapSize) - 2;
+
+  std::set<unsigned> spots_left_out;
+  std::map<unsigned, std::set<unsigned>> attributes_left_out;  // by spot
+  const auto fit_spots = [&](std::vector<show::SpotValues>& spots, show::Cue* cue) {
+    std::erase_if(spots, [&](show::SpotValues& spot) {
+      auto type = spot_type.find(spot.spot);
+      const unsigned device_type = type == spot_type.end() ? 0 : type->second;
+      if (!has_definition(device_type)) {
+        spots_left_out.insert(spot.spot);
+        return true;
+      }
+      const auto& named = identifiers[device_type];
+      std::erase_if(spot.attributes, [&](const show::NumberedLevel& value) {
+        if (named.contains(value.number) && value.number <= highest_parameter) return false;
+        if (cue != nullptr) attributes_left_out[spot.spot].insert(value.number);
+        return true;
+      });
+      return false;
+    });
+    if (cue == nullptr) return;
+    for (show::Part& part : cue->parts) {
+      std::erase_if(part.spot_values, [&](const show::SpotAttribute& value) {
+        auto spot = std::find_if(spots.begin(), spots.end(),
+                                 [&](const show::SpotValues& values) { return values.spot == value.spot; });
+        return spot == spots.end() ||
+               std::none_of(spot->attributes.begin(), spot->attributes.end(),
+                            [&](const show::NumberedLevel& kept) { return kept.number == value.attribute; });
+      });
+    }
+  };
+  for (show::CueList& list : show.cue_lists) {
+    for (show::Cue& cue : list.cues) fit_spots(cue.spots, &cue);
+  }
+  for (show::LibraryEntry& entry : show.libraries) fit_spots(entry.spots, nullptr);
+  NameWhatTheImportSkips(source, not_carried);
+  if (!spots_left_out.empty()) {
+    not_carried.Add("the values of " + Plural("spot", spots_left_out.size()) + ListOf(spots_left_out) +
+                    " (device none or undefined)");
+  }
+  for (const auto& [spot, attributes] : attributes_left_out) {
+    not_carried.Add(Plural("attribute", attributes.size()) + ListOf(attributes) + " of spot " + std::to_string(spot) +
+                    " (not in its device definition)");
+  }
+  return show;
+}
+
+// The 16-bit attribute slots of a Quill show, as its text numbers them.
+constexpr int kQuillFirstWordSlot = 18;
+constexpr int kQuillSecondWordSlot = 19;
+
+// The mix file of a show with the devices and spot patch of `show`, as the
+// import reads them from its text: consecutive definitions of one type are
+// one device, at most 16; after a Quill console the import keeps the Quill
+// slots 18 and 19 in the two 16-bit sections.
+std::vector<std::uint8_t> MixFileOf(const show::Show& show) {
+  const bool quill_numbering = show.console == "QUILL" || show.console == "MERIDIAN";
+  MixTables mix = MixTables::WithoutDevices();
+  mix.table_set_code = kMixCodeWithOneBlock;
+  mix.spot_count = static_cast<std::uint16_t>(std::min<std::size_t>(show.spots, kMixMaxSpots));
+  std::map<unsigned, std::size_t> record_of_type;
+  std::size_t records = 0;
+  bool run_kept = false;
+  for (std::size_t d = 0; d < show.devices.size(); ++d) {
+    const show::Device& device = show.devices[d];
+    if (d == 0 || show.devices[d - 1].type != device.type) {
+      run_kept = records < kMixDeviceRecordCount;
+      if (!run_kept) continue;
+      ++records;
+      record_of_type.emplace(device.type, records - 1);
+      mix.SetDevice(records - 1, static_cast<std::uint8_t>(device.type));
+    } else if (!run_kept) {
+      continue;
+    }
+    for (const show::NumberPair& slot : device.slots) {
+      int section = static_cast<int>(slot.first);
+      if (quill_numbering && section == kQuillFirstWordSlot) section = kFirstWordSection;
+      else if (quill_numbering && section == kQuillSecondWordSlot) section = kSecondWordSection;
+      if (section < 1 || section >= kSectionCount || section == kLevelSlot) continue;
+      mix.SetParameter(records - 1, section, static_cast<std::uint8_t>(slot.second));
+    }
+  }
+  std::fill(mix.spot_devices.begin(), mix.spot_devices.end(), kNoDevice);
+  for (const show::SpotPatchEntry& spot : show.spot_patch) {
+    if (spot.spot < 1 || spot.spot > mix.spot_count) continue;
+    auto record = record_of_type.find(spot.device);
+    const std::size_t index = spot.spot - 1;
+    mix.spot_devices[index] = record == record_of_type.end() ? kNoDevice : static_cast<std::uint8_t>(record->second);
+    mix.spot_patch[index] = show::dialect::SpotPatchWord(spot);
+  }
+  std::vector<std::uint8_t> bytes;
+  ByteWriter writer(bytes);
+  WriteMixFile(writer, R8FileHeader{}, mix);
+  return bytes;
 }
 
 class ShowTextWriting {
@@ -66,7 +225,12 @@ class ShowTextWriting {
   void WriteHeader() {
     out_ += "MANUFACTURER\t";
     out_ += show_.manufacturer.empty() ? std::string_view("KARDENTIS") : std::string_view(show_.manufacturer);
-    out_ += "\nCONSOLE\tHALCYONR8\n";
+    // After a Quill console the import reads the Quill numbering of the
+    // attribute slots.
+    out_ += "\nCONSOLE\t";
+    out_ += show_.console == "QUILL" || show_.console == "MERIDIAN" ? std::string_view(show_.console)
+                                                                    : std::string_view("HALCYONR8");
+    out_ += '\n';
     if (!show_.play_text.empty()) {
       out_ += "$PLAYTEXT\t ";
       out_ += show_.play_text;
@@ -75,10 +239,16 @@ class ShowTextWriting {
     Count("SET CHANNELS   ", show_.channels);
     Count("SET DIMMERS    ", show_.dimmers);
     Count("SET $SPOTS     ", show_.spots);
-    Count("SET $SPOTS_S   ", CountOf(show_, "$SPOTS_S"));
-    Count("SET $SPOTS_M   ", CountOf(show_, "$SPOTS_M"));
-    Count("SET $SPOTS_L   ", CountOf(show_, "$SPOTS_L"));
-    Count("SET $SPOTS_E   ", CountOf(show_, "$SPOTS_E"));
+    // The spot classes as the text gives them.
+    for (std::string_view spot_class : {"$SPOTS_S", "$SPOTS_M", "$SPOTS_L", "$SPOTS_E"}) {
+      const show::HeaderCount* count = CountOf(show_, spot_class);
+      if (count == nullptr) continue;
+      out_ += "SET ";
+      out_ += spot_class;
+      out_ += "   ";
+      AppendPadded(out_, count->value, 0);
+      out_ += '\n';
+    }
     Count("SET $INPUT     ", show_.inputs);
     Count("SET $SCROLLERS ", show_.scrollers);
     out_ += "SET $FRAMES    ";
@@ -297,6 +467,17 @@ class ShowTextWriting {
 
 show::Show ReadShowText(std::string_view text) { return show::dialect::ReadText(text, kR8Dialect); }
 
-WrittenShowText WriteShowText(const show::Show& show) { return ShowTextWriting(show).Write(); }
+WrittenShowText WriteShowText(const show::Show& show) {
+  show::dialect::NotCarried not_carried;
+  const auto written = [&](const show::Show& fitted) {
+    WrittenShowText text = ShowTextWriting(fitted).Write();
+    text.not_carried = not_carried.Take();
+    text.device_file = MixFileOf(fitted);
+    return text;
+  };
+  if (show.family != "R8") return written(FitFromOtherFamily(show, not_carried));
+  NameWhatTheImportSkips(show, not_carried);
+  return written(show);
+}
 
 }  // namespace ustconv::r8

@@ -431,6 +431,11 @@ class TextReading {
 
 Show ReadText(std::string_view text, const Dialect& dialect) { return TextReading(dialect).Read(text); }
 
+std::uint16_t SpotPatchWord(const SpotPatchEntry& spot) {
+  const unsigned line = std::max(spot.line, 1u) - 1;
+  return static_cast<std::uint16_t>((spot.dimmer & 0x0FFF) | (line & 0xF) << 12);
+}
+
 void NotCarried::Add(std::string phrase) {
   if (std::find(phrases_.begin(), phrases_.end(), phrase) == phrases_.end()) phrases_.push_back(std::move(phrase));
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,10 @@ Show ReadText(std::string_view text, const Dialect& dialect);
 // values are in the order of the text: part 0 first, then the parts in
 // rising order.
 std::vector<unsigned> PartsOfValues(const Cue& cue, const SpotValues& spot);
+
+// The patch word of a spot: its dimmer in the low 12 bits, its line less
+// one in the top four.
+std::uint16_t SpotPatchWord(const SpotPatchEntry& spot);
 
 // Collects what a writer leaves out, each phrase once, in the order found.
 class NotCarried {

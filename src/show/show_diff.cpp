@@ -63,7 +63,8 @@ struct CuePlace {
 
 class Comparer {
  public:
-  Comparer(const Show& a, const Show& b, const FormLimits& limits) : a_(a), b_(b), limits_(limits) {}
+  Comparer(const Show& a, const Show& b, const FormLimits& b_limits, const FormLimits& a_limits)
+      : a_(a), b_(b), limits_(b_limits), a_limits_(a_limits) {}
 
   ShowComparison Run() {
     CompareCueLists();
@@ -162,40 +163,52 @@ class Comparer {
     CompareTime(DifferenceItem::kDownTime, "down time", a.down.time, b.down.time);
     CompareTime(DifferenceItem::kDownDelay, "down delay", a.down.delay, b.down.delay);
     CompareTime(DifferenceItem::kExtraDelay, "extra delay", a.extra_delay, b.extra_delay);
-    CompareCueNumbers(DifferenceItem::kLink, "link", a.link, b.link, !limits_.links);
-    CompareCueNumbers(DifferenceItem::kLoop, "loop", a.loop_cue, b.loop_cue, !limits_.loops);
+    CompareCueNumbers(DifferenceItem::kLink, "link", a.link, b.link, !a_limits_.links, !limits_.links);
+    CompareCueNumbers(DifferenceItem::kLoop, "loop", a.loop_cue, b.loop_cue, !a_limits_.loops, !limits_.loops);
     if (!IsNoCue(a.loop_cue) && !IsNoCue(b.loop_cue) && a.loop_count != b.loop_count) {
-      Add(DifferenceItem::kLoop, "loop count", Number(a.loop_count), Number(b.loop_count), !limits_.loops);
+      Add(DifferenceItem::kLoop, "loop count", Number(a.loop_count), Number(b.loop_count));
     }
-    CompareLevels(DifferenceItem::kChannel, "channel ", a.channels, b.channels, limits_.channels);
-    CompareLevels(DifferenceItem::kScroller, "scroller ", a.scrollers, b.scrollers, limits_.scrollers);
+    CompareLevels(DifferenceItem::kChannel, "channel ", a.channels, b.channels, a_limits_.channels, limits_.channels,
+                  !a_limits_.one_percent_channels, !limits_.one_percent_channels);
+    CompareLevels(DifferenceItem::kScroller, "scroller ", a.scrollers, b.scrollers, a_limits_.scrollers,
+                  limits_.scrollers);
     CompareSpots(DifferenceItem::kSpot, "", a.spots, b.spots);
-    CompareParts(a.parts, b.parts);
+    CompareParts(a, b);
   }
 
   void CompareCueNumbers(DifferenceItem item, std::string_view what, const std::string& a, const std::string& b,
-                         bool beyond_form) {
+                         bool a_cannot_hold, bool b_cannot_hold) {
     const bool a_none = IsNoCue(a);
     const bool b_none = IsNoCue(b);
     if (a_none && b_none) return;
     if (a_none != b_none || CanonicalNumber(a) != CanonicalNumber(b)) {
       Add(item, std::string(what), a_none ? std::string(kMissing) : a, b_none ? std::string(kMissing) : b,
-          beyond_form && b_none);
+          (b_cannot_hold && b_none) || (a_cannot_hold && a_none));
     }
   }
 
   // Two lists of levels in rising number order; an item missing on one side
   // is at 0.
+  // A level the other side lacks is a form limit when the lacking side
+  // holds no such number (`*_limit`) or, with `*_loses_one_percent`, no 1 %.
   void CompareLevels(DifferenceItem item, std::string_view prefix, const std::vector<NumberedLevel>& a,
-                     const std::vector<NumberedLevel>& b, unsigned b_limit, unsigned spot = 0) {
+                     const std::vector<NumberedLevel>& b, unsigned a_limit, unsigned b_limit,
+                     bool a_loses_one_percent = false, bool b_loses_one_percent = false, unsigned spot = 0) {
+    const auto lost = [](const NumberedLevel& item, unsigned limit, bool loses_one_percent) {
+      return item.number > limit || (loses_one_percent && !item.level.is_byte && item.level.value == 1);
+    };
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() || j < b.size()) {
       if (j == b.size() || (i < a.size() && a[i].number < b[j].number)) {
-        if (!IsZero(a[i].level)) AddLevel(item, prefix, a[i].number, &a[i].level, nullptr, a[i].number > b_limit, spot);
+        if (!IsZero(a[i].level)) {
+          AddLevel(item, prefix, a[i].number, &a[i].level, nullptr, lost(a[i], b_limit, b_loses_one_percent), spot);
+        }
         ++i;
       } else if (i == a.size() || b[j].number < a[i].number) {
-        if (!IsZero(b[j].level)) AddLevel(item, prefix, b[j].number, nullptr, &b[j].level, false, spot);
+        if (!IsZero(b[j].level)) {
+          AddLevel(item, prefix, b[j].number, nullptr, &b[j].level, lost(b[j], a_limit, a_loses_one_percent), spot);
+        }
         ++j;
       } else {
         const LevelMatch match = MatchLevels(a[i].level, b[j].level);
@@ -221,6 +234,8 @@ class Comparer {
   void CompareSpots(DifferenceItem item, std::string_view prefix, const std::vector<SpotValues>& a,
                     const std::vector<SpotValues>& b) {
     static const SpotValues kNoValues;
+    SpotValues a_sorted;
+    SpotValues b_sorted;
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() || j < b.size()) {
@@ -235,15 +250,16 @@ class Comparer {
         b_spot = &b[j++];
       }
       const unsigned spot = a_spot ? a_spot->spot : b_spot->spot;
-      const bool beyond = spot > limits_.spots && !b_spot;
+      const bool beyond = (spot > limits_.spots && !b_spot) || (spot > a_limits_.spots && !a_spot);
       std::string spot_prefix(prefix);
       spot_prefix += "spot ";
       spot_prefix += Number(spot);
-      const SpotValues& a_values = a_spot ? *a_spot : kNoValues;
-      const SpotValues& b_values = b_spot ? *b_spot : kNoValues;
+      const SpotValues& a_values = a_spot ? ValuesInRisingOrder(*a_spot, a_sorted) : kNoValues;
+      const SpotValues& b_values = b_spot ? ValuesInRisingOrder(*b_spot, b_sorted) : kNoValues;
       const std::size_t before = result_.differences.size();
-      CompareLevels(item, spot_prefix + " attribute ", a_values.attributes, b_values.attributes,
-                    beyond ? 0 : std::numeric_limits<unsigned>::max(), spot);
+      const unsigned limit = beyond ? 0 : std::numeric_limits<unsigned>::max();
+      CompareLevels(item, spot_prefix + " attribute ", a_values.attributes, b_values.attributes, limit, limit, false,
+                    false, spot);
       const std::pair<std::string_view, unsigned PaletteReferences::*> palettes[] = {
           {" position", &PaletteReferences::position},
           {" gobo", &PaletteReferences::gobo},
@@ -272,7 +288,59 @@ class Comparer {
     return text.empty() ? std::string(kMissing) : text;
   }
 
-  void CompareParts(const std::vector<Part>& a, const std::vector<Part>& b) {
+  // Keeps each member only in the last part that lists it.
+  template <typename Member>
+  static void KeepInLastPart(std::vector<Part>& parts, std::vector<Member> Part::*members) {
+    std::vector<std::pair<Member, std::size_t>> owners;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+      for (const Member& member : parts[p].*members) owners.emplace_back(member, p);
+    }
+    std::sort(owners.begin(), owners.end());
+    for (Part& part : parts) (part.*members).clear();
+    for (std::size_t k = 0; k < owners.size(); ++k) {
+      if (k + 1 < owners.size() && owners[k + 1].first == owners[k].first) continue;
+      (parts[owners[k].second].*members).push_back(owners[k].first);
+    }
+  }
+
+  static bool Sets(const std::vector<NumberedLevel>& levels, unsigned number) {
+    auto found = std::lower_bound(levels.begin(), levels.end(), number,
+                                  [](const NumberedLevel& item, unsigned wanted) { return item.number < wanted; });
+    return found != levels.end() && found->number == number && !IsZero(found->level);
+  }
+
+  static bool SetsSpotValue(const std::vector<SpotValues>& spots, const SpotAttribute& value) {
+    for (const SpotValues& spot : spots) {
+      if (spot.spot != value.spot) continue;
+      for (const NumberedLevel& attribute : spot.attributes) {
+        if (attribute.number == value.attribute) return true;
+      }
+    }
+    return false;
+  }
+
+  // The parts as they play: a member that several parts list fades in the
+  // last of them. Only members both cues set are kept: a level one side
+  // lacks is a difference of its own.
+  static std::vector<Part> PlayedParts(const Cue& cue, const Cue& other) {
+    std::vector<Part> played = cue.parts;
+    if (played.size() > 1) {
+      KeepInLastPart(played, &Part::channels);
+      KeepInLastPart(played, &Part::scrollers);
+      KeepInLastPart(played, &Part::spot_values);
+    }
+    for (Part& part : played) {
+      std::erase_if(part.channels, [&](unsigned channel) { return !Sets(other.channels, channel); });
+      std::erase_if(part.scrollers, [&](unsigned scroller) { return !Sets(other.scrollers, scroller); });
+      std::erase_if(part.spot_values, [&](const SpotAttribute& value) { return !SetsSpotValue(other.spots, value); });
+    }
+    return played;
+  }
+
+  void CompareParts(const Cue& a_cue, const Cue& b_cue) {
+    if (a_cue.parts.empty() && b_cue.parts.empty()) return;
+    const std::vector<Part> a = PlayedParts(a_cue, b_cue);
+    const std::vector<Part> b = PlayedParts(b_cue, a_cue);
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() || j < b.size()) {
@@ -314,7 +382,7 @@ class Comparer {
   // an entry's value.
   template <typename Entry, typename KeyOf, typename TextOf>
   void CompareKeyed(std::string_view what, const std::vector<Entry>& a, const std::vector<Entry>& b, KeyOf key_of,
-                    TextOf text_of, bool beyond_form = false) {
+                    TextOf text_of, bool b_cannot_hold = false, bool a_cannot_hold = false) {
     auto sorted = [&](const std::vector<Entry>& entries) {
       std::vector<std::pair<unsigned, std::string>> keyed;
       keyed.reserve(entries.size());
@@ -337,10 +405,11 @@ class Comparer {
     while (i < ka.size() || j < kb.size()) {
       if (j == kb.size() || (i < ka.size() && ka[i].first < kb[j].first)) {
         Add(DifferenceItem::kShowWide, std::string(what) + Number(ka[i].first), ka[i].second, std::string(kMissing),
-            beyond_form);
+            b_cannot_hold);
         ++i;
       } else if (i == ka.size() || kb[j].first < ka[i].first) {
-        Add(DifferenceItem::kShowWide, std::string(what) + Number(kb[j].first), std::string(kMissing), kb[j].second);
+        Add(DifferenceItem::kShowWide, std::string(what) + Number(kb[j].first), std::string(kMissing), kb[j].second,
+            a_cannot_hold);
         ++j;
       } else {
         if (ka[i].second != kb[j].second) {
@@ -374,7 +443,7 @@ class Comparer {
     const auto second = [](const NumberPair& pair) { return Number(pair.second); };
     CompareKeyed("scroller to channel: scroller ", a_.scroller_to_channel, b_.scroller_to_channel, first, second);
     CompareKeyed("input patch: input ", a_.input_to_channel, b_.input_to_channel, first, second,
-                 !limits_.input_patch);
+                 !limits_.input_patch, !a_limits_.input_patch);
     CompareKeyed("spot XY: spot ", a_.spot_xy, b_.spot_xy, first, second);
     CompareDevices();
     CompareKeyed(
@@ -426,7 +495,7 @@ class Comparer {
       }
       if (a->label != b->label) {
         Add(DifferenceItem::kShowWide, name + ": label", Quoted(a->label), Quoted(b->label),
-            !limits_.library_labels && b->label.empty());
+            (!limits_.library_labels && b->label.empty()) || (!a_limits_.library_labels && a->label.empty()));
       }
       const std::size_t before = result_.differences.size();
       CompareSpots(DifferenceItem::kShowWide, name + ": ", a->spots, b->spots);
@@ -436,7 +505,8 @@ class Comparer {
 
   const Show& a_;
   const Show& b_;
-  const FormLimits& limits_;
+  const FormLimits& limits_;  // B's
+  const FormLimits& a_limits_;
   const CuePlace* place_ = nullptr;
   ShowComparison result_;
 };
@@ -489,8 +559,8 @@ std::size_t ShowComparison::changes() const {
 
 std::size_t ShowComparison::form_limits() const { return differences.size() - changes(); }
 
-ShowComparison CompareShows(const Show& a, const Show& b, const FormLimits& b_limits) {
-  return Comparer(a, b, b_limits).Run();
+ShowComparison CompareShows(const Show& a, const Show& b, const FormLimits& b_limits, const FormLimits& a_limits) {
+  return Comparer(a, b, b_limits, a_limits).Run();
 }
 
 std::string ComparisonReport(const ShowComparison& comparison) {
@@ -510,6 +580,8 @@ std::string ComparisonReport(const ShowComparison& comparison) {
 std::string ComparisonJson(const ShowComparison& comparison) {
   std::string out = "{\"same\": ";
   out += comparison.same() ? "true" : "false";
+  out += ", \"plays_the_same\": ";
+  out += comparison.plays_the_same() ? "true" : "false";
   out += ", \"cue_lists\": " + Number(static_cast<unsigned>(comparison.cue_lists));
   out += ", \"cues_compared\": " + Number(static_cast<unsigned>(comparison.cues_compared));
   out += ", \"cues_same\": " + Number(static_cast<unsigned>(comparison.cues_same));

@@ -57,8 +57,9 @@ struct Difference {
   std::string Line() const;
 };
 
-// What the form of B can hold. A difference the limits explain (A has an
-// item B's form has no place for) is a form limit, not a change.
+// What the form of one side can hold. A difference the limits explain (the
+// other side has an item this form has no place for) is a form limit, not a
+// change.
 struct FormLimits {
   unsigned channels = std::numeric_limits<unsigned>::max();   // highest channel number
   unsigned scrollers = std::numeric_limits<unsigned>::max();  // highest scroller number
@@ -68,8 +69,10 @@ struct FormLimits {
   bool library_labels = true;
   bool links = true;
   bool loops = true;
+  // A channel level of 1 % is kept (an R8 show loses it).
+  bool one_percent_channels = true;
   // Any further rule of a family: true when the difference comes only from
-  // what B's form holds.
+  // what this form holds (called for B's limits only).
   std::function<bool(const Difference&)> cannot_hold;
 };
 
@@ -84,9 +87,16 @@ struct ShowComparison {
   std::size_t changes() const;      // differences that are not form limits
   std::size_t form_limits() const;  // differences that are
   bool same() const { return differences.empty(); }
+  // Nothing differs but what a form cannot hold.
+  bool plays_the_same() const { return changes() == 0; }
 };
 
-ShowComparison CompareShows(const Show& a, const Show& b, const FormLimits& b_limits = {});
+// Cues are matched by number in any writing, in each cue list. A channel,
+// scroller or spot value that several parts of a cue list fades in the last
+// of them, as it plays. `b_limits` explain what B lacks of A, `a_limits`
+// what A lacks of B.
+ShowComparison CompareShows(const Show& a, const Show& b, const FormLimits& b_limits = {},
+                            const FormLimits& a_limits = {});
 
 // One line per change, grouped by cue list and cue, then the show-wide
 // data; then, under a line of their own, the differences that only come

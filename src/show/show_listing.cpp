@@ -45,7 +45,9 @@ void AppendLevels(std::string& out, const std::vector<NumberedLevel>& levels) {
 }
 
 void AppendSpots(std::string& out, const std::vector<SpotValues>& spots, std::string_view indent) {
-  for (const SpotValues& spot : spots) {
+  SpotValues scratch;
+  for (const SpotValues& given : spots) {
+    const SpotValues& spot = ValuesInRisingOrder(given, scratch);
     out += indent;
     out += "spot ";
     AppendUnsigned(out, spot.spot);
@@ -131,8 +133,9 @@ void AppendNumberArray(std::string& out, std::string_view key, const std::vector
 void AppendJsonSpots(std::string& out, const std::vector<SpotValues>& spots) {
   AppendKey(out, "spots");
   out += '[';
+  SpotValues scratch;
   for (std::size_t i = 0; i < spots.size(); ++i) {
-    const SpotValues& spot = spots[i];
+    const SpotValues& spot = ValuesInRisingOrder(spots[i], scratch);
     if (i != 0) out += ", ";
     out += "{\"spot\": ";
     AppendUnsigned(out, spot.spot);
@@ -296,7 +299,9 @@ std::string CueListing(const Show& show, std::optional<unsigned> list) {
   if (!show.console.empty()) (out += ", console ") += show.console;
   if (show.show_number) {
     out += ", show ";
-    AppendUnsigned(out, *show.show_number / 10);
+    const unsigned whole = *show.show_number / 10;
+    if (whole < 100) out += whole < 10 ? "00" : "0";
+    AppendUnsigned(out, whole);
     out += '.';
     AppendUnsigned(out, *show.show_number % 10);
   }

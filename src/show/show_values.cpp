@@ -1,5 +1,7 @@
 #include "show/show_values.h"
 
+#include <algorithm>
+
 #include "showtext/formatting.h"
 #include "showtext/scanner.h"
 
@@ -69,6 +71,24 @@ std::string CanonicalNumber(std::string_view number) {
 
 bool IsNoCue(std::string_view number) {
   return number.empty() || number.find_first_not_of("0.") == std::string_view::npos;
+}
+
+const SpotValues& ValuesInRisingOrder(const SpotValues& spot, SpotValues& scratch) {
+  const std::vector<NumberedLevel>& values = spot.attributes;
+  bool rising = true;
+  for (std::size_t k = 1; k < values.size() && rising; ++k) rising = values[k - 1].number < values[k].number;
+  if (rising) return spot;
+  scratch = spot;
+  std::vector<NumberedLevel>& sorted = scratch.attributes;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const NumberedLevel& x, const NumberedLevel& y) { return x.number < y.number; });
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < sorted.size(); ++k) {
+    if (k + 1 < sorted.size() && sorted[k + 1].number == sorted[k].number) continue;
+    sorted[kept++] = sorted[k];
+  }
+  sorted.resize(kept);
+  return scratch;
 }
 
 std::optional<Tenths> ParseTenths(std::string_view text) {

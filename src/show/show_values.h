@@ -32,6 +32,11 @@ std::string CanonicalNumber(std::string_view number);
 // True when the number names no cue: empty, or zero in any writing.
 bool IsNoCue(std::string_view number);
 
+// A spot's values by rising attribute, each attribute at the value set last
+// (a text may set one again in a later part): `spot` itself when it is so
+// already, else a copy made in `scratch`.
+const SpotValues& ValuesInRisingOrder(const SpotValues& spot, SpotValues& scratch);
+
 // [[h:]m:]s[.t] in tenths of a second (a second decimal is dropped); nothing
 // when the text is no time.
 std::optional<Tenths> ParseTenths(std::string_view text);

@@ -45,8 +45,12 @@ TEST(ShowDiff, EveryItemOfACueIsNamed) {
             "cue 2 (list 1): scroller 1: 20 -> 25\n"
             "cue 2 (list 1): spot 1 attribute 5: 40 -> 41\n"
             "cue 2 (list 1): spot 1 position: 2 -> 3\n"
-            "cue 2 (list 1): part 1 time: 2.0 -> 2.5\n"
-            "cue 2 (list 1): part 1 fades: 4 -> 4 5\n");
+            "cue 2 (list 1): part 1 time: 2.0 -> 2.5\n");
+  // A channel that moves out of a part, or to a later part (a channel fades
+  // in the last part that lists it).
+  EXPECT_EQ(Report("CUE 1\nCHAN 1@100\nPART 1\nCHAN 4@60\n", "CUE 1\nCHAN 1@100 4@60\nPART 1\n"),
+            "cue 1 (list 1): part 1 fades: 4 -> -\n");
+  EXPECT_EQ(Report("CUE 1\nPART 1\nCHAN 4@60\nPART 2\nCHAN 4@60\n", "CUE 1\nPART 1\nPART 2\nCHAN 4@60\n"), "");
 }
 
 TEST(ShowDiff, AChannelAtZeroIsAChannelNotSet) {
@@ -119,12 +123,12 @@ TEST(ShowDiff, JsonHoldsTheSameLinesApartByKind) {
   const ShowComparison comparison =
       CompareShows(Read("CUE 1\nCHAN 5@H7F 6@10\n"), Read("CUE 1\nCHAN 5@50 6@\"\n"));
   EXPECT_EQ(ComparisonJson(comparison),
-            "{\"same\": false, \"cue_lists\": 1, \"cues_compared\": 1, \"cues_same\": 0, \"differences\": "
+            "{\"same\": false, \"plays_the_same\": false, \"cue_lists\": 1, \"cues_compared\": 1, \"cues_same\": 0, \"differences\": "
             "[{\"line\": \"cue 1 (list 1): channel 6: 10 -> -\", \"list\": 1, \"cue\": \"1\", \"what\": \"channel 6\", "
             "\"a\": \"10\", \"b\": \"-\"}], \"form_limits\": [{\"line\": \"cue 1 (list 1): channel 5: H7F -> 50\", "
             "\"list\": 1, \"cue\": \"1\", \"what\": \"channel 5\", \"a\": \"H7F\", \"b\": \"50\"}]}\n");
   EXPECT_EQ(ComparisonJson(CompareShows(Read("CUE 1\n"), Read("CUE 1\n"))),
-            "{\"same\": true, \"cue_lists\": 1, \"cues_compared\": 1, \"cues_same\": 1, \"differences\": [], "
+            "{\"same\": true, \"plays_the_same\": true, \"cue_lists\": 1, \"cues_compared\": 1, \"cues_same\": 1, \"differences\": [], "
             "\"form_limits\": []}\n");
 }
 
