@@ -150,6 +150,10 @@ void ChannelCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
   }
   QFont bold = option.font;
   bold.setBold(true);
+  // Two levels side by side may need a smaller face to fit the cell.
+  const int room = inner.width();
+  const int needed = QFontMetrics(bold).horizontalAdvance(level);
+  if (needed > room && room > 0) bold.setPointSizeF(std::max(5.0, bold.pointSizeF() * room / needed));
   painter->setFont(bold);
   painter->setPen(text);
   painter->drawText(inner, Qt::AlignHCenter | Qt::AlignBottom, level);
@@ -159,7 +163,7 @@ void ChannelCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
 QSize ChannelCellDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const {
   (void)index;
   const QFontMetrics metrics(option.font);
-  return {metrics.horizontalAdvance(QStringLiteral("100>100")) + 8, metrics.height() * 2 + 4};
+  return {metrics.horizontalAdvance(QStringLiteral("100")) + 12, metrics.height() * 2 + 4};
 }
 
 ChannelGrid::ChannelGrid(QWidget* parent) : QTableView(parent), model_(new ChannelGridModel(this)) {
@@ -173,7 +177,7 @@ ChannelGrid::ChannelGrid(QWidget* parent) : QTableView(parent), model_(new Chann
   horizontalHeader()->hide();
   const QFontMetrics metrics(font());
   horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  horizontalHeader()->setMinimumSectionSize(metrics.horizontalAdvance(QStringLiteral("100>100")) + 8);
+  horizontalHeader()->setMinimumSectionSize(metrics.horizontalAdvance(QStringLiteral("100")) + 12);
   verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   verticalHeader()->setDefaultSectionSize(metrics.height() * 2 + 4);
   setStyleSheet(QStringLiteral("QTableView#channelGrid { background: #101114; }"));

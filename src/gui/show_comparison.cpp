@@ -4,6 +4,8 @@
 #include <map>
 #include <utility>
 
+#include "commands/show_reading.h"
+
 namespace ustconv {
 
 namespace {
@@ -23,9 +25,7 @@ const show::Cue* CueAt(const show::Show& show, unsigned list, std::size_t index)
 }  // namespace
 
 QString SideBySide::Summary() const {
-  const std::size_t differing = comparison.cues_compared - comparison.cues_same;
-  QString summary =
-      QStringLiteral("%1 of %2 cues play the same").arg(comparison.cues_same).arg(comparison.cues_compared);
+  QString summary = QStringLiteral("%1 of %2 cues play the same").arg(plays_the_same).arg(comparison.cues_compared);
   if (differing != 0) summary += QString::fromLatin1(differing == 1 ? ", %1 differs" : ", %1 differ").arg(differing);
   if (only_in_a != 0) summary += QStringLiteral(", %1 only in A").arg(only_in_a);
   if (only_in_b != 0) summary += QStringLiteral(", %1 only in B").arg(only_in_b);
@@ -42,7 +42,7 @@ QString SideBySide::Summary() const {
 
 SideBySide CompareSideBySide(const show::Show& a, const show::Show& b) {
   SideBySide result;
-  result.comparison = show::CompareShows(a, b);
+  result.comparison = show::CompareShows(a, b, FormLimitsOf(b), FormLimitsOf(a));
 
   // Every cue of A, in its order; the rows of each list found by cue index.
   std::vector<ComparedCue> rows;
@@ -82,6 +82,8 @@ SideBySide CompareSideBySide(const show::Show& a, const show::Show& b) {
   result.cues.reserve(rows.size() + result.only_in_b);
   for (std::size_t at = 0; at < rows.size(); ++at) {
     ComparedCue& row = rows[at];
+    if (row.mark == CueMark::kSame || row.mark == CueMark::kFormLimit) ++result.plays_the_same;
+    if (row.mark == CueMark::kDiffers) ++result.differing;
     std::sort(row.channels.begin(), row.channels.end());
     row.channels.erase(std::unique(row.channels.begin(), row.channels.end()), row.channels.end());
     const unsigned list = row.list;

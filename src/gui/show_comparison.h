@@ -31,6 +31,8 @@ struct ComparedCue {
 struct SideBySide {
   show::ShowComparison comparison;
   std::vector<ComparedCue> cues;  // A's cues in their order; those only in B after the cues of their list
+  std::size_t plays_the_same = 0;  // cues on both sides that differ at most in what a form holds
+  std::size_t differing = 0;
   std::size_t only_in_a = 0;
   std::size_t only_in_b = 0;
 
@@ -38,7 +40,8 @@ struct SideBySide {
   QString Summary() const;
 };
 
-// Both shows must outlive the result, which points into them.
+// Both shows must outlive the result, which points into them. The limits
+// are those of the forms the shows were read from, as `ustconv diff` takes them.
 SideBySide CompareSideBySide(const show::Show& a, const show::Show& b);
 
 }  // namespace ustconv

@@ -1,20 +1,12 @@
 #include "gui/show_loading.h"
 
-#include <cctype>
-
+#include "binary/disk_files.h"
 #include "commands/check.h"
-#include "commands/convert.h"
-#include "core/show_names.h"
+#include "commands/show_reading.h"
 
 namespace ustconv {
 
 namespace {
-
-bool IsOtherDeskText(const std::string& path) {
-  std::string extension = path.substr(ExtensionStart(path));
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension == ".asc";
-}
 
 // What each family's import would take from a show text, as `ustconv check`
 // reports it.
@@ -30,16 +22,19 @@ std::vector<ImportReport> ImportReports(const std::string& path) {
 
 }  // namespace
 
-bool IsReadableShowName(const std::string& path) { return ShowFormOf(path).has_value() || IsOtherDeskText(path); }
+bool IsReadableShowName(const std::string& path) { return ReadFormOf(path).has_value(); }
 
 ShowLoader DefaultShowLoader() {
   return [](const std::string& path) {
-    LoadedShow reading;
-    reading.path = path;
-    reading.error = "this build reads no shows";
-    const std::optional<ShowForm> form = ShowFormOf(path);
-    if (!form || *form == ShowForm::kShowText) reading.import_reports = ImportReports(path);
-    return reading;
+    LoadedShow loaded;
+    loaded.path = path;
+    DiskFiles files;
+    ShowReading reading = ReadShowFile(files, path);
+    loaded.show = std::move(reading.show);
+    loaded.error = std::move(reading.error);
+    loaded.messages = std::move(reading.messages);
+    if (loaded.show && ReadFormOf(path) == ReadForm::kShowText) loaded.import_reports = ImportReports(path);
+    return loaded;
   };
 }
 

@@ -23,7 +23,8 @@ struct ImportReport {
 struct LoadedShow {
   std::string path;
   std::optional<show::Show> show;  // nothing when the file could not be read
-  std::string error;               // why, when it could not
+  std::string error;               // why, when it could not, naming the file
+  std::string messages;            // what the reading said on the way (a missing companion file)
   std::vector<ImportReport> import_reports;  // show texts only
 };
 
@@ -31,14 +32,15 @@ struct LoadedShow {
 // it must touch nothing of the window.
 using ShowLoader = std::function<LoadedShow(const std::string& path)>;
 
-// The reader of the program: show files through their own export, texts
+// The loader of the program: show files through their own export, texts
 // through their dialect's reader, with the import accounts of both families.
 ShowLoader DefaultShowLoader();
 
 // The open chooser's filter for a show to look at.
-inline constexpr std::string_view kShowFileFilter = "Shows and show texts|*.cue;*.ust;*.asc|All files|*.*||";
+inline constexpr std::string_view kShowFileFilter = "Shows and show texts|*.cue;*.ust;*.asc;*.txt|All files|*.*||";
 
-// Whether the file's name is one the reader takes (a show file or a text).
+// Whether the file's name is one the loader takes: a show file (cXXXY.cue,
+// vXXXY.cue) or a show text (.ust, .asc, .txt).
 bool IsReadableShowName(const std::string& path);
 
 }  // namespace ustconv

@@ -14,7 +14,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -256,10 +256,12 @@ void ShowWindow::BuildActions() {
   open_action_ = tools->addAction(QStringLiteral("&Open... / Ouvrir..."), this, &ShowWindow::ChooseAndOpen);
   open_action_->setObjectName(QStringLiteral("openAction"));
   open_action_->setShortcut(QKeySequence::Open);
+  open_action_->setIconText(open_action_->text());  // a tool button would drop the points
   compare_action_ =
       tools->addAction(QStringLiteral("Co&mpare with... / Comparer avec..."), this, &ShowWindow::ChooseAndCompare);
   compare_action_->setObjectName(QStringLiteral("compareAction"));
   compare_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+  compare_action_->setIconText(compare_action_->text());
 
   convert_button_ = new QToolButton(tools);
   convert_button_->setObjectName(QStringLiteral("convertButton"));
@@ -326,6 +328,7 @@ QWidget* ShowWindow::BuildCuePage() {
   connect(filter_text_, &QLineEdit::textChanged, filter_, &CueFilter::SetText);
 
   auto* splitter = new QSplitter(Qt::Horizontal, page);
+  cue_splitter_ = splitter;
   cue_table_ = MakeTable(filter_, "cueTable", QStringLiteral("Cues"), splitter);
   cue_table_->setSortingEnabled(true);
   cue_table_->sortByColumn(-1, Qt::AscendingOrder);  // the order of the show until a header is clicked
@@ -359,8 +362,8 @@ QWidget* ShowWindow::BuildCuePage() {
                      QStringLiteral("P&arts"));
   state_layout->addWidget(state_tabs, 1);
   splitter->addWidget(state);
-  splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 2);
+  splitter->setStretchFactor(0, 1);
+  splitter->setStretchFactor(1, 1);
   layout->addWidget(splitter, 1);
   return page;
 }
@@ -411,15 +414,17 @@ void ShowWindow::ReadingFinished(std::shared_ptr<Job> job) {
   delete thread_;
   thread_ = nullptr;
   progress_->hide();
+  const std::shared_ptr<LoadedShow> previous_a = a_;  // kept when only B was read
   a_ = job->a;
   b_ = job->b;
   comparison_.reset();
   LoadedShows();
   UpdateActions();
+  // As the conversions tell them: what the reading said, then why it failed.
   for (const std::shared_ptr<LoadedShow>& reading : {a_, b_}) {
-    if (reading != nullptr && !reading->show) {
-      ui_->Show(MessageKind::kError, "\nERROR - " + reading->path + ": " + reading->error + "\n");
-    }
+    if (reading == nullptr || reading == previous_a) continue;
+    if (!reading->messages.empty()) ui_->Show(MessageKind::kPlain, reading->messages);
+    if (!reading->show) ui_->Show(MessageKind::kError, "\nERROR - " + reading->error + "\n");
   }
   Q_EMIT ReadingEnded();
 }
@@ -433,11 +438,12 @@ void ShowWindow::LoadedShows() {
   } else {
     cues_->SetShow(has_a ? &*a_->show : nullptr);
   }
+  // Sized by the first rows: the contents of 10 000 rows would take long.
+  QHeaderView* columns = cue_table_->horizontalHeader();
+  columns->setResizeContentsPrecision(100);
   cue_table_->resizeColumnsToContents();
-  cue_table_->horizontalHeader()->resizeSection(CueTableModel::kLabel,
-                                                std::min(cue_table_->horizontalHeader()->sectionSize(
-                                                             CueTableModel::kLabel),
-                                                         240));
+  columns->resizeSection(CueTableModel::kLabel, std::clamp(columns->sectionSize(CueTableModel::kLabel), 120, 240));
+  PlaceCueSplitter();
 
   QString caption = kApplicationTitle;
   if (has_a) {
@@ -624,6 +630,22 @@ void ShowWindow::UpdateActions() {
   open_action_->setEnabled(idle);
   compare_action_->setEnabled(idle && has_show);
   convert_button_->setEnabled(idle && has_show);
+}
+
+// The whole table in view at first, the cue's state beside it; once the
+// window has its size, and then as the user drags it.
+void ShowWindow::PlaceCueSplitter() {
+  if (cue_splitter_placed_ || cues_->rowCount() == 0 || !isVisible()) return;
+  cue_splitter_placed_ = true;
+  const int table = cue_table_->horizontalHeader()->length() + cue_table_->verticalScrollBar()->sizeHint().width() +
+                    2 * cue_table_->frameWidth();
+  const int total = cue_splitter_->width();
+  cue_splitter_->setSizes({std::min(table, total * 2 / 3), std::max(total - table, total / 3)});
+}
+
+void ShowWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  PlaceCueSplitter();
 }
 
 void ShowWindow::dragEnterEvent(QDragEnterEvent* event) {

@@ -21,6 +21,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
+class QSplitter;
 class QStandardItemModel;
 class QTabWidget;
 class QTableView;
@@ -68,6 +69,7 @@ class ShowWindow final : public QMainWindow {
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dropEvent(QDropEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   struct Job;
@@ -83,6 +85,7 @@ class ShowWindow final : public QMainWindow {
   void ChooseAndOpen();
   void ChooseAndCompare();
   void UpdateActions();
+  void PlaceCueSplitter();
 
   ShowLoader loader_;
   Converters converters_;
@@ -102,6 +105,8 @@ class ShowWindow final : public QMainWindow {
   CueTableModel* cues_;
   CueFilter* filter_;
   QTableView* cue_table_;
+  QSplitter* cue_splitter_;
+  bool cue_splitter_placed_ = false;
   QLabel* cue_heading_;
   ChannelGrid* channel_grid_;
   QStandardItemModel* scrollers_;

@@ -118,7 +118,7 @@ inline ShowLoader ReaderOf(std::map<std::string, show::Show> shows) {
         reading.show = show;
       }
     }
-    if (!reading.show) reading.error = "no such show";
+    if (!reading.show) reading.error = path + ": no such show";
     return reading;
   };
 }
