@@ -136,16 +136,31 @@ void MainWindow::ChooseShowToLookAt() {
   if (std::optional<std::string> path = ui_->ChooseFileToOpen(kShowFileFilter)) LookAt(ToQString(*path));
 }
 
+// A file no command converts (another desk's text) is taken on the show
+// button only, to be looked at.
+bool MainWindow::TakesDrop(const QMimeData* data, QPoint position) const {
+  const std::optional<QString> file = SingleLocalFile(data);
+  if (!file) return false;
+  const std::string path = ToStdString(*file);
+  return !CommandsForFile(path).empty() ||
+         (IsReadableShowName(path) && show_button_->geometry().contains(position));
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  const std::optional<QString> file = SingleLocalFile(event->mimeData());
-  if (file && (!CommandsForFile(ToStdString(*file)).empty() || IsReadableShowName(ToStdString(*file)))) {
+  if (TakesDrop(event->mimeData(), event->position().toPoint())) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (TakesDrop(event->mimeData(), event->position().toPoint())) {
     event->acceptProposedAction();
+  } else {
+    event->ignore();
   }
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
   const std::optional<QString> file = SingleLocalFile(event->mimeData());
-  if (!file) return;
+  if (!file || !TakesDrop(event->mimeData(), event->position().toPoint())) return;
   event->acceptProposedAction();
   // Dropped on the show button, the file is looked at; anywhere else it is
   // converted.

@@ -11,6 +11,7 @@
 #include "gui/show_loading.h"
 
 class QAction;
+class QMimeData;
 class QPushButton;
 
 namespace ustconv {
@@ -39,12 +40,14 @@ class MainWindow final : public QDialog {
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void RunCommandFor(CommandId id, std::optional<std::string> source_path = std::nullopt);
   void ShowAboutBox();
   void ChooseShowToLookAt();
+  bool TakesDrop(const QMimeData* data, QPoint position) const;
 
   Converters converters_;
   ShowLoader loader_;
