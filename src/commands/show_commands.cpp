@@ -1,5 +1,7 @@
 #include "commands/show_commands.h"
 
+#include <future>
+
 #include "commands/show_reading.h"
 #include "show/show_diff.h"
 #include "show/show_listing.h"
@@ -28,12 +30,12 @@ void AddMessages(CommandOutput& output, const std::string& path, const std::stri
 CommandOutput ShowCommand(FileSystem& files, const std::string& path, const ShowOptions& options) {
   CommandOutput output;
   ShowReading reading = ReadShowFile(files, path);
-  AddMessages(output, path, reading.messages);
   if (!reading.show) {
     output.status = 1;
     output.err = "ustconv: " + reading.error + "\n";
     return output;
   }
+  AddMessages(output, path, reading.messages);
   const show::Show& show = *reading.show;
   if (options.list) {
     bool found = false;
@@ -80,20 +82,20 @@ CommandOutput ShowCommand(FileSystem& files, const std::string& path, const Show
 
 CommandOutput DiffCommand(FileSystem& files, const std::string& a, const std::string& b, bool json) {
   CommandOutput output;
+  // The two are read at the same time.
+  std::future<ShowReading> reading_b = std::async(std::launch::async, [&] { return ReadShowFile(files, b); });
   ShowReading first = ReadShowFile(files, a);
-  AddMessages(output, a, first.messages);
-  if (!first.show) {
-    output.status = kDiffUnreadable;
-    output.err += "ustconv: " + first.error + "\n";
-    return output;
+  ShowReading second = reading_b.get();
+  // The warnings of a file that could be read; the reason of one that could not.
+  for (const auto& [path, reading] : {std::pair<const std::string&, const ShowReading&>{a, first}, {b, second}}) {
+    if (reading.show) {
+      AddMessages(output, path, reading.messages);
+    } else {
+      output.status = kDiffUnreadable;
+      output.err += "ustconv: " + reading.error + "\n";
+    }
   }
-  ShowReading second = ReadShowFile(files, b);
-  AddMessages(output, b, second.messages);
-  if (!second.show) {
-    output.status = kDiffUnreadable;
-    output.err += "ustconv: " + second.error + "\n";
-    return output;
-  }
+  if (output.status == kDiffUnreadable) return output;
   const show::ShowComparison comparison =
       show::CompareShows(*first.show, *second.show, FormLimitsOf(*second.show), FormLimitsOf(*first.show));
   output.status = comparison.plays_the_same() ? kDiffSame : kDiffDiffer;

@@ -31,6 +31,7 @@ inline constexpr int kDiffSame = 0;
 inline constexpr int kDiffDiffer = 1;
 inline constexpr int kDiffUnreadable = 2;
 
+// Reads both at once: `files` is used from two threads.
 CommandOutput DiffCommand(FileSystem& files, const std::string& a, const std::string& b, bool json);
 
 }  // namespace ustconv

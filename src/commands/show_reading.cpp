@@ -1,6 +1,11 @@
 #include "commands/show_reading.h"
 
+#include <algorithm>
+#include <cstring>
+#include <future>
 #include <memory>
+#include <thread>
+#include <vector>
 
 #include "binary/memory_files.h"
 #include "core/show_names.h"
@@ -9,6 +14,7 @@
 #include "r8/r8_export.h"
 #include "r8/r8_show_text.h"
 #include "show/usitt_reader.h"
+#include "showtext/scanner.h"
 #include "showtext/text_file.h"
 
 namespace ustconv {
@@ -55,8 +61,22 @@ class NoProgress final : public ProgressSink {
   void Step() override {}
 };
 
-// Reads through the caller's files and keeps every destination in memory:
-// an export written here reaches no disk.
+// A destination held in a string of the caller's.
+class StringOutput final : public StagedOutput {
+ public:
+  explicit StringOutput(std::string& into) : into_(into) {}
+  void Write(std::span<const std::uint8_t> bytes) override {
+    into_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  }
+  bool Finish() override { return true; }
+  bool Commit() override { return true; }
+
+ private:
+  std::string& into_;
+};
+
+// Reads through the caller's files and keeps the export's destination in
+// memory: an export written here reaches no disk.
 class DestinationInMemory final : public FileSystem {
  public:
   explicit DestinationInMemory(FileSystem& files) : files_(files) {}
@@ -64,7 +84,10 @@ class DestinationInMemory final : public FileSystem {
                                        InputFailure& failure) override {
     return files_.OpenInput(path, size_limit, failure);
   }
-  std::unique_ptr<StagedOutput> StageOutput(const std::string& path) override { return memory_.StageOutput(path); }
+  std::unique_ptr<StagedOutput> StageOutput(const std::string&) override {
+    text_.clear();
+    return std::make_unique<StringOutput>(text_);
+  }
   std::unique_ptr<OutputFile> CreateWorkFile(const std::string& path) override {
     return memory_.CreateWorkFile(path);
   }
@@ -79,11 +102,13 @@ class DestinationInMemory final : public FileSystem {
   std::vector<std::string> NamesIn(const std::string& directory) override { return files_.NamesIn(directory); }
   bool Exists(const std::string& path) override { return files_.Exists(path); }
 
-  MemoryFiles& memory() { return memory_; }
+  // What the export wrote, as it would be on disk.
+  std::string& text() { return text_; }
 
  private:
   FileSystem& files_;
   MemoryFiles memory_;
+  std::string text_;
 };
 
 // The whole text of an input in text mode; nothing with `failure` set.
@@ -114,6 +139,136 @@ std::string OneLine(std::string_view message) {
   const std::size_t first = line.find_first_not_of(' ');
   const std::size_t last = line.find_last_not_of(' ');
   return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
+}
+
+// Bytes of a file as text mode reads them, in place: CR LF becomes LF, a
+// lone CR stays, a Ctrl-Z ends the text.
+std::string_view InTextMode(std::string& bytes) {
+  if (const void* stop = std::memchr(bytes.data(), '\x1A', bytes.size())) {
+    bytes.resize(static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data()));
+  }
+  char* const begin = bytes.data();
+  const char* const end = begin + bytes.size();
+  const char* from = begin;
+  char* to = begin;
+  while (from < end) {
+    const void* found = std::memchr(from, '\r', static_cast<std::size_t>(end - from));
+    const char* cr = found ? static_cast<const char*>(found) : end;
+    if (to != from) std::memmove(to, from, static_cast<std::size_t>(cr - from));
+    to += cr - from;
+    from = cr;
+    if (from == end) break;
+    // A CR before an LF goes; a lone CR stays.
+    if (from + 1 < end && from[1] == '\n') {
+      ++from;
+    } else {
+      *to++ = *from++;
+    }
+  }
+  return std::string_view(begin, static_cast<std::size_t>(to - begin));
+}
+
+// A line starts at `at` whose keyword is `keyword` (upper case, then a
+// separator or the line end), in any case of letters.
+bool LineStartsWith(std::string_view text, std::size_t at, std::string_view keyword) {
+  if (text.size() - at < keyword.size()) return false;
+  for (std::size_t i = 0; i < keyword.size(); ++i) {
+    if (UpperCaseOf(text[at + i]) != keyword[i]) return false;
+  }
+  const std::size_t after = at + keyword.size();
+  return after == text.size() || IsTokenSeparator(text[after]) || text[after] == '\n' || text[after] == '\r';
+}
+
+// Where the text's data ends: at its first ENDDATA line (blanks before the
+// keyword allowed), else at its end.
+std::size_t EndOfData(std::string_view text) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t at = start;
+    while (at < text.size() && IsTokenSeparator(text[at])) ++at;
+    if (at < text.size() && UpperCaseOf(text[at]) == 'E' && LineStartsWith(text, at, "ENDDATA")) return start;
+    const void* line_end = std::memchr(text.data() + start, '\n', text.size() - start);
+    if (line_end == nullptr) break;
+    start = static_cast<std::size_t>(static_cast<const char*>(line_end) - text.data()) + 1;
+  }
+  return text.size();
+}
+
+// Texts this large are read in pieces on several threads.
+constexpr std::size_t kPieceSize = std::size_t{2} << 20;
+
+// The show of a dialect text read in pieces that each start at a $QLIST
+// line (a cue's first line in both dialects), one thread a piece, put
+// together in the order of the text. A reader keeps nothing across a
+// $QLIST line but the show itself, so the pieces give the show of the
+// whole text.
+template <typename Reader>
+show::Show ReadInPieces(std::string_view text, Reader read) {
+  text = text.substr(0, EndOfData(text));
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const std::size_t pieces_wanted = std::min(threads, text.size() / kPieceSize + 1);
+  std::vector<std::string_view> pieces;
+  std::size_t start = 0;
+  for (std::size_t k = 1; k < pieces_wanted; ++k) {
+    std::size_t at = std::max(start, text.size() / pieces_wanted * k);
+    std::size_t cut = std::string_view::npos;
+    while ((at = text.find("\n$QLIST", at)) != std::string_view::npos) {
+      if (LineStartsWith(text, at + 1, "$QLIST")) {
+        cut = at + 1;
+        break;
+      }
+      at += 1;
+    }
+    if (cut == std::string_view::npos) break;
+    pieces.push_back(text.substr(start, cut - start));
+    start = cut;
+  }
+  pieces.push_back(text.substr(start));
+  if (pieces.size() == 1) return read(pieces[0]);
+
+  std::vector<std::future<show::Show>> later;
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    later.push_back(std::async(std::launch::async, [&read, piece = pieces[k]] { return read(piece); }));
+  }
+  show::Show show = read(pieces[0]);
+  for (std::future<show::Show>& piece_show : later) {
+    show::Show piece = piece_show.get();
+    for (show::CueList& list : piece.cue_lists) {
+      auto same = std::find_if(show.cue_lists.begin(), show.cue_lists.end(),
+                               [&](const show::CueList& l) { return l.number == list.number; });
+      if (same == show.cue_lists.end()) {
+        show.cue_lists.push_back(std::move(list));
+      } else {
+        same->cues.insert(same->cues.end(), std::make_move_iterator(list.cues.begin()),
+                          std::make_move_iterator(list.cues.end()));
+      }
+    }
+    // What a piece holds besides cues (libraries, and any header line after
+    // the first cue) comes after what the pieces before it hold.
+    auto append = [](auto& to, auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+    append(show.libraries, piece.libraries);
+    append(show.counts, piece.counts);
+    append(show.patch, piece.patch);
+    append(show.scroller_patch, piece.scroller_patch);
+    append(show.scroller_to_channel, piece.scroller_to_channel);
+    append(show.input_to_channel, piece.input_to_channel);
+    append(show.spot_xy, piece.spot_xy);
+    append(show.devices, piece.devices);
+    append(show.spot_patch, piece.spot_patch);
+    auto later_text = [](std::string& to, std::string& from) {
+      if (!from.empty()) to = std::move(from);
+    };
+    later_text(show.manufacturer, piece.manufacturer);
+    later_text(show.console, piece.console);
+    later_text(show.play_text, piece.play_text);
+    if (piece.disk_version) show.disk_version = piece.disk_version;
+    for (auto [to, from] : {std::pair{&show.channels, piece.channels}, {&show.dimmers, piece.dimmers},
+                            {&show.scrollers, piece.scrollers}, {&show.frames, piece.frames},
+                            {&show.spots, piece.spots}, {&show.inputs, piece.inputs}}) {
+      if (from != 0) *to = from;
+    }
+  }
+  return show;
 }
 
 bool HasShowText(const show::Show& show) {
@@ -169,9 +324,9 @@ TextDialect DialectOfText(std::string_view text) {
 show::Show ReadTextIntoModel(std::string_view text) {
   switch (DialectOfText(text)) {
     case TextDialect::kQuill:
-      return quill::ReadShowText(text);
+      return ReadInPieces(text, [](std::string_view piece) { return quill::ReadShowText(piece); });
     case TextDialect::kR8:
-      return r8::ReadShowText(text);
+      return ReadInPieces(text, [](std::string_view piece) { return r8::ReadShowText(piece); });
     case TextDialect::kUsitt:
       break;
   }
@@ -243,14 +398,10 @@ ShowReading ReadShowFile(FileSystem& files, const std::string& path) {
     if (reading.messages.empty()) reading.error += "cannot be read (status " + std::to_string(status) + ")";
     return reading;
   }
-  InputFailure failure = InputFailure::kCannotOpen;
-  bool too_large = false;
-  std::optional<std::string> text = ReadText(memory_files.memory(), text_path, failure, too_large);
-  if (!text) {
-    reading.error = path + ": its export could not be read back";
-    return reading;
-  }
-  show::Show show = *form == ReadForm::kQuillShow ? quill::ReadShowText(*text) : r8::ReadShowText(*text);
+  const std::string_view text = InTextMode(memory_files.text());
+  show::Show show = *form == ReadForm::kQuillShow
+                        ? ReadInPieces(text, [](std::string_view piece) { return quill::ReadShowText(piece); })
+                        : ReadInPieces(text, [](std::string_view piece) { return r8::ReadShowText(piece); });
   show.from_show_file = true;
   show.show_number = ShowNumberOfName(path);
   reading.show = std::move(show);

@@ -318,9 +318,9 @@ std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
 
 class ShowTextWriting {
  public:
-  explicit ShowTextWriting(const show::Show& show) : show_(show) {}
+  explicit ShowTextWriting(const show::Show& show) : show_(show), spot_devices_(show) {}
 
-  WrittenShowText Write() {
+  show::dialect::WrittenText Write() {
     out_.reserve(64 * 1024);
     const unsigned disk_version = show_.disk_version.value_or(kFirstQuillDiskVersion);
     quill_show_ = disk_version >= kFirstQuillDiskVersion;
@@ -332,7 +332,7 @@ class ShowTextWriting {
     }
     for (const show::LibraryEntry& entry : show_.libraries) WriteLibraryEntry(entry);
     out_ += "\n\nENDDATA\n";
-    return {std::move(out_), not_carried_.Take()};
+    return {std::move(out_), {}, {}};
   }
 
  private:
@@ -479,7 +479,7 @@ class ShowTextWriting {
       const show::SpotValues& spot = cue.spots[s];
       const std::vector<unsigned>& parts = value_parts_[s];
       int count = 0;
-      for (std::size_t v = 0; v < spot.attributes.size(); ++v) {
+      for (std::size_t v : spot_devices_.TextOrder(spot)) {
         if (parts[v] != part || spot.attributes[v].level.value == 0) continue;
         if (count % kSpotValuesPerLine == 0) {
           if (part_line_due) PartLine(part);
@@ -591,7 +591,8 @@ class ShowTextWriting {
     }
     for (const show::SpotValues& spot : entry.spots) {
       int count = 0;
-      for (const show::NumberedLevel& value : spot.attributes) {
+      for (std::size_t v : spot_devices_.TextOrder(spot)) {
+        const show::NumberedLevel& value = spot.attributes[v];
         if (value.level.value == 0) continue;
         if (count++ % kSpotValuesPerLine == 0) SpotOpener(spot.spot);
         LevelEntry(value.number, value.level);
@@ -602,8 +603,8 @@ class ShowTextWriting {
   static constexpr int kSpotValuesPerLine = 10;
 
   const show::Show& show_;
+  const show::dialect::SpotDevices spot_devices_;
   std::string out_;
-  show::dialect::NotCarried not_carried_;
   bool quill_show_ = true;
   std::vector<unsigned> channels_in_parts_;
   std::vector<unsigned> scrollers_in_parts_;
@@ -612,10 +613,10 @@ class ShowTextWriting {
 
 }  // namespace
 
-WrittenShowText WriteShowText(const show::Show& show) {
+show::dialect::WrittenText WriteShowText(const show::Show& show) {
   show::dialect::NotCarried not_carried;
   const auto written = [&](const show::Show& fitted) {
-    WrittenShowText text = ShowTextWriting(fitted).Write();
+    show::dialect::WrittenText text = ShowTextWriting(fitted).Write();
     text.not_carried = not_carried.Take();
     text.device_file = DeviceFileOf(fitted);
     return text;

@@ -206,9 +206,9 @@ std::vector<std::uint8_t> MixFileOf(const show::Show& show) {
 
 class ShowTextWriting {
  public:
-  explicit ShowTextWriting(const show::Show& show) : show_(show) {}
+  explicit ShowTextWriting(const show::Show& show) : show_(show), spot_devices_(show) {}
 
-  WrittenShowText Write() {
+  show::dialect::WrittenText Write() {
     out_.reserve(64 * 1024);
     WriteHeader();
     WritePatch();
@@ -218,7 +218,7 @@ class ShowTextWriting {
     }
     for (const show::LibraryEntry& entry : show_.libraries) WriteLibraryEntry(entry);
     out_ += "\n\nENDDATA";
-    return {std::move(out_), not_carried_.Take()};
+    return {std::move(out_), {}, {}};
   }
 
  private:
@@ -361,7 +361,7 @@ class ShowTextWriting {
   void SpotLines(const std::vector<show::SpotValues>& spots, unsigned part, bool palettes, PartOf&& part_of) {
     for (const show::SpotValues& spot : spots) {
       int count = 0;
-      for (std::size_t v = 0; v < spot.attributes.size(); ++v) {
+      for (std::size_t v : spot_devices_.TextOrder(spot)) {
         if (part_of(spot, v) != part) continue;
         if (count++ % 8 == 0) SpotOpener(spot.spot, " ");
         AppendPadded(out_, spot.attributes[v].number, 2);
@@ -459,18 +459,18 @@ class ShowTextWriting {
   }
 
   const show::Show& show_;
+  const show::dialect::SpotDevices spot_devices_;
   std::string out_;
-  show::dialect::NotCarried not_carried_;
 };
 
 }  // namespace
 
 show::Show ReadShowText(std::string_view text) { return show::dialect::ReadText(text, kR8Dialect); }
 
-WrittenShowText WriteShowText(const show::Show& show) {
+show::dialect::WrittenText WriteShowText(const show::Show& show) {
   show::dialect::NotCarried not_carried;
   const auto written = [&](const show::Show& fitted) {
-    WrittenShowText text = ShowTextWriting(fitted).Write();
+    show::dialect::WrittenText text = ShowTextWriting(fitted).Write();
     text.not_carried = not_carried.Take();
     text.device_file = MixFileOf(fitted);
     return text;

@@ -1,6 +1,7 @@
 #include "show/dialect_text.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <optional>
 
@@ -20,6 +21,15 @@ std::optional<unsigned> DigitValue(char c) {
   return std::nullopt;
 }
 
+// IsTokenSeparator as a table, looked at inline for every character of a text.
+constexpr auto kSeparators = [] {
+  std::array<bool, 256> table{};
+  for (unsigned char c : std::string_view(" \t\b,/<>=@")) table[c] = true;
+  return table;
+}();
+
+bool Separates(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
+
 }  // namespace
 
 std::string_view Line::rest() const { return TextAfterFirstWord(raw, true); }
@@ -29,9 +39,9 @@ void Split(std::string_view raw, Line& line) {
   line.tokens.clear();
   std::size_t i = 0;
   while (i < raw.size()) {
-    while (i < raw.size() && IsTokenSeparator(raw[i])) ++i;
+    while (i < raw.size() && Separates(raw[i])) ++i;
     const std::size_t start = i;
-    while (i < raw.size() && !IsTokenSeparator(raw[i])) ++i;
+    while (i < raw.size() && !Separates(raw[i])) ++i;
     if (i > start) line.tokens.push_back(raw.substr(start, i - start));
   }
   line.keyword.clear();
@@ -226,6 +236,11 @@ class TextReading {
   bool Take(const Line& line) {
     const std::string& keyword = line.keyword;
     if (keyword.empty()) return true;
+    // Most lines of a show are a cue's levels.
+    if (cue_ != nullptr && keyword == "CHAN") {
+      ReadCueLine(line);
+      return true;
+    }
     if (keyword == "ENDDATA") return false;
     if (keyword == "MANUFACTUR") {
       show_.manufacturer = std::string(line.rest());
@@ -412,7 +427,10 @@ class TextReading {
       const std::optional<Level> level = ReadLevel(line.token(i + 1));
       if (!level) continue;
       const unsigned attribute = NumberAt(line, i);
-      spot.attributes.push_back({attribute, *level});
+      // In rising attribute order; values of one number keep the order of the text.
+      auto at = std::upper_bound(spot.attributes.begin(), spot.attributes.end(), attribute,
+                                 [](unsigned wanted, const NumberedLevel& value) { return wanted < value.number; });
+      spot.attributes.insert(at, {attribute, *level});
       if (part_ != nullptr) part_->spot_values.push_back({spot_number, attribute});
     }
   }
@@ -430,6 +448,34 @@ class TextReading {
 }  // namespace
 
 Show ReadText(std::string_view text, const Dialect& dialect) { return TextReading(dialect).Read(text); }
+
+SpotDevices::SpotDevices(const Show& show) {
+  std::map<unsigned, const Device*> device_of_type;
+  for (const Device& device : show.devices) device_of_type.emplace(device.type, &device);
+  for (const SpotPatchEntry& spot : show.spot_patch) {
+    auto device = device_of_type.find(spot.device);
+    if (device != device_of_type.end()) device_of_spot_[spot.spot] = device->second;
+  }
+}
+
+std::vector<std::size_t> SpotDevices::TextOrder(const SpotValues& spot) const {
+  std::vector<std::size_t> order(spot.attributes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  auto device = device_of_spot_.find(spot.spot);
+  if (device == device_of_spot_.end()) return order;
+  const std::vector<NumberPair>& slots = device->second->slots;
+  const auto rank = [&](std::size_t index) {
+    const unsigned number = spot.attributes[index].number;
+    for (std::size_t slot = 0; slot < slots.size(); ++slot) {
+      if (slots[slot].second == number) return slot + 1;
+    }
+    return std::size_t{0};
+  };
+  std::vector<std::size_t> ranks(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) ranks[i] = rank(i);
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t x, std::size_t y) { return ranks[x] < ranks[y]; });
+  return order;
+}
 
 std::uint16_t SpotPatchWord(const SpotPatchEntry& spot) {
   const unsigned line = std::max(spot.line, 1u) - 1;

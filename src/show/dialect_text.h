@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,15 @@ SpotValues& SpotIn(std::vector<SpotValues>& spots, unsigned number);
 // Sets channel or scroller `number` of a rising list to `level`.
 void SetLevelIn(std::vector<NumberedLevel>& levels, unsigned number, Level level);
 
+// A show written as a family's dialect text for that family's import.
+struct WrittenText {
+  std::string text;                      // lines ended by "\n"
+  std::vector<std::string> not_carried;  // what the family's show cannot hold, one phrase each
+  // The device file (.MIX) of the show the import makes of the text, which
+  // the import does not write.
+  std::vector<std::uint8_t> device_file;
+};
+
 // How a family's dialect differs where the reader has to know.
 struct Dialect {
   std::string_view family;  // "Quill", "R8"
@@ -93,6 +103,19 @@ Show ReadText(std::string_view text, const Dialect& dialect);
 // values are in the order of the text: part 0 first, then the parts in
 // rising order.
 std::vector<unsigned> PartsOfValues(const Cue& cue, const SpotValues& spot);
+
+// The device of each spot, for the order in which a text writes a spot's
+// values: the order of its device's slots (sections), values of attributes
+// the device does not name first.
+class SpotDevices {
+ public:
+  explicit SpotDevices(const Show& show);
+  // The indices of the spot's attribute values in the order of the text.
+  std::vector<std::size_t> TextOrder(const SpotValues& spot) const;
+
+ private:
+  std::map<unsigned, const Device*> device_of_spot_;
+};
 
 // The patch word of a spot: its dimmer in the low 12 bits, its line less
 // one in the top four.

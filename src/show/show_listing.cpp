@@ -1,5 +1,10 @@
 #include "show/show_listing.h"
 
+#include <algorithm>
+#include <future>
+#include <thread>
+#include <vector>
+
 #include "show/show_values.h"
 #include "showtext/formatting.h"
 #include "showtext/json.h"
@@ -201,6 +206,38 @@ void AppendJsonCue(std::string& out, const Cue& cue) {
     out += "]}";
   }
   out += "]}";
+}
+
+void AppendJsonCueRange(std::string& out, const std::vector<Cue>& cues, std::size_t first, std::size_t last) {
+  for (std::size_t j = first; j < last; ++j) {
+    if (j != 0) out += ",";
+    out += "\n  ";
+    AppendJsonCue(out, cues[j]);
+  }
+}
+
+// The cues of a long list are written in pieces on several threads.
+constexpr std::size_t kCuesPerPiece = 1000;
+
+void AppendJsonCues(std::string& out, const std::vector<Cue>& cues) {
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const std::size_t pieces = std::min(threads, cues.size() / kCuesPerPiece + 1);
+  if (pieces == 1) {
+    AppendJsonCueRange(out, cues, 0, cues.size());
+    return;
+  }
+  std::vector<std::future<std::string>> later;
+  const std::size_t step = (cues.size() + pieces - 1) / pieces;
+  for (std::size_t first = step; first < cues.size(); first += step) {
+    later.push_back(std::async(std::launch::async, [&cues, first, step] {
+      std::string piece;
+      piece.reserve(step * 256);
+      AppendJsonCueRange(piece, cues, first, std::min(cues.size(), first + step));
+      return piece;
+    }));
+  }
+  AppendJsonCueRange(out, cues, 0, std::min(cues.size(), step));
+  for (std::future<std::string>& piece : later) out += piece.get();
 }
 
 void AppendOptional(std::string& out, const std::optional<unsigned>& value) {
@@ -489,12 +526,7 @@ std::string ShowJson(const Show& show) {
     out += "{\"number\": ";
     AppendUnsigned(out, show.cue_lists[i].number);
     out += ", \"cues\": [";
-    const std::vector<Cue>& cues = show.cue_lists[i].cues;
-    for (std::size_t j = 0; j < cues.size(); ++j) {
-      if (j != 0) out += ",";
-      out += "\n  ";
-      AppendJsonCue(out, cues[j]);
-    }
+    AppendJsonCues(out, show.cue_lists[i].cues);
     out += "]}";
   }
   out += "], \"libraries\": [";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "show/dialect_text.h"
 #include "show/show_values.h"
 #include "showtext/import_account.h"
 #include "showtext/scanner.h"
@@ -44,46 +45,12 @@ bool EqualsUpperCase(std::string_view text, std::string_view upper) {
   return true;
 }
 
-std::optional<unsigned> ParseUnsigned(std::string_view token) {
-  if (token.empty() || token.size() > 9) return std::nullopt;
-  unsigned value = 0;
-  for (char c : token) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  return value;
-}
-
-// Hexadecimal digits after an H, either case.
-std::optional<unsigned> ParseHex(std::string_view digits) {
-  if (digits.empty() || digits.size() > 4) return std::nullopt;
-  unsigned value = 0;
-  for (char c : digits) {
-    c = UpperCaseOf(c);
-    unsigned digit = 0;
-    if (c >= '0' && c <= '9') {
-      digit = static_cast<unsigned>(c - '0');
-    } else if (c >= 'A' && c <= 'F') {
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    } else {
-      return std::nullopt;
-    }
-    value = value * 16 + digit;
-  }
-  return value;
-}
+std::optional<unsigned> ParseUnsigned(std::string_view token) { return dialect::Number(token); }
 
 // A percentage, FL (full) or an H byte.
 std::optional<Level> ParseLevel(std::string_view token) {
-  if (token.size() > 1 && (token[0] == 'H' || token[0] == 'h')) {
-    std::optional<unsigned> byte = ParseHex(token.substr(1));
-    if (!byte || *byte > 0xFF) return std::nullopt;
-    return Level{static_cast<std::uint16_t>(*byte), true};
-  }
   if (EqualsUpperCase(token, "FL")) return Level{100, false};
-  std::optional<unsigned> percent = ParseUnsigned(token);
-  if (!percent || *percent > 0xFFFF) return std::nullopt;
-  return Level{static_cast<std::uint16_t>(*percent), false};
+  return dialect::ReadLevel(token);
 }
 
 // The rest of a line after its first word, without what a `!` comments out,
@@ -287,10 +254,6 @@ class UsittParser {
       cue_->parts.push_back(Part{});
       part_ = &cue_->parts.back();
       part_->number = *number;
-    } else if (Names(keyword, "WAIT")) {
-      if (tokens_.size() > 1) {
-        if (std::optional<Tenths> wait = ParseTenths(tokens_[1])) cue_->extra_delay = *wait;
-      }
     } else if (own_maker_) {
       ParseMakerLine(keyword);
     } else {

@@ -3,7 +3,8 @@
 // GROUP, SUB and a `$` keyword of another maker open a block whose lines
 // are skipped up to the next cue or basic keyword; IDENT and CLEAR close the
 // open block. The maker's own `$$` lines of a cue (spots, scrollers, extra
-// delay, loop, part time) are read when the text names the maker.
+// delay, loop, part time) are read when the text names the maker. WAIT,
+// which desks read in different ways, is not read, as the imports do not.
 #pragma once
 
 #include <string>

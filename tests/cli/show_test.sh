@@ -9,6 +9,7 @@ ustconv=$(realpath "$1")
 examples=$(realpath "$2")
 make_show=$(realpath "$3")
 docs=$(realpath "$4")
+foreign="$(dirname "$(realpath "$0")")/../fixtures/foreign"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -223,6 +224,30 @@ if documented - written:
     print("documented, not written:", sorted(documented - written))
 sys.exit(0 if written == documented else 1)
 PY
+
+# What a form cannot hold is listed apart and leaves the exit status 0: the
+# links and loops of a Quill text in the Quill show made of it, the byte
+# levels of another desk's text in the show made of it.
+# (Without its spots: a Quill show made by an import has no device file.)
+tr -d '\r' <c0011.ust | grep -v '^\$\$SPOT\|^\$DEVICEDEF\|^\$PATCHSPOT' |
+  sed '0,/^LINK    0.0/s//LINK    2.0/; 0,/^\$\$LOOP  0.0 , H0/s//$$LOOP  2.5 , H3/' >linked.ust
+TEMP="$work" "$ustconv" text-to-quill -q linked.ust imported/c0041.cue >/dev/null 2>&1 || fail "linked.ust to Quill"
+expect_diff 0 linked.ust imported/c0041.cue
+printf 'what the form cannot hold:\ncue 1.0 (list 1): link: 2.0 -> -\ncue 1.0 (list 1): loop: 2.5 -> -\n' >expected
+cmp -s diff.out expected || fail "links and loops in a Quill show: $(cat diff.out)"
+cp "$foreign/mixed-case-crlf.asc" desk.asc
+TEMP="$work" "$ustconv" text-to-quill -q desk.asc imported/c0051.cue >/dev/null 2>&1 || fail "desk.asc to Quill"
+# (The import's own defaults, spots and spot XY settings, differ as well.)
+expect_diff 1 desk.asc imported/c0051.cue
+sed -n '/^what the form cannot hold:$/,$p' diff.out >limits
+grep -qx 'cue 3 (list 1): channel 5: H7F -> 50' limits || fail "desk.asc in Quill: $(cat diff.out)"
+grep -qx 'cue 3 (list 1): link: 1 -> -' limits || fail "desk.asc in Quill, link: $(cat diff.out)"
+grep -q 'H7F' <(sed '/^what the form cannot hold:$/,$d' diff.out) && fail "a form limit among the changes: $(cat diff.out)"
+# Other desks' texts are read by the block rule.
+"$ustconv" show "$foreign/maker-blocks-crlf.asc" >listing || fail "show maker-blocks"
+[ "$(grep -c '^1 ' listing)" -eq 3 ] || fail "maker-blocks: $(cat listing)"
+"$ustconv" show "$foreign/groups-subs-parts-lf.asc" --cue 2 >cue.out || fail "show groups-subs --cue 2"
+grep -qx 'channels: 10@50 11@60 12@70' cue.out || fail "groups-subs cue 2: $(cat cue.out)"
 
 # One cue's state and one cue list.
 "$ustconv" show c0011.ust --cue 2.5 >cue.out || fail "show --cue 2.5: exit $?"

@@ -94,9 +94,10 @@ TEST(DialectText, QuillExampleModelHoldsWhatTheTextSays) {
   EXPECT_EQ(parted.parts[0].channels, (std::vector<unsigned>{3}));
   EXPECT_EQ(parted.parts[0].scrollers, (std::vector<unsigned>{1}));
   EXPECT_EQ(parted.parts[0].spot_values, (std::vector<show::SpotAttribute>{{1, 1}, {1, 9}, {1, 10}}));
+  // Attribute values in rising attribute order, whatever the slot order of the text.
   ASSERT_EQ(parted.spots.size(), 1u);
   EXPECT_EQ(parted.spots[0].attributes,
-            (std::vector<NumberedLevel>{{5, Percent(39)}, {1, Percent(100)}, {9, Percent(100)}, {10, Percent(50)}}));
+            (std::vector<NumberedLevel>{{1, Percent(100)}, {5, Percent(39)}, {9, Percent(100)}, {10, Percent(50)}}));
   EXPECT_EQ(parted.spots[0].palettes, (show::PaletteReferences{3, 2, 0}));
   EXPECT_EQ(parted.up, (show::Timing{40, 15}));
 
@@ -151,9 +152,9 @@ TEST(DialectText, R8ExampleModelHoldsWhatTheTextSays) {
   EXPECT_EQ(second.channels[0], (NumberedLevel{1, Percent(27)}));
   EXPECT_EQ(second.scrollers, (std::vector<NumberedLevel>{{1, Percent(25)}, {2, Percent(75)}}));
   ASSERT_EQ(second.spots.size(), 3u);
-  // In the order of the sections, not of the parameter numbers.
+  // In rising parameter order; the text has them in section order (1, 20, 10).
   EXPECT_EQ(second.spots[1].attributes,
-            (std::vector<NumberedLevel>{{1, Percent(78)}, {20, Percent(35)}, {10, Percent(100)}}));
+            (std::vector<NumberedLevel>{{1, Percent(78)}, {10, Percent(100)}, {20, Percent(35)}}));
   EXPECT_EQ(second.spots[1].palettes, (show::PaletteReferences{7, 0, 3}));
   EXPECT_EQ(second.spots[2].attributes[1], (NumberedLevel{11, Percent(200)}));
 
