@@ -10,6 +10,9 @@
 #include "quill/quill_files.h"
 #include "quill/quill_import_model.h"
 #include "show/dialect_text.h"
+#include "show/show_values.h"
+#include "showtext/formatting.h"
+#include "showtext/scanner.h"
 
 namespace ustconv::quill {
 
@@ -72,9 +75,9 @@ bool IsZeroCue(std::string_view number) { return number.find_first_not_of("0.:")
 // 16-bit sections 21 and 22 of an R8 show are the Quill slots 18 and 19; the
 // others have none.
 std::optional<unsigned> QuillSlotOfR8Section(unsigned section) {
-  constexpr unsigned kHighestEightBitSlot = 17;
-  constexpr unsigned kFirstWordSlot = 18;
-  constexpr unsigned kSecondWordSlot = 19;
+  constexpr unsigned kHighestEightBitSlot = kEightBitSlots - 1;
+  constexpr unsigned kFirstWordSlot = kEightBitSlots;
+  constexpr unsigned kSecondWordSlot = kEightBitSlots + 1;
   constexpr unsigned kR8FirstWordSection = 21;
   constexpr unsigned kR8SecondWordSection = 22;
   if (section >= 1 && section <= kHighestEightBitSlot) return section;
@@ -252,6 +255,75 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
   return show;
 }
 
+
+// The show the Quill export shows of what the Quill import makes of the
+// text of `written`; what the import does not keep is named.
+show::Show ExpectedAfterImport(const show::Show& written, show::dialect::NotCarried& not_carried) {
+  show::Show show = written;
+  std::map<unsigned, std::map<unsigned, unsigned>> slot_of_attribute;  // by device type
+  for (const show::Device& device : show.devices) {
+    auto& slots = slot_of_attribute[device.type];
+    for (const show::NumberPair& slot : device.slots) slots[slot.second] = slot.first;
+  }
+  std::map<unsigned, unsigned> spot_type;
+  for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type[spot.spot] = spot.device;
+  std::set<unsigned> undefined;
+  std::map<unsigned, std::set<unsigned>> unnamed;  // by spot
+  const auto expect_spots = [&](std::vector<show::SpotValues>& spots) {
+    for (show::SpotValues& spot : spots) {
+      auto type = spot_type.find(spot.spot);
+      auto definition = type == spot_type.end() ? slot_of_attribute.end() : slot_of_attribute.find(type->second);
+      if (definition == slot_of_attribute.end()) {
+        if (!spot.attributes.empty()) undefined.insert(spot.spot);
+        spot.attributes.clear();
+        continue;
+      }
+      std::erase_if(spot.attributes, [&](show::NumberedLevel& value) {
+        auto slot = definition->second.find(value.number);
+        if (slot == definition->second.end()) {
+          unnamed[spot.spot].insert(value.number);
+          return true;
+        }
+        // The export shows the low byte of a 16-bit slot.
+        if (slot->second >= kEightBitSlots && !value.level.is_byte && value.level.value > 100) {
+          value.level.value = static_cast<std::uint16_t>(LevelToPercent(PercentToLevel(value.level.value) & 0xFF));
+        }
+        return false;
+      });
+    }
+  };
+  for (show::CueList& list : show.cue_lists) {
+    for (show::Cue& cue : list.cues) {
+      cue.link = "0.0";
+      cue.loop_cue = "0.0";
+      cue.loop_count = 0;
+      if (cue.label.size() > kCueTextFieldSize) cue.label.resize(kCueTextFieldSize);
+      expect_spots(cue.spots);
+    }
+  }
+  for (show::LibraryEntry& entry : show.libraries) {
+    if (entry.label.size() > kMaxLabelLength) entry.label.resize(kMaxLabelLength);
+    expect_spots(entry.spots);
+  }
+  if (show.play_text.size() > kMaxPlayTextLength) show.play_text.resize(kMaxPlayTextLength);
+  const show::Level full{100, false};
+  const bool other_levels = std::any_of(show.patch.begin(), show.patch.end(), [&](const show::PatchEntry& entry) {
+    return entry.channel != 0 && show::LevelByte(entry.level) != show::LevelByte(full);
+  });
+  if (other_levels) not_carried.Add("the dimmer levels of the patch");
+  for (show::PatchEntry& entry : show.patch) entry.level = full;
+  for (show::PatchEntry& entry : show.scroller_patch) entry.level = full;
+  show::dialect::DropEmptySpots(show);
+  show::dialect::ExpectNoSpotPatch(show);
+  if (!undefined.empty()) {
+    not_carried.Add("the values of " + Plural("spot", undefined.size()) + ListOf(undefined) + " (device undefined)");
+  }
+  for (const auto& [spot, attributes] : unnamed) {
+    not_carried.Add(Plural("attribute", attributes.size()) + ListOf(attributes) + " of spot " + std::to_string(spot) +
+                    " (not in its device definition)");
+  }
+  return show;
+}
 
 // The device file of a show with the devices and spot patch of `show`, as
 // the import reads them from its text: consecutive definitions of one type
@@ -489,7 +561,8 @@ class ShowTextWriting {
         ++count;
         LevelEntry(spot.attributes[v].number, spot.attributes[v].level);
       }
-      if (count == 0) continue;
+      // A spot whose values the destination cannot hold keeps its palettes.
+      if (count == 0 && !(part == 0 && spot.attributes.empty())) continue;
       const show::PaletteReferences& palettes = spot.palettes;
       if (palettes == show::PaletteReferences{}) continue;
       SpotOpener(spot.spot);
@@ -617,8 +690,9 @@ show::dialect::WrittenText WriteShowText(const show::Show& show) {
   show::dialect::NotCarried not_carried;
   const auto written = [&](const show::Show& fitted) {
     show::dialect::WrittenText text = ShowTextWriting(fitted).Write();
-    text.not_carried = not_carried.Take();
     text.device_file = DeviceFileOf(fitted);
+    text.expected = ExpectedAfterImport(fitted, not_carried);
+    text.not_carried = not_carried.Take();
     return text;
   };
   if (show.family != "Quill") return written(FitFromOtherFamily(show, not_carried));

@@ -10,6 +10,7 @@
 #include "r8/r8_import_model.h"
 #include "r8/r8_levels.h"
 #include "show/dialect_text.h"
+#include "show/show_values.h"
 
 namespace ustconv::r8 {
 
@@ -53,7 +54,7 @@ const show::HeaderCount* CountOf(const show::Show& show, std::string_view keywor
 // What the R8 import does not read of any show: the input patch, library
 // entry labels and parts above 8, in the order the text holds them.
 void NameWhatTheImportSkips(const show::Show& show, show::dialect::NotCarried& not_carried) {
-  if (!show.input_to_channel.empty()) not_carried.Add("the input patch ($INP2CHAN)");
+  if (!show.input_to_channel.empty() || show.inputs != 0) not_carried.Add("the input patch ($INP2CHAN)");
   for (const show::CueList& list : show.cue_lists) {
     for (const show::Cue& cue : list.cues) {
       if (!cue.parts.empty() && cue.parts.back().number > kHighestPart) {
@@ -158,6 +159,51 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
 // The 16-bit attribute slots of a Quill show, as its text numbers them.
 constexpr int kQuillFirstWordSlot = 18;
 constexpr int kQuillSecondWordSlot = 19;
+
+// The show the R8 export shows of what the R8 import makes of the text of
+// `written`; what the import does not keep is named.
+show::Show ExpectedAfterImport(const show::Show& written, show::dialect::NotCarried& not_carried) {
+  show::Show show = written;
+  // The import reads neither the input patch nor the input count.
+  show.input_to_channel.clear();
+  show.inputs = 0;
+  bool one_percent = false;
+  for (show::CueList& list : show.cue_lists) {
+    for (show::Cue& cue : list.cues) {
+      std::erase_if(cue.parts, [](const show::Part& part) { return part.number > kHighestPart; });
+      // A channel at 1 % comes back at 0.
+      std::erase_if(cue.channels, [&](const show::NumberedLevel& entry) {
+        const bool lost = !entry.level.is_byte && entry.level.value == 1;
+        one_percent = one_percent || lost;
+        return lost;
+      });
+      if (cue.label.size() > kCueTextLimit) cue.label.resize(kCueTextLimit);
+    }
+  }
+  if (one_percent) not_carried.Add("channel levels of 1 %");
+  for (show::LibraryEntry& entry : show.libraries) entry.label.clear();
+  if (show.play_text.size() > kPlayTextLimit) show.play_text.resize(kPlayTextLimit);
+  const show::Level full{100, false};
+  const bool other_levels = std::any_of(show.patch.begin(), show.patch.end(), [&](const show::PatchEntry& entry) {
+    return entry.channel != 0 && show::LevelByte(entry.level) != show::LevelByte(full);
+  });
+  if (other_levels) not_carried.Add("the dimmer levels of the patch");
+  for (show::PatchEntry& entry : show.patch) entry.level = full;
+  for (show::PatchEntry& entry : show.scroller_patch) entry.level = show::Level{};
+  // After a Quill console the import keeps the Quill slots 18 and 19 in the
+  // two 16-bit sections, which the export shows.
+  if (show.console == "QUILL" || show.console == "MERIDIAN") {
+    for (show::Device& device : show.devices) {
+      for (show::NumberPair& slot : device.slots) {
+        if (slot.first == kQuillFirstWordSlot) slot.first = kFirstWordSection;
+        else if (slot.first == kQuillSecondWordSlot) slot.first = kSecondWordSection;
+      }
+    }
+  }
+  show::dialect::DropEmptySpots(show);
+  show::dialect::ExpectNoSpotPatch(show);
+  return show;
+}
 
 // The mix file of a show with the devices and spot patch of `show`, as the
 // import reads them from its text: consecutive definitions of one type are
@@ -369,7 +415,9 @@ class ShowTextWriting {
         AppendLevel(out_, spot.attributes[v].level, 3);
         out_ += "  ";
       }
-      if (count == 0 || !palettes || spot.palettes == show::PaletteReferences{}) continue;
+      // A spot whose values the destination cannot hold keeps its palettes.
+      if (count == 0 && !(part == 0 && spot.attributes.empty())) continue;
+      if (!palettes || spot.palettes == show::PaletteReferences{}) continue;
       SpotOpener(spot.spot, "  ");
       for (const auto& [palette, name] :
            {std::pair{spot.palettes.position, "POS<"}, {spot.palettes.gobo, "GOB<"}, {spot.palettes.colour, "COL<"}}) {
@@ -471,8 +519,9 @@ show::dialect::WrittenText WriteShowText(const show::Show& show) {
   show::dialect::NotCarried not_carried;
   const auto written = [&](const show::Show& fitted) {
     show::dialect::WrittenText text = ShowTextWriting(fitted).Write();
-    text.not_carried = not_carried.Take();
     text.device_file = MixFileOf(fitted);
+    text.expected = ExpectedAfterImport(fitted, not_carried);
+    text.not_carried = not_carried.Take();
     return text;
   };
   if (show.family != "R8") return written(FitFromOtherFamily(show, not_carried));

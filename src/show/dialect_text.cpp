@@ -482,6 +482,41 @@ std::uint16_t SpotPatchWord(const SpotPatchEntry& spot) {
   return static_cast<std::uint16_t>((spot.dimmer & 0x0FFF) | (line & 0xF) << 12);
 }
 
+void ExpectNoSpotPatch(Show& show) {
+  if (!show.spot_patch.empty()) return;
+  constexpr unsigned kNoDevice = 255;
+  for (unsigned spot = 1; spot <= show.spots; ++spot) show.spot_patch.push_back({spot, kNoDevice, 0, 1});
+}
+
+namespace {
+
+void DropEmptySpotsOf(std::vector<SpotValues>& spots, Cue* cue) {
+  std::erase_if(spots, [](const SpotValues& spot) { return spot.attributes.empty(); });
+  if (cue == nullptr) return;
+  for (Part& part : cue->parts) {
+    std::erase_if(part.spot_values, [&](const SpotAttribute& value) {
+      auto spot = std::lower_bound(spots.begin(), spots.end(), value.spot,
+                                   [](const SpotValues& values, unsigned wanted) { return values.spot < wanted; });
+      return spot == spots.end() || spot->spot != value.spot ||
+             std::none_of(spot->attributes.begin(), spot->attributes.end(),
+                          [&](const NumberedLevel& kept) { return kept.number == value.attribute; });
+    });
+    std::erase_if(part.channels, [&](unsigned channel) {
+      return !std::binary_search(cue->channels.begin(), cue->channels.end(), NumberedLevel{channel, {}},
+                                 [](const NumberedLevel& x, const NumberedLevel& y) { return x.number < y.number; });
+    });
+  }
+}
+
+}  // namespace
+
+void DropEmptySpots(Show& show) {
+  for (CueList& list : show.cue_lists) {
+    for (Cue& cue : list.cues) DropEmptySpotsOf(cue.spots, &cue);
+  }
+  for (LibraryEntry& entry : show.libraries) DropEmptySpotsOf(entry.spots, nullptr);
+}
+
 void NotCarried::Add(std::string phrase) {
   if (std::find(phrases_.begin(), phrases_.end(), phrase) == phrases_.end()) phrases_.push_back(std::move(phrase));
 }

@@ -80,7 +80,19 @@ struct WrittenText {
   // The device file (.MIX) of the show the import makes of the text, which
   // the import does not write.
   std::vector<std::uint8_t> device_file;
+  // The show the family's export should show of the imported text: the
+  // show written, less what the import does not keep (all named in
+  // not_carried) and with what the family's text shows otherwise (16-bit
+  // values, device numbering, patch levels) as it shows it.
+  Show expected;
 };
+
+// The parts of the expected show that both families share: every spot of a
+// show without a spot patch shows with no device (255), dimmer 0 and line
+// 1, as the device file written for it has them; spot values whose spot
+// lost them all lose their palettes too; parts lose the members that went.
+void ExpectNoSpotPatch(Show& show);
+void DropEmptySpots(Show& show);
 
 // How a family's dialect differs where the reader has to know.
 struct Dialect {
