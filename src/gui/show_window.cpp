@@ -156,6 +156,24 @@ class ConversionFromWindow final : public UserInterface {
   std::string source_;
 };
 
+// Passes the conversion's messages on, but for its information (the check of
+// what was written), which goes into the completion message.
+class HeldInformation final : public MessageSink {
+ public:
+  explicit HeldInformation(MessageSink& inner) : inner_(inner) {}
+  void Show(MessageKind kind, std::string_view text) override {
+    if (kind == MessageKind::kInformation) {
+      held += text;
+    } else {
+      inner_.Show(kind, text);
+    }
+  }
+  std::string held;
+
+ private:
+  MessageSink& inner_;
+};
+
 // The same show name in the other family's letter, in the same folder.
 std::string OtherFamilyName(const std::string& source, char letter) {
   std::string name = source;
@@ -582,7 +600,8 @@ void ShowWindow::ConvertTo(ConversionTarget target) {
       return;
     }
     ProgressSink& progress = ui_->OpenProgressWindow();
-    const ConversionStatus status = ConvertShow(source, *destination, ShowConverters(files), files, *ui_, progress);
+    HeldInformation messages(*ui_);
+    const ConversionStatus status = ConvertShow(source, *destination, ShowConverters(files), files, messages, progress);
     ui_->CloseProgressWindow();
     if (status != kStatusSuccess) {
       ui_->Show(MessageKind::kError, "\nERROR - " + FileNameOf(source) + " was not converted (status " +
@@ -590,7 +609,7 @@ void ShowWindow::ConvertTo(ConversionTarget target) {
                                          " is as it was.\n");
       return;
     }
-    ui_->Show(MessageKind::kInformation, "Convert Done.\n (" + source + " to " + *destination + ")");
+    ui_->Show(MessageKind::kInformation, "Convert Done.\n (" + source + " to " + *destination + ")\n" + messages.held);
     CompareWith(ToQString(*destination));
     return;
   }

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -237,6 +239,55 @@ class ShowExamplesTest : public QObject {
                          QString::number(QString::fromLatin1(changed.split('@')[1]).toInt());
     QCOMPARE(grid.IndexOfChannel(channel).data().toString(), both);
     QVERIFY(window.findChild<QLabel*>(QStringLiteral("summary"))->text().contains(QStringLiteral(", 1 differs")));
+  }
+
+  // "Convert to..." of a Quill show: to the R8 show as `ustconv convert`
+  // makes it, then to its text through the conversion dialog; each time the
+  // window compares the show with what was written.
+  void convertFromTheWindow() {
+    QTemporaryDir folder;
+    for (const QString& extension : {"cue", "lib", "pat", "txt", "MIX"}) {
+      QVERIFY(QFile::copy(ExampleFile(QStringLiteral("c0021.") + extension), folder.filePath(QStringLiteral("c0021.") + extension)));
+    }
+    const QString show = folder.filePath(QStringLiteral("c0021.cue"));
+    ScriptedUserInterface ui;
+    ShowWindow window(DefaultShowLoader(), ShowConverters(), &ui);
+    QVERIFY(OpenAndWait(window, show));
+
+    const QString r8_show = folder.filePath(QStringLiteral("v0021.cue"));
+    ui.save_answers.push_back(r8_show.toStdString());
+    QSignalSpy ended(&window, &ShowWindow::ReadingEnded);
+    window.ConvertTo(ConversionTarget::kR8Show);
+    QCOMPARE(ui.save_requests.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(ui.save_requests[0].initial_name), r8_show);  // proposed: same show, other family
+    QVERIFY(QFile::exists(r8_show));
+    QVERIFY(!ui.messages.empty());
+    QCOMPARE(int(ui.messages.back().kind), int(MessageKind::kInformation));
+    // One box: the completion with the check of what was written.
+    QCOMPARE(QString::fromStdString(ui.messages.back().text),
+             QStringLiteral("Convert Done.\n (%1 to %2)\nchecked: 4 cues in 1 cue list play the same\n").arg(show, r8_show));
+    QVERIFY(ended.wait(60000));
+    QVERIFY(window.shown_b() != nullptr && window.shown_b()->show);
+    QCOMPARE(QString::fromStdString(window.shown_b()->path), r8_show);
+    // What the R8 family cannot hold is named apart: no cue differs by more.
+    const QString summary = window.findChild<QLabel*>(QStringLiteral("summary"))->text();
+    QVERIFY2(summary.contains(QStringLiteral("4 of 4 cues play the same")), qPrintable(summary));
+
+    // To its text: the conversion dialog proposes c0021.ust, OK converts.
+    window.Open(show);
+    QVERIFY(ended.wait(60000));
+    QString proposed;
+    testing::ModalAnswer answer([&proposed](QWidget& dialog) {
+      proposed = dialog.findChild<QPlainTextEdit*>(QStringLiteral("edit1010"))->toPlainText();
+      dialog.findChild<QPushButton*>(QStringLiteral("button1"))->click();
+    });
+    window.ConvertTo(ConversionTarget::kShowText);
+    QVERIFY(answer.answered());
+    QCOMPARE(proposed, folder.filePath(QStringLiteral("c0021.ust")));
+    QVERIFY(ended.wait(60000));
+    QCOMPARE(QString::fromStdString(window.shown_b()->path), folder.filePath(QStringLiteral("c0021.ust")));
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("summary"))->text(),
+             QStringLiteral("A: c0021.cue, B: c0021.ust. 4 of 4 cues play the same"));
   }
 
   // A generated 10 000-cue show: the window answers clicks while it is read
