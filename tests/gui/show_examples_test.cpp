@@ -175,6 +175,17 @@ class ShowExamplesTest : public QObject {
       QCOMPARE(shown, cue.channels);
     }
 
+    // A text's page of what each family's import would take, as `ustconv check` reports it.
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("showPages"));
+    auto* report = window.findChild<QPlainTextEdit*>(QStringLiteral("importReport"));
+    QCOMPARE(pages->isTabVisible(pages->indexOf(report)), name.endsWith(QLatin1String(".ust")));
+    if (name.endsWith(QLatin1String(".ust"))) {
+      const QString text_report = report->toPlainText();
+      QVERIFY(text_report.contains(source + QStringLiteral(" as Quill show:\n")));
+      QVERIFY(text_report.contains(source + QStringLiteral(" as R8 show:\n")));
+      QCOMPARE(text_report.count(QStringLiteral("would import\n")), 2);
+    }
+
     QAbstractItemModel& patch = *window.findChild<QTableView*>(QStringLiteral("patchTable"))->model();
     QStringList listed;
     for (int row = 0; row < patch.rowCount(); ++row) {

@@ -327,6 +327,37 @@ class ShowWindowTest : public QObject {
     QTRY_VERIFY(main.findChild<ShowWindow*>() != nullptr);
     QTRY_COMPARE(main.findChild<ShowWindow*>()->windowTitle(), QStringLiteral("c0021.cue - Quill show 002.1"));
   }
+
+  // Another desk's text, which no button converts, is taken on the show
+  // button only; dropped on the show window, any show opens there.
+  void dropsOfOtherDesksTexts() {
+    ScriptedUserInterface ui;
+    MainWindow main({}, &ui, ReaderOf({{"night.asc", testing::SmallShow()}}));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QStringLiteral("/shows/night.asc"))});
+    auto drag_enter_accepted = [&](QWidget& target, QPointF at) {
+      QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(&target, &enter);
+      return enter.isAccepted();
+    };
+    QVERIFY(!drag_enter_accepted(main, QPointF(main.width() / 2.0, main.height() / 2.0)));
+    QVERIFY(drag_enter_accepted(main, QRectF(main.findChild<QPushButton*>(QStringLiteral("buttonShow"))->geometry()).center()));
+
+    ShowWindow window(ReaderOf({{"night.asc", testing::SmallShow()}}), {}, &ui);
+    const QPointF inside(window.width() / 2.0, window.height() / 2.0);
+    QVERIFY(drag_enter_accepted(window, inside));
+    QSignalSpy ended(&window, &ShowWindow::ReadingEnded);
+    QDropEvent drop(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &drop);
+    QVERIFY(ended.wait(20000));
+    QCOMPARE(window.windowTitle(), QStringLiteral("night.asc - Quill show 002.1"));
+
+    QMimeData letter;
+    letter.setUrls({QUrl::fromLocalFile(QStringLiteral("/shows/letter.doc"))});
+    QDragEnterEvent enter(inside.toPoint(), Qt::CopyAction, &letter, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &enter);
+    QVERIFY(!enter.isAccepted());
+  }
 };
 
 QTEST_MAIN(ShowWindowTest)
