@@ -36,14 +36,6 @@ constexpr CommandButton kCommandButtons[] = {
     {CommandId::kTextToR8, "ASCII --->Halcyon / R8", 87},
 };
 
-// The one local file a drag carries, if that is all it carries.
-std::optional<QString> SingleLocalFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls()) return std::nullopt;
-  const QList<QUrl> urls = data->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
-  return urls.first().toLocalFile();
-}
-
 QLabel* AddPicture(QWidget& window, const char* name, const QImage& picture, QPoint position) {
   auto* label = new QLabel(&window);
   label->setObjectName(QString::fromLatin1(name));

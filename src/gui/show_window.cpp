@@ -108,13 +108,6 @@ QWidget* Titled(const QString& title, QWidget* view, QWidget* parent) {
   return box;
 }
 
-std::optional<QString> SingleLocalFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls()) return std::nullopt;
-  const QList<QUrl> urls = data->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
-  return urls.first().toLocalFile();
-}
-
 QString TargetText(ConversionTarget target) {
   switch (target) {
     case ConversionTarget::kShowText:
@@ -484,12 +477,13 @@ void ShowWindow::LoadedShows() {
   } else if (a_ != nullptr) {
     status_->setText(QStringLiteral("%1 could not be read").arg(QFileInfo(ToQString(a_->path)).fileName()));
   } else {
-    status_->setText(QStringLiteral("Open a show or drop one here / Ouvrez un spectacle"));
+    status_->setText(QStringLiteral("Open a show or drop one here / Ouvrez ou déposez un spectacle ici"));
   }
   FillCueLists();
   ShowShowWide();
   if (filter_->rowCount() > 0) {
     cue_table_->setCurrentIndex(filter_->index(0, CueTableModel::kCue));
+    if (pages_->currentIndex() == 0 && !filter_text_->hasFocus()) cue_table_->setFocus();
   } else {
     ShowSelectedCue();
   }
