@@ -23,6 +23,7 @@
 
 #include "commands/batch.h"
 #include "commands/commands.h"
+#include "commands/environment.h"
 #include "gui/about_box.h"
 #include "gui/artwork.h"
 #include "gui/conversion_window.h"
@@ -143,6 +144,8 @@ bool WriteScreenshots(const QString& directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before Qt starts: the show window's import accounts run imports in TEMP.
+  ustconv::EnsureTempDirectory();
   QApplication application(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() == 3 && arguments[1] == QLatin1String("--icons")) return WriteIcons(arguments[2]) ? 0 : 1;

@@ -13,9 +13,19 @@ namespace {
 std::vector<ImportReport> ImportReports(const std::string& path) {
   std::vector<ImportReport> reports;
   const Converters converters = ShowConverters();
-  for (const auto& [family, name] : {std::pair{ShowFamily::kQuill, "Quill"}, std::pair{ShowFamily::kR8, "R8"}}) {
+  for (const auto& [family, name] : {std::pair{ShowFamily::kQuill, "a Quill"}, std::pair{ShowFamily::kR8, "an R8"}}) {
     const CheckResult result = CheckShowText(path, family, converters);
-    reports.push_back({name, result.status == kStatusSuccess, result.account.Report()});
+    const bool imports = result.status == kStatusSuccess;
+    std::string outcome = "would import";
+    if (imports && result.account.LeftSomethingBehind()) outcome += ", leaving the above behind";
+    if (!imports) {
+      std::string why;
+      for (char c : result.messages) why += c == '\n' || c == '\r' ? ' ' : c;
+      const std::size_t first = why.find_first_not_of(' ');
+      why = first == std::string::npos ? "no message" : why.substr(first, why.find_last_not_of(' ') - first + 1);
+      outcome = "would fail (status " + std::to_string(result.status) + "): " + why;
+    }
+    reports.push_back({name, imports, result.account.Report(), outcome});
   }
   return reports;
 }

@@ -15,9 +15,10 @@
 namespace ustconv {
 
 struct ImportReport {
-  std::string family;  // "Quill", "R8"
+  std::string family;  // "a Quill", "an R8"
   bool would_import = false;
-  std::string report;  // as `ustconv check` prints it
+  std::string report;   // as `ustconv check` prints it
+  std::string outcome;  // "would import", or "would fail (status N): why", as `ustconv check` ends
 };
 
 struct LoadedShow {

@@ -367,8 +367,8 @@ QWidget* ShowWindow::BuildCuePage() {
   state_tabs->addTab(channel_grid_, QStringLiteral("C&hannels"));
   state_tabs->addTab(MakeTable(scrollers_, "cueScrollers", QStringLiteral("Scrollers of the cue"), state_tabs),
                      QStringLiteral("&Scrollers"));
-  state_tabs->addTab(MakeTree(spots_, "cueSpots", QStringLiteral("Spots of the cue"), state_tabs),
-                     QStringLiteral("Sp&ots"));
+  spots_view_ = MakeTree(spots_, "cueSpots", QStringLiteral("Spots of the cue"), state_tabs);
+  state_tabs->addTab(spots_view_, QStringLiteral("Sp&ots"));
   state_tabs->addTab(MakeTable(parts_, "cueParts", QStringLiteral("Parts of the cue"), state_tabs),
                      QStringLiteral("P&arts"));
   state_layout->addWidget(state_tabs, 1);
@@ -518,9 +518,11 @@ void ShowWindow::ShowShowWide() {
   QString report;
   if (a_ != nullptr) {
     for (const ImportReport& account : a_->import_reports) {
+      // As `ustconv check TEXT --family ...` prints it, one family after the other.
+      if (!report.isEmpty()) report += QStringLiteral("\n");
       report += QStringLiteral("%1 as %2 show:\n").arg(ToQString(a_->path), QString::fromStdString(account.family));
       report += QString::fromLatin1(account.report.c_str());
-      report += account.would_import ? QStringLiteral("would import\n\n") : QStringLiteral("would fail\n\n");
+      report += QString::fromLatin1(account.outcome.c_str()) + QStringLiteral("\n");
     }
   }
   import_report_->setPlainText(report);
@@ -553,6 +555,7 @@ void ShowWindow::ShowSelectedCue() {
   channel_grid_->grid().SetCues(&cue, owner.channels, row->a != nullptr ? row->b : nullptr, row->channels);
   FillCueScrollers(*scrollers_, &cue);
   FillCueSpots(*spots_, &cue, owner);
+  spots_view_->expandAll();
   FillCueParts(*parts_, &cue);
   QString heading = QStringLiteral("Cue %1 (list %2)").arg(QString::fromLatin1(cue.number.c_str())).arg(row->list);
   if (!cue.label.empty()) heading += QStringLiteral("  \"%1\"").arg(QString::fromLatin1(cue.label.c_str()));

@@ -111,6 +111,7 @@ class ShowWindow final : public QMainWindow {
   ChannelGrid* channel_grid_;
   QStandardItemModel* scrollers_;
   QStandardItemModel* spots_;
+  QTreeView* spots_view_;
   QStandardItemModel* parts_;
   QTabWidget* pages_;
   QStandardItemModel* patch_;

@@ -179,11 +179,17 @@ class ShowExamplesTest : public QObject {
     auto* pages = window.findChild<QTabWidget*>(QStringLiteral("showPages"));
     auto* report = window.findChild<QPlainTextEdit*>(QStringLiteral("importReport"));
     QCOMPARE(pages->isTabVisible(pages->indexOf(report)), name.endsWith(QLatin1String(".ust")));
-    if (name.endsWith(QLatin1String(".ust"))) {
-      const QString text_report = report->toPlainText();
-      QVERIFY(text_report.contains(source + QStringLiteral(" as Quill show:\n")));
-      QVERIFY(text_report.contains(source + QStringLiteral(" as R8 show:\n")));
-      QCOMPARE(text_report.count(QStringLiteral("would import\n")), 2);
+    const QByteArray cli = qgetenv("USTCONV_CLI");
+    if (name.endsWith(QLatin1String(".ust")) && !cli.isEmpty()) {
+      QString checked;
+      for (const char* family : {"quill", "r8"}) {
+        QProcess check;
+        check.start(QString::fromLocal8Bit(cli), {QStringLiteral("check"), source, QStringLiteral("--family"),
+                                                   QString::fromLatin1(family)});
+        QVERIFY(check.waitForFinished(60000));
+        checked += (checked.isEmpty() ? QString() : QStringLiteral("\n")) + QString::fromLatin1(check.readAllStandardOutput());
+      }
+      QCOMPARE(report->toPlainText().trimmed(), checked.trimmed());
     }
 
     QAbstractItemModel& patch = *window.findChild<QTableView*>(QStringLiteral("patchTable"))->model();
