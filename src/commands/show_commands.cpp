@@ -62,7 +62,7 @@ CommandOutput ShowCommand(FileSystem& files, const std::string& path, const Show
       whole.cue_lists.push_back(std::move(list));
       output.out = show::ShowJson(whole);
     } else {
-      output.out = show::CueState(show, found.list, *found.cue);
+      output.out = show::CueState(found.list, *found.cue);
     }
     return output;
   }

@@ -104,6 +104,8 @@ class DestinationInMemory final : public FileSystem {
 
   // What the export wrote, as it would be on disk.
   std::string& text() { return text_; }
+  // Room for a text of about `size` bytes, so that it is not copied as it grows.
+  void Expect(std::size_t size) { text_.reserve(size); }
 
  private:
   FileSystem& files_;
@@ -139,33 +141,6 @@ std::string OneLine(std::string_view message) {
   const std::size_t first = line.find_first_not_of(' ');
   const std::size_t last = line.find_last_not_of(' ');
   return first == std::string::npos ? std::string() : line.substr(first, last - first + 1);
-}
-
-// Bytes of a file as text mode reads them, in place: CR LF becomes LF, a
-// lone CR stays, a Ctrl-Z ends the text.
-std::string_view InTextMode(std::string& bytes) {
-  if (const void* stop = std::memchr(bytes.data(), '\x1A', bytes.size())) {
-    bytes.resize(static_cast<std::size_t>(static_cast<const char*>(stop) - bytes.data()));
-  }
-  char* const begin = bytes.data();
-  const char* const end = begin + bytes.size();
-  const char* from = begin;
-  char* to = begin;
-  while (from < end) {
-    const void* found = std::memchr(from, '\r', static_cast<std::size_t>(end - from));
-    const char* cr = found ? static_cast<const char*>(found) : end;
-    if (to != from) std::memmove(to, from, static_cast<std::size_t>(cr - from));
-    to += cr - from;
-    from = cr;
-    if (from == end) break;
-    // A CR before an LF goes; a lone CR stays.
-    if (from + 1 < end && from[1] == '\n') {
-      ++from;
-    } else {
-      *to++ = *from++;
-    }
-  }
-  return std::string_view(begin, static_cast<std::size_t>(to - begin));
 }
 
 // A line starts at `at` whose keyword is `keyword` (upper case, then a
@@ -386,6 +361,14 @@ ShowReading ReadShowFile(FileSystem& files, const std::string& path) {
   }
   // A show file: its own export, into memory, then its dialect.
   DestinationInMemory memory_files(files);
+  {
+    // The text takes less than twice the bytes of the cue file.
+    InputFailure ignored;
+    if (std::unique_ptr<InputFile> cue_file = files.OpenInput(path, kMaxShowFileSize, ignored)) {
+      const std::uint64_t size = std::min<std::uint64_t>(cue_file->size_hint(), std::uint64_t{1} << 30);
+      memory_files.Expect(static_cast<std::size_t>(size) * 2 + 65536);
+    }
+  }
   CollectedMessages messages;
   NoProgress progress;
   const std::string text_path = "\x01memory/show.ust";
@@ -398,7 +381,9 @@ ShowReading ReadShowFile(FileSystem& files, const std::string& path) {
     if (reading.messages.empty()) reading.error += "cannot be read (status " + std::to_string(status) + ")";
     return reading;
   }
-  const std::string_view text = InTextMode(memory_files.text());
+  // The export's own text needs no text mode: it has no Ctrl-Z and no lone
+  // CR, and the dialect readers end a line at its CR.
+  const std::string_view text = memory_files.text();
   show::Show show = *form == ReadForm::kQuillShow
                         ? ReadInPieces(text, [](std::string_view piece) { return quill::ReadShowText(piece); })
                         : ReadInPieces(text, [](std::string_view piece) { return r8::ReadShowText(piece); });

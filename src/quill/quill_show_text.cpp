@@ -55,19 +55,8 @@ class EntryLine {
   int count_ = 0;
 };
 
-// "3, 4, 7".
-std::string ListOf(const std::set<unsigned>& numbers) {
-  std::string list;
-  for (unsigned number : numbers) {
-    if (!list.empty()) list += ", ";
-    list += std::to_string(number);
-  }
-  return list;
-}
-
-std::string Plural(std::string_view noun, std::size_t count) {
-  return std::string(noun) + (count > 1 ? "s " : " ");
-}
+using show::dialect::ListOf;
+using show::dialect::Plural;
 
 bool IsZeroCue(std::string_view number) { return number.find_first_not_of("0.:") == std::string_view::npos; }
 
@@ -204,16 +193,7 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
         return !QuillSlotOfR8Section(section->second).has_value();
       });
     }
-    if (cue == nullptr) return;
-    for (show::Part& part : cue->parts) {
-      std::erase_if(part.spot_values, [&](const show::SpotAttribute& value) {
-        auto spot = std::find_if(spots.begin(), spots.end(),
-                                 [&](const show::SpotValues& values) { return values.spot == value.spot; });
-        return spot == spots.end() ||
-               std::none_of(spot->attributes.begin(), spot->attributes.end(),
-                            [&](const show::NumberedLevel& kept) { return kept.number == value.attribute; });
-      });
-    }
+    if (cue != nullptr) show::dialect::DropLostPartMembers(*cue);
   };
 
   for (show::CueList& list : show.cue_lists) {
@@ -224,10 +204,6 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
       NameLinkAndLoop(cue, not_carried);
       KeepUpTo(cue.channels, kept_channels, &channels_left_out);
       KeepUpTo(cue.scrollers, kept_scrollers, nullptr);
-      for (show::Part& part : cue.parts) {
-        std::erase_if(part.channels, [&](unsigned number) { return number > kept_channels; });
-        std::erase_if(part.scrollers, [&](unsigned number) { return number > kept_scrollers; });
-      }
       fit_spots(cue.spots, &cue);
     }
   }

@@ -67,19 +67,8 @@ void NameWhatTheImportSkips(const show::Show& show, show::dialect::NotCarried& n
   }
 }
 
-// "3, 4, 7".
-std::string ListOf(const std::set<unsigned>& numbers) {
-  std::string list;
-  for (unsigned number : numbers) {
-    if (!list.empty()) list += ", ";
-    list += std::to_string(number);
-  }
-  return list;
-}
-
-std::string Plural(std::string_view noun, std::size_t count) {
-  return std::string(noun) + (count > 1 ? "s " : " ");
-}
+using show::dialect::ListOf;
+using show::dialect::Plural;
 
 // A show of another family made fit for the R8 import: spots whose device
 // is none or has no definition would end that import, so their values are
@@ -129,16 +118,7 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
       });
       return false;
     });
-    if (cue == nullptr) return;
-    for (show::Part& part : cue->parts) {
-      std::erase_if(part.spot_values, [&](const show::SpotAttribute& value) {
-        auto spot = std::find_if(spots.begin(), spots.end(),
-                                 [&](const show::SpotValues& values) { return values.spot == value.spot; });
-        return spot == spots.end() ||
-               std::none_of(spot->attributes.begin(), spot->attributes.end(),
-                            [&](const show::NumberedLevel& kept) { return kept.number == value.attribute; });
-      });
-    }
+    if (cue != nullptr) show::dialect::DropLostPartMembers(*cue);
   };
   for (show::CueList& list : show.cue_lists) {
     for (show::Cue& cue : list.cues) fit_spots(cue.spots, &cue);
@@ -177,6 +157,7 @@ show::Show ExpectedAfterImport(const show::Show& written, show::dialect::NotCarr
         one_percent = one_percent || lost;
         return lost;
       });
+      show::dialect::DropLostPartMembers(cue);
       if (cue.label.size() > kCueTextLimit) cue.label.resize(kCueTextLimit);
     }
   }

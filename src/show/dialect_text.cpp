@@ -21,18 +21,18 @@ std::optional<unsigned> DigitValue(char c) {
   return std::nullopt;
 }
 
-// IsTokenSeparator as a table, looked at inline for every character of a text.
-constexpr auto kSeparators = [] {
-  std::array<bool, 256> table{};
-  for (unsigned char c : std::string_view(" \t\b,/<>=@")) table[c] = true;
-  return table;
-}();
-
-bool Separates(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
-
 }  // namespace
 
 std::string_view Line::rest() const { return TextAfterFirstWord(raw, true); }
+
+// The scanner's separators, looked up by byte.
+const std::array<bool, 256> kSeparators = [] {
+  std::array<bool, 256> separators{};
+  for (std::size_t c = 0; c < separators.size(); ++c) separators[c] = IsTokenSeparator(static_cast<char>(c));
+  return separators;
+}();
+
+bool Separates(char c) { return kSeparators[static_cast<unsigned char>(c)]; }
 
 void Split(std::string_view raw, Line& line) {
   line.raw = raw;
@@ -236,9 +236,13 @@ class TextReading {
   bool Take(const Line& line) {
     const std::string& keyword = line.keyword;
     if (keyword.empty()) return true;
-    // Most lines of a show are a cue's levels.
-    if (cue_ != nullptr && keyword == "CHAN") {
+    // The lines of most of a text first.
+    if (cue_ != nullptr && (keyword == "CHAN" || keyword == "$$SCROLLER")) {
       ReadCueLine(line);
+      return true;
+    }
+    if (keyword == "$$SPOT") {
+      ReadSpot(line);
       return true;
     }
     if (keyword == "ENDDATA") return false;
@@ -488,24 +492,27 @@ void ExpectNoSpotPatch(Show& show) {
   for (unsigned spot = 1; spot <= show.spots; ++spot) show.spot_patch.push_back({spot, kNoDevice, 0, 1});
 }
 
+void DropLostPartMembers(Cue& cue) {
+  const auto sets = [](const std::vector<NumberedLevel>& levels, unsigned number) {
+    return std::binary_search(levels.begin(), levels.end(), NumberedLevel{number, {}},
+                              [](const NumberedLevel& x, const NumberedLevel& y) { return x.number < y.number; });
+  };
+  for (Part& part : cue.parts) {
+    std::erase_if(part.channels, [&](unsigned channel) { return !sets(cue.channels, channel); });
+    std::erase_if(part.scrollers, [&](unsigned scroller) { return !sets(cue.scrollers, scroller); });
+    std::erase_if(part.spot_values, [&](const SpotAttribute& value) {
+      auto spot = std::lower_bound(cue.spots.begin(), cue.spots.end(), value.spot,
+                                   [](const SpotValues& values, unsigned wanted) { return values.spot < wanted; });
+      return spot == cue.spots.end() || spot->spot != value.spot || !sets(spot->attributes, value.attribute);
+    });
+  }
+}
+
 namespace {
 
 void DropEmptySpotsOf(std::vector<SpotValues>& spots, Cue* cue) {
   std::erase_if(spots, [](const SpotValues& spot) { return spot.attributes.empty(); });
-  if (cue == nullptr) return;
-  for (Part& part : cue->parts) {
-    std::erase_if(part.spot_values, [&](const SpotAttribute& value) {
-      auto spot = std::lower_bound(spots.begin(), spots.end(), value.spot,
-                                   [](const SpotValues& values, unsigned wanted) { return values.spot < wanted; });
-      return spot == spots.end() || spot->spot != value.spot ||
-             std::none_of(spot->attributes.begin(), spot->attributes.end(),
-                          [&](const NumberedLevel& kept) { return kept.number == value.attribute; });
-    });
-    std::erase_if(part.channels, [&](unsigned channel) {
-      return !std::binary_search(cue->channels.begin(), cue->channels.end(), NumberedLevel{channel, {}},
-                                 [](const NumberedLevel& x, const NumberedLevel& y) { return x.number < y.number; });
-    });
-  }
+  if (cue != nullptr) DropLostPartMembers(*cue);
 }
 
 }  // namespace
@@ -516,6 +523,17 @@ void DropEmptySpots(Show& show) {
   }
   for (LibraryEntry& entry : show.libraries) DropEmptySpotsOf(entry.spots, nullptr);
 }
+
+std::string ListOf(const std::set<unsigned>& numbers) {
+  std::string list;
+  for (unsigned number : numbers) {
+    if (!list.empty()) list += ", ";
+    list += std::to_string(number);
+  }
+  return list;
+}
+
+std::string Plural(std::string_view noun, std::size_t count) { return std::string(noun) + (count > 1 ? "s " : " "); }
 
 void NotCarried::Add(std::string phrase) {
   if (std::find(phrases_.begin(), phrases_.end(), phrase) == phrases_.end()) phrases_.push_back(std::move(phrase));

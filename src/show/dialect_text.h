@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -90,8 +91,10 @@ struct WrittenText {
 // The parts of the expected show that both families share: every spot of a
 // show without a spot patch shows with no device (255), dimmer 0 and line
 // 1, as the device file written for it has them; spot values whose spot
-// lost them all lose their palettes too; parts lose the members that went.
+// lost them all lose their palettes too; parts lose the members the cue no
+// longer sets.
 void ExpectNoSpotPatch(Show& show);
+void DropLostPartMembers(Cue& cue);
 void DropEmptySpots(Show& show);
 
 // How a family's dialect differs where the reader has to know.
@@ -132,6 +135,11 @@ class SpotDevices {
 // The patch word of a spot: its dimmer in the low 12 bits, its line less
 // one in the top four.
 std::uint16_t SpotPatchWord(const SpotPatchEntry& spot);
+
+// For the phrases of what is not carried: "3, 4, 7"; the noun and a blank,
+// with an s for more than one ("spots ").
+std::string ListOf(const std::set<unsigned>& numbers);
+std::string Plural(std::string_view noun, std::size_t count);
 
 // Collects what a writer leaves out, each phrase once, in the order found.
 class NotCarried {

@@ -462,7 +462,6 @@ class Comparer {
     std::map<unsigned, std::pair<const Device*, const Device*>> devices;
     for (const Device& device : a_.devices) devices[device.type].first = &device;
     for (const Device& device : b_.devices) devices[device.type].second = &device;
-    static const std::vector<Device> kNone;
     for (const auto& [type, pair] : devices) {
       const std::string what = "device " + Number(type) + ": slot ";
       const std::vector<NumberPair> no_slots;

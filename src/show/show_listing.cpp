@@ -208,6 +208,18 @@ void AppendJsonCue(std::string& out, const Cue& cue) {
   out += "]}";
 }
 
+// About the length of the JSON of cues first to last, for the room of the text.
+std::size_t JsonSizeOf(const std::vector<Cue>& cues, std::size_t first, std::size_t last) {
+  std::size_t size = 0;
+  for (std::size_t j = first; j < last; ++j) {
+    const Cue& cue = cues[j];
+    size += 400 + cue.label.size() + 14 * (cue.channels.size() + cue.scrollers.size());
+    for (const SpotValues& spot : cue.spots) size += 100 + 12 * spot.attributes.size();
+    for (const Part& part : cue.parts) size += 120 + 6 * (part.channels.size() + part.scrollers.size()) + 30 * part.spot_values.size();
+  }
+  return size;
+}
+
 void AppendJsonCueRange(std::string& out, const std::vector<Cue>& cues, std::size_t first, std::size_t last) {
   for (std::size_t j = first; j < last; ++j) {
     if (j != 0) out += ",";
@@ -230,14 +242,25 @@ void AppendJsonCues(std::string& out, const std::vector<Cue>& cues) {
   const std::size_t step = (cues.size() + pieces - 1) / pieces;
   for (std::size_t first = step; first < cues.size(); first += step) {
     later.push_back(std::async(std::launch::async, [&cues, first, step] {
+      const std::size_t last = std::min(cues.size(), first + step);
       std::string piece;
-      piece.reserve(step * 256);
-      AppendJsonCueRange(piece, cues, first, std::min(cues.size(), first + step));
+      piece.reserve(JsonSizeOf(cues, first, last));
+      AppendJsonCueRange(piece, cues, first, last);
       return piece;
     }));
   }
-  AppendJsonCueRange(out, cues, 0, std::min(cues.size(), step));
-  for (std::future<std::string>& piece : later) out += piece.get();
+  std::string head;
+  head.reserve(JsonSizeOf(cues, 0, std::min(cues.size(), step)));
+  AppendJsonCueRange(head, cues, 0, std::min(cues.size(), step));
+  std::vector<std::string> written;
+  std::size_t total = out.size() + head.size();
+  for (std::future<std::string>& piece : later) {
+    written.push_back(piece.get());
+    total += written.back().size();
+  }
+  out.reserve(total + 4096);
+  out += head;
+  for (const std::string& piece : written) out += piece;
 }
 
 void AppendOptional(std::string& out, const std::optional<unsigned>& value) {
@@ -384,8 +407,7 @@ std::string CueListing(const Show& show, std::optional<unsigned> list) {
   return out;
 }
 
-std::string CueState(const Show& show, unsigned list, const Cue& cue) {
-  (void)show;
+std::string CueState(unsigned list, const Cue& cue) {
   std::string out;
   out += "cue ";
   out += cue.number;
@@ -457,7 +479,7 @@ FoundCue FindCue(const Show& show, std::string_view number, std::optional<unsign
 
 std::string ShowJson(const Show& show) {
   std::string out;
-  out.reserve(1024 + show.cue_count() * 256);
+  out.reserve(4096 + 64 * show.patch.size());
   out += "{\"family\": ";
   AppendJsonString(out, show.family);
   out += ", \"from_show_file\": ";

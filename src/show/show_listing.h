@@ -21,7 +21,7 @@ std::string CueListing(const Show& show, std::optional<unsigned> list = std::nul
 
 // The full state of one cue: times, every channel level, scrollers, spots
 // by attribute, parts with their times and members.
-std::string CueState(const Show& show, unsigned list, const Cue& cue);
+std::string CueState(unsigned list, const Cue& cue);
 
 // The cue whose number names `number` (any writing: 12, 12.0) in `list`, or
 // in the first list that has one when `list` is not given.

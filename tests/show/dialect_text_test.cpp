@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "quill/quill_export.h"
+#include "quill/quill_files.h"
 #include "quill/quill_show_text.h"
 #include "r8/r8_export.h"
+#include "r8/r8_export_show.h"
 #include "r8/r8_show_text.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
@@ -215,6 +217,132 @@ TEST(DialectText, ValuesAsWritten) {
   long_fade.cue_lists.push_back({1, {cue_of_long_fade}});
   const std::string text = r8::WriteShowText(long_fade).text;
   EXPECT_NE(text.find("  UP         2:03.4 , 99.9\n"), std::string::npos) << text;
+}
+
+// A Quill show for the R8 import: what would end or mislead that import is
+// left out and named.
+TEST(DialectText, QuillShowWrittenForR8LeavesOutWhatTheImportCannotTakeAndNamesIt) {
+  const show::Show quill_show = quill::ReadShowText(
+      "CONSOLE\t QUILL\n"
+      "SET $SPOTS     3\n"
+      "$INP2CHAN      1<1 2<2 \n"
+      "$DEVICEDEF\t 32  01<01 18<09 \n"
+      "$PATCHSPOT\t1=32<1/1 2=255<17/1 3=7<33/1 \n"
+      "CUE   \t1.0\n"
+      "$$SPOT 01  01@100 09@50 \n"
+      "$$SPOT 01  07@20 POS<02  \n"
+      "$$SPOT 02  01@100 \n"
+      "$$SPOT 02  POS<03  \n"
+      "$$SPOT 03  01@10 \n"
+      "$LIB_P  1.0\n"
+      "TEXT    Front\n"
+      "$$SPOT 01  00@10 09@50 \n"
+      "ENDDATA\n");
+  const show::dialect::WrittenText written = r8::WriteShowText(quill_show);
+  // Attribute 7 is not in device 32's definition: it would land on the
+  // presence byte. In the library entry 00 is slot 0, the presence count.
+  EXPECT_EQ(written.not_carried, (std::vector<std::string>{"the input patch ($INP2CHAN)", "library entry labels",
+                                                           "the values of spots 2, 3 (device none or undefined)",
+                                                           "attribute 7 of spot 1 (not in its device definition)"}));
+  const show::Show r8_show = r8::ReadShowText(written.text);
+  EXPECT_EQ(r8_show.console, "QUILL");  // the R8 import then reads the Quill slot numbers
+  ASSERT_EQ(r8_show.cue_lists.size(), 1u);
+  const show::Cue& cue = r8_show.cue_lists[0].cues.at(0);
+  ASSERT_EQ(cue.spots.size(), 1u);
+  EXPECT_EQ(cue.spots[0].attributes, (std::vector<NumberedLevel>{{1, Percent(100)}, {9, Percent(50)}}));
+  EXPECT_EQ(cue.spots[0].palettes, (show::PaletteReferences{2, 0, 0}));
+  ASSERT_EQ(r8_show.libraries.size(), 1u);
+  EXPECT_EQ(r8_show.libraries[0].spots.at(0).attributes, (std::vector<NumberedLevel>{{9, Percent(50)}}));
+  EXPECT_TRUE(r8_show.input_to_channel.empty());
+  // What the R8 export will show: the library label and 16-bit slot 18 as
+  // section 21.
+  EXPECT_TRUE(written.expected.libraries[0].label.empty());
+  EXPECT_EQ(written.expected.devices.at(0).slots, (std::vector<show::NumberPair>{{1, 1}, {21, 9}}));
+}
+
+// An R8 show for the Quill import: a QUILL show within a Quill show's
+// limits, with the device sections that have a Quill attribute slot.
+TEST(DialectText, R8ShowWrittenForQuillFitsAQuillShow) {
+  const show::Show r8_show = r8::ReadShowText(
+      "CONSOLE\tHALCYONR8\n"
+      "SET CHANNELS   1024\n"
+      "SET $SPOTS     2\n"
+      "SET $SPOTS_S   1\n"
+      "SET $SPOTS_L   1\n"
+      "SET $SCROLLERS 4\n"
+      "PATCH 1        0001<0001@100 1022<0002@100\n"
+      "$PATCHSCRLR 1  0001<0003 0002<0004\n"
+      "$DEVICEDEF     012  01<01 20<07 21<05 \n"
+      "$PATCHSPOT    001=012<101/1 002=005<102/1 \n"
+      "\n"
+      "$QLIST   10\n"
+      "CUE        1.0\n"
+      "  UP         123.4 , 0.5\n"
+      "  LINK       2.0\n"
+      "  CHAN       0001@100 1021@050\n"
+      "  $$SPOT  01 01@100  07@050  05@200  09@010  \n"
+      "  $$SPOT  01  POS<03  \n"
+      "  $$SPOT  02 01@100  \n"
+      "\n"
+      "ENDDATA");
+  const show::dialect::WrittenText written = quill::WriteShowText(r8_show);
+  EXPECT_EQ(written.not_carried,
+            (std::vector<std::string>{"parameter 7 of device 12 (no Quill attribute slot)", "cue links (LINK)",
+                                      "channels 1021, 1022 (above 1020)", "the values of spot 2 (device undefined)",
+                                      "parameter 9 of spot 1 (not in its device definition)"}));
+  // The import reads the list number in hexadecimal.
+  EXPECT_NE(written.text.find("\n$QLIST\t0A\nCUE   \t1.0\n"), std::string::npos) << written.text;
+  EXPECT_NE(written.text.find("\nUP      2:3.4 , 0.5\n"), std::string::npos) << written.text;
+  EXPECT_NE(written.text.find("\nPATCH          1  1<1@100 0<2@100 \n"), std::string::npos) << written.text;
+  EXPECT_NE(written.text.find("\n$PATCHSCRL     1  1<3@100 2<4@100 \n"), std::string::npos) << written.text;
+  const show::Show quill_show = quill::ReadShowText(written.text);
+  EXPECT_EQ(quill_show.console, "QUILL");
+  EXPECT_EQ(quill_show.disk_version, 51u);
+  EXPECT_EQ(quill_show.channels, 1020u);
+  ASSERT_EQ(quill_show.devices.size(), 1u);
+  EXPECT_EQ(quill_show.devices[0].slots, (std::vector<show::NumberPair>{{1, 1}, {18, 5}}));
+  const show::Cue& cue = quill_show.cue_lists.at(0).cues.at(0);
+  EXPECT_EQ(cue.channels, (std::vector<NumberedLevel>{{1, Percent(100)}}));
+  EXPECT_EQ(cue.spots.at(0).attributes, (std::vector<NumberedLevel>{{1, Percent(100)}, {5, Percent(200)}}));
+  // The Quill export shows the low byte of a 16-bit slot; links are not read.
+  const show::Cue& expected = written.expected.cue_lists.at(0).cues.at(0);
+  EXPECT_EQ(expected.spots.at(0).attributes, (std::vector<NumberedLevel>{{1, Percent(100)}, {5, Percent(100)}}));
+  EXPECT_EQ(expected.link, "0.0");
+}
+
+TEST(DialectText, DeviceFilesOfTheWrittenShowHoldItsDevicesAndSpotPatch) {
+  const show::Show show = quill::ReadShowText(
+      "CONSOLE\t QUILL\n"
+      "SET $SPOTS     3\n"
+      "SET $SPOTS_L   3\n"
+      "$DEVICEDEF\t 33  01<01 09<11 18<09 \n"
+      "$DEVICEDEF\t 05  05<05 \n"
+      "$PATCHSPOT\t1=33<101/1 2=5<17/2 3=9<33/1 \n");
+  const std::vector<std::uint8_t> quill_bytes = quill::WriteShowText(show).device_file;
+  const quill::DeviceFile quill_file = quill::ReadDeviceFile(quill_bytes).value();  // whole
+  EXPECT_EQ(quill_file.DeviceType(quill_file.spot_device[0]), 33);  // back at record 1, as 0x21 needs
+  EXPECT_EQ(quill_file.spot_device[0], 1);
+  EXPECT_EQ(quill_file.DeviceType(quill_file.spot_device[1]), 5);
+  EXPECT_EQ(quill_file.DeviceType(quill_file.spot_device[2]), quill::kNoDevice);
+  EXPECT_EQ(quill_file.SpotAttributeNumber(0, 1), 1);
+  EXPECT_EQ(quill_file.SpotAttributeNumber(0, 9), 11);
+  EXPECT_EQ(quill_file.SpotAttributeNumber(0, 18), 9);
+  EXPECT_EQ(quill_file.SpotAttributeNumber(0, 2), quill::kNoAttribute);
+  EXPECT_EQ(quill_file.SpotAttributeNumber(1, 5), 5);
+  EXPECT_EQ(quill_file.spot_patch[0], 101);
+  EXPECT_EQ(quill_file.spot_patch[1], 0x1000 | 17);
+
+  // The R8 import keeps slots 18 and 19 of a Quill text in its 16-bit sections.
+  const std::vector<std::uint8_t> mix_bytes = r8::WriteShowText(show).device_file;
+  const r8::MixTables mix = r8::ReadMixTables(mix_bytes).value();  // whole
+  EXPECT_EQ(mix.spot_count, 3);
+  EXPECT_EQ(mix.DeviceType(mix.DeviceRecordOf(0)), 33);
+  EXPECT_EQ(mix.Parameter(mix.DeviceRecordOf(0), 9), 11);
+  EXPECT_EQ(mix.Parameter(mix.DeviceRecordOf(0), 21), 9);
+  EXPECT_EQ(mix.Parameter(mix.DeviceRecordOf(0), 18), r8::kNoParameter);
+  EXPECT_EQ(mix.DeviceType(mix.DeviceRecordOf(1)), 5);
+  EXPECT_EQ(mix.DeviceType(mix.DeviceRecordOf(2)), r8::kNoDevice);
+  EXPECT_EQ(mix.spot_patch[1], 0x1000 | 17);
 }
 
 }  // namespace
