@@ -231,7 +231,7 @@ ShowWindow::ShowWindow(ShowLoader loader, Converters converters, QtUserInterface
   import_report_ = MakeText("importReport", QStringLiteral("What each family's import would take"), pages_);
   pages_->addTab(import_report_, QStringLiteral("&Import"));
   differences_ = MakeText("differences", QStringLiteral("Differences"), pages_);
-  pages_->addTab(differences_, QStringLiteral("Di&fferences"));
+  pages_->addTab(differences_, QStringLiteral("Diff&erences"));
   setCentralWidget(pages_);
 
   status_ = new QLabel(this);
@@ -308,7 +308,7 @@ QWidget* ShowWindow::BuildCuePage() {
   auto* layout = new QVBoxLayout(page);
 
   auto* choices = new QHBoxLayout;
-  auto* list_label = new QLabel(QStringLiteral("Cue &list:"), page);
+  auto* list_label = new QLabel(QStringLiteral("C&ue list:"), page);
   list_choice_ = new QComboBox(page);
   list_choice_->setObjectName(QStringLiteral("cueListChoice"));
   list_choice_->setAccessibleName(QStringLiteral("Cue list"));
@@ -366,9 +366,9 @@ QWidget* ShowWindow::BuildCuePage() {
   channel_grid_ = new ChannelGrid(state_tabs);
   state_tabs->addTab(channel_grid_, QStringLiteral("C&hannels"));
   state_tabs->addTab(MakeTable(scrollers_, "cueScrollers", QStringLiteral("Scrollers of the cue"), state_tabs),
-                     QStringLiteral("&Scrollers"));
+                     QStringLiteral("Sc&rollers"));
   spots_view_ = MakeTree(spots_, "cueSpots", QStringLiteral("Spots of the cue"), state_tabs);
-  state_tabs->addTab(spots_view_, QStringLiteral("Sp&ots"));
+  state_tabs->addTab(spots_view_, QStringLiteral("&Spots"));
   state_tabs->addTab(MakeTable(parts_, "cueParts", QStringLiteral("Parts of the cue"), state_tabs),
                      QStringLiteral("P&arts"));
   state_layout->addWidget(state_tabs, 1);

@@ -280,6 +280,31 @@ class ShowWindowTest : public QObject {
     QCOMPARE(offered, targets);
   }
 
+  // The keyboard reaches the filter, the pages and the cue's views.
+  void keyboardReachesTheViews() {
+    ScriptedUserInterface ui;
+    ShowWindow window(ReaderOf({{"c0021.cue", testing::SmallShow()}}), {}, &ui);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(OpenAndWait(window, QStringLiteral("/shows/c0021.cue")));
+    QTRY_VERIFY(CueTable(window).hasFocus());
+    auto* filter = window.findChild<QLineEdit*>(QStringLiteral("cueFilter"));
+    QTest::keyClick(&window, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(filter->hasFocus());
+    QTest::keyClicks(filter, QStringLiteral("storm"));
+    QCOMPARE(CueTable(window).model()->rowCount(), 1);
+    auto* pages = window.findChild<QTabWidget*>(QStringLiteral("showPages"));
+    QTest::keyClick(&window, Qt::Key_P, Qt::AltModifier);
+    QCOMPARE(pages->currentIndex(), 1);
+    QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+    QCOMPARE(pages->currentIndex(), 0);
+    auto* states = window.findChild<QTabWidget*>(QStringLiteral("cueStateTabs"));
+    QTest::keyClick(&window, Qt::Key_S, Qt::AltModifier);
+    QCOMPARE(states->tabText(states->currentIndex()), QStringLiteral("&Spots"));
+    QTest::keyClick(&window, Qt::Key_U, Qt::AltModifier);
+    QVERIFY(window.findChild<QComboBox*>(QStringLiteral("cueListChoice"))->hasFocus());
+  }
+
   // Every view of the window has a name for screen readers.
   void everyViewHasAnAccessibleName() {
     ScriptedUserInterface ui;
