@@ -285,6 +285,7 @@ class ShowWindowTest : public QObject {
     ScriptedUserInterface ui;
     ShowWindow window(ReaderOf({{"c0021.cue", testing::SmallShow()}}), {}, &ui);
     window.show();
+    window.activateWindow();  // an X server without a window manager activates nothing by itself
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QVERIFY(OpenAndWait(window, QStringLiteral("/shows/c0021.cue")));
     QTRY_VERIFY(CueTable(window).hasFocus());
