@@ -623,11 +623,16 @@ void ShowWindow::ConvertTo(ConversionTarget target) {
           : converters_;
   ConversionFromWindow conversion(*ui_, source);
   const std::optional<ConversionStatus> status = RunCommand(command, conversion, converters);
-  // What was written, beside what was read: a plain USITT text holds one
-  // cue list and no devices, so it is not set beside the show.
-  if (status == kStatusSuccess && target != ConversionTarget::kPlainUsitt && !conversion.destination.empty()) {
-    CompareWith(ToQString(conversion.destination));
-  }
+  // What was written, beside what was read. A plain USITT text holds one cue
+  // list and no devices; a show an import wrote has no device file, without
+  // which its spots cannot be read back (an R8 show not at all): neither is
+  // set beside the show.
+  if (status != kStatusSuccess || target == ConversionTarget::kPlainUsitt || conversion.destination.empty()) return;
+  const QFileInfo written(ToQString(conversion.destination));
+  const bool has_device_file =
+      QFileInfo::exists(written.path() + QLatin1Char('/') + written.completeBaseName() + QStringLiteral(".MIX")) ||
+      QFileInfo::exists(written.path() + QLatin1Char('/') + written.completeBaseName() + QStringLiteral(".mix"));
+  if (CommandInfoFor(command).flow == CommandFlow::kExport || has_device_file) CompareWith(written.filePath());
 }
 
 void ShowWindow::ChooseAndOpen() {

@@ -307,6 +307,25 @@ class ShowExamplesTest : public QObject {
              QStringLiteral("A: c0021.cue, B: c0021.ust. 4 of 4 cues play the same"));
   }
 
+  // "Convert to..." of a text imports it; the show written has no device
+  // file to read its spots back with, so it is not set beside the text.
+  void importFromTheWindow() {
+    QTemporaryDir folder;
+    const QString text = folder.filePath(QStringLiteral("v0011.ust"));
+    QVERIFY(QFile::copy(ExampleFile(QStringLiteral("v0011.ust")), text));
+    ScriptedUserInterface ui;
+    ShowWindow window(DefaultShowLoader(), ShowConverters(), &ui);
+    QVERIFY(OpenAndWait(window, text));
+    testing::ModalAnswer answer([](QWidget& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("button1"))->click(); });
+    window.ConvertTo(ConversionTarget::kR8Show);
+    QVERIFY(answer.answered());
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("v0011.cue"))));
+    QCOMPARE(ui.messages.size(), std::size_t{1});
+    QCOMPARE(int(ui.messages[0].kind), int(MessageKind::kInformation));  // the completion message alone
+    QVERIFY(!window.reading());
+    QVERIFY(window.shown_b() == nullptr);
+  }
+
   // A generated 10 000-cue show: the window answers clicks while it is read
   // and shows every cue at the end.
   void bigShowWhileReading() {
