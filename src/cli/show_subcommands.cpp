@@ -71,7 +71,7 @@ void AddDiffSubcommand(CLI::App& app, int* exit_status) {
       "One line per difference, grouped by cue list and cue, then the show-wide data (patch, devices,\n"
       "libraries, play text):\n"
       "  cue 2.0 (list 1): channel 4: 100 -> 60\n"
-      "  cue 1.0 (list 1): up time 3.0 -> 3.5\n"
+      "  cue 1.0 (list 1): up time: 3.0 -> 3.5\n"
       "  cue 2.5 (list 1): only in A\n"
       "Differences that come only from what a form can hold (a byte level that a percent level cannot\n"
       "carry, an input patch an R8 show has no place for) follow under 'what the form cannot hold:'.\n"

@@ -452,21 +452,37 @@ class ShowTextWriting {
     constexpr int kItemsPerLine = 12;  // the opener counts as one of them
     for (const show::Device& device : show_.devices) {
       int count = 0;
-      auto opener = [&] {
+      const auto opener_when_due = [&] {
+        if (count % kItemsPerLine != 0) return;
         out_ += "\n$DEVICEDEF\t ";
         AppendPadded(out_, device.type, 2);
         out_ += "  ";
         ++count;
       };
-      for (const show::NumberPair& slot : device.slots) {
-        if (count % kItemsPerLine == 0) opener();
+      const auto entry = [&](const show::NumberPair& slot) {
         AppendPadded(out_, slot.first, 2);
         out_ += '<';
         AppendPadded(out_, slot.second, 2);
         out_ += ' ';
         ++count;
+      };
+      // The opener comes back at the slot where the line is full, whether
+      // or not the slot has an attribute; slots a spot does not have follow.
+      std::vector<bool> written(device.slots.size(), false);
+      for (unsigned position = 1; position < kSlotsPerSpot; ++position) {
+        opener_when_due();
+        for (std::size_t i = 0; i < device.slots.size(); ++i) {
+          if (written[i] || device.slots[i].first != position) continue;
+          if (count % kItemsPerLine == 0) opener_when_due();
+          entry(device.slots[i]);
+          written[i] = true;
+        }
       }
-      if (count == 0) opener();
+      for (std::size_t i = 0; i < device.slots.size(); ++i) {
+        if (written[i]) continue;
+        opener_when_due();
+        entry(device.slots[i]);
+      }
     }
     out_ += '\n';
     EntryLine list(out_, "\n$PATCHSPOT\t", 5);

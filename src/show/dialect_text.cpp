@@ -229,6 +229,18 @@ class TextReading {
   Show Read(std::string_view text) {
     show_.family = std::string(dialect_.family);
     ForEachLine(text, [this](const Line& line) { return Take(line); });
+    // A part's members in rising order, as the model has them.
+    for (CueList& list : show_.cue_lists) {
+      for (Cue& cue : list.cues) {
+        for (Part& part : cue.parts) {
+          for (std::vector<unsigned>* numbers : {&part.channels, &part.scrollers}) {
+            std::sort(numbers->begin(), numbers->end());
+            numbers->erase(std::unique(numbers->begin(), numbers->end()), numbers->end());
+          }
+          std::stable_sort(part.spot_values.begin(), part.spot_values.end());
+        }
+      }
+    }
     return std::move(show_);
   }
 
@@ -394,7 +406,9 @@ class TextReading {
         if (part_ != nullptr) (channels ? part_->channels : part_->scrollers).push_back(number);
       }
     } else if (keyword == "PART") {
-      part_ = &PartNumbered(NumberAt(line, 1));
+      // Part 0 is the cue itself.
+      const unsigned number = NumberAt(line, 1);
+      part_ = number == 0 ? nullptr : &PartNumbered(number);
       part_timed_ = false;
     } else if (keyword == "$$PTIME") {
       // Each part section ends with its times; times without a PART line

@@ -166,7 +166,7 @@ TEST(DialectText, R8ExampleModelHoldsWhatTheTextSays) {
   EXPECT_EQ(split.parts[0].channels, (std::vector<unsigned>{1, 2, 3, 4, 5}));
   EXPECT_EQ(split.parts[1].timing, (show::Timing{125, 30}));
   EXPECT_EQ(split.parts[1].scrollers, (std::vector<unsigned>{3}));
-  EXPECT_EQ(split.parts[1].spot_values, (std::vector<show::SpotAttribute>{{4, 1}, {4, 30}, {4, 10}}));
+  EXPECT_EQ(split.parts[1].spot_values, (std::vector<show::SpotAttribute>{{4, 1}, {4, 10}, {4, 30}}));
   EXPECT_EQ(split.channels.size(), 8u);
 
   const show::Cue& looped = CueOf(show, 1, "4.5");

@@ -49,6 +49,29 @@ TEST(ShowReading, ALongTextReadInPiecesIsTheShowOfOneReading) {
   EXPECT_TRUE(pieces == whole);
 }
 
+std::string Example(const std::string& name);
+
+TEST(ShowReading, ALongR8TextReadInPiecesIsTheShowOfOneReading) {
+  // The example's cues over and over, its library entries after them.
+  std::string example = Example("v0011.ust");
+  std::string text;
+  for (char c : example) {
+    if (c != '\r') text += c;
+  }
+  const std::size_t cues = text.find("$QLIST");
+  const std::size_t libraries = text.find("$LIB_P");
+  ASSERT_NE(cues, std::string::npos);
+  ASSERT_NE(libraries, std::string::npos);
+  std::string long_text = text.substr(0, cues);
+  while (long_text.size() < (std::size_t{6} << 20)) long_text += text.substr(cues, libraries - cues);
+  long_text += text.substr(libraries);
+  const show::Show whole = r8::ReadShowText(long_text);
+  const show::Show pieces = ReadTextIntoModel(long_text);
+  EXPECT_GT(pieces.cue_count(), 10000u);
+  EXPECT_EQ(pieces.libraries.size(), 3u);
+  EXPECT_TRUE(pieces == whole);
+}
+
 TEST(ShowReading, TheFormByNameAndTheDialectByConsoleLine) {
   EXPECT_EQ(ReadFormOf("shows/C0021.CUE"), ReadForm::kQuillShow);
   EXPECT_EQ(ReadFormOf("v0011.cue"), ReadForm::kR8Show);
