@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ustconv-gui --view FILE on a real X server (run under xvfb-run): for each
 # example and for a generated 10 000-cue show, a window appears whose
-# caption names the file and the show's form and number.
+# caption names the file and the show's form and number; with --compare B,
+# both.
 #   view_test.sh USTCONV_GUI EXAMPLES_DIR [MAKE_BIG_SHOW]
 set -u
 gui=$(realpath "$1")
@@ -27,7 +28,8 @@ caption_appears() {
 
 view() {
   local file=$1 caption=$2
-  "$gui" --view "$file" >"$work/out" 2>&1 &
+  shift 2
+  "$gui" --view "$file" "$@" >"$work/out" 2>&1 &
   pid=$!
   caption_appears "$caption" || fail "$file: no window \"$caption\": $(xwininfo -root -children 2>/dev/null | grep -o '"[^"]*"' | tr '\n' ' ') $(cat "$work/out")"
   kill "$pid" 2>/dev/null
@@ -39,6 +41,8 @@ view "$examples/c0021.cue" "c0021.cue - Quill show 002.1"
 view "$examples/v0021.cue" "v0021.cue - R8 show 002.1"
 view "$examples/c0011.ust" "c0011.ust - Quill show text, show 001.1"
 view "$examples/v0011.ust" "v0011.ust - R8 show text, show 001.1"
+view "$examples/c0011.ust" "c0011.ust - Quill show text, show 001.1  <>  v0011.ust - R8 show text, show 001.1" \
+  --compare "$examples/v0011.ust"
 if [ -n "$make_big_show" ]; then
   "$make_big_show" quill 10000 "$work/c0420" >/dev/null || fail "make_big_show"
   view "$work/c0420.ust" "c0420.ust - Quill show text, show 042.0"
