@@ -26,6 +26,7 @@ struct DiffArguments {
 
 int Print(const CommandOutput& output) {
   std::fwrite(output.out.data(), 1, output.out.size(), stdout);
+  for (const std::string& piece : output.more_out) std::fwrite(piece.data(), 1, piece.size(), stdout);
   std::fflush(stdout);
   std::fwrite(output.err.data(), 1, output.err.size(), stderr);
   return output.status;

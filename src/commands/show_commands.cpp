@@ -68,7 +68,7 @@ CommandOutput ShowCommand(FileSystem& files, const std::string& path, const Show
   }
   if (options.json) {
     if (!options.list) {
-      output.out = show::ShowJson(show);
+      output.more_out = show::ShowJsonPieces(show);
     } else {
       show::Show listed = show;
       std::erase_if(listed.cue_lists, [&](const show::CueList& list) { return list.number != *options.list; });

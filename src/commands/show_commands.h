@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "binary/file_system.h"
 
@@ -13,6 +14,7 @@ namespace ustconv {
 struct CommandOutput {
   int status = 0;
   std::string out;  // data, for standard output
+  std::vector<std::string> more_out;  // data that follows `out`, in pieces
   std::string err;  // messages, for standard error
 };
 

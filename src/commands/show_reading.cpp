@@ -61,18 +61,33 @@ class NoProgress final : public ProgressSink {
   void Step() override {}
 };
 
+// Told of a text as an export writes it.
+class TextWatcher {
+ public:
+  // After each write: the text so far.
+  virtual void Written(std::string_view text) = 0;
+  // Before the text may move in memory: nothing may look at it after this.
+  virtual void Moving() = 0;
+
+ protected:
+  ~TextWatcher() = default;
+};
+
 // A destination held in a string of the caller's.
 class StringOutput final : public StagedOutput {
  public:
-  explicit StringOutput(std::string& into) : into_(into) {}
+  StringOutput(std::string& into, TextWatcher* watcher) : into_(into), watcher_(watcher) {}
   void Write(std::span<const std::uint8_t> bytes) override {
+    if (watcher_ != nullptr && into_.size() + bytes.size() > into_.capacity()) watcher_->Moving();
     into_.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (watcher_ != nullptr) watcher_->Written(into_);
   }
   bool Finish() override { return true; }
   bool Commit() override { return true; }
 
  private:
   std::string& into_;
+  TextWatcher* watcher_;
 };
 
 // Reads through the caller's files and keeps the export's destination in
@@ -86,7 +101,7 @@ class DestinationInMemory final : public FileSystem {
   }
   std::unique_ptr<StagedOutput> StageOutput(const std::string&) override {
     text_.clear();
-    return std::make_unique<StringOutput>(text_);
+    return std::make_unique<StringOutput>(text_, watcher_);
   }
   std::unique_ptr<OutputFile> CreateWorkFile(const std::string& path) override {
     return memory_.CreateWorkFile(path);
@@ -106,11 +121,13 @@ class DestinationInMemory final : public FileSystem {
   std::string& text() { return text_; }
   // Room for a text of about `size` bytes, so that it is not copied as it grows.
   void Expect(std::size_t size) { text_.reserve(size); }
+  void Watch(TextWatcher* watcher) { watcher_ = watcher; }
 
  private:
   FileSystem& files_;
   MemoryFiles memory_;
   std::string text_;
+  TextWatcher* watcher_ = nullptr;
 };
 
 // The whole text of an input in text mode; nothing with `failure` set.
@@ -169,6 +186,44 @@ std::size_t EndOfData(std::string_view text) {
   return text.size();
 }
 
+// Puts the show of a piece of a text after the show of the text before it.
+void AppendPiece(show::Show& show, show::Show piece) {
+  for (show::CueList& list : piece.cue_lists) {
+    auto same = std::find_if(show.cue_lists.begin(), show.cue_lists.end(),
+                             [&](const show::CueList& l) { return l.number == list.number; });
+    if (same == show.cue_lists.end()) {
+      show.cue_lists.push_back(std::move(list));
+    } else {
+      same->cues.insert(same->cues.end(), std::make_move_iterator(list.cues.begin()),
+                        std::make_move_iterator(list.cues.end()));
+    }
+  }
+  // What a piece holds besides cues (libraries, and any header line after
+  // the first cue) comes after what the pieces before it hold.
+  auto append = [](auto& to, auto& from) { to.insert(to.end(), from.begin(), from.end()); };
+  append(show.libraries, piece.libraries);
+  append(show.counts, piece.counts);
+  append(show.patch, piece.patch);
+  append(show.scroller_patch, piece.scroller_patch);
+  append(show.scroller_to_channel, piece.scroller_to_channel);
+  append(show.input_to_channel, piece.input_to_channel);
+  append(show.spot_xy, piece.spot_xy);
+  append(show.devices, piece.devices);
+  append(show.spot_patch, piece.spot_patch);
+  auto later_text = [](std::string& to, std::string& from) {
+    if (!from.empty()) to = std::move(from);
+  };
+  later_text(show.manufacturer, piece.manufacturer);
+  later_text(show.console, piece.console);
+  later_text(show.play_text, piece.play_text);
+  if (piece.disk_version) show.disk_version = piece.disk_version;
+  for (auto [to, from] : {std::pair{&show.channels, piece.channels}, {&show.dimmers, piece.dimmers},
+                          {&show.scrollers, piece.scrollers}, {&show.frames, piece.frames},
+                          {&show.spots, piece.spots}, {&show.inputs, piece.inputs}}) {
+    if (from != 0) *to = from;
+  }
+}
+
 // Texts this large are read in pieces on several threads.
 constexpr std::size_t kPieceSize = std::size_t{2} << 20;
 
@@ -206,45 +261,91 @@ show::Show ReadInPieces(std::string_view text, Reader read) {
     later.push_back(std::async(std::launch::async, [&read, piece = pieces[k]] { return read(piece); }));
   }
   show::Show show = read(pieces[0]);
-  for (std::future<show::Show>& piece_show : later) {
-    show::Show piece = piece_show.get();
-    for (show::CueList& list : piece.cue_lists) {
-      auto same = std::find_if(show.cue_lists.begin(), show.cue_lists.end(),
-                               [&](const show::CueList& l) { return l.number == list.number; });
-      if (same == show.cue_lists.end()) {
-        show.cue_lists.push_back(std::move(list));
-      } else {
-        same->cues.insert(same->cues.end(), std::make_move_iterator(list.cues.begin()),
-                          std::make_move_iterator(list.cues.end()));
-      }
-    }
-    // What a piece holds besides cues (libraries, and any header line after
-    // the first cue) comes after what the pieces before it hold.
-    auto append = [](auto& to, auto& from) { to.insert(to.end(), from.begin(), from.end()); };
-    append(show.libraries, piece.libraries);
-    append(show.counts, piece.counts);
-    append(show.patch, piece.patch);
-    append(show.scroller_patch, piece.scroller_patch);
-    append(show.scroller_to_channel, piece.scroller_to_channel);
-    append(show.input_to_channel, piece.input_to_channel);
-    append(show.spot_xy, piece.spot_xy);
-    append(show.devices, piece.devices);
-    append(show.spot_patch, piece.spot_patch);
-    auto later_text = [](std::string& to, std::string& from) {
-      if (!from.empty()) to = std::move(from);
-    };
-    later_text(show.manufacturer, piece.manufacturer);
-    later_text(show.console, piece.console);
-    later_text(show.play_text, piece.play_text);
-    if (piece.disk_version) show.disk_version = piece.disk_version;
-    for (auto [to, from] : {std::pair{&show.channels, piece.channels}, {&show.dimmers, piece.dimmers},
-                            {&show.scrollers, piece.scrollers}, {&show.frames, piece.frames},
-                            {&show.spots, piece.spots}, {&show.inputs, piece.inputs}}) {
-      if (from != 0) *to = from;
-    }
-  }
+  for (std::future<show::Show>& piece : later) AppendPiece(show, piece.get());
   return show;
 }
+
+using DialectReader = show::Show (*)(std::string_view);
+
+// Reads an export's text in pieces while the export is still writing it:
+// each time a piece's worth more has been written, the text up to the next
+// $QLIST line goes to a thread of its own. Finish reads the rest and puts
+// the pieces together.
+class ReadingWhileWritten final : public TextWatcher {
+ public:
+  // Small enough that the last piece is read soon after the export ends.
+  static constexpr std::size_t kWrittenPieceSize = std::size_t{1} << 20;
+
+  explicit ReadingWhileWritten(DialectReader read) : read_(read) {}
+  ReadingWhileWritten(const ReadingWhileWritten&) = delete;
+  ReadingWhileWritten& operator=(const ReadingWhileWritten&) = delete;
+  ~ReadingWhileWritten() { Moving(); }
+
+  void Written(std::string_view text) override {
+    if (stopped_) return;
+    while (text.size() > start_ + kWrittenPieceSize) {
+      std::size_t at = std::max(searched_, start_ + kWrittenPieceSize);
+      std::size_t cut = std::string_view::npos;
+      while ((at = text.find("\n$QLIST", at)) != std::string_view::npos) {
+        // What follows the keyword must be written to tell it whole.
+        if (at + 1 + 6 >= text.size()) break;
+        if (LineStartsWith(text, at + 1, "$QLIST")) {
+          cut = at + 1;
+          break;
+        }
+        ++at;
+      }
+      if (cut == std::string_view::npos) {
+        searched_ = at == std::string_view::npos ? text.size() - std::min<std::size_t>(text.size(), 7) : at;
+        return;
+      }
+      pieces_.push_back({start_, std::async(std::launch::async, read_, text.substr(start_, cut - start_))});
+      start_ = cut;
+      searched_ = cut;
+    }
+  }
+
+  void Moving() override {
+    stopped_ = true;
+    for (Piece& piece : pieces_) piece.show.wait();
+  }
+
+  show::Show Finish(std::string_view text) {
+    Moving();
+    const std::size_t end = EndOfData(text);
+    std::optional<show::Show> show;
+    for (Piece& piece : pieces_) {
+      show::Show read = piece.show.get();
+      if (piece.start != 0 && piece.start >= end) continue;  // after ENDDATA
+      if (show) {
+        AppendPiece(*show, std::move(read));
+      } else {
+        show = std::move(read);
+      }
+    }
+    if (!show || start_ < end) {
+      show::Show rest = ReadInPieces(text.substr(start_), read_);
+      if (show) {
+        AppendPiece(*show, std::move(rest));
+      } else {
+        show = std::move(rest);
+      }
+    }
+    pieces_.clear();
+    return std::move(*show);
+  }
+
+ private:
+  struct Piece {
+    std::size_t start;
+    std::future<show::Show> show;
+  };
+  DialectReader read_;
+  bool stopped_ = false;
+  std::size_t start_ = 0;     // where the next piece starts
+  std::size_t searched_ = 0;  // no $QLIST line starts between start_ + kWrittenPieceSize and here
+  std::vector<Piece> pieces_;
+};
 
 bool HasShowText(const show::Show& show) {
   return !show.cue_lists.empty() || !show.patch.empty() || !show.console.empty() || !show.manufacturer.empty() ||
@@ -369,6 +470,9 @@ ShowReading ReadShowFile(FileSystem& files, const std::string& path) {
       memory_files.Expect(static_cast<std::size_t>(size) * 2 + 65536);
     }
   }
+  // The text is read into the model while the export writes it.
+  ReadingWhileWritten model_reading(*form == ReadForm::kQuillShow ? &quill::ReadShowText : &r8::ReadShowText);
+  memory_files.Watch(&model_reading);
   CollectedMessages messages;
   NoProgress progress;
   const std::string text_path = "\x01memory/show.ust";
@@ -384,9 +488,7 @@ ShowReading ReadShowFile(FileSystem& files, const std::string& path) {
   // The export's own text needs no text mode: it has no Ctrl-Z and no lone
   // CR, and the dialect readers end a line at its CR.
   const std::string_view text = memory_files.text();
-  show::Show show = *form == ReadForm::kQuillShow
-                        ? ReadInPieces(text, [](std::string_view piece) { return quill::ReadShowText(piece); })
-                        : ReadInPieces(text, [](std::string_view piece) { return r8::ReadShowText(piece); });
+  show::Show show = model_reading.Finish(text);
   show.from_show_file = true;
   show.show_number = ShowNumberOfName(path);
   reading.show = std::move(show);

@@ -231,7 +231,10 @@ void AppendJsonCueRange(std::string& out, const std::vector<Cue>& cues, std::siz
 // The cues of a long list are written in pieces on several threads.
 constexpr std::size_t kCuesPerPiece = 1000;
 
-void AppendJsonCues(std::string& out, const std::vector<Cue>& cues) {
+// Appends the cues' JSON to the last of `pieces`, or as pieces of their own
+// after it when the list is long.
+void AppendJsonCues(std::vector<std::string>& pieces_out, const std::vector<Cue>& cues) {
+  std::string& out = pieces_out.back();
   const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
   const std::size_t pieces = std::min(threads, cues.size() / kCuesPerPiece + 1);
   if (pieces == 1) {
@@ -249,18 +252,11 @@ void AppendJsonCues(std::string& out, const std::vector<Cue>& cues) {
       return piece;
     }));
   }
-  std::string head;
-  head.reserve(JsonSizeOf(cues, 0, std::min(cues.size(), step)));
-  AppendJsonCueRange(head, cues, 0, std::min(cues.size(), step));
-  std::vector<std::string> written;
-  std::size_t total = out.size() + head.size();
-  for (std::future<std::string>& piece : later) {
-    written.push_back(piece.get());
-    total += written.back().size();
-  }
-  out.reserve(total + 4096);
-  out += head;
-  for (const std::string& piece : written) out += piece;
+  out.reserve(out.size() + JsonSizeOf(cues, 0, std::min(cues.size(), step)));
+  AppendJsonCueRange(out, cues, 0, std::min(cues.size(), step));
+  for (std::future<std::string>& piece : later) pieces_out.push_back(piece.get());
+  // What follows goes into a piece of its own.
+  pieces_out.emplace_back();
 }
 
 void AppendOptional(std::string& out, const std::optional<unsigned>& value) {
@@ -478,97 +474,106 @@ FoundCue FindCue(const Show& show, std::string_view number, std::optional<unsign
 }
 
 std::string ShowJson(const Show& show) {
-  std::string out;
-  out.reserve(4096 + 64 * show.patch.size());
-  out += "{\"family\": ";
-  AppendJsonString(out, show.family);
-  out += ", \"from_show_file\": ";
-  out += show.from_show_file ? "true" : "false";
-  out += ", \"manufacturer\": ";
-  AppendJsonString(out, show.manufacturer);
-  out += ", \"console\": ";
-  AppendJsonString(out, show.console);
-  out += ", \"show_number\": ";
-  AppendOptional(out, show.show_number);
-  out += ", \"disk_version\": ";
-  AppendOptional(out, show.disk_version);
+  std::string whole;
+  for (const std::string& piece : ShowJsonPieces(show)) whole += piece;
+  return whole;
+}
+
+std::vector<std::string> ShowJsonPieces(const Show& show) {
+  std::vector<std::string> pieces(1);
+  // The piece being written: the last.
+  std::string* out = &pieces.back();
+  out->reserve(4096 + 64 * show.patch.size());
+  *out += "{\"family\": ";
+  AppendJsonString(*out, show.family);
+  *out += ", \"from_show_file\": ";
+  *out += show.from_show_file ? "true" : "false";
+  *out += ", \"manufacturer\": ";
+  AppendJsonString(*out, show.manufacturer);
+  *out += ", \"console\": ";
+  AppendJsonString(*out, show.console);
+  *out += ", \"show_number\": ";
+  AppendOptional(*out, show.show_number);
+  *out += ", \"disk_version\": ";
+  AppendOptional(*out, show.disk_version);
   const std::pair<std::string_view, unsigned> counts[] = {{"channels", show.channels}, {"dimmers", show.dimmers},
                                                           {"scrollers", show.scrollers}, {"frames", show.frames},
                                                           {"spots", show.spots},       {"inputs", show.inputs}};
   for (const auto& [key, value] : counts) {
-    out += ", ";
-    AppendKey(out, key);
-    AppendUnsigned(out, value);
+    *out += ", ";
+    AppendKey(*out, key);
+    AppendUnsigned(*out, value);
   }
-  out += ", \"counts\": [";
+  *out += ", \"counts\": [";
   for (std::size_t i = 0; i < show.counts.size(); ++i) {
-    if (i != 0) out += ", ";
-    out += "{\"keyword\": ";
-    AppendJsonString(out, show.counts[i].keyword);
-    out += ", \"value\": ";
-    AppendUnsigned(out, show.counts[i].value);
-    out += '}';
+    if (i != 0) *out += ", ";
+    *out += "{\"keyword\": ";
+    AppendJsonString(*out, show.counts[i].keyword);
+    *out += ", \"value\": ";
+    AppendUnsigned(*out, show.counts[i].value);
+    *out += '}';
   }
-  out += "], ";
-  AppendPatch(out, "patch", show.patch, "channel");
-  out += ", ";
-  AppendPatch(out, "scroller_patch", show.scroller_patch, "scroller");
-  out += ", ";
-  AppendPairs(out, "scroller_to_channel", show.scroller_to_channel, "scroller", "channel");
-  out += ", ";
-  AppendPairs(out, "input_to_channel", show.input_to_channel, "input", "channel");
-  out += ", ";
-  AppendPairs(out, "spot_xy", show.spot_xy, "spot", "setting");
-  out += ", \"devices\": [";
+  *out += "], ";
+  AppendPatch(*out, "patch", show.patch, "channel");
+  *out += ", ";
+  AppendPatch(*out, "scroller_patch", show.scroller_patch, "scroller");
+  *out += ", ";
+  AppendPairs(*out, "scroller_to_channel", show.scroller_to_channel, "scroller", "channel");
+  *out += ", ";
+  AppendPairs(*out, "input_to_channel", show.input_to_channel, "input", "channel");
+  *out += ", ";
+  AppendPairs(*out, "spot_xy", show.spot_xy, "spot", "setting");
+  *out += ", \"devices\": [";
   for (std::size_t i = 0; i < show.devices.size(); ++i) {
-    if (i != 0) out += ", ";
-    out += "{\"type\": ";
-    AppendUnsigned(out, show.devices[i].type);
-    out += ", ";
-    AppendPairs(out, "slots", show.devices[i].slots, "slot", "parameter");
-    out += '}';
+    if (i != 0) *out += ", ";
+    *out += "{\"type\": ";
+    AppendUnsigned(*out, show.devices[i].type);
+    *out += ", ";
+    AppendPairs(*out, "slots", show.devices[i].slots, "slot", "parameter");
+    *out += '}';
   }
-  out += "], \"spot_patch\": [";
+  *out += "], \"spot_patch\": [";
   for (std::size_t i = 0; i < show.spot_patch.size(); ++i) {
     const SpotPatchEntry& entry = show.spot_patch[i];
-    if (i != 0) out += ", ";
-    out += "{\"spot\": ";
-    AppendUnsigned(out, entry.spot);
-    out += ", \"device\": ";
-    AppendUnsigned(out, entry.device);
-    out += ", \"dimmer\": ";
-    AppendUnsigned(out, entry.dimmer);
-    out += ", \"line\": ";
-    AppendUnsigned(out, entry.line);
-    out += '}';
+    if (i != 0) *out += ", ";
+    *out += "{\"spot\": ";
+    AppendUnsigned(*out, entry.spot);
+    *out += ", \"device\": ";
+    AppendUnsigned(*out, entry.device);
+    *out += ", \"dimmer\": ";
+    AppendUnsigned(*out, entry.dimmer);
+    *out += ", \"line\": ";
+    AppendUnsigned(*out, entry.line);
+    *out += '}';
   }
-  out += "], \"cue_lists\": [";
+  *out += "], \"cue_lists\": [";
   for (std::size_t i = 0; i < show.cue_lists.size(); ++i) {
-    if (i != 0) out += ", ";
-    out += "{\"number\": ";
-    AppendUnsigned(out, show.cue_lists[i].number);
-    out += ", \"cues\": [";
-    AppendJsonCues(out, show.cue_lists[i].cues);
-    out += "]}";
+    if (i != 0) *out += ", ";
+    *out += "{\"number\": ";
+    AppendUnsigned(*out, show.cue_lists[i].number);
+    *out += ", \"cues\": [";
+    AppendJsonCues(pieces, show.cue_lists[i].cues);
+    out = &pieces.back();
+    *out += "]}";
   }
-  out += "], \"libraries\": [";
+  *out += "], \"libraries\": [";
   for (std::size_t i = 0; i < show.libraries.size(); ++i) {
     const LibraryEntry& entry = show.libraries[i];
-    if (i != 0) out += ", ";
-    out += "{\"kind\": \"";
-    out += LibraryKindName(entry.kind);
-    out += "\", \"number\": ";
-    AppendJsonString(out, entry.number);
-    out += ", \"label\": ";
-    AppendJsonString(out, entry.label);
-    out += ", ";
-    AppendJsonSpots(out, entry.spots);
-    out += '}';
+    if (i != 0) *out += ", ";
+    *out += "{\"kind\": \"";
+    *out += LibraryKindName(entry.kind);
+    *out += "\", \"number\": ";
+    AppendJsonString(*out, entry.number);
+    *out += ", \"label\": ";
+    AppendJsonString(*out, entry.label);
+    *out += ", ";
+    AppendJsonSpots(*out, entry.spots);
+    *out += '}';
   }
-  out += "], \"play_text\": ";
-  AppendJsonString(out, show.play_text);
-  out += "}\n";
-  return out;
+  *out += "], \"play_text\": ";
+  AppendJsonString(*out, show.play_text);
+  *out += "}\n";
+  return pieces;
 }
 
 }  // namespace ustconv::show

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "show/show.h"
 
@@ -33,6 +34,9 @@ FoundCue FindCue(const Show& show, std::string_view number, std::optional<unsign
 
 // The whole model as one JSON object, ending with a line break.
 std::string ShowJson(const Show& show);
+// The same in pieces, one after the other (those of a long cue list are
+// written on several threads), so that a long text is not copied whole.
+std::vector<std::string> ShowJsonPieces(const Show& show);
 
 // JSON of a level: the percentage it stands for (a byte as byte * 100 / 255,
 // to two decimals).

@@ -61,6 +61,17 @@ for cues in 100 1000 10000; do
     expect_diff 0 "$dir/show.ust" "$dir/$show.cue"
   done
 done
+# A long show file is read while its export is written, a long text in
+# pieces: both give the same model.
+for family in quill r8; do
+  dir="big-$family-10000"
+  show=$([ "$family" = quill ] && echo c0011 || echo v0011)
+  "$ustconv" "$family-to-text" "$dir/$show.cue" "$dir/export.ust" >/dev/null 2>&1 || fail "$dir export"
+  "$ustconv" show --json "$dir/$show.cue" |
+    sed 's/"from_show_file": true/"from_show_file": false/; s/"show_number": 11,/"show_number": null,/' >"$dir/file.json"
+  "$ustconv" show --json "$dir/export.ust" >"$dir/text.json"
+  cmp -s "$dir/file.json" "$dir/text.json" || fail "$dir: the show file's model is not its export's"
+done
 
 # One change of each kind, made once in a text: diff names that cue and item
 # and nothing else, in text and in JSON.
