@@ -17,10 +17,11 @@ namespace ustconv::quill {
 // over; nothing after ENDDATA is read.
 show::Show ReadShowText(std::string_view text);
 
-
 // The show as a Quill text for the Quill import, within a Quill show's
-// limits. For a show read from a Quill export the text is that export again,
-// byte for byte.
+// limits; a show of another family is made fit for it as far as it goes,
+// and what is left out is named. For a show read from a Quill export the
+// text is that export again, byte for byte, but for cue lists from 10 on,
+// whose numbers go out in hexadecimal, as the import reads them.
 show::dialect::WrittenText WriteShowText(const show::Show& show);
 
 }  // namespace ustconv::quill

@@ -18,10 +18,11 @@ namespace ustconv::r8 {
 show::Show ReadShowText(std::string_view text);
 
 
-// The show as an R8 text for the R8 import, within an R8 show's limits. For
-// a show read from an R8 export the text is that export again, byte for
-// byte, but for up and down times of 100 seconds or more, which are written
-// in minutes ("1:40.0") as the import reads them.
+// The show as an R8 text for the R8 import; of a show of another family the
+// spot values that import cannot take are left out and named. For a show
+// read from an R8 export the text is that export again, byte for byte, but
+// for up and down times of 100 seconds or more, which are written in
+// minutes ("1:40.0") as the import reads them.
 show::dialect::WrittenText WriteShowText(const show::Show& show);
 
 }  // namespace ustconv::r8

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "showtext/formatting.h"
+#include "showtext/keywords.h"
 #include "showtext/scanner.h"
 
 namespace ustconv::show::dialect {
@@ -246,63 +247,81 @@ class TextReading {
 
  private:
   bool Take(const Line& line) {
-    const std::string& keyword = line.keyword;
-    if (keyword.empty()) return true;
-    // The lines of most of a text first.
-    if (cue_ != nullptr && (keyword == "CHAN" || keyword == "$$SCROLLER")) {
-      ReadCueLine(line);
-      return true;
-    }
-    if (keyword == "$$SPOT") {
-      ReadSpot(line);
-      return true;
-    }
-    if (keyword == "ENDDATA") return false;
-    if (keyword == "MANUFACTUR") {
-      show_.manufacturer = std::string(line.rest());
-    } else if (keyword == "CONSOLE") {
-      show_.console = std::string(line.token(1));
-    } else if (keyword == "$DISKVER") {
-      show_.disk_version = Number(line.token(1));
-    } else if (keyword == "$PLAYTEXT") {
-      show_.play_text = std::string(line.rest());
-    } else if (keyword == "SET") {
-      ReadCount(line);
-    } else if (keyword == "$PATCHXY") {
-      ReadPairs(line, 1, show_.spot_xy);
-    } else if (keyword == "PATCH") {
-      ReadPatch(line, show_.patch);
-    } else if (keyword == "$PATCHSCRL") {
-      if (dialect_.scroller_patch_has_levels) {
-        ReadPatch(line, show_.scroller_patch);
-      } else {
-        for (std::size_t i = 2; i + 1 < line.tokens.size(); i += 2) {
-          show_.scroller_patch.push_back({NumberAt(line, i), NumberAt(line, i + 1), Level{}});
+    if (line.keyword.empty()) return true;
+    const ShowTextKeyword keyword = ShowTextKeywordOf(line.keyword);
+    switch (keyword) {
+      case ShowTextKeyword::kEndData:
+        return false;
+      case ShowTextKeyword::kManufacturer:
+        show_.manufacturer = std::string(line.rest());
+        break;
+      case ShowTextKeyword::kConsole:
+        show_.console = std::string(line.token(1));
+        break;
+      case ShowTextKeyword::kDiskVersion:
+        show_.disk_version = Number(line.token(1));
+        break;
+      case ShowTextKeyword::kPlayText:
+        show_.play_text = std::string(line.rest());
+        break;
+      case ShowTextKeyword::kSet:
+        ReadCount(line);
+        break;
+      case ShowTextKeyword::kPatchXy:
+        ReadPairs(line, 1, show_.spot_xy);
+        break;
+      case ShowTextKeyword::kPatch:
+        ReadPatch(line, show_.patch);
+        break;
+      case ShowTextKeyword::kPatchScroller:
+        if (dialect_.scroller_patch_has_levels) {
+          ReadPatch(line, show_.scroller_patch);
+        } else {
+          for (std::size_t i = 2; i + 1 < line.tokens.size(); i += 2) {
+            show_.scroller_patch.push_back({NumberAt(line, i), NumberAt(line, i + 1), Level{}});
+          }
         }
-      }
-    } else if (keyword == "$SCRL2CHAN") {
-      ReadPairs(line, 1, show_.scroller_to_channel);
-    } else if (keyword == "$INP2CHAN") {
-      ReadPairs(line, 1, show_.input_to_channel);
-    } else if (keyword == "$DEVICEDEF") {
-      ReadDevice(line);
-    } else if (keyword == "$PATCHSPOT") {
-      for (std::size_t i = 1; i + 3 < line.tokens.size(); i += 4) {
-        show_.spot_patch.push_back({NumberAt(line, i), NumberAt(line, i + 1), NumberAt(line, i + 2), NumberAt(line, i + 3)});
-      }
-    } else if (keyword == "$QLIST") {
-      list_number_ = NumberAt(line, 1);
-    } else if (keyword == "CUE") {
-      StartCue(line);
-    } else if (keyword == "$LIB_P" || keyword == "$LIB_G" || keyword == "$LIB_C") {
-      StartLibraryEntry(line);
-    } else if (keyword == "TEXT") {
-      if (cue_ != nullptr) cue_->label = std::string(line.rest());
-      if (entry_ != nullptr) entry_->label = std::string(line.rest());
-    } else if (keyword == "$$SPOT") {
-      ReadSpot(line);
-    } else if (cue_ != nullptr) {
-      ReadCueLine(line);
+        break;
+      case ShowTextKeyword::kScrollerToChannel:
+        ReadPairs(line, 1, show_.scroller_to_channel);
+        break;
+      case ShowTextKeyword::kInputToChannel:
+        ReadPairs(line, 1, show_.input_to_channel);
+        break;
+      case ShowTextKeyword::kDeviceDefinition:
+        ReadDevice(line);
+        break;
+      case ShowTextKeyword::kPatchSpot:
+        for (std::size_t i = 1; i + 3 < line.tokens.size(); i += 4) {
+          show_.spot_patch.push_back(
+              {NumberAt(line, i), NumberAt(line, i + 1), NumberAt(line, i + 2), NumberAt(line, i + 3)});
+        }
+        break;
+      case ShowTextKeyword::kCueList:
+        list_number_ = NumberAt(line, 1);
+        break;
+      case ShowTextKeyword::kCue:
+        StartCue(line);
+        break;
+      case ShowTextKeyword::kPositionLibrary:
+        StartLibraryEntry(line, LibraryKind::kPosition);
+        break;
+      case ShowTextKeyword::kGoboLibrary:
+        StartLibraryEntry(line, LibraryKind::kGobo);
+        break;
+      case ShowTextKeyword::kColourLibrary:
+        StartLibraryEntry(line, LibraryKind::kColour);
+        break;
+      case ShowTextKeyword::kText:
+        if (cue_ != nullptr) cue_->label = std::string(line.rest());
+        if (entry_ != nullptr) entry_->label = std::string(line.rest());
+        break;
+      case ShowTextKeyword::kSpot:
+        ReadSpot(line);
+        break;
+      default:
+        if (cue_ != nullptr) ReadCueLine(line, keyword);
+        break;
     }
     return true;
   }
@@ -370,13 +389,11 @@ class TextReading {
     part_timed_ = false;
   }
 
-  void StartLibraryEntry(const Line& line) {
+  void StartLibraryEntry(const Line& line, LibraryKind kind) {
     cue_ = nullptr;
     part_ = nullptr;
     LibraryEntry entry;
-    entry.kind = line.keyword == "$LIB_P"   ? LibraryKind::kPosition
-                 : line.keyword == "$LIB_G" ? LibraryKind::kGobo
-                                            : LibraryKind::kColour;
+    entry.kind = kind;
     entry.number = std::string(line.token(1));
     show_.libraries.push_back(std::move(entry));
     entry_ = &show_.libraries.back();
@@ -394,10 +411,9 @@ class TextReading {
     return *at;
   }
 
-  void ReadCueLine(const Line& line) {
-    const std::string& keyword = line.keyword;
-    if (keyword == "CHAN" || keyword == "$$SCROLLER") {
-      const bool channels = keyword == "CHAN";
+  void ReadCueLine(const Line& line, ShowTextKeyword keyword) {
+    if (keyword == ShowTextKeyword::kChannel || keyword == ShowTextKeyword::kScroller) {
+      const bool channels = keyword == ShowTextKeyword::kChannel;
       for (std::size_t i = 1; i + 1 < line.tokens.size(); i += 2) {
         const std::optional<Level> level = ReadLevel(line.token(i + 1));
         if (!level) continue;
@@ -405,27 +421,27 @@ class TextReading {
         SetLevelIn(channels ? cue_->channels : cue_->scrollers, number, *level);
         if (part_ != nullptr) (channels ? part_->channels : part_->scrollers).push_back(number);
       }
-    } else if (keyword == "PART") {
+    } else if (keyword == ShowTextKeyword::kPart) {
       // Part 0 is the cue itself.
       const unsigned number = NumberAt(line, 1);
       part_ = number == 0 ? nullptr : &PartNumbered(number);
       part_timed_ = false;
-    } else if (keyword == "$$PTIME") {
+    } else if (keyword == ShowTextKeyword::kPartTime) {
       // Each part section ends with its times; times without a PART line
       // before them belong to a part with nothing of its own to show.
       if (part_ == nullptr || part_timed_) part_ = &PartNumbered(part_ == nullptr ? 1 : part_->number + 1);
       part_->timing = {TenthsOf(line, 1), TenthsOf(line, 2)};
       part_timed_ = true;
-    } else if (keyword == "UP") {
+    } else if (keyword == ShowTextKeyword::kUp) {
       cue_->up = {TenthsOf(line, 1), TenthsOf(line, 2)};
-    } else if (keyword == "DOWN") {
+    } else if (keyword == ShowTextKeyword::kDown) {
       cue_->down = {TenthsOf(line, 1), TenthsOf(line, 2)};
-    } else if (keyword == "$$DELAY") {
+    } else if (keyword == ShowTextKeyword::kDelay) {
       cue_->extra_delay = TenthsOf(line, 1);
-    } else if (keyword == "$$LOOP") {
+    } else if (keyword == ShowTextKeyword::kLoop) {
       cue_->loop_cue = std::string(line.token(1));
       cue_->loop_count = HexNumber(line.token(2)).value_or(0);
-    } else if (keyword == "LINK") {
+    } else if (keyword == ShowTextKeyword::kLink) {
       cue_->link = std::string(line.token(1));
     }
   }

@@ -110,8 +110,10 @@ struct Dialect {
 // The show a dialect text holds, as written: the header counts, patch,
 // devices, cue lists with their cues and parts (a part's values belong to
 // the last PART line; $$PTIME lines give the times of that part, or of the
-// next one when it has them already), library entries and play text. Lines
-// the dialect does not have are passed over; nothing after ENDDATA is read.
+// next one when it has them already), library entries and play text; spot
+// values and part members in rising number order, as the model has them.
+// Lines the dialect does not have are passed over; nothing after ENDDATA is
+// read.
 Show ReadText(std::string_view text, const Dialect& dialect);
 
 // The part (0: outside parts) of each attribute value of a cue's spot, whose
