@@ -72,7 +72,8 @@ MainWindow::MainWindow(Converters converters, QtUserInterface* ui, ShowLoader lo
   }
 
   // Beside the last conversion button, between the buttons and the stage.
-  show_button_ = new QPushButton(QStringLiteral("Show… / Voir…"), this);
+  // Written with escapes: the source stays ASCII for every compiler.
+  show_button_ = new QPushButton(QStringLiteral("Show\u2026 / Voir\u2026"), this);
   show_button_->setObjectName(QStringLiteral("buttonShow"));
   show_button_->setToolTip(QStringLiteral("Look at a show: open it here, or drop it on this button"));
   units.Place(*show_button_, 134, 87, 92, 14);

@@ -264,19 +264,19 @@ void ShowWindow::BuildActions() {
   tools->setMovable(false);
   tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
 
-  open_action_ = tools->addAction(QStringLiteral("&Open... / Ouvrir..."), this, &ShowWindow::ChooseAndOpen);
+  open_action_ = tools->addAction(QStringLiteral("&Open\u2026 / Ouvrir\u2026"), this, &ShowWindow::ChooseAndOpen);
   open_action_->setObjectName(QStringLiteral("openAction"));
   open_action_->setShortcut(QKeySequence::Open);
-  open_action_->setIconText(open_action_->text());  // a tool button would drop the points
+  open_action_->setIconText(open_action_->text());  // a tool button would drop the ellipsis
   compare_action_ =
-      tools->addAction(QStringLiteral("Co&mpare with... / Comparer avec..."), this, &ShowWindow::ChooseAndCompare);
+      tools->addAction(QStringLiteral("Co&mpare with\u2026 / Comparer avec\u2026"), this, &ShowWindow::ChooseAndCompare);
   compare_action_->setObjectName(QStringLiteral("compareAction"));
   compare_action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
   compare_action_->setIconText(compare_action_->text());
 
   convert_button_ = new QToolButton(tools);
   convert_button_->setObjectName(QStringLiteral("convertButton"));
-  convert_button_->setText(QStringLiteral("Con&vert to... / Convertir vers..."));
+  convert_button_->setText(QStringLiteral("Con&vert to\u2026 / Convertir vers\u2026"));
   convert_button_->setAccessibleName(QStringLiteral("Convert to"));
   convert_button_->setPopupMode(QToolButton::InstantPopup);
   auto* menu = new QMenu(convert_button_);
@@ -401,8 +401,8 @@ void ShowWindow::StartReading(std::shared_ptr<Job> job) {
   if (job->a == nullptr && !job->compare_path.empty()) {
     names += QStringLiteral(" and ") + QFileInfo(ToQString(job->compare_path)).fileName();
   }
-  status_->setText(QStringLiteral("Reading %1...").arg(names));
-  if (job->a == nullptr) setWindowTitle(QFileInfo(ToQString(job->path)).fileName() + QStringLiteral(" - reading..."));
+  status_->setText(QStringLiteral("Reading %1\u2026").arg(names));
+  if (job->a == nullptr) setWindowTitle(QFileInfo(ToQString(job->path)).fileName() + QStringLiteral(" - reading\u2026"));
   const qint64 size = QFileInfo(ToQString(job->compare_path.empty() ? job->path : job->compare_path)).size();
   if (size >= kLongFileBytes) {
     progress_->show();
@@ -477,7 +477,7 @@ void ShowWindow::LoadedShows() {
   } else if (a_ != nullptr) {
     status_->setText(QStringLiteral("%1 could not be read").arg(QFileInfo(ToQString(a_->path)).fileName()));
   } else {
-    status_->setText(QStringLiteral("Open a show or drop one here / Ouvrez ou déposez un spectacle ici"));
+    status_->setText(QStringLiteral("Open a show or drop one here / Ouvrez ou d\u00e9posez un spectacle ici"));
   }
   FillCueLists();
   ShowShowWide();

@@ -230,7 +230,7 @@ class ShowWindowTest : public QObject {
     window.Open(QStringLiteral("/shows/v0011.ust"));
     QTRY_VERIFY(gate.entered());
     QVERIFY(window.reading());
-    QCOMPARE(window.windowTitle(), QStringLiteral("v0011.ust - reading..."));
+    QCOMPARE(window.windowTitle(), QStringLiteral("v0011.ust - reading\u2026"));
 
     // Clicks reach the window: a page is chosen, a filter typed.
     auto* pages = window.findChild<QTabWidget*>(QStringLiteral("showPages"));
@@ -330,7 +330,7 @@ class ShowWindowTest : public QObject {
     main.show();
     auto* button = main.findChild<QPushButton*>(QStringLiteral("buttonShow"));
     QVERIFY(button != nullptr);
-    QCOMPARE(button->text(), QStringLiteral("Show… / Voir…"));
+    QCOMPARE(button->text(), QStringLiteral("Show\u2026 / Voir\u2026"));
     ui.open_answers.push_back(std::string("/shows/c0021.cue"));
     button->click();
     QCOMPARE(ui.open_filters.size(), std::size_t{1});
