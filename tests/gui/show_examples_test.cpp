@@ -38,7 +38,12 @@ struct ExportedCue {
   QString number;
   QString label;
   int up = -1;
+  int up_delay = 0;
   int down = -1;
+  int down_delay = 0;
+  int extra_delay = 0;
+  QString link;  // as the table shows it: empty for none
+  QString loop;  // "1.0 x3", empty for none
   std::map<unsigned, int> channels;  // channel -> percent, its parts' included
 };
 
@@ -74,7 +79,9 @@ ExportedShow ReadExport(const QString& path) {
       list = Number(words.value(1));
       cue = nullptr;
     } else if (keyword == QLatin1String("CUE")) {
-      show.cues.push_back({list, words.value(1), {}, -1, -1, {}});
+      show.cues.push_back({});
+      show.cues.back().list = list;
+      show.cues.back().number = words.value(1);
       cue = &show.cues.back();
     } else if (keyword.startsWith(QLatin1String("$LIB")) || keyword == QLatin1String("ENDDATA")) {
       cue = nullptr;
@@ -86,7 +93,19 @@ ExportedShow ReadExport(const QString& path) {
     } else if (cue != nullptr && keyword == QLatin1String("TEXT")) {
       cue->label = line.trimmed().mid(4).trimmed();
     } else if (cue != nullptr && (keyword == QLatin1String("UP") || keyword == QLatin1String("DOWN"))) {
-      (keyword == QLatin1String("UP") ? cue->up : cue->down) = Tenths(words.value(1));
+      // UP time , delay
+      const bool up = keyword == QLatin1String("UP");
+      (up ? cue->up : cue->down) = Tenths(words.value(1));
+      (up ? cue->up_delay : cue->down_delay) = Tenths(words.value(3));
+    } else if (cue != nullptr && keyword == QLatin1String("$$DELAY")) {
+      cue->extra_delay = Tenths(words.value(1));
+    } else if (cue != nullptr && keyword == QLatin1String("LINK")) {
+      cue->link = words.value(1).toDouble() == 0 ? QString() : words.value(1);
+    } else if (cue != nullptr && keyword == QLatin1String("$$LOOP")) {
+      // $$LOOP cue , Hcount
+      if (words.value(1).toDouble() != 0) {
+        cue->loop = words.value(1) + QStringLiteral(" x") + QString::number(words.value(3).mid(1).toUInt(nullptr, 16));
+      }
     } else if (cue != nullptr && keyword == QLatin1String("CHAN")) {
       for (const QString& entry : words.mid(1)) {
         const QStringList parts = entry.split(QLatin1Char('@'));
@@ -162,8 +181,15 @@ class ShowExamplesTest : public QObject {
       QCOMPARE(cell(CueTableModel::kList), cue.list);
       QCOMPARE(cell(CueTableModel::kCue), cue.number);
       QCOMPARE(cell(CueTableModel::kLabel), cue.label);
-      QCOMPARE(Tenths(cell(CueTableModel::kUp).section(QLatin1Char(' '), 0, 0)), cue.up);
-      QCOMPARE(Tenths(cell(CueTableModel::kDown).section(QLatin1Char(' '), 0, 0)), cue.down);
+      // "4.0 +1.5": the time, and its delay after "+".
+      auto time_and_delay = [](const QString& shown) {
+        return std::pair{Tenths(shown.section(QLatin1Char(' '), 0, 0)), Tenths(shown.section(QLatin1Char('+'), 1))};
+      };
+      QCOMPARE(time_and_delay(cell(CueTableModel::kUp)), std::pair(cue.up, cue.up_delay));
+      QCOMPARE(time_and_delay(cell(CueTableModel::kDown)), std::pair(cue.down, cue.down_delay));
+      QCOMPARE(Tenths(cell(CueTableModel::kExtraDelay)), cue.extra_delay);
+      QCOMPARE(cell(CueTableModel::kLink), cue.link);
+      QCOMPARE(cell(CueTableModel::kLoop), cue.loop);
 
       CueTable(window).setCurrentIndex(rows.index(row, CueTableModel::kCue));
       ChannelGridModel& grid = Grid(window);
