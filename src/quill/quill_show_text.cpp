@@ -282,13 +282,8 @@ show::Show ExpectedAfterImport(const show::Show& written, show::dialect::NotCarr
     expect_spots(entry.spots);
   }
   if (show.play_text.size() > kMaxPlayTextLength) show.play_text.resize(kMaxPlayTextLength);
-  const show::Level full{100, false};
-  const bool other_levels = std::any_of(show.patch.begin(), show.patch.end(), [&](const show::PatchEntry& entry) {
-    return entry.channel != 0 && show::LevelByte(entry.level) != show::LevelByte(full);
-  });
-  if (other_levels) not_carried.Add("the dimmer levels of the patch");
-  for (show::PatchEntry& entry : show.patch) entry.level = full;
-  for (show::PatchEntry& entry : show.scroller_patch) entry.level = full;
+  show::dialect::ExpectFullPatchLevels(show, not_carried);
+  for (show::PatchEntry& entry : show.scroller_patch) entry.level = show::Level{100, false};
   show::dialect::DropEmptySpots(show);
   show::dialect::ExpectNoSpotPatch(show);
   if (!undefined.empty()) {

@@ -164,12 +164,7 @@ show::Show ExpectedAfterImport(const show::Show& written, show::dialect::NotCarr
   if (one_percent) not_carried.Add("channel levels of 1 %");
   for (show::LibraryEntry& entry : show.libraries) entry.label.clear();
   if (show.play_text.size() > kPlayTextLimit) show.play_text.resize(kPlayTextLimit);
-  const show::Level full{100, false};
-  const bool other_levels = std::any_of(show.patch.begin(), show.patch.end(), [&](const show::PatchEntry& entry) {
-    return entry.channel != 0 && show::LevelByte(entry.level) != show::LevelByte(full);
-  });
-  if (other_levels) not_carried.Add("the dimmer levels of the patch");
-  for (show::PatchEntry& entry : show.patch) entry.level = full;
+  show::dialect::ExpectFullPatchLevels(show, not_carried);
   for (show::PatchEntry& entry : show.scroller_patch) entry.level = show::Level{};
   // After a Quill console the import keeps the Quill slots 18 and 19 in the
   // two 16-bit sections, which the export shows.

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "show/show_values.h"
 #include "showtext/formatting.h"
 #include "showtext/keywords.h"
 #include "showtext/scanner.h"
@@ -514,6 +515,15 @@ std::vector<std::size_t> SpotDevices::TextOrder(const SpotValues& spot) const {
 std::uint16_t SpotPatchWord(const SpotPatchEntry& spot) {
   const unsigned line = std::max(spot.line, 1u) - 1;
   return static_cast<std::uint16_t>((spot.dimmer & 0x0FFF) | (line & 0xF) << 12);
+}
+
+void ExpectFullPatchLevels(Show& show, NotCarried& not_carried) {
+  const Level full{100, false};
+  const bool other_levels = std::any_of(show.patch.begin(), show.patch.end(), [&](const PatchEntry& entry) {
+    return entry.channel != 0 && LevelByte(entry.level) != LevelByte(full);
+  });
+  if (other_levels) not_carried.Add("the dimmer levels of the patch");
+  for (PatchEntry& entry : show.patch) entry.level = full;
 }
 
 void ExpectNoSpotPatch(Show& show) {

@@ -74,6 +74,16 @@ SpotValues& SpotIn(std::vector<SpotValues>& spots, unsigned number);
 // Sets channel or scroller `number` of a rising list to `level`.
 void SetLevelIn(std::vector<NumberedLevel>& levels, unsigned number, Level level);
 
+// Collects what a writer leaves out, each phrase once, in the order found.
+class NotCarried {
+ public:
+  void Add(std::string phrase);
+  std::vector<std::string> Take() { return std::move(phrases_); }
+
+ private:
+  std::vector<std::string> phrases_;
+};
+
 // A show written as a family's dialect text for that family's import.
 struct WrittenText {
   std::string text;                      // lines ended by "\n"
@@ -95,6 +105,9 @@ struct WrittenText {
 // longer sets.
 void ExpectNoSpotPatch(Show& show);
 void DropLostPartMembers(Cue& cue);
+// Neither family's import keeps a dimmer's level in the patch: the export
+// shows 100. Other levels are named.
+void ExpectFullPatchLevels(Show& show, NotCarried& not_carried);
 void DropEmptySpots(Show& show);
 
 // How a family's dialect differs where the reader has to know.
@@ -143,14 +156,5 @@ std::uint16_t SpotPatchWord(const SpotPatchEntry& spot);
 std::string ListOf(const std::set<unsigned>& numbers);
 std::string Plural(std::string_view noun, std::size_t count);
 
-// Collects what a writer leaves out, each phrase once, in the order found.
-class NotCarried {
- public:
-  void Add(std::string phrase);
-  std::vector<std::string> Take() { return std::move(phrases_); }
-
- private:
-  std::vector<std::string> phrases_;
-};
 
 }  // namespace ustconv::show::dialect

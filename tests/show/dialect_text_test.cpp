@@ -194,6 +194,23 @@ TEST(DialectText, ExamplesComeBackByteForByte) {
   EXPECT_EQ(r8::WriteShowText(r8::ReadShowText(r8_example)).text, r8_example);
 }
 
+// A part whose channel fades to 0 shows only its times in the Quill export
+// (the import keeps no level-0 entry): the times stay with the cue's part.
+TEST(DialectText, AQuillPartWithNothingToShowKeepsItsTimes) {
+  const std::string text =
+      "MANUFACTURER\t KARDENTIS\nCONSOLE\t QUILL\n$DISKVER\t 60\nSET CHANNELS   4\nSET DIMMERS    4\n"
+      "SET $SPOTS     0\nSET $SPOTS_L   0\nSET $SCROLLERS 0\nSET $FRAMES    0\nSET $INPUT     0\n\n"
+      "PATCH          1  1<1@100 2<2@100 3<3@100 4<4@100 \n\n"
+      "$QLIST\t01\nCUE   \t1.0\nCHAN     01@50 \n$$PTIME    2.0  ,  0.0 \n"
+      "UP      1.0 , 0.0\nDOWN    0.0 , 0.0\n$$DELAY 0.0\n$$LOOP  0.0 , H0\nLINK    0.0\n\n\nENDDATA\n";
+  const show::Show show = quill::ReadShowText(text);
+  const show::Cue& cue = show.cue_lists.at(0).cues.at(0);
+  ASSERT_EQ(cue.parts.size(), 1u);
+  EXPECT_EQ(cue.parts[0].timing, (show::Timing{20, 0}));
+  EXPECT_TRUE(cue.parts[0].channels.empty());
+  EXPECT_EQ(quill::WriteShowText(show).text, text);
+}
+
 TEST(DialectText, ValuesAsWritten) {
   // H levels are bytes, times in minutes come in tenths, a cue number keeps
   // its writing, and nothing after ENDDATA is read.
