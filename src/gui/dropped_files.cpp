@@ -1,5 +1,8 @@
 #include "gui/dropped_files.h"
 
+#include <QMimeData>
+#include <QUrl>
+
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -18,6 +21,13 @@ bool HasExtension(std::string_view path, std::string_view extension) {
 }
 
 }  // namespace
+
+std::optional<QString> SingleLocalFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
+  return urls.first().toLocalFile();
+}
 
 std::vector<CommandId> CommandsForFile(std::string_view path) {
   const std::string file_name = FileNameOf(path);
