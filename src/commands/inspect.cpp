@@ -107,7 +107,7 @@ std::optional<ShowFileInspection> InspectShowBytes(const std::string& path, std:
   if (IsShowFileName(kQuillShowLetters, file_name)) family = Family::kQuill;
   if (IsShowFileName(kR8ShowLetters, file_name)) family = Family::kR8;
   if (!family) {
-    const std::uint16_t first_word = LoadU16LittleEndian(bytes, 0);
+    const std::uint16_t first_word = ByteReader(bytes).U16LittleEndianAt(0);
     if (first_word == quill::kFileHeaderSize) family = Family::kQuill;
     if (first_word == r8::kFileHeaderSize) family = Family::kR8;
   }

@@ -95,9 +95,10 @@ std::span<std::uint8_t> RecordExporter::WorkArea(std::size_t offset, std::size_t
 
 bool RecordExporter::RestoreWordBlock(std::size_t word_block_offset) {
   // The copy writes L bytes at the offset the block names.
-  const std::size_t length = LoadU16LittleEndian(work_, word_block_offset);
-  const std::size_t target = LoadU16LittleEndian(work_, word_block_offset + 2);
   if (!ApplyWordBlock(work_, word_block_offset)) return false;
+  ByteReader block(work_);
+  const std::size_t length = block.U16LittleEndianAt(word_block_offset);
+  const std::size_t target = block.U16LittleEndianAt(word_block_offset + 2);
   work_used_ = std::max(work_used_, target + length);
   return true;
 }
@@ -408,7 +409,7 @@ bool RecordExporter::ReadLibraryEntry(ByteReader& library, const RecordHeader& h
   if (position_entry) {
     // The word block: u16 length L, then the offset word and L bytes of data.
     if (!library.ReadInto(WorkArea(size, 2))) return false;
-    const std::size_t length = LoadU16LittleEndian(work_, size);
+    const std::size_t length = ByteReader(work_).U16LittleEndianAt(size);
     GrowWorkBuffer(size + 4 + length);
     if (!library.ReadInto(WorkArea(size + 2, length + 2))) return false;
   }

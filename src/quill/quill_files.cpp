@@ -18,8 +18,13 @@ bool Fits(std::size_t size, std::size_t offset, std::size_t length) {
   return offset <= size && length <= size - offset;
 }
 
-std::uint16_t LoadU16(std::span<const std::uint8_t> area, std::size_t offset) {
-  return static_cast<std::uint16_t>(area[offset] | (area[offset + 1] << 8));
+// The u16 words of `block` one after another, as many as it holds whole.
+template <typename Word>
+std::vector<Word> WordsOf(std::span<const std::uint8_t> block) {
+  ByteReader reader(block);
+  std::vector<Word> words(block.size() / 2);
+  for (Word& word : words) word = static_cast<Word>(reader.ReadU16LittleEndian());
+  return words;
 }
 
 }  // namespace
@@ -437,6 +442,7 @@ bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uin
   if (slot >= SpotValueTable::kSlots || spots > SpotValueTable::kSpots) return false;
   const std::size_t o = descriptor.offset;
   const std::size_t count = descriptor.count;
+  ByteReader words(area);  // every word is inside: Fits says so first
   switch (descriptor.kind) {
     case kFullEightBitBlock:
       if (!Fits(area.size(), o, spots)) return false;
@@ -453,7 +459,7 @@ bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uin
     case kFullSixteenBitBlock:
       if (!Fits(area.size(), o, 2 * spots)) return false;
       for (std::size_t spot = 0; spot < spots; ++spot) {
-        values.set(spot, slot, SixteenBitToSpotValue(LoadU16(area, o + 2 * spot)));
+        values.set(spot, slot, SixteenBitToSpotValue(words.U16LittleEndianAt(o + 2 * spot)));
       }
       return true;
     case kSparseSixteenBitBlock:
@@ -461,7 +467,7 @@ bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uin
       for (std::size_t i = 0; i < count; ++i) {
         std::size_t spot = area[o + 3 * i + 2];
         if (spot >= SpotValueTable::kSpots) return false;
-        values.set(spot, slot, SixteenBitToSpotValue(LoadU16(area, o + 3 * i)));
+        values.set(spot, slot, SixteenBitToSpotValue(words.U16LittleEndianAt(o + 3 * i)));
       }
       return true;
     default:
@@ -497,9 +503,10 @@ bool DecodeChannelEntries(const BlockDescriptor& descriptor, std::span<const std
 }
 
 bool ApplyWordBlock(std::span<std::uint8_t> area, std::size_t word_block_offset) {
-  if (!Fits(area.size(), word_block_offset, 4)) return false;
-  const std::size_t length = LoadU16(area, word_block_offset);
-  const std::size_t target = LoadU16(area, word_block_offset + 2);
+  ByteReader block(area);
+  const std::size_t length = block.U16LittleEndianAt(word_block_offset);
+  const std::size_t target = block.U16LittleEndianAt(word_block_offset + 2);
+  if (!block.ok()) return false;
   const std::size_t source = word_block_offset + 4;
   if (!Fits(area.size(), source, length) || !Fits(area.size(), target, length)) return false;
   if (length != 0) std::memmove(area.data() + target, area.data() + source, length);
@@ -527,9 +534,10 @@ CompanionIndex::CompanionIndex(std::span<const std::uint8_t> file, std::size_t a
   // A record is looked at only for its type and number.
   std::array<std::vector<Entry>*, 256> list_of_type{};
   for (std::size_t kind = 0; kind < std::size(kTypes); ++kind) list_of_type[kTypes[kind]] = &records_[kind];
+  ByteReader reader(file);  // a record the walk visits has its whole header
   whole_ = WalkRecords(file, kFileHeaderSize, announced, [&](std::size_t at) {
     if (std::vector<Entry>* list = list_of_type[file[at]]) {
-      list->push_back({static_cast<std::uint32_t>(at), LoadU16(file, at + 1)});
+      list->push_back({static_cast<std::uint32_t>(at), reader.U16LittleEndianAt(at + 1)});
     }
   });
 }
@@ -624,11 +632,7 @@ namespace {
 // A length-prefixed block: u16 length, then that many bytes.
 std::span<const std::uint8_t> ReadBlock(ByteReader& reader) { return reader.ReadBytes(reader.ReadU16LittleEndian()); }
 
-std::vector<std::int16_t> SixteenBitEntries(std::span<const std::uint8_t> block) {
-  std::vector<std::int16_t> entries(block.size() / 2);
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<std::int16_t>(LoadU16(block, 2 * i));
-  return entries;
-}
+std::vector<std::int16_t> SixteenBitEntries(std::span<const std::uint8_t> block) { return WordsOf<std::int16_t>(block); }
 
 }  // namespace
 
@@ -648,8 +652,7 @@ std::optional<PatchFileContents> ReadPatchFile(std::span<const std::uint8_t> fil
   // 3: dimmer patch, its length word a count of words.
   contents.dimmer_count = reader.ReadU16LittleEndian();
   auto dimmers = reader.ReadBytes(2 * std::size_t{contents.dimmer_count});
-  contents.dimmer_patch.resize(dimmers.size() / 2);
-  for (std::size_t i = 0; i < contents.dimmer_patch.size(); ++i) contents.dimmer_patch[i] = LoadU16(dimmers, 2 * i);
+  contents.dimmer_patch = WordsOf<std::uint16_t>(dimmers);
 
   if (header.scrollers != 0) {
     ReadBlock(reader);  // scroller patch
@@ -717,9 +720,8 @@ std::optional<DeviceFile> ReadDeviceFile(std::span<const std::uint8_t> file, std
   const std::size_t skipped = reader.ReadU16LittleEndian();
   reader.Skip(16 * skipped + 30);
   auto patch = ReadBlock(reader);
-  for (std::size_t i = 0; i < device.spot_patch.size() && 2 * i + 1 < patch.size(); ++i) {
-    device.spot_patch[i] = LoadU16(patch, 2 * i);
-  }
+  const std::vector<std::uint16_t> words = WordsOf<std::uint16_t>(patch);
+  std::copy_n(words.begin(), std::min(words.size(), device.spot_patch.size()), device.spot_patch.begin());
   if (!reader.ok()) return std::nullopt;
   return device;
 }

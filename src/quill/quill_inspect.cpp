@@ -43,7 +43,7 @@ std::optional<std::size_t> LibraryEntrySize(std::span<const std::uint8_t> rest, 
   std::size_t size = kBodySize + body.block_size + kDescriptorSize * extension_entries;
   if (type != kPositionLibraryRecord) return size;
   if (rest.size() < size + 2) return std::nullopt;
-  return size + 4 + LoadU16LittleEndian(rest, size);
+  return size + 4 + ByteReader(rest).U16LittleEndianAt(size);
 }
 
 // Decodes the data area of a cue record or library entry as the export does.
@@ -116,7 +116,7 @@ std::optional<Damage> ExportRefusal(std::span<const std::uint8_t> file, Inspecte
   switch (kind) {
     case InspectedFileKind::kCueFile: {
       if (!reader.ok() || header.header_size != kFileHeaderSize) {
-        return HeaderDamage(file.size(), LoadU16LittleEndian(file, 0), kFileHeaderSize, "a Quill");
+        return HeaderDamage(file.size(), ByteReader(file).U16LittleEndianAt(0), kFileHeaderSize, "a Quill");
       }
       if (!HeaderWithinLimits(header)) return Damage{0, std::string(kCountsBeyondLimits)};
       const CompanionIndex companions(file, header.file_word);

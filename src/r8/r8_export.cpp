@@ -68,9 +68,8 @@ std::optional<MixTables> ReadMixTables(std::span<const std::uint8_t> mix_file) {
   std::array<std::uint8_t, 2 * kMixMaxSpots> patch_bytes{};
   read_block(patch_bytes);
   if (!reader.ok()) return std::nullopt;
-  for (std::size_t spot = 0; spot < tables.spot_patch.size(); ++spot) {
-    tables.spot_patch[spot] = LoadU16LittleEndian(patch_bytes, 2 * spot);
-  }
+  ByteReader patch(patch_bytes);
+  for (std::uint16_t& word : tables.spot_patch) word = patch.ReadU16LittleEndian();
   return tables;
 }
 
@@ -171,7 +170,8 @@ bool ReadWordTable(ByteReader& reader, std::size_t words, std::vector<std::uint1
                    const char* memory_message, SourcePlace where = {__builtin_LINE(), __builtin_FILE()}) {
   const auto bytes = reader.ReadBytes(std::min(2 * words, reader.remaining()));
   if (!AllocateBuffer(table, bytes.size() / 2, messages, memory_message, where)) return false;
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = LoadU16LittleEndian(bytes, 2 * i);
+  ByteReader table_reader(bytes);
+  for (std::uint16_t& word : table) word = table_reader.ReadU16LittleEndian();
   return true;
 }
 
