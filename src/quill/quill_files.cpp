@@ -277,38 +277,41 @@ struct WholeTables {
 
 }  // namespace
 
-void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entries, EncodedDataArea& out) {
-  out.extension = ExtensionTable(extension_entries);
-  out.body_descriptors.fill(BlockDescriptor{});
+namespace {
 
-  const std::size_t spots = std::min(values.spots, kMaxSpots);
-  const WholeTables tables(values, spots);
-  // A cue sets few of the rig's spots: the slots are counted and listed over
-  // the spots that hold any value, and only a full block walks every spot.
-  std::array<std::uint8_t, kMaxSpots> used_spots;
-  std::size_t used = 0;
-  // Per slot, the used spots whose value is not 0 (at most 192).
+// The spots of a cue that hold any value, and per slot how many of them
+// hold one that is not 0 (at most 192).
+struct UsedSpots {
+  std::array<std::uint8_t, kMaxSpots> spots;
+  std::size_t count = 0;
   std::array<std::uint8_t, kEightBitSlots> eight_bit_set{};
   std::array<std::uint8_t, kSixteenBitSlots> sixteen_bit_set{};
+
+  std::span<const std::uint8_t> list() const { return std::span<const std::uint8_t>(spots).first(count); }
+};
+
+// A cue sets few of the rig's spots: the slots are counted and listed over
+// the spots that hold any value, and only a full block walks every spot.
+void CountUsedSpots(const RecordValueTables& values, const WholeTables& tables, std::size_t spots, UsedSpots& used) {
   ForEachIndex(values.marked_spots, spots, [&](std::size_t spot) {
     const std::uint8_t* eight_bit = tables.eight_bit + spot * kEightBitSlots;
     const std::uint16_t* sixteen_bit = tables.sixteen_bit + spot * kSixteenBitSlots;
     if (CountNonZeroBytes(std::span(eight_bit, kEightBitSlots)) == 0 && sixteen_bit[0] == 0 && sixteen_bit[1] == 0) {
       return;
     }
-    used_spots[used++] = static_cast<std::uint8_t>(spot);
-    for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) eight_bit_set[slot] += eight_bit[slot] != 0 ? 1 : 0;
-    for (std::size_t w = 0; w < kSixteenBitSlots; ++w) sixteen_bit_set[w] += sixteen_bit[w] != 0 ? 1 : 0;
+    used.spots[used.count++] = static_cast<std::uint8_t>(spot);
+    for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) used.eight_bit_set[slot] += eight_bit[slot] != 0 ? 1 : 0;
+    for (std::size_t w = 0; w < kSixteenBitSlots; ++w) used.sixteen_bit_set[w] += sixteen_bit[w] != 0 ? 1 : 0;
   });
-  const auto used_of = std::span<const std::uint8_t>(used_spots).first(used);
+}
 
-  // The blocks go down one after the other; a sparse list is written
-  // without a branch per entry: every entry is stored, and the write
-  // position moves on past those that are not 0.
-  std::uint8_t* const begin = out.data.data();
-  std::uint8_t* at = begin;
+// The blocks go down one after the other from `at`; a sparse list is
+// written without a branch per entry: every entry is stored, and the write
+// position moves on past those that are not 0. Returns where they end.
+std::uint8_t* EncodeEightBitBlocks(const WholeTables& tables, std::size_t spots, const UsedSpots& used,
+                                   std::uint8_t* const begin, std::uint8_t* at, EncodedDataArea& out) {
   for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) {
-    const std::size_t set = eight_bit_set[slot];
+    const std::size_t set = used.eight_bit_set[slot];
     if (set == 0) continue;
     BlockDescriptor descriptor{kSparseEightBitBlock, static_cast<std::uint8_t>(set),
                                static_cast<std::uint16_t>(at - begin)};
@@ -316,7 +319,7 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
       descriptor.kind = kFullEightBitBlock;
       for (std::size_t spot = 0; spot < spots; ++spot) *at++ = tables.eight_bit[spot * kEightBitSlots + slot];
     } else {
-      for (std::uint8_t spot : used_of) {
+      for (std::uint8_t spot : used.list()) {
         const std::uint8_t value = tables.eight_bit[spot * kEightBitSlots + slot];
         at[0] = value;
         at[1] = spot;
@@ -329,10 +332,13 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
       out.extension.entry(slot - kCueBodyDescriptors) = descriptor;
     }
   }
+  return at;
+}
 
-  out.sixteen_bit_start = static_cast<std::size_t>(at - begin);
+std::uint8_t* EncodeSixteenBitBlocks(const WholeTables& tables, std::size_t spots, const UsedSpots& used,
+                                     std::uint8_t* const begin, std::uint8_t* at, EncodedDataArea& out) {
   for (std::size_t w = 0; w < kSixteenBitSlots; ++w) {
-    const std::size_t set = sixteen_bit_set[w];
+    const std::size_t set = used.sixteen_bit_set[w];
     if (set == 0) continue;
     BlockDescriptor descriptor{kSparseSixteenBitBlock, static_cast<std::uint8_t>(set),
                                static_cast<std::uint16_t>(at - begin)};
@@ -342,7 +348,7 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
         StoreU16(at, tables.sixteen_bit[spot * kSixteenBitSlots + w]);
       }
     } else {
-      for (std::uint8_t spot : used_of) {
+      for (std::uint8_t spot : used.list()) {
         const std::uint16_t value = tables.sixteen_bit[spot * kSixteenBitSlots + w];
         StoreU16(at, value);
         at[2] = spot;
@@ -351,10 +357,14 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
     }
     out.extension.sixteen_bit_slot(w) = descriptor;
   }
-  out.spot_block_size = static_cast<std::size_t>(at - begin);
+  return at;
+}
 
-  // The channel block: listed sparse while counting, over the marks when
-  // there are any; stored full instead when the count says so.
+// The channel block after the spot blocks: listed sparse while counting,
+// over the marks when there are any; stored full instead when the count
+// says so.
+void EncodeChannelBlock(const RecordValueTables& values, std::uint8_t* const begin, EncodedDataArea& out) {
+  std::uint8_t* at = begin + out.spot_block_size;
   const auto levels = values.levels.first(std::min(values.levels.size(), kMaxChannelIndices));
   std::size_t set = 0;
   auto list = [&](std::size_t index, std::uint8_t level) {
@@ -380,6 +390,25 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
     out.channel_block_size = levels.size();
   }
   out.extension.channels() = channels;
+}
+
+}  // namespace
+
+void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entries, EncodedDataArea& out) {
+  out.extension = ExtensionTable(extension_entries);
+  out.body_descriptors.fill(BlockDescriptor{});
+
+  const std::size_t spots = std::min(values.spots, kMaxSpots);
+  const WholeTables tables(values, spots);
+  UsedSpots used;
+  CountUsedSpots(values, tables, spots, used);
+
+  std::uint8_t* const begin = out.data.data();
+  std::uint8_t* at = EncodeEightBitBlocks(tables, spots, used, begin, begin, out);
+  out.sixteen_bit_start = static_cast<std::size_t>(at - begin);
+  at = EncodeSixteenBitBlocks(tables, spots, used, begin, at, out);
+  out.spot_block_size = static_cast<std::size_t>(at - begin);
+  EncodeChannelBlock(values, begin, out);
 }
 
 // ---------------------------------------------------------------------------
