@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <thread>
@@ -39,6 +40,30 @@ std::string JoinPath(const std::string& directory, std::string_view file_name) {
 std::optional<int> ShowDigitsOf(std::string_view letters, std::string_view file_name) {
   if (!IsShowFileName(letters, file_name)) return std::nullopt;
   return std::stoi(std::string(file_name.substr(1, 4)));
+}
+
+// One item's conversion. An exception must not leave a worker thread (that
+// would end the program): memory that runs out is that item's failure with
+// the converters' message, any other exception a failure with its text, and
+// the batch goes on.
+ConversionStatus ConvertItem(const std::function<ConversionStatus(std::size_t, MessageSink&)>& convert,
+                             std::size_t index, MessageSink& messages) {
+  ConversionStatus status = kStatusFailure;
+  std::string failure;
+  try {
+    return convert(index, messages);
+  } catch (const std::bad_alloc&) {
+    status = kStatusOutOfMemory;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  try {
+    messages.Show(MessageKind::kError,
+                  status == kStatusOutOfMemory ? std::string(kOutOfMemoryMessage) : "\nERROR - " + failure + " !!!\n");
+  } catch (const std::exception&) {
+    // The status alone says it.
+  }
+  return status;
 }
 
 }  // namespace
@@ -168,7 +193,7 @@ std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
   // Converts one item and keeps its result; returns holding the lock.
   auto run_item = [&](std::size_t index) {
     MessageRecorder messages;
-    ConversionStatus status = convert(index, messages);
+    ConversionStatus status = ConvertItem(convert, index, messages);
     std::unique_lock lock(mutex);
     results[index] = BatchResult{status, messages.messages()};
     done[index] = true;
@@ -183,7 +208,8 @@ std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
   };
 
   const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(count, 1)));
-  std::vector<std::thread> workers;
+  // Joined however the reporting ends, even by an exception of an observer.
+  std::vector<std::jthread> workers;
   for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
 
   // With one thread the calling thread does the work itself; with more it
@@ -223,7 +249,7 @@ std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
       report_ready(lock);
     }
   }
-  for (std::thread& worker : workers) worker.join();
+  for (std::jthread& worker : workers) worker.join();
   return results;
 }
 
