@@ -407,6 +407,41 @@ TEST_F(FeedLoopTest, AStatusFromTheLineOperationEndsTheLoop) {
   EXPECT_EQ(calls, 2);
 }
 
+// With an operation for empty lines, runs of NUL bytes, line breaks and
+// lone CRs go to it in counts, across buffer fills; every other line goes to
+// the line operation with the line number it has when fed line by line.
+TEST_F(FeedLoopTest, EmptyLinesGoToTheirOperationInRuns) {
+  const std::string text = "A 1\n" + std::string(200000, '\0') + "\r\nB 2\n\n\n  \n\rC" + std::string(70000, '\n');
+  std::vector<std::pair<std::size_t, std::string>> numbered;  // line by line, the empty ones left out
+  for (std::size_t number = 1; const std::string& line : FeedLines(text)) {
+    if (!line.empty()) numbered.emplace_back(number, line);
+    ++number;
+  }
+  ASSERT_EQ(numbered.size(), 4u);  // A, B, the blanks, C
+
+  files_.Put("show.ust", text);
+  InputFailure failure;
+  auto input = files_.OpenInput("show.ust", kMaxShowTextSize, failure);
+  ASSERT_TRUE(input);
+  ShowTextReader reader(*input);
+  TextScanner scanner;
+  bool stop = false;
+  std::vector<std::pair<std::size_t, std::string>> parsed;
+  std::size_t empty = 0;
+  EXPECT_EQ(scanner.Feed(
+                reader, stop,
+                [&]() -> std::int16_t {
+                  scanner.ReadLine();
+                  parsed.emplace_back(scanner.line_number(), std::string(scanner.line()));
+                  return 0;
+                },
+                [&](std::size_t count) { empty += count; }),
+            0);
+  EXPECT_EQ(parsed, numbered);
+  EXPECT_EQ(empty, 200000u + 1 + 2 + 1 + 69999);  // the first line break after C ends C
+  EXPECT_EQ(scanner.line_number(), 4 + empty);
+}
+
 TEST_F(FeedLoopTest, LinesLongerThanAReadArriveWhole) {
   // Lines across several reads of the feed loop, the last without line end.
   std::string first(200000, 'q');
