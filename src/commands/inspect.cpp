@@ -35,7 +35,10 @@ std::optional<ShowFileInspection> InspectShowFile(const std::string& path, bool 
   InputFailure failure;
   std::optional<FileBytes> bytes = ReadWholeFile(files, path, kMaxShowFileSize, failure);
   if (!bytes) {
-    error = failure == InputFailure::kCannotOpen ? "can't open " + path : DescribeInputFailure(failure, path);
+    // With the system's reason: no such file, permission denied, name too long.
+    const bool cannot_open = failure == InputFailure::kCannotOpen || failure == InputFailure::kNoPermission ||
+                             failure == InputFailure::kNameTooLong;
+    error = (cannot_open ? "can't open " : "") + DescribeInputFailure(failure, path);
     return std::nullopt;
   }
 
