@@ -67,7 +67,9 @@ struct Damage {
 
 // Which file of a show is inspected: the records of a cue or library file
 // are listed, of any other file only the header.
-enum class InspectedFileKind { kCueFile, kLibraryFile, kOtherFile };
+// A Quill patch, play text or device file is read with the export's own
+// checks; any other file kind (and these of R8) by its header only.
+enum class InspectedFileKind { kCueFile, kLibraryFile, kPatchFile, kPlayTextFile, kDeviceFile, kOtherFile };
 
 struct ShowFileInspection {
   std::string family;     // "Quill" or "R8"
