@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -305,11 +306,8 @@ class FeedLoopTest : public ::testing::Test {
  protected:
   // Feeds the file through the scanner and records every line it parses.
   std::vector<std::string> FeedLines(const std::string& bytes, const std::string& stop_at = "") {
-    files_.Put("show.ust", bytes);
-    InputFailure failure;
-    auto input = files_.OpenInput("show.ust", kMaxShowTextSize, failure);
-    EXPECT_TRUE(input);
-    ShowTextReader reader(*input);
+    std::unique_ptr<ShowTextReader> text = Open(bytes);
+    ShowTextReader& reader = *text;
     TextScanner scanner;
     bool stop = false;
     std::vector<std::string> lines;
@@ -327,7 +325,17 @@ class FeedLoopTest : public ::testing::Test {
     return lines;
   }
 
+  // A reader of `bytes` as a show text file.
+  std::unique_ptr<ShowTextReader> Open(const std::string& bytes) {
+    files_.Put("show.ust", bytes);
+    InputFailure failure;
+    input_ = files_.OpenInput("show.ust", kMaxShowTextSize, failure);
+    EXPECT_TRUE(input_);
+    return std::make_unique<ShowTextReader>(*input_);
+  }
+
   MemoryFiles files_;
+  std::unique_ptr<InputFile> input_;
   // What the reader of the last FeedLines said of a Ctrl-Z.
   bool ended_at_ctrl_z_ = false;
   bool ctrl_z_starts_a_line_ = false;
@@ -390,15 +398,11 @@ TEST_F(FeedLoopTest, LinesAcrossManyBufferFillsArriveWhole) {
 }
 
 TEST_F(FeedLoopTest, AStatusFromTheLineOperationEndsTheLoop) {
-  files_.Put("show.ust", "A\nB\nC\n");
-  InputFailure failure;
-  auto input = files_.OpenInput("show.ust", kMaxShowTextSize, failure);
-  ASSERT_TRUE(input);
-  ShowTextReader reader(*input);
+  std::unique_ptr<ShowTextReader> reader = Open("A\nB\nC\n");
   TextScanner scanner;
   bool stop = false;
   int calls = 0;
-  EXPECT_EQ(scanner.Feed(reader, stop,
+  EXPECT_EQ(scanner.Feed(*reader, stop,
                          [&]() -> std::int16_t {
                            scanner.ReadLine();
                            return ++calls == 2 ? -25 : 0;
@@ -419,17 +423,13 @@ TEST_F(FeedLoopTest, EmptyLinesGoToTheirOperationInRuns) {
   }
   ASSERT_EQ(numbered.size(), 4u);  // A, B, the blanks, C
 
-  files_.Put("show.ust", text);
-  InputFailure failure;
-  auto input = files_.OpenInput("show.ust", kMaxShowTextSize, failure);
-  ASSERT_TRUE(input);
-  ShowTextReader reader(*input);
+  std::unique_ptr<ShowTextReader> reader = Open(text);
   TextScanner scanner;
   bool stop = false;
   std::vector<std::pair<std::size_t, std::string>> parsed;
   std::size_t empty = 0;
   EXPECT_EQ(scanner.Feed(
-                reader, stop,
+                *reader, stop,
                 [&]() -> std::int16_t {
                   scanner.ReadLine();
                   parsed.emplace_back(scanner.line_number(), std::string(scanner.line()));
