@@ -58,14 +58,9 @@ std::optional<ShowFileInspection> InspectShowFile(const std::string& path, bool 
   const std::string extension = LowerExtension(path);
   const InspectedFileKind kind = extension == ".cue"   ? InspectedFileKind::kCueFile
                                  : extension == ".lib" ? InspectedFileKind::kLibraryFile
-                                 : extension == ".pat" ? InspectedFileKind::kPatchFile
-                                 : extension == ".txt" ? InspectedFileKind::kPlayTextFile
-                                 : extension == ".mix" ? InspectedFileKind::kDeviceFile
                                                        : InspectedFileKind::kOtherFile;
   if (*family == Family::kQuill) return quill::InspectQuillFile(*bytes, kind, levels);
-  // The R8 export does not read the play text file: its header is all there is to check.
-  return r8::InspectR8File(*bytes, kind == InspectedFileKind::kPlayTextFile ? InspectedFileKind::kOtherFile : kind,
-                           levels);
+  return r8::InspectR8File(*bytes, kind, levels);
 }
 
 }  // namespace ustconv

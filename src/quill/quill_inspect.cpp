@@ -106,22 +106,8 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, Inspecte
   ByteReader reader(file);
   const QuillFileHeader header = ReadFileHeader(reader);
   result.header = HeaderFields(header);
-  // The console's device file keeps a header of its own, not a show file's:
-  // the export reads its sections after the header's bytes.
-  if (kind == InspectedFileKind::kDeviceFile) {
-    if (!ReadDeviceFile(file)) result.damage = Damage{file.size(), "the device file ends inside a section"};
-    return result;
-  }
   if (header.header_size != kFileHeaderSize) {
     result.damage = HeaderDamage(file.size(), header.header_size, kFileHeaderSize, "a Quill");
-    return result;
-  }
-  if (kind == InspectedFileKind::kPatchFile) {
-    if (!ReadPatchFile(file, header)) result.damage = Damage{file.size(), "the patch file ends inside a block"};
-    return result;
-  }
-  if (kind == InspectedFileKind::kPlayTextFile) {
-    if (!ReadPlayText(file)) result.damage = Damage{file.size(), "the play text file ends inside its text"};
     return result;
   }
   if (kind == InspectedFileKind::kOtherFile) return result;

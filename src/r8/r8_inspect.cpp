@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "r8/r8_export_show.h"
 #include "r8/r8_files.h"
 #include "r8/r8_levels.h"
 
@@ -74,21 +73,11 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFi
   ByteReader reader(file);
   const R8FileHeader header = ReadFileHeader(reader);
   result.header = HeaderFields(header);
-  // The console's mix file keeps a header of its own: the export reads its
-  // tables after the header's bytes, as here.
-  if (kind == InspectedFileKind::kDeviceFile) {
-    if (!ReadMixTables(file)) result.damage = Damage{file.size(), "the mix file ends inside a table"};
-    return result;
-  }
   if (header.head_size != static_cast<std::int16_t>(kFileHeaderSize)) {
     result.damage = HeaderDamage(file.size(), static_cast<std::uint16_t>(header.head_size), kFileHeaderSize, "an R8");
     return result;
   }
-  if (kind == InspectedFileKind::kPatchFile) {
-    if (!PatchFileIsWhole(file)) result.damage = Damage{file.size(), "the patch file ends inside a table"};
-    return result;
-  }
-  if (kind == InspectedFileKind::kOtherFile || kind == InspectedFileKind::kPlayTextFile) return result;
+  if (kind == InspectedFileKind::kOtherFile) return result;
   const R8Layout layout = ComputeR8Layout(CountsOf(header));
   if (levels && !layout.FitsShowFiles()) {
     result.damage = Damage{0, "the sheader's counts give a level buffer larger than a record holds"};

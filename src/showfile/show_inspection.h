@@ -67,9 +67,7 @@ struct Damage {
 
 // Which file of a show is inspected: the records of a cue or library file
 // are listed, of any other file only the header.
-// A Quill patch, play text or device file is read with the export's own
-// checks; any other file kind (and these of R8) by its header only.
-enum class InspectedFileKind { kCueFile, kLibraryFile, kPatchFile, kPlayTextFile, kDeviceFile, kOtherFile };
+enum class InspectedFileKind { kCueFile, kLibraryFile, kOtherFile };
 
 struct ShowFileInspection {
   std::string family;     // "Quill" or "R8"

@@ -1,7 +1,6 @@
 #!/usr/bin/env bash
 # ustconv inspect: every record listed, JSON that parses, the decoded levels
-# agree with the export, a cut show shown up to its cut, and every companion
-# whole or damaged as the export finds it.
+# agree with the export, and a cut show shown up to its cut.
 set -u
 ustconv=$(realpath "$1")
 examples=$(realpath "$2")
@@ -60,26 +59,6 @@ import json, sys
 show = json.load(open('cut.json'))
 assert show['damage']['offset'] == $third and len(show['records']) == 2, show['damage']
 " || fail "$show cut: --json damage"
-done
-
-# inspect says of every companion what the export says: the whole one is
-# whole, and a cut at any of some thirty points across it is damage exactly
-# where the export refuses the show (the R8 export does not read .txt).
-for companion in c0021.pat c0021.txt c0021.lib c0021.MIX v0021.pat v0021.lib v0021.MIX; do
-  show=${companion%.*}
-  family=$([ "$show" = c0021 ] && echo quill || echo r8)
-  "$ustconv" inspect "$companion" >/dev/null 2>stderr || fail "intact $companion: exit $?: $(cat stderr)"
-  size=$(stat -c %s "$companion")
-  for ((cut = 0; cut < size; cut += size / 29 + 1)); do
-    rm -rf companion && mkdir companion && cp "$show".* companion/
-    head -c "$cut" "$companion" >"companion/$companion"
-    "$ustconv" inspect "companion/$companion" >/dev/null 2>&1
-    inspected=$?
-    "$ustconv" "$family-to-text" "companion/$show.cue" companion/show.ust >/dev/null 2>&1
-    exported=$?
-    [ "$inspected" -eq "$exported" ] ||
-      fail "$companion cut at $cut: inspect exits $inspected, the export $exported"
-  done
 done
 
 "$ustconv" inspect missing.cue >/dev/null 2>stderr
