@@ -13,8 +13,10 @@
 #include "binary/byte_writer.h"
 #include "binary/memory_files.h"
 #include "quill/quill_import.h"
+#include "quill/quill_show_text.h"
 #include "r8/r8_import.h"
 #include "r8/r8_levels.h"
+#include "r8/r8_show_text.h"
 #include "showtext/formatting.h"
 #include "showtext/scanner.h"
 #include "showtext/text_file.h"
@@ -34,6 +36,54 @@ std::string SampleText(int lines) {
   }
   return text;
 }
+
+// Cue blocks as each dialect writes them, 1 000 cues of 40 channels, spots
+// and a part.
+std::string DialectCues(bool quill) {
+  std::string text = quill ? "CONSOLE\t QUILL\nSET CHANNELS   512\n" : "CONSOLE\tHALCYONR8\nSET CHANNELS   512\n";
+  for (int cue = 1; cue <= 1000; ++cue) {
+    const std::string number = std::to_string(cue / 10) + "." + std::to_string(cue % 10);
+    if (quill) {
+      text += "\n$QLIST\t01\nCUE   \t" + number;
+      for (int line = 0; line < 4; ++line) text += "\nCHAN     01@100 02@50 03@75 04@10 05@20 06@30 07@40 08@60 09@70 ";
+      text += "\n$$SPOT 07  01@100 05@50 06@50 18@75 19@25 \nPART  1\nCHAN     10@55 \n$$PTIME    2.0  ,  0.0 \n";
+      text += "TEXT    A cue\nUP      5.0 , 0.0\nDOWN    3.0 , 0.0\n$$DELAY 0.0\n$$LOOP  0.0 , H0\nLINK    0.0\n";
+    } else {
+      text += "\n\n$QLIST   1\nCUE        " + number + "\n  TEXT       A cue\n  UP         5.0 , 0.0\n";
+      text += "  DOWN       3.0 , 0.0\n  LINK       0.0\n  $$DELAY    0.0\n  $$LOOP     0.0 , H0\n";
+      for (int line = 0; line < 8; ++line) text += "\n  CHAN       0001@100 0023@050 0345@075 0400@001 0500@099";
+      text += "\n  $$SPOT  07 01@100  05@050  06@050  21@075  22@025  \n  PART 1\n  $$PTIME    2.0   0.0";
+    }
+  }
+  return text;
+}
+
+// The show model from each dialect's text, and back.
+void BM_ReadShowText(benchmark::State& state) {
+  const bool quill = state.range(0) == 0;
+  const std::string text = DialectCues(quill);
+  for (auto _ : state) {
+    ustconv::show::Show show = quill ? ustconv::quill::ReadShowText(text) : ustconv::r8::ReadShowText(text);
+    benchmark::DoNotOptimize(show.cue_lists.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.SetLabel(quill ? "Quill" : "R8");
+}
+BENCHMARK(BM_ReadShowText)->Arg(0)->Arg(1);
+
+void BM_WriteShowText(benchmark::State& state) {
+  const bool quill = state.range(0) == 0;
+  const std::string text = DialectCues(quill);
+  const ustconv::show::Show show = quill ? ustconv::quill::ReadShowText(text) : ustconv::r8::ReadShowText(text);
+  std::size_t written = 0;
+  for (auto _ : state) {
+    written = (quill ? ustconv::quill::WriteShowText(show) : ustconv::r8::WriteShowText(show)).text.size();
+    benchmark::DoNotOptimize(written);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * written));
+  state.SetLabel(quill ? "Quill" : "R8");
+}
+BENCHMARK(BM_WriteShowText)->Arg(0)->Arg(1);
 
 void BM_ScanLines(benchmark::State& state) {
   const std::string text = SampleText(4000);

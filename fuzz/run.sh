@@ -43,8 +43,8 @@ fi
 options_for() {
   case "$1" in
     scanner_fuzz) echo "-dict=$source_dir/show_text.dict" ;;
-    quill_import_fuzz | r8_import_fuzz) echo "-dict=$source_dir/show_text.dict -max_len=4096" ;;
-    quill_export_fuzz | r8_export_fuzz) echo "-max_len=8192" ;;
+    quill_import_fuzz | r8_import_fuzz | show_text_fuzz | show_model_fuzz | plain_usitt_fuzz) echo "-dict=$source_dir/show_text.dict -max_len=4096" ;;
+    quill_export_fuzz | r8_export_fuzz | inspect_fuzz) echo "-max_len=8192" ;;
   esac
 }
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times the four conversions as whole ustconv processes on generated shows of
 # 1 000 and 10 000 cues, beside `LC_ALL=C wc -w` and `cat > /dev/null` over the
-# same show text, and runs the in-process benchmarks. Not part of the tests.
+# same show text; then `diff` of each show against its export and `show
+# --json` of each show, beside the show's export; and runs the in-process
+# benchmarks. Not part of the tests.
 #   scripts/bench.sh [ROUNDS]     (default 7; the best round of each counts)
 # BUILD_DIR (default build-bench) is configured in Release with the benchmarks;
 # USTCONV=/path/to/ustconv times that program instead of the one built (the
@@ -16,7 +18,7 @@ trap 'rm -rf "$work"' EXIT
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DUSTCONV_BUILD_BENCHMARKS=ON \
       -DUSTCONV_BUILD_GUI=OFF -DUSTCONV_BUILD_TESTS=OFF > "$work/cmake.log"
-cmake --build "$build" -j"${JOBS:-8}" --target ustconv make_big_show showtext_bench > "$work/build.log"
+cmake --build "$build" -j"${JOBS:-8}" --target ustconv make_big_show showtext_bench lint_bench > "$work/build.log"
 ustconv="${USTCONV:-$PWD/$build/src/cli/ustconv}"
 
 # The shows: each dialect's text, the show its import writes (with the device
@@ -94,6 +96,22 @@ for name, cues, text, argv in jobs:
     mb = os.path.getsize(text) / 1e6
     print(f"{name:14} {cues:6} {mb:8.2f} {t*1e3:8.1f} {wc*1e3:8.1f} {cat*1e3:7.1f} "
           f"{t/wc:7.2f} {mb/t:7.1f} {cues/t:9.0f} {rss/1024:8.1f}")
+# diff of a show and its own export, and the whole model as JSON, each
+# beside one export of the same show.
+model_jobs = []
+for cues in (1000, 10000):
+    for family, show, to_text in (("quill", "c0011", "quill-to-text"), ("r8", "v0011", "r8-to-text")):
+        d = f"{work}/{family}-{cues}"
+        model_jobs.append(("diff", family, cues, to_text, [ustconv, "diff", f"{d}/{show}.cue", f"{d}/export.ust"]))
+        model_jobs.append(("show --json", family, cues, to_text, [ustconv, "show", "--json", f"{d}/{show}.cue"]))
+for _ in range(rounds):
+    for name, family, cues, to_text, argv in model_jobs:
+        keep((name, family, cues), run(argv))
+print(f"{'model command':14} {'family':6} {'cues':>6} {'time ms':>8} {'export ms':>9} {'/ export':>8} {'RSS MiB':>8}")
+for name, family, cues, to_text, argv in model_jobs:
+    t, rss = best[(name, family, cues)]
+    export, _ = best[(to_text, cues)]
+    print(f"{name:14} {family:6} {cues:6} {t*1e3:8.1f} {export*1e3:9.1f} {t/export:8.2f} {rss/1024:8.1f}")
 print("growth from 1 000 to 10 000 cues (time, peak RSS):")
 for name in dict.fromkeys(j[0] for j in jobs):
     t1, m1 = best[(name, 1000)]
@@ -104,3 +122,4 @@ EOF
 echo
 echo "in-process pieces:"
 "$build/bench/showtext_bench" --benchmark_min_time=0.2 2>/dev/null | grep -v '^-\|^Run\|^\*\*\*'
+"$build/bench/lint_bench" --benchmark_min_time=0.2 2>/dev/null | grep -v '^-\|^Run\|^\*\*\*'

@@ -4,6 +4,8 @@
 #   docs/screenshots/conversion-dialog.png  the conversion dialog of "ASCII ---> Quill"
 #   docs/screenshots/about-box.png          the about box
 #   docs/screenshots/progress-window.png    the progress window
+#   docs/screenshots/show-window.png        the show window on examples/c0021.cue
+#   docs/screenshots/show-compare.png       the same show compared with its text, one level changed
 # The build directory defaults to build-screenshots (USTCONV_BUILD_DIR overrides it).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -77,6 +77,11 @@ class CommandLineFiles {
   DiskFilesKeepingWorkFiles keeping_;
 };
 
+// With --usitt an export proposes cXXXY.asc, the name other desks' readers take.
+CommandInfo CommandFor(CommandId id, const ConversionOptions& options) {
+  return options.usitt ? PlainUsittCommandInfo(id) : CommandInfoFor(id);
+}
+
 int RunSingleConversion(CommandId command, const ConversionOptions& options) {
   std::optional<std::string> destination;
   if (options.paths.size() > 1) destination = options.paths[1];
@@ -84,7 +89,7 @@ int RunSingleConversion(CommandId command, const ConversionOptions& options) {
                            isatty(fileno(stderr)) != 0);
   CommandLineFiles files(options.keep_work_files);
   std::optional<ConversionStatus> status =
-      RunCommand(command, ui, ConvertersFor(options, files.files()),
+      RunCommand(CommandFor(command, options), ui, ConvertersFor(options, files.files()),
                  options.quiet ? LeftBehindReport::kQuiet : LeftBehindReport::kShow);
   if (status && *status != kStatusSuccess) {
     std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", *status);
@@ -94,7 +99,7 @@ int RunSingleConversion(CommandId command, const ConversionOptions& options) {
 }
 
 int RunBatchConversion(CommandId id, const ConversionOptions& options) {
-  const CommandInfo& command = CommandInfoFor(id);
+  const CommandInfo command = CommandFor(id, options);
   // A folder that cannot even be looked at is no directory either; the
   // system's reason is told when it is not just that.
   std::error_code made;
@@ -192,8 +197,9 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
                   "no warning after an import that left lines of the text behind (see 'ustconv check')");
     if (CommandInfoFor(entry.command).flow == CommandFlow::kExport) {
       sub->add_flag("--usitt", options->usitt,
-                    "plain USITT ASCII 3.0 for other consoles instead of the maker's dialect: one cue list, no "
-                    "libraries, moving-light values only as $$ lines");
+                    "plain USITT ASCII 3.0 for other consoles instead of the maker's dialect (default destination "
+                    "cXXXY.asc/vXXXY.asc): one cue list, lines of at most 80 characters, 7-bit labels, no "
+                    "libraries, the extra delay, loops, scrollers and moving-light values only as $$ lines");
       sub->add_option("--list", options->list, "with --usitt, the cue list to write (default: the first)")
           ->type_name("N")
           ->check(CountAtLeastOne());

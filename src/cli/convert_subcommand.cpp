@@ -55,14 +55,17 @@ void AddConvertSubcommand(CLI::App& app, int* exit_status) {
       "(cXXXY.cue), R8 show (vXXXY.cue)");
   sub->add_option("SRC", options->source, "the show text or show to read")->required();
   sub->add_option("DEST", options->destination, "the show text or show to write")->required();
-  sub->add_flag("-v,--verbose", options->verbose, "say on standard error what was converted to what");
+  sub->add_flag("-v,--verbose", options->verbose, "say on standard error what was converted to what, and the check of the result");
   sub->add_flag("--force", options->force,
                 "replace write-protected destination files (refused otherwise, as cp refuses them)");
   sub->footer(
       "A Quill show becomes an R8 show and the other way round through show text staged in a private\n"
       "work directory; the destination also gets a device file (.MIX) from the show's devices. What\n"
       "the destination family cannot hold is left out and named in one warning. Between two shows of\n"
-      "the same family the show is copied through show text.\n"
+      "the same family the show is copied through show text. Before the destination is touched, the\n"
+      "show the import makes is read back and compared with the show written: -v prints the check\n"
+      "(\"checked: 245 cues in 2 cue lists play the same\"); a show that would not play the same is\n"
+      "refused with the differences named.\n"
       "\n"
       "Examples:\n"
       "  ustconv convert v0011.cue c0022.cue    R8 show to Quill show\n"

@@ -8,6 +8,8 @@
 #include "cli/conversion_subcommands.h"
 #include "cli/convert_subcommand.h"
 #include "cli/inspect_subcommand.h"
+#include "cli/lint_subcommand.h"
+#include "cli/show_subcommands.h"
 #include "cli/exit_status.h"
 #include "binary/interruption.h"
 #include "core/conversion.h"
@@ -38,6 +40,9 @@ int Run(int argc, char** argv) {
       "  ustconv convert v0011.cue c0022.cue          R8 show to Quill show\n"
       "  ustconv inspect --levels c0021.cue           what a show file holds\n"
       "  ustconv check desk.asc --family quill        what the Quill import would leave of a text\n"
+      "  ustconv show c0021.cue                       the cues of a show, one line each\n"
+      "  ustconv diff c0021.cue c0021.ust             whether two shows play the same\n"
+      "  ustconv lint desk.asc                        how far a text is from plain USITT ASCII\n"
       "\n"
       "Run 'ustconv SUBCOMMAND --help' for a subcommand's options; 'man ustconv' for the whole story.\n"
       "Exit status: 0 success, 1 a conversion failed or a file is damaged, 2 a usage error.");
@@ -47,6 +52,9 @@ int Run(int argc, char** argv) {
   ustconv::AddConvertSubcommand(app, &exit_status);
   ustconv::AddInspectSubcommand(app, &exit_status);
   ustconv::AddCheckSubcommand(app, &exit_status);
+  ustconv::AddShowSubcommand(app, &exit_status);
+  ustconv::AddDiffSubcommand(app, &exit_status);
+  ustconv::AddLintSubcommand(app, &exit_status);
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

@@ -53,6 +53,14 @@ const CommandInfo& CommandInfoFor(CommandId id) {
   return kCommands[0];
 }
 
+CommandInfo PlainUsittCommandInfo(CommandId id) {
+  CommandInfo command = CommandInfoFor(id);
+  command.destination_filter = "USITT ASCII files (*.asc)|*.asc||";
+  command.destination_pattern = "*.asc";
+  command.destination_extension = kPlainUsittExtension;
+  return command;
+}
+
 std::string ProposeDestination(const CommandInfo& command, std::string_view source_path) {
   if (command.flow == CommandFlow::kImport && !IsShowFileName(command.show_letters, FileNameOf(source_path))) {
     return " ";
@@ -103,7 +111,11 @@ ConversionStatus RunConverter(const CommandInfo& command, const Converters& conv
 
 std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, const Converters& converters,
                                            LeftBehindReport report) {
-  const CommandInfo& command = CommandInfoFor(id);
+  return RunCommand(CommandInfoFor(id), ui, converters, report);
+}
+
+std::optional<ConversionStatus> RunCommand(const CommandInfo& command, UserInterface& ui,
+                                           const Converters& converters, LeftBehindReport report) {
   std::optional<std::string> source = ui.ChooseFileToOpen(command.source_filter);
   if (!source) return std::nullopt;
 

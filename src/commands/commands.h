@@ -40,6 +40,9 @@ struct CommandInfo {
 };
 
 const CommandInfo& CommandInfoFor(CommandId id);
+// An export (kQuillToText, kR8ToText) as it runs when it writes plain USITT
+// ASCII for other consoles: its destination is proposed as cXXXY.asc.
+CommandInfo PlainUsittCommandInfo(CommandId id);
 inline constexpr CommandId kAllCommands[] = {CommandId::kQuillToText, CommandId::kR8ToText, CommandId::kTextToQuill,
                                              CommandId::kTextToR8};
 
@@ -118,5 +121,7 @@ enum class LeftBehindReport { kShow, kQuiet };
 // message is followed by a plain message that sums it up.
 std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, const Converters& converters,
                                            LeftBehindReport report = LeftBehindReport::kShow);
+std::optional<ConversionStatus> RunCommand(const CommandInfo& command, UserInterface& ui,
+                                           const Converters& converters, LeftBehindReport report);
 
 }  // namespace ustconv

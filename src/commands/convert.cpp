@@ -1,11 +1,18 @@
 #include "commands/convert.h"
 
+#include <utility>
+#include <vector>
+
 #include "binary/file_system.h"
 #include "binary/work_directory.h"
+#include "commands/batch.h"
 #include "commands/file_plan.h"
-#include "commands/show_bridge.h"
 #include "core/show_names.h"
+#include "quill/quill_show_text.h"
 #include "r8/r8_files.h"
+#include "r8/r8_show_text.h"
+#include "show/dialect_text.h"
+#include "show/show_diff.h"
 #include "showtext/text_file.h"
 
 namespace ustconv {
@@ -58,17 +65,109 @@ bool WriteShowText(FileSystem& files, const std::string& path, std::string_view 
 }
 
 
-// The text with a $PLAYTEXT line after its CONSOLE line from the play-text
-// file of the R8 show `source`, when it has one with a play text.
-std::string WithR8PlayText(FileSystem& files, const std::string& source, const std::string& text) {
+// The play text of the R8 show `source` from its play-text file; empty when
+// it has none. The R8 export writes no $PLAYTEXT line.
+std::string R8PlayText(FileSystem& files, const std::string& source) {
   const std::optional<FileBytes> file =
       ReadWholeFile(files, CompanionOf(files, source, r8::kPlayTextExtension), kMaxShowFileSize);
   const std::optional<std::string> play_text = file ? r8::ReadPlayText(*file) : std::nullopt;
-  if (!play_text || play_text->empty()) return text;
-  const std::size_t console = text.find("CONSOLE");
-  const std::size_t line_end = console == std::string::npos ? std::string::npos : text.find('\n', console);
-  if (line_end == std::string::npos) return text;
-  return text.substr(0, line_end + 1) + "$PLAYTEXT\t " + *play_text + "\n" + text.substr(line_end + 1);
+  return play_text.value_or(std::string());
+}
+
+// The show of a family's export text, with the play text of an R8 show.
+std::optional<show::Show> ReadExportedShow(ShowForm form, FileSystem& files, const std::string& text_path,
+                                           const std::string& show_path) {
+  std::optional<std::string> text = ReadShowText(files, text_path);
+  if (!text) return std::nullopt;
+  if (form == ShowForm::kQuillShow) return quill::ReadShowText(*text);
+  show::Show show = r8::ReadShowText(*text);
+  if (show.play_text.empty()) show.play_text = R8PlayText(files, show_path);
+  return show;
+}
+
+show::dialect::WrittenText WriteFor(ShowForm form, const show::Show& show) {
+  return form == ShowForm::kQuillShow ? quill::WriteShowText(show) : r8::WriteShowText(show);
+}
+
+// Keeps the messages of a trial conversion, for when it fails.
+class HeldMessages final : public MessageSink {
+ public:
+  void Show(MessageKind kind, std::string_view text) override { held_.emplace_back(kind, std::string(text)); }
+  void PassOn(MessageSink& messages) const {
+    for (const auto& [kind, text] : held_) messages.Show(kind, text);
+  }
+
+ private:
+  std::vector<std::pair<MessageKind, std::string>> held_;
+};
+
+// The show the destination's import makes of the written text, imported
+// into the work directory and read back through the family's export, is
+// compared with the source. Any difference that the warning does not name
+// and that the destination's form does not explain ends the conversion
+// before the destination is touched.
+ConversionStatus CheckWrittenShow(ShowForm to, const show::dialect::WrittenText& written, const std::string& staged,
+                                  const std::string& destination, const WorkDirectory& work,
+                                  const Converters& converters, FileSystem& files, MessageSink& messages,
+                                  std::optional<show::ShowComparison>& check) {
+  const std::string base = std::string(FileNameOf(destination)).substr(0, 5);
+  const std::string trial = work.FileFor(base + ".cue");
+  {
+    std::unique_ptr<OutputFile> devices = files.CreateWorkFile(work.FileFor(base + ".MIX"));
+    if (!devices) {
+      messages.Show(MessageKind::kError, "\nERROR - can't write the staged show text !!!\n");
+      return kStatusCannotOpen;
+    }
+    devices->Write(written.device_file);
+    if (!devices->Finish()) {
+      messages.Show(MessageKind::kError, "\nERROR - can't write the staged show text !!!\n");
+      return kStatusCannotOpen;
+    }
+  }
+  HeldMessages held;
+  NoProgress no_progress;
+  ConversionStatus status = Import(to, staged, trial, converters, held);
+  const std::string trial_text = work.FileFor("written.ust");
+  if (status == kStatusSuccess) status = Export(to, trial, trial_text, converters, held, no_progress);
+  if (status != kStatusSuccess) {
+    held.PassOn(messages);
+    return status;
+  }
+  const std::optional<show::Show> converted = ReadExportedShow(to, files, trial_text, trial);
+  if (!converted) {
+    messages.Show(MessageKind::kError, "\nERROR - can't read the staged show text !!!\n");
+    return kStatusCannotOpen;
+  }
+  // The show written less what the warning names, with what the
+  // destination's text shows otherwise as it shows it.
+  show::ShowComparison comparison = show::CompareShows(written.expected, *converted);
+  if (comparison.changes() != 0) {
+    messages.Show(MessageKind::kError, "\nERROR - the converted show would not play as the source; nothing was "
+                                       "written:\n" + show::ComparisonReport(comparison) + "!!!\n");
+    return kStatusFailure;
+  }
+  check = std::move(comparison);
+  return kStatusSuccess;
+}
+
+// The phrases as one plain message: "\nWarning - not carried to the
+// <family> show: a; b !!!\n".
+std::string NotCarriedMessage(std::string_view family, const std::vector<std::string>& not_carried) {
+  std::string message = "\nWarning - not carried to the " + std::string(family) + " show: ";
+  for (std::size_t i = 0; i < not_carried.size(); ++i) {
+    if (i > 0) message += "; ";
+    message += not_carried[i];
+  }
+  return message + " !!!\n";
+}
+
+// "checked: 245 cues in 2 cue lists play the same".
+std::string CheckedMessage(const show::ShowComparison& check) {
+  const auto counted = [](std::size_t count, std::string_view one, std::string_view many) {
+    return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+  };
+  return "checked: " + counted(check.cues_compared, "cue", "cues") + " in " +
+         counted(check.cue_lists, "cue list", "cue lists") + " play the same\n";
 }
 
 // Show to show through staged text; the work directory goes in every case.
@@ -91,16 +190,21 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
     return kStatusCannotOpen;
   }
 
-  // The R8 export writes no $PLAYTEXT line; the show's play-text file has it.
-  if (from == ShowForm::kR8Show) *text = WithR8PlayText(files, source, *text);
-  BridgedText bridged{*text, {}};
-  if (from == ShowForm::kQuillShow && to == ShowForm::kR8Show) bridged = BridgeQuillTextToR8(*text);
-  if (from == ShowForm::kR8Show && to == ShowForm::kQuillShow) bridged = BridgeR8TextToQuill(*text);
+  const std::optional<show::Show> source_show = ReadExportedShow(from, files, exported, source);
+  if (!source_show) {
+    messages.Show(MessageKind::kError, "\nERROR - can't read the staged show text !!!\n");
+    return kStatusCannotOpen;
+  }
+  const show::dialect::WrittenText written = WriteFor(to, *source_show);
   const std::string staged = work->FileFor(std::string(FileNameOf(destination)).substr(0, 5) + ".ust");
-  if (!WriteShowText(files, staged, bridged.text)) {
+  if (!WriteShowText(files, staged, written.text)) {
     messages.Show(MessageKind::kError, "\nERROR - can't write the staged show text !!!\n");
     return kStatusCannotOpen;
   }
+  std::optional<show::ShowComparison> check;
+  status = CheckWrittenShow(to, written, staged, destination, *work, converters, files, messages, check);
+  if (status != kStatusSuccess) return status;
+
   // The imports write no device file; without one the R8 export fails and
   // the Quill export shows no spot attribute. It is written aside first and
   // takes its place only once the show's own files have taken theirs, so a
@@ -111,7 +215,7 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
     messages.Show(MessageKind::kError, "\nERROR - can't write the device file " + device_file + " !!!\n");
     return kStatusCannotOpen;
   }
-  devices->Write(to == ShowForm::kQuillShow ? QuillDeviceFileFromText(bridged.text) : R8MixFileFromText(bridged.text));
+  devices->Write(written.device_file);
 
   status = Import(to, staged, destination, converters, messages);
   if (status != kStatusSuccess) return status;
@@ -119,8 +223,9 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
     messages.Show(MessageKind::kError, "\nERROR - can't write the device file " + device_file + " !!!\n");
     return kStatusCannotOpen;
   }
-  if (!bridged.not_carried.empty())
-    messages.Show(MessageKind::kPlain, NotCarriedMessage(FamilyName(to), bridged.not_carried));
+  if (!written.not_carried.empty())
+    messages.Show(MessageKind::kPlain, NotCarriedMessage(FamilyName(to), written.not_carried));
+  messages.Show(MessageKind::kInformation, CheckedMessage(*check));
   return kStatusSuccess;
 }
 
@@ -129,7 +234,7 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
 std::optional<ShowForm> ShowFormOf(std::string_view path) {
   const std::string file_name = FileNameOf(path);
   const std::string_view extension = std::string_view(file_name).substr(ExtensionStart(file_name));
-  if (EqualsIgnoringCase(extension, ".ust")) return ShowForm::kShowText;
+  if (IsShowTextName(file_name)) return ShowForm::kShowText;
   if (!EqualsIgnoringCase(extension, ".cue")) return std::nullopt;
   const std::string base = BaseNameOf(path);
   if (IsShowBaseName(kQuillShowLetters, base)) return ShowForm::kQuillShow;
@@ -160,7 +265,7 @@ std::optional<std::string> ConvertRefusal(std::string_view source, std::string_v
                                           PlanRules rules) {
   const std::optional<ShowForm> from = ShowFormOf(source);
   const std::optional<ShowForm> to = ShowFormOf(destination);
-  const char* names = " is neither show text (.ust) nor a show (cXXXY.cue, vXXXY.cue)";
+  const char* names = " is neither show text (.ust, .asc, .txt) nor a show (cXXXY.cue, vXXXY.cue)";
   if (!from) return std::string(source) + names;
   if (!to) return std::string(destination) + names;
   if (*from == ShowForm::kShowText && *to == ShowForm::kShowText) {

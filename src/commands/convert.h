@@ -1,8 +1,12 @@
 // One show from any of the three forms to any other: show text (.ust), a
 // Quill show (cXXXY.cue) or an R8 show (vXXXY.cue). Show to show goes through
-// show text staged in a private work directory; between the families the text
-// is bridged (commands/show_bridge.h) and the destination gets the device
-// file that the imports do not write.
+// the show model: the source's export is read into it, the destination
+// family writes it as its dialect text (within its limits, naming what it
+// leaves out) staged in a private work directory, with the device file the
+// imports do not write. Before the destination is touched, the show the
+// import makes of that text is read back through its export and compared
+// with the show written: a conversion that would not play the same is
+// refused.
 #pragma once
 
 #include <optional>
@@ -35,7 +39,9 @@ std::optional<std::string> ConvertRefusal(std::string_view source, std::string_v
 // Converts source to destination by the forms of their names, with
 // `converters` made on `files`, which also holds the staged text and the
 // device file. What the destination family cannot hold is named in one
-// plain message.
+// plain message, and the check in one information message ("checked: 245
+// cues in 2 cue lists play the same"); a show that would not play as its
+// source is refused with the differences named (kStatusFailure).
 ConversionStatus ConvertShow(const std::string& source, const std::string& destination, const Converters& converters,
                              FileSystem& files, MessageSink& messages, ProgressSink& progress);
 

@@ -6,17 +6,21 @@
 
 #include "binary/disk_files.h"
 #include "binary/work_directory.h"
+#include "quill/quill_show_text.h"
+#include "r8/r8_show_text.h"
+#include "show/usitt_writer.h"
 #include "showtext/text_file.h"
-#include "showtext/usitt_text.h"
 
 namespace ustconv {
 
 namespace {
 
-// The export into the work directory, then the plain text in place of the
-// destination: written aside and put in place only when it is whole.
+// The export into the work directory, read into the show model, then one
+// cue list of it as plain text in place of the destination, written aside
+// and put in place only when it is whole.
 ConversionStatus ExportPlainUsitt(const std::function<ConversionStatus(const std::string&, MessageSink&)>& export_dialect,
-                                  std::string_view family, std::initializer_list<std::string_view> companions,
+                                  show::Show (*read_dialect)(std::string_view),
+                                  std::initializer_list<std::string_view> companions,
                                   FileSystem& files, const std::string& source, const std::string& destination,
                                   MessageSink& messages, std::optional<unsigned> list) {
   std::vector<std::string> reads = {source};
@@ -49,19 +53,32 @@ ConversionStatus ExportPlainUsitt(const std::function<ConversionStatus(const std
     return kStatusCannotOpen;
   }
 
-  const PlainUsittText plain = ToPlainUsitt(dialect, family, list);
-  if (!plain.list_found) {
+  const show::Show show = read_dialect(dialect);
+  const show::CueList* chosen = nullptr;
+  for (const show::CueList& cue_list : show.cue_lists) {
+    if (!list || cue_list.number == *list) {
+      chosen = &cue_list;
+      break;
+    }
+  }
+  // A show without cues still has its header written.
+  const show::CueList no_cues;
+  if (chosen == nullptr && !list) chosen = &no_cues;
+  if (chosen == nullptr) {
     std::string lists;
-    for (unsigned l : plain.lists) lists += (lists.empty() ? "" : ", ") + std::to_string(l);
-    messages.Show(MessageKind::kError, "\nERROR - the show has no cue list " + std::to_string(plain.list) +
+    for (const show::CueList& cue_list : show.cue_lists) {
+      lists += (lists.empty() ? "" : ", ") + std::to_string(cue_list.number);
+    }
+    messages.Show(MessageKind::kError, "\nERROR - the show has no cue list " + std::to_string(*list) +
                                            " (its cue lists: " + (lists.empty() ? "none" : lists) + ") !!!\n");
     return kStatusFailure;
   }
+  const std::string plain = show::WritePlainUsitt(show, *chosen);
   std::unique_ptr<StagedOutput> out = files.StageOutput(destination);
   bool written = out != nullptr;
   if (written) {
     ShowTextWriter writer(*out);
-    writer.Write(plain.text);
+    writer.Write(plain);
     written = writer.Close() && out->Commit();
   }
   if (!written) {
@@ -81,13 +98,13 @@ Converters PlainUsittConverters(Converters dialect, FileSystem& files, std::opti
         [&](const std::string& staged, MessageSink& sink) {
           return dialect.export_quill_show(source, staged, sink, progress);
         },
-        "Quill", {".lib", ".txt", ".pat", ".MIX"}, files, source, destination, messages, list);
+        quill::ReadShowText, {".lib", ".txt", ".pat", ".MIX"}, files, source, destination, messages, list);
   };
   plain.export_r8_show = [dialect, &files, list](const std::string& source, const std::string& destination,
                                                  MessageSink& messages) {
     return ExportPlainUsitt(
         [&](const std::string& staged, MessageSink& sink) { return dialect.export_r8_show(source, staged, sink); },
-        "R8", {".pat", ".lib", ".txt", ".MIX"}, files, source, destination, messages, list);
+        r8::ReadShowText, {".pat", ".lib", ".txt", ".MIX"}, files, source, destination, messages, list);
   };
   return plain;
 }

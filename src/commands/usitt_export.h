@@ -1,6 +1,7 @@
 // The exports as plain USITT ASCII 3.0 for other consoles: each family's
-// export writes its dialect into a private work directory, and one cue list
-// of it becomes the destination text (showtext/usitt_text.h).
+// export writes its dialect into a private work directory, the family reads
+// it into the show model, and one cue list of the model becomes the
+// destination text (show/usitt_writer.h).
 #pragma once
 
 #include <optional>

@@ -24,6 +24,12 @@ std::string FileNameOf(std::string_view path);
 bool IsShowBaseName(std::string_view letters, std::string_view base_name);
 // As IsShowBaseName, but a point may follow the digits.
 bool IsShowFileName(std::string_view letters, std::string_view file_name);
+// A show text by its name: .ust, .asc (the usual extension of USITT ASCII)
+// or .txt, in any case; but cXXXY.txt and vXXXY.txt are the play-text files
+// of shows, no show text.
+bool IsShowTextName(std::string_view path);
+// The extension of plain USITT ASCII written for other consoles.
+inline constexpr std::string_view kPlainUsittExtension = ".asc";
 // "XXX.Y" from the base name of a Quill or R8 show file.
 std::optional<std::string> ShowNumberOf(std::string_view path);
 

@@ -1,5 +1,8 @@
 #include "gui/dropped_files.h"
 
+#include <QMimeData>
+#include <QUrl>
+
 #include <algorithm>
 #include <cctype>
 #include <utility>
@@ -19,6 +22,13 @@ bool HasExtension(std::string_view path, std::string_view extension) {
 
 }  // namespace
 
+std::optional<QString> SingleLocalFile(const QMimeData* data) {
+  if (data == nullptr || !data->hasUrls()) return std::nullopt;
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
+  return urls.first().toLocalFile();
+}
+
 std::vector<CommandId> CommandsForFile(std::string_view path) {
   const std::string file_name = FileNameOf(path);
   if (HasExtension(path, ".cue")) {
@@ -26,7 +36,7 @@ std::vector<CommandId> CommandsForFile(std::string_view path) {
     if (IsShowFileName(kR8ShowLetters, file_name)) return {CommandId::kR8ToText};
     return {};
   }
-  if (HasExtension(path, ".ust")) {
+  if (IsShowTextName(path)) {
     if (IsShowFileName(kR8ShowLetters, file_name)) return {CommandId::kTextToR8, CommandId::kTextToQuill};
     return {CommandId::kTextToQuill, CommandId::kTextToR8};
   }

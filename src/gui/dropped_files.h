@@ -2,6 +2,7 @@
 // the command line) start the command that converts them.
 #pragma once
 
+#include <QString>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,11 +10,16 @@
 
 #include "commands/commands.h"
 
+class QMimeData;
+
 namespace ustconv {
+
+// The one local file a drag carries, if that is all it carries.
+std::optional<QString> SingleLocalFile(const QMimeData* data);
 
 // The commands that can take the file as their source, the likeliest first:
 // a Quill show file (cXXXY.cue) the Quill export, an R8 show file
-// (vXXXY.cue) the R8 export, a show text (.ust) both imports, the R8 one
+// (vXXXY.cue) the R8 export, a show text (.ust, .asc, .txt) both imports, the R8 one
 // first when the text is named after an R8 show. Nothing for other files.
 std::vector<CommandId> CommandsForFile(std::string_view path);
 

@@ -4,6 +4,15 @@
 
 namespace ustconv {
 
+namespace {
+
+// Show text comes as .ust, as .asc (the usual extension of USITT ASCII) or
+// as .txt; the choosers match names in any case.
+const QString kShowTextPattern = QStringLiteral("*.ust");
+const QString kShowTextPatterns = QStringLiteral("*.ust *.asc *.txt");
+
+}  // namespace
+
 QStringList ChooserFilters(std::string_view filter) {
   // The list ends at the first empty field, which the closing "||" supplies.
   QStringList fields;
@@ -14,9 +23,14 @@ QStringList ChooserFilters(std::string_view filter) {
 
   QStringList entries;
   for (qsizetype i = 0; i < fields.size(); i += 2) {
-    const QString description = fields[i].trimmed();
+    QString description = fields[i].trimmed();
     QString patterns = i + 1 < fields.size() ? fields[i + 1] : QStringLiteral("*");
     patterns = patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts).join(QLatin1Char(' ')).trimmed();
+    if (patterns == kShowTextPattern) {
+      const QString written = QStringLiteral("(%1)").arg(patterns);
+      if (description.endsWith(written)) description = description.chopped(written.size()).trimmed();
+      patterns = kShowTextPatterns;
+    }
     const QString suffix = QStringLiteral("(%1)").arg(patterns);
     entries.append(description.endsWith(suffix) ? description : QStringLiteral("%1 %2").arg(description, suffix));
   }

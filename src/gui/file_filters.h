@@ -10,7 +10,8 @@ namespace ustconv {
 
 // One entry per description and pattern pair; ';'-separated patterns become
 // Qt's blank-separated ones. A description that already ends with its
-// patterns in parentheses is kept as it stands.
+// patterns in parentheses is kept as it stands. Show text (*.ust) is
+// chosen among *.ust, *.asc and *.txt files.
 QStringList ChooserFilters(std::string_view filter);
 
 // What the save chooser appends to a name typed without an extension: the

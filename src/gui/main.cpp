@@ -9,9 +9,17 @@
 #include "commands/commands.h"
 #include "gui/artwork.h"
 #include "gui/main_window.h"
+#include "gui/show_window.h"
 #include "commands/environment.h"
 
 namespace {
+
+const QCommandLineOption kViewOption(QStringLiteral("view"),
+                                     QStringLiteral("Opens the show window on a show file or show text, to look at it."),
+                                     QStringLiteral("FILE"));
+const QCommandLineOption kCompareOption(QStringLiteral("compare"),
+                                        QStringLiteral("With --view: compares the show with the one in FILE."),
+                                        QStringLiteral("FILE"));
 
 void DescribeCommandLine(QCommandLineParser& parser) {
   parser.setApplicationDescription(
@@ -21,6 +29,8 @@ void DescribeCommandLine(QCommandLineParser& parser) {
   parser.addPositionalArgument(QStringLiteral("file"),
                                QStringLiteral("A show file (cXXXY.cue, vXXXY.cue) or show text (.ust) to convert."),
                                QStringLiteral("[file]"));
+  parser.addOption(kViewOption);
+  parser.addOption(kCompareOption);
 }
 
 // --help and --version answer on the terminal, and must do so where there is
@@ -63,6 +73,15 @@ int main(int argc, char** argv) {
   QCommandLineParser parser;
   DescribeCommandLine(parser);
   parser.process(application);
+
+  if (parser.isSet(kViewOption)) {
+    // The show window alone: the application lives as long as it does.
+    ustconv::ShowWindow window(ustconv::DefaultShowLoader(), ustconv::ShowConverters());
+    window.show();
+    window.Open(parser.value(kViewOption), parser.value(kCompareOption));
+    return application.exec();
+  }
+  if (parser.isSet(kCompareOption)) parser.showHelp(2);  // --compare needs --view
 
   ustconv::MainWindow window(ustconv::ShowConverters());
   const QStringList files = parser.positionalArguments();

@@ -16,6 +16,7 @@
 #include "gui/dropped_files.h"
 #include "gui/qt_text.h"
 #include "gui/qt_user_interface.h"
+#include "gui/show_window.h"
 #include "gui/window_texts.h"
 
 namespace ustconv {
@@ -35,14 +36,6 @@ constexpr CommandButton kCommandButtons[] = {
     {CommandId::kTextToR8, "ASCII --->Halcyon / R8", 87},
 };
 
-// The one local file a drag carries, if that is all it carries.
-std::optional<QString> SingleLocalFile(const QMimeData* data) {
-  if (data == nullptr || !data->hasUrls()) return std::nullopt;
-  const QList<QUrl> urls = data->urls();
-  if (urls.size() != 1 || !urls.first().isLocalFile()) return std::nullopt;
-  return urls.first().toLocalFile();
-}
-
 QLabel* AddPicture(QWidget& window, const char* name, const QImage& picture, QPoint position) {
   auto* label = new QLabel(&window);
   label->setObjectName(QString::fromLatin1(name));
@@ -53,10 +46,11 @@ QLabel* AddPicture(QWidget& window, const char* name, const QImage& picture, QPo
 
 }  // namespace
 
-MainWindow::MainWindow(Converters converters, QtUserInterface* ui)
+MainWindow::MainWindow(Converters converters, QtUserInterface* ui, ShowLoader loader)
     : QDialog(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                            Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint),
       converters_(std::move(converters)),
+      loader_(std::move(loader)),
       own_ui_(ui == nullptr ? std::make_unique<QtUserInterface>() : nullptr),
       ui_(ui == nullptr ? own_ui_.get() : ui),
       about_action_(new QAction(QStringLiteral("&A propos de ") + kApplicationTitle, this)) {
@@ -76,6 +70,14 @@ MainWindow::MainWindow(Converters converters, QtUserInterface* ui)
     const CommandId id = command.id;
     connect(button, &QPushButton::clicked, this, [this, id] { RunCommandFor(id); });
   }
+
+  // Beside the last conversion button, between the buttons and the stage.
+  // Written with escapes: the source stays ASCII for every compiler.
+  show_button_ = new QPushButton(QStringLiteral("Show\u2026 / Voir\u2026"), this);
+  show_button_->setObjectName(QStringLiteral("buttonShow"));
+  show_button_->setToolTip(QStringLiteral("Look at a show: open it here, or drop it on this button"));
+  units.Place(*show_button_, 134, 87, 92, 14);
+  connect(show_button_, &QPushButton::clicked, this, &MainWindow::ChooseShowToLookAt);
 
   auto* exit_button = new QPushButton(QStringLiteral("EXIT / Sortie"), this);
   exit_button->setObjectName(QStringLiteral("button1"));
@@ -106,7 +108,7 @@ void MainWindow::OpenFile(const QString& path) {
   const std::vector<CommandId> commands = CommandsForFile(source);
   if (commands.empty()) {
     ui_->Show(MessageKind::kError,
-              "\nERROR - " + source + " is neither a show file (cXXXY.cue, vXXXY.cue) nor a show text (*.ust) !!!\n");
+              "\nERROR - " + source + " is neither a show file (cXXXY.cue, vXXXY.cue) nor a show text (*.ust, *.asc, *.txt) !!!\n");
     return;
   }
   const std::optional<CommandId> command =
@@ -114,15 +116,51 @@ void MainWindow::OpenFile(const QString& path) {
   if (command) RunCommandFor(*command, source);
 }
 
+void MainWindow::LookAt(const QString& path) {
+  // A window of its own beside this one, which it does not block.
+  auto* window = new ShowWindow(loader_, converters_, ui_, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+  window->Open(path);
+}
+
+void MainWindow::ChooseShowToLookAt() {
+  if (command_running_) return;
+  if (std::optional<std::string> path = ui_->ChooseFileToOpen(kShowFileFilter)) LookAt(ToQString(*path));
+}
+
+// A file no command converts (another desk's text) is taken on the show
+// button only, to be looked at.
+bool MainWindow::TakesDrop(const QMimeData* data, QPoint position) const {
+  const std::optional<QString> file = SingleLocalFile(data);
+  if (!file) return false;
+  const std::string path = ToStdString(*file);
+  return !CommandsForFile(path).empty() ||
+         (IsReadableShowName(path) && show_button_->geometry().contains(position));
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  const std::optional<QString> file = SingleLocalFile(event->mimeData());
-  if (file && !CommandsForFile(ToStdString(*file)).empty()) event->acceptProposedAction();
+  if (TakesDrop(event->mimeData(), event->position().toPoint())) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (TakesDrop(event->mimeData(), event->position().toPoint())) {
+    event->acceptProposedAction();
+  } else {
+    event->ignore();
+  }
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
   const std::optional<QString> file = SingleLocalFile(event->mimeData());
-  if (!file) return;
+  if (!file || !TakesDrop(event->mimeData(), event->position().toPoint())) return;
   event->acceptProposedAction();
+  // Dropped on the show button, the file is looked at; anywhere else it is
+  // converted.
+  if (show_button_->geometry().contains(event->position().toPoint()) && IsReadableShowName(ToStdString(*file))) {
+    QTimer::singleShot(0, this, [this, path = *file] { LookAt(path); });
+    return;
+  }
   // The command opens modal dialogs: run it once the drop has completed, so
   // the program the file came from is not kept waiting.
   QTimer::singleShot(0, this, [this, path = *file] { OpenFile(path); });

@@ -1,4 +1,5 @@
-// Dialog 102: the main window with the four conversion buttons.
+// Dialog 102: the main window with the four conversion buttons, and the
+// button that opens the show window.
 #pragma once
 
 #include <QDialog>
@@ -7,8 +8,11 @@
 #include <string>
 
 #include "commands/commands.h"
+#include "gui/show_loading.h"
 
 class QAction;
+class QMimeData;
+class QPushButton;
 
 namespace ustconv {
 
@@ -19,29 +23,38 @@ class MainWindow final : public QDialog {
 
  public:
   // The commands run with `ui` when given (it must outlive the window), else
-  // with the window's own choosers and dialogs.
-  explicit MainWindow(Converters converters, QtUserInterface* ui = nullptr);
+  // with the window's own choosers and dialogs. The show windows it opens
+  // read with `loader`.
+  explicit MainWindow(Converters converters, QtUserInterface* ui = nullptr, ShowLoader loader = DefaultShowLoader());
   ~MainWindow() override;
 
   // Starts the command that converts the file at `path`, asking first when
   // it could go either way; a file no command takes is reported.
   void OpenFile(const QString& path);
 
+  // Opens a show window on the file at `path`, to look at it.
+  void LookAt(const QString& path);
+
   // The about item: in the window's context menu, and on F1.
   QAction* about_action() const { return about_action_; }
 
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
   void RunCommandFor(CommandId id, std::optional<std::string> source_path = std::nullopt);
   void ShowAboutBox();
+  void ChooseShowToLookAt();
+  bool TakesDrop(const QMimeData* data, QPoint position) const;
 
   Converters converters_;
+  ShowLoader loader_;
   std::unique_ptr<QtUserInterface> own_ui_;
   QtUserInterface* ui_;
   QAction* about_action_;
+  QPushButton* show_button_;
   bool command_running_ = false;
 };
 

@@ -124,6 +124,7 @@ ConversionStatus RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cu
   for (;;) {
     progress.Step();
     ClearWorkTables();
+    record_offset_ = main.offset();
     // Fewer bytes than a record header: the read meets the end of the file.
     if (main.remaining() < kRecordHeaderSize) return kStatusSuccess;
     RecordHeader header = ReadRecordHeader(main);
@@ -367,6 +368,7 @@ ConversionStatus RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t
   if (!library.ok() || !HeaderWithinLimits(header_)) return Refuse();
   for (std::size_t entries = 0;; ++entries) {
     ClearWorkTables();
+    record_offset_ = library.offset();
     if (library.remaining() < kRecordHeaderSize) {
       const bool whole = IsCopyPadding(library.data().subspan(library.offset())) && entries >= header_.file_word;
       return whole ? kStatusSuccess : Refuse();

@@ -37,6 +37,9 @@ class RecordExporter {
   // Division 5: one library block per entry. The library file's own header
   // takes over the counts.
   ConversionStatus WriteLibraryBlocks(std::span<const std::uint8_t> library_file);
+  // Where the last walk read its last record (or met the end of the file):
+  // the record a refusal is about.
+  std::size_t record_offset() const { return record_offset_; }
 
  private:
   enum class Mode { kCue, kLibrary };
@@ -68,6 +71,7 @@ class RecordExporter {
   QuillFileHeader header_;
   const std::uint8_t extension_entries_;
   const bool quill_show_;
+  std::size_t record_offset_ = 0;
   const DeviceFile& devices_;
   ShowTextWriter& out_;
   MessageSink& messages_;

@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "quill/quill_export_records.h"
 #include "quill/quill_files.h"
 
 namespace ustconv::quill {
 
 namespace {
+
+constexpr std::string_view kCountsBeyondLimits = "the header's counts lie beyond what a Quill show holds";
 
 std::vector<InspectedField> HeaderFields(const QuillFileHeader& header) {
   return {{"header_size", header.header_size},
@@ -95,9 +98,60 @@ bool DecodeLevels(const QuillFileHeader& header, const RecordHeader& record, std
   return true;
 }
 
-}  // namespace
+// What the export makes of `file` read as this kind of file of a show:
+// nothing when it reads the file whole, else where it stops. A companion is
+// read with its own header in place of the cue file's.
+std::optional<Damage> ExportRefusal(std::span<const std::uint8_t> file, InspectedFileKind kind) {
+  ByteReader reader(file);
+  const QuillFileHeader header = ReadFileHeader(reader);
+  const Damage cut_header = HeaderDamage(file.size(), 0, kFileHeaderSize, "a Quill");
+  DiscardedOutput discarded;
+  ShowTextWriter text(discarded);
+  UnheardMessages messages;
+  const DeviceFile devices = DeviceFile::WithoutDevices();
+  RecordExporter records(header, devices, text, messages);
+  auto refused_record = [&file, &records] {
+    const std::size_t offset = records.record_offset();
+    return RefusedRecordDamage(offset, offset < file.size() ? file[offset] : kCueRecord);
+  };
+  switch (kind) {
+    case InspectedFileKind::kCueFile: {
+      if (!reader.ok() || header.header_size != kFileHeaderSize) {
+        return HeaderDamage(file.size(), LoadU16LittleEndian(file, 0), kFileHeaderSize, "a Quill");
+      }
+      if (!HeaderWithinLimits(header)) return Damage{0, std::string(kCountsBeyondLimits)};
+      const CompanionIndex companions(file, header.file_word);
+      if (!companions.whole()) return Damage{file.size(), "the file's records are not whole"};
+      UnseenProgress progress;
+      if (records.WriteCueBlocks(file, companions, progress) != kStatusSuccess) return refused_record();
+      return std::nullopt;
+    }
+    case InspectedFileKind::kLibraryFile:
+      if (!reader.ok()) return cut_header;
+      if (!HeaderWithinLimits(header)) return Damage{0, std::string(kCountsBeyondLimits)};
+      if (records.WriteLibraryBlocks(file) != kStatusSuccess) return refused_record();
+      return std::nullopt;
+    case InspectedFileKind::kPatchFile:
+      if (!reader.ok()) return cut_header;
+      if (!ReadPatchFile(file, header)) return CutTableDamage(file.size(), "patch tables");
+      return std::nullopt;
+    case InspectedFileKind::kPlayTextFile:
+      if (!reader.ok()) return cut_header;
+      if (!ReadPlayText(file)) return CutTableDamage(file.size(), "play text");
+      return std::nullopt;
+    case InspectedFileKind::kDeviceFile:
+      if (!reader.ok()) return cut_header;
+      if (!ReadDeviceFile(file, kFileHeaderSize)) return CutTableDamage(file.size(), "device tables");
+      return std::nullopt;
+    case InspectedFileKind::kOtherFile:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
 
-ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
+// The header and, for a cue or library file, the records as far as they
+// can be walked.
+ShowFileInspection WalkQuillFile(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
   ShowFileInspection result = StartInspection("Quill", kind);
   if (file.size() < kFileHeaderSize) {
     result.damage = HeaderDamage(file.size(), 0, kFileHeaderSize, "a Quill");
@@ -106,18 +160,19 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, Inspecte
   ByteReader reader(file);
   const QuillFileHeader header = ReadFileHeader(reader);
   result.header = HeaderFields(header);
-  if (header.header_size != kFileHeaderSize) {
+  if (kind != InspectedFileKind::kCueFile && kind != InspectedFileKind::kLibraryFile) return result;
+  // Only the cue file's header size is the export's concern; a library
+  // file's counts are, as for the cue file's, those its tables can hold.
+  if (kind == InspectedFileKind::kCueFile && header.header_size != kFileHeaderSize) {
     result.damage = HeaderDamage(file.size(), header.header_size, kFileHeaderSize, "a Quill");
     return result;
   }
-  if (kind == InspectedFileKind::kOtherFile) return result;
-  if (levels && (header.spots > kMaxSpots || header.slots_per_spot > SpotValueTable::kSlots ||
-                 header.eight_bit_slots > header.slots_per_spot ||
-                 std::size_t{header.channels} + header.scrollers > kMaxChannelIndices)) {
-    result.damage = Damage{0, "the header's counts lie beyond what a Quill show holds"};
+  if (!HeaderWithinLimits(header)) {
+    result.damage = Damage{0, std::string(kCountsBeyondLimits)};
     return result;
   }
   const std::uint8_t extension_entries = ExtensionEntriesFor(header.disk_version);
+  const bool library = kind == InspectedFileKind::kLibraryFile;
 
   std::size_t end_of_records = reader.offset();
   for (; !reader.AtEnd(); end_of_records = reader.offset()) {
@@ -131,28 +186,26 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, Inspecte
     InspectedRecord record = RecordFromHeader(offset, record_header);
 
     std::optional<std::size_t> body_size = record_header.body_length;
-    if (kind == InspectedFileKind::kLibraryFile) {
-      body_size = LibraryEntrySize(rest.subspan(kRecordHeaderSize), record_header.type, extension_entries);
-    }
+    if (library) body_size = LibraryEntrySize(rest.subspan(kRecordHeaderSize), record_header.type, extension_entries);
     if (!body_size || *body_size > reader.remaining()) {
       result.damage = RecordPastEndDamage(offset, record_header.type, reader.remaining());
       break;
     }
     const auto body = reader.ReadBytes(*body_size);
-    if (IsLevelRecord(record.type)) {
-      if (body.size() < kBodySize) {
-        result.damage = Damage{offset, "the record is shorter than its " + std::to_string(kBodySize) + "-byte body"};
-        break;
-      }
+    // The export reads every entry of a library file, and the cue records
+    // of a cue file, as a body and a data area; it passes over the others.
+    const bool data_record = library || record.type == kCueRecord;
+    if (data_record && body.size() < kBodySize) {
+      result.damage = Damage{offset, "the record is shorter than its " + std::to_string(kBodySize) + "-byte body"};
+      break;
+    }
+    if (IsLevelRecord(record.type) && body.size() >= kBodySize) {
       ByteReader body_reader(body);
       const CueBody cue_body = ReadCueBody(body_reader);
       record.companion_flags = cue_body.companion_flags;
       record.has_companion_flags = true;
       if (record.type != kCueRecord) record.text = cue_body.LabelText();
-      if (levels && !DecodeLevels(header, record_header, body, record)) {
-        result.damage = Damage{offset, "a block of the record lies outside its data area"};
-        break;
-      }
+      if (levels && data_record) DecodeLevels(header, record_header, body, record);
     } else if (record.type == kCueTextRecord) {
       auto text = body.subspan(std::min<std::size_t>(kCueTextLead.size(), body.size()));
       text = text.first(std::min(text.size(), kCueTextFieldSize));
@@ -164,6 +217,24 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, Inspecte
   // may leave it 0): a file cut at a record's end is short of some.
   CheckRecordCount(result, end_of_records, header.file_word);
   return result;
+}
+
+}  // namespace
+
+ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
+  ShowFileInspection result = WalkQuillFile(file, kind, levels);
+  KeepExportVerdict(result, ExportRefusal(file, kind));
+  return result;
+}
+
+const std::initializer_list<const char*> kCountedCompanions = {".lib", ".txt", ".pat"};
+
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
+  ByteReader cue_reader(cue_file);
+  ByteReader companion_reader(companion);
+  const QuillFileHeader cue_header = ReadFileHeader(cue_reader);
+  const QuillFileHeader own = ReadFileHeader(companion_reader);
+  return cue_reader.ok() && companion_reader.ok() && !SameCounts(own, cue_header);
 }
 
 }  // namespace ustconv::quill

@@ -374,8 +374,7 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
   // nothing to unpack.
   const std::uint32_t spot_words = 2u * header.spots;
   const bool has_records = cue_file->size() > kFileHeaderSize || library_file->size() > kFileHeaderSize;
-  if (has_records &&
-      (header.level_buffer_size != shape.layout.level_buffer_size || header.level_buffer_size < spot_words)) {
+  if (has_records && !LevelBufferMatchesLayout(header, shape.layout)) {
     ShowError(messages, "Bad file data !!!");
     return kStatusFailure;
   }

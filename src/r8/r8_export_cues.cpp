@@ -84,6 +84,10 @@ R8ShowWalker::R8ShowWalker(ShowTextWriter& out, MessageSink& messages, const Cue
   IndexLookupRecords();
 }
 
+bool LevelBufferMatchesLayout(const R8FileHeader& header, const R8Layout& layout) {
+  return header.level_buffer_size == layout.level_buffer_size && header.level_buffer_size >= 2u * header.spots;
+}
+
 bool R8ShowWalker::AllocateBuffers() {
   static constexpr const char* kMessage = "Not enough memory to allocate buffer\n line:%d, file:%s\n";
   // The set-byte lists have room for the eight offsets a list writes at once.
@@ -199,7 +203,10 @@ void R8ShowWalker::ClearSetValues() {
   for (std::size_t k = 0; k < set_item_count_; ++k) items[set_items_[k]] = 0;
   for (std::size_t k = 0; k < set_spot_byte_count_; ++k) levels[set_spot_bytes_[k]] = 0;
   for (int a : {kFirstWordSection, kSecondWordSection}) {
-    if (SlotStored(a)) std::memset(levels + layout_.WordLevelIndex(a, 0), 0, 2 * std::size_t{layout_.spot_count});
+    // A show without spots may have no level buffer at all.
+    if (SlotStored(a) && layout_.spot_count != 0) {
+      std::memset(levels + layout_.WordLevelIndex(a, 0), 0, 2 * std::size_t{layout_.spot_count});
+    }
   }
   set_item_count_ = 0;
   set_channel_count_ = 0;
@@ -228,6 +235,7 @@ ConversionStatus R8ShowWalker::WriteR8Cues() {
   for (;;) {
     ClearSpotTables();
     const std::size_t head_offset = cue_walk_.position();
+    cue_offset_ = head_offset;
     const auto head = cue_walk_.ReadHead();
     if (!head) break;
     // Reading from memory, a short record can only be the file's last.

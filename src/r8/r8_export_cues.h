@@ -23,6 +23,11 @@ struct CueFileShape {
   std::size_t part_data_len = 0;  // level-buffer size - 2 x that spot count
 };
 
+// True when records sized for the level buffer `header` gives fit the
+// layout its counts give (and hold the spot words): else unpacking would
+// run past the buffer, or the part table have a negative size.
+bool LevelBufferMatchesLayout(const R8FileHeader& header, const R8Layout& layout);
+
 class R8ShowWalker {
  public:
   // `cue_file` and `library_file` are the whole files; the walks start just
@@ -38,6 +43,8 @@ class R8ShowWalker {
   ConversionStatus WriteR8Cues();
   // Division 6. Always 0.
   ConversionStatus WriteR8Libraries();
+  // Where the cue walk read its last record: the record a failure is about.
+  std::size_t cue_offset() const { return cue_offset_; }
 
  private:
   static constexpr std::size_t kSpotDataTableSize = 384;
@@ -110,6 +117,7 @@ class R8ShowWalker {
   std::span<const std::uint8_t> library_file_;
 
   ShowFileCursor cue_walk_;
+  std::size_t cue_offset_ = 0;
   SpotDataRecords position_records_;
   SpotDataRecords gobo_records_;
   SpotDataRecords colour_records_;

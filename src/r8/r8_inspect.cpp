@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "r8/r8_export_cues.h"
+#include "r8/r8_export_show.h"
 #include "r8/r8_files.h"
 #include "r8/r8_levels.h"
+#include "showfile/record_chain.h"
 
 namespace ustconv::r8 {
 
@@ -37,34 +40,116 @@ std::vector<InspectedField> HeaderFields(const R8FileHeader& header) {
 
 void DecodeLevels(const R8Layout& layout, std::span<const std::uint8_t> record, InspectedRecord& out) {
   std::vector<std::uint8_t> levels(layout.level_buffer_size, 0);
-  UnpackR8Record(layout, record, levels);
-  for (std::uint32_t channel = 0; channel < layout.counts.channels; ++channel) {
+  // Unpacking sets values only in the slots the record stores, bit s for
+  // slot s: the others stay 0 however large the rig.
+  const std::uint32_t stored = UnpackR8Record(layout, record, levels);
+  auto slot_stored = [stored](int slot) { return ((stored >> slot) & 1) != 0; };
+  const std::uint32_t channels = slot_stored(kLevelSlot) ? layout.counts.channels : 0;
+  const std::uint32_t scrollers = slot_stored(kLevelSlot) ? layout.counts.scrollers : 0;
+  for (std::uint32_t channel = 0; channel < channels; ++channel) {
     if (const std::uint8_t level = levels[layout.ChannelLevelIndex(channel)]; level != 0) {
       out.channels.push_back({static_cast<int>(channel + 1), level});
     }
   }
-  for (std::uint32_t scroller = 0; scroller < layout.counts.scrollers; ++scroller) {
+  for (std::uint32_t scroller = 0; scroller < scrollers; ++scroller) {
     if (const std::uint8_t level = levels[layout.ScrollerLevelIndex(scroller)]; level != 0) {
       out.scrollers.push_back({static_cast<int>(scroller + 1), level});
     }
   }
-  for (std::uint32_t spot = 0; spot < layout.spot_count; ++spot) {
-    for (int section = 0; section < kSectionCount; ++section) {
-      int value = 0;
-      if (section == kFirstWordSection || section == kSecondWordSection) {
-        value = LoadLevelWord(levels, layout.WordLevelIndex(section, spot));
-      } else if (layout.SpotHasByteSection(section, spot)) {
-        value = levels[layout.ByteSectionIndex(section, spot)];
+  // Section by section over the spots each holds (most sections hold few
+  // of a large rig's spots), then in spot order.
+  auto add = [&out](std::uint32_t spot, int section, int value) {
+    if (value != 0) out.spot_values.push_back({static_cast<int>(spot + 1), section, value});
+  };
+  for (int section = 0; section < kSectionCount; ++section) {
+    if (!slot_stored(section)) continue;
+    if (section == kFirstWordSection || section == kSecondWordSection) {
+      for (std::uint32_t spot = 0; spot < layout.spot_count; ++spot) {
+        add(spot, section, LoadLevelWord(levels, layout.WordLevelIndex(section, spot)));
       }
-      if (value != 0) out.spot_values.push_back({static_cast<int>(spot + 1), section, value});
+    } else if (layout.HasByteSection(section)) {
+      const std::uint32_t first = layout.first_spot[section];
+      const std::uint32_t end = std::min<std::uint64_t>(layout.spot_count, std::uint64_t{first} + layout.entries[section]);
+      for (std::uint32_t spot = first; spot < end; ++spot) add(spot, section, levels[layout.ByteSectionIndex(section, spot)]);
     }
   }
+  std::sort(out.spot_values.begin(), out.spot_values.end(), [](const InspectedSpotValue& a, const InspectedSpotValue& b) {
+    return a.spot != b.spot ? a.spot < b.spot : a.slot < b.slot;
+  });
   out.levels_decoded = true;
 }
 
-}  // namespace
+// The check of a cue or patch file's sheader, the only files whose
+// sheader the export checks.
+std::optional<Damage> SheaderDamage(std::span<const std::uint8_t> file) {
+  const std::uint16_t head_size = LoadU16LittleEndian(file, 0);
+  if (file.size() < kFileHeaderSize || head_size != kFileHeaderSize) {
+    return HeaderDamage(file.size(), head_size, kFileHeaderSize, "an R8");
+  }
+  return std::nullopt;
+}
 
-ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
+constexpr std::string_view kLevelBufferMismatch = "the sheader's level buffer size does not match its counts";
+
+// What the export makes of `file` read as this kind of file of a show:
+// nothing when it reads the file whole, else where it stops. A library file
+// is read with its own sheader in place of the cue file's. The export does
+// not read the play-text file.
+std::optional<Damage> ExportRefusal(std::span<const std::uint8_t> file, InspectedFileKind kind) {
+  ByteReader reader(file);
+  const R8FileHeader header = ReadFileHeader(reader);
+  switch (kind) {
+    case InspectedFileKind::kCueFile:
+    case InspectedFileKind::kLibraryFile: {
+      if (kind == InspectedFileKind::kCueFile) {
+        if (auto damage = SheaderDamage(file)) return damage;
+      }
+      if (!RecordsAreWhole(file, kFileHeaderSize, header.file_word)) {
+        return Damage{file.size(), "the file's records are not whole"};
+      }
+      // The library walk refuses nothing: its records are unpacked with the
+      // cue file's layout.
+      if (kind == InspectedFileKind::kLibraryFile) return std::nullopt;
+      CueFileShape shape;
+      shape.layout = ComputeR8Layout(CountsOf(header));
+      shape.spot_count = header.spots;
+      if (file.size() > kFileHeaderSize && !LevelBufferMatchesLayout(header, shape.layout)) {
+        return Damage{0, std::string(kLevelBufferMismatch)};
+      }
+      shape.part_data_len = header.level_buffer_size - std::min<std::size_t>(header.level_buffer_size, 2u * header.spots);
+      DiscardedOutput discarded;
+      ShowTextWriter text(discarded);
+      UnheardMessages messages;
+      const MixTables mix = MixTables::WithoutDevices();
+      R8ShowWalker walker(text, messages, shape, mix, file, file.first(kFileHeaderSize));
+      // Memory that cannot be had says nothing of the file.
+      if (!walker.AllocateBuffers()) return std::nullopt;
+      if (walker.WriteR8Cues() != kStatusSuccess) {
+        const std::size_t offset = walker.cue_offset();
+        return RefusedRecordDamage(offset, offset < file.size() ? file[offset] : kCueRecord);
+      }
+      return std::nullopt;
+    }
+    case InspectedFileKind::kPatchFile:
+      if (auto damage = SheaderDamage(file)) return damage;
+      if (!PatchFileIsWhole(file)) return CutTableDamage(file.size(), "patch tables");
+      return std::nullopt;
+    case InspectedFileKind::kDeviceFile:
+      if (!ReadMixTables(file)) {
+        if (file.size() < kFileHeaderSize) return HeaderDamage(file.size(), 0, kFileHeaderSize, "an R8");
+        return CutTableDamage(file.size(), "device tables");
+      }
+      return std::nullopt;
+    case InspectedFileKind::kPlayTextFile:
+    case InspectedFileKind::kOtherFile:
+      return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The sheader and, for a cue or library file, the records as far as they
+// can be walked.
+ShowFileInspection WalkR8File(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
   ShowFileInspection result = StartInspection("R8", kind);
   if (file.size() < kFileHeaderSize) {
     result.damage = HeaderDamage(file.size(), 0, kFileHeaderSize, "an R8");
@@ -73,14 +158,17 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFi
   ByteReader reader(file);
   const R8FileHeader header = ReadFileHeader(reader);
   result.header = HeaderFields(header);
-  if (header.head_size != static_cast<std::int16_t>(kFileHeaderSize)) {
-    result.damage = HeaderDamage(file.size(), static_cast<std::uint16_t>(header.head_size), kFileHeaderSize, "an R8");
-    return result;
+  if (kind == InspectedFileKind::kCueFile || kind == InspectedFileKind::kPatchFile) {
+    if (auto damage = SheaderDamage(file)) {
+      result.damage = damage;
+      return result;
+    }
   }
-  if (kind == InspectedFileKind::kOtherFile) return result;
+  if (kind != InspectedFileKind::kCueFile && kind != InspectedFileKind::kLibraryFile) return result;
   const R8Layout layout = ComputeR8Layout(CountsOf(header));
-  if (levels && !layout.FitsShowFiles()) {
-    result.damage = Damage{0, "the sheader's counts give a level buffer larger than a record holds"};
+  if (kind == InspectedFileKind::kCueFile && file.size() > kFileHeaderSize &&
+      !LevelBufferMatchesLayout(header, layout)) {
+    result.damage = Damage{0, std::string(kLevelBufferMismatch)};
     return result;
   }
 
@@ -100,11 +188,8 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFi
     }
     const auto data = reader.ReadBytes(head.body_length);
     const auto whole_record = rest.first(kRecordHeaderSize + head.body_length);
-    if (IsLevelRecord(head.type)) {
-      if (data.size() < kBodySize) {
-        result.damage = Damage{offset, "the record is shorter than its " + std::to_string(kBodySize) + "-byte cue body"};
-        break;
-      }
+    // The export reads what a short record holds and takes the rest as 0.
+    if (IsLevelRecord(head.type) && data.size() >= kBodySize) {
       ByteReader fixed_reader(data);
       const CueBody fixed = ReadCueBody(fixed_reader);
       record.companion_flags = fixed.companion_flags;
@@ -120,6 +205,24 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFi
   // may leave it 0): a file cut at a record's end is short of some.
   CheckRecordCount(result, end_of_records, header.file_word);
   return result;
+}
+
+}  // namespace
+
+ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
+  ShowFileInspection result = WalkR8File(file, kind, levels);
+  KeepExportVerdict(result, ExportRefusal(file, kind));
+  return result;
+}
+
+const std::initializer_list<const char*> kCountedCompanions = {".pat", ".lib"};
+
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
+  ByteReader cue_reader(cue_file);
+  ByteReader companion_reader(companion);
+  const R8FileHeader cue_header = ReadFileHeader(cue_reader);
+  const R8FileHeader own = ReadFileHeader(companion_reader);
+  return cue_reader.ok() && companion_reader.ok() && !SameCounts(own, cue_header);
 }
 
 }  // namespace ustconv::r8

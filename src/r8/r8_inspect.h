@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 
 #include "showfile/show_inspection.h"
@@ -14,5 +15,13 @@ namespace ustconv::r8 {
 // values). Reading stops at the first record the file does not hold whole,
 // which becomes the damage.
 ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels);
+
+// The companions whose header the export compares with the cue file's
+// (extensions as in the show's own name), and whether `companion` counts
+// otherwise than `cue_file`: the export refuses such a file as one of
+// another show. False when either header cannot be read (that is damage of
+// its own).
+extern const std::initializer_list<const char*> kCountedCompanions;
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion);
 
 }  // namespace ustconv::r8

@@ -5,13 +5,54 @@
 
 namespace ustconv {
 
+namespace {
+// What either export says of a damaged show.
+constexpr std::string_view kBadFileDataText = "Bad file data !!!";
+}  // namespace
+
 ShowFileInspection StartInspection(std::string_view family, InspectedFileKind kind) {
   ShowFileInspection inspection;
   inspection.family = std::string(family);
-  inspection.file_kind = kind == InspectedFileKind::kCueFile       ? "cue file"
-                         : kind == InspectedFileKind::kLibraryFile ? "library file"
-                                                                   : "show file";
+  switch (kind) {
+    case InspectedFileKind::kCueFile:
+      inspection.file_kind = "cue file";
+      break;
+    case InspectedFileKind::kLibraryFile:
+      inspection.file_kind = "library file";
+      break;
+    case InspectedFileKind::kPatchFile:
+      inspection.file_kind = "patch file";
+      break;
+    case InspectedFileKind::kPlayTextFile:
+      inspection.file_kind = "play-text file";
+      break;
+    case InspectedFileKind::kDeviceFile:
+      inspection.file_kind = "device file";
+      break;
+    case InspectedFileKind::kOtherFile:
+      inspection.file_kind = "show file";
+      break;
+  }
   return inspection;
+}
+
+Damage RefusedRecordDamage(std::size_t offset, std::uint8_t type) {
+  return {offset, "the " + std::string(RecordKindName(type)) + " record does not decode: the export says \"" +
+                      std::string(kBadFileDataText) + "\""};
+}
+
+Damage CutTableDamage(std::size_t file_size, std::string_view tables) {
+  return {file_size, "the file ends inside its " + std::string(tables)};
+}
+
+void KeepExportVerdict(ShowFileInspection& inspection, std::optional<Damage> refusal) {
+  if (!refusal) {
+    inspection.damage.reset();
+    return;
+  }
+  if (!inspection.damage) inspection.damage = std::move(refusal);
+  const std::size_t offset = inspection.damage->offset;
+  std::erase_if(inspection.records, [offset](const InspectedRecord& record) { return record.offset >= offset; });
 }
 
 Damage HeaderDamage(std::size_t file_size, std::uint16_t first_word, std::size_t header_size,

@@ -12,6 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "binary/file_system.h"
+#include "core/conversion.h"
+
 namespace ustconv {
 
 struct InspectedField {
@@ -66,12 +69,16 @@ struct Damage {
 };
 
 // Which file of a show is inspected: the records of a cue or library file
-// are listed, of any other file only the header.
-enum class InspectedFileKind { kCueFile, kLibraryFile, kOtherFile };
+// are listed, of any other file only the header. Each file of a show is
+// judged as its family's export reads that file; a file of no show's name
+// (kOtherFile) shows its header and is never damaged.
+enum class InspectedFileKind { kCueFile, kLibraryFile, kPatchFile, kPlayTextFile, kDeviceFile, kOtherFile };
 
 struct ShowFileInspection {
   std::string family;     // "Quill" or "R8"
-  std::string file_kind;  // "cue file", "library file" or "show file" (header only)
+  // "cue file", "library file", "patch file", "play-text file", "device
+  // file" or "show file"
+  std::string file_kind;
   std::vector<InspectedField> header;
   std::vector<InspectedRecord> records;
   std::optional<Damage> damage;
@@ -96,6 +103,31 @@ Damage RecordPastEndDamage(std::size_t offset, std::uint8_t type, std::size_t le
 // Once the walk has ended at `end_of_records`: the damage of a file whose
 // header counts more records than it holds (a console may count none).
 void CheckRecordCount(ShowFileInspection& inspection, std::size_t end_of_records, std::size_t announced);
+
+// Where the export stops reading a file, for the inspection to say as it
+// would: a record it cannot decode, or a table the file ends inside.
+Damage RefusedRecordDamage(std::size_t offset, std::uint8_t type);
+Damage CutTableDamage(std::size_t file_size, std::string_view tables);
+// Makes the inspection say what the export says of the file: damaged
+// exactly when `refusal` is given. The walk's own damage, more exact, is
+// kept when there is one; records from the damage on are not listed.
+void KeepExportVerdict(ShowFileInspection& inspection, std::optional<Damage> refusal);
+
+// Where an export's walk writes and speaks while an inspection wants only
+// its verdict.
+class DiscardedOutput final : public OutputFile {
+ public:
+  void Write(std::span<const std::uint8_t>) override {}
+  bool Finish() override { return true; }
+};
+class UnheardMessages final : public MessageSink {
+ public:
+  void Show(MessageKind, std::string_view) override {}
+};
+class UnseenProgress final : public ProgressSink {
+ public:
+  void Step() override {}
+};
 
 // "cue", "part", "cue text", "position palettes", ..., "position library
 // entry", ...; "unknown" for a type no family uses.

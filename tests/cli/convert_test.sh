@@ -26,7 +26,7 @@ status=$?
 diff <($digest r8.ust | grep -v 'spot 2 parameter 5 at 150') \
      <($digest quill.ust | grep -v 'spot 2 parameter 5 at 100') >digest.diff || fail "R8 to Quill: $(cat digest.diff)"
 [ "$($digest r8.ust | grep -c '^cue .* chan ')" -gt 10 ] || fail "the digest holds too few channel levels"
-grep -qF "Warning - not carried to the Quill show: cue links (LINK); cue loops (\$\$LOOP) !!!" stderr ||
+grep -qF "Warning - not carried to the Quill show: cue links (LINK); cue loops (\$\$LOOP); values above 100 % of spot 2 (kept at 100 %) !!!" stderr ||
   fail "R8 to Quill message: $(cat stderr)"
 [ -z "$(ls -A "$TEMP")" ] || fail "staged text left in TEMP"
 
@@ -64,8 +64,19 @@ diff <($digest quill21.ust | grep -v ' spot 3 ') <($digest r8_32.ust) >digest.di
 "$ustconv" r8-to-text v0012.cue copy.ust >/dev/null || fail "export of the copy"
 cmp -s r8.ust copy.ust || fail "the R8 copy exports differently"
 
+# Every conversion proves its result: under -v one line says that the show
+# plays as its source.
+cp "$examples"/v0021.* .
+for pair in "c0021.cue c0041.cue" "c0021.cue v0041.cue" "v0021.cue c0042.cue" "v0021.cue v0042.cue" \
+            "v0011.cue c0043.cue" "v0011.cue v0043.cue"; do
+  # shellcheck disable=SC2086
+  "$ustconv" convert -v $pair >/dev/null 2>stderr || fail "convert $pair: $(cat stderr)"
+  grep -qE '^checked: [0-9]+ cues in [0-9]+ cue lists? play the same$' stderr || fail "no check for $pair: $(cat stderr)"
+done
+grep -qF 'checked: 4 cues in 2 cue lists play the same' stderr || fail "v0011 copy check: $(cat stderr)"
+
 # Refusals: names that are no show, text to text, a show onto itself.
-for pair in "v0011.cue notes.txt" "a.ust b.ust" "v0011.cue ./v0011.cue"; do
+for pair in "v0011.cue notes.doc" "a.ust b.asc" "v0011.cue ./v0011.cue"; do
   # shellcheck disable=SC2086
   "$ustconv" convert $pair >/dev/null 2>stderr
   [ $? -eq 2 ] || fail "convert $pair is not refused"

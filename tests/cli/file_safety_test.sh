@@ -48,6 +48,9 @@ text-to-r8|v0031.txt|r8
 convert|c0021.cue|r8
 inspect|c0021.cue|none
 check|c0011.ust|none
+show|c0021.cue|none
+diff|c0021.cue|none
+lint|c0011.ust|none
 '
 subcommands=$("$ustconv" --help | sed -n '/^[Ss][Uu][Bb][Cc][Oo][Mm][Mm][Aa][Nn][Dd][Ss]:/,/^$/p' | awk 'NR > 1 && NF {print $1}')
 [ "$(wc -w <<<"$subcommands")" -ge 7 ] || fail "the subcommands of --help: $subcommands"
@@ -125,6 +128,7 @@ while IFS='|' read -r command source kind; do
     before=$(snapshot "$work/f")
     extra=
     [ "$command" = check ] && extra="--family quill"
+    [ "$command" = diff ] && extra="c0021.cue"
     for input in "$source" pipe.cue dangling.cue sub; do
       (cd "$work/f" && timeout 10 "$ustconv" "$command" $extra "$input" >/dev/null 2>&1)
       [ $? -ne 124 ] || fail "$command $input: hangs"

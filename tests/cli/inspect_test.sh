@@ -72,6 +72,25 @@ import json
 assert json.load(open('stdout'))['failure'].endswith('.cue: name too long')
 " || fail "a name too long: --json failure object"
 
+"$ustconv" inspect --json missing.cue >failure.json 2>/dev/null
+[ $? -eq 1 ] || fail "a missing file --json: exit 1"
+python3 -c "
+import json
+failure = json.load(open('failure.json'))
+assert failure == {'file': 'missing.cue', 'failure': \"can't open missing.cue: no such file\"}, failure
+" || fail "a missing file --json: a failure object: $(cat failure.json)"
+
+# Every file of a show is judged as the export reads it: whole, each passes;
+# cut, each the export reads is damaged (the R8 export does not read .txt).
+for file in c0021.cue c0021.lib c0021.pat c0021.txt c0021.MIX v0021.cue v0021.lib v0021.pat v0021.MIX v0021.txt; do
+  "$ustconv" inspect "$file" >/dev/null 2>stderr || fail "$file whole: exit $?: $(cat stderr)"
+  [ "$file" = v0021.txt ] && continue
+  head -c $(($(wc -c <"$file") - 3)) "$file" >"cut/$file"
+  "$ustconv" inspect "cut/$file" >/dev/null 2>&1
+  status=$?
+  [ "$status" -eq 1 ] || fail "$file cut by 3 bytes: exit $status"
+done
+
 if [ "$failures" -ne 0 ]; then
   echo "$failures inspect check(s) failed"
   exit 1

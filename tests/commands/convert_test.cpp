@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -44,12 +45,14 @@ TEST_F(ConvertShowTest, QuillToR8AndBackKeepsTheChannelLevelsAndTheDevices) {
   for (const char* extension : {".cue", ".lib", ".pat", ".txt", ".MIX"}) {
     EXPECT_TRUE(files_.Get(std::string("/shows/v0021") + extension)) << extension;
   }
-  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{
+  EXPECT_EQ(messages_.Texts(), (std::vector<std::string>{
                                   "\nWarning - not carried to the R8 show: the input patch ($INP2CHAN); library entry "
-                                  "labels !!!\n"});
+                                  "labels !!!\n",
+                                  "checked: 4 cues in 1 cue list play the same\n"}));
   ASSERT_EQ(Convert("/shows/v0021.cue", "/shows/c0022.cue"), kStatusSuccess);
-  EXPECT_EQ(messages_.Texts().back(),
+  EXPECT_EQ(messages_.Texts().end()[-2],
             "\nWarning - not carried to the Quill show: cue links (LINK); cue loops ($$LOOP) !!!\n");
+  EXPECT_EQ(messages_.Texts().back(), "checked: 4 cues in 1 cue list play the same\n");
 
   // The round trip's Quill show exports what the first one does, but for
   // what R8 cannot hold (the input patch, the library labels), what the
@@ -97,6 +100,41 @@ TEST_F(ConvertShowTest, AFailedImportLeavesTheDestinationsDeviceFileAsItWas) {
   for (const std::string& path : files_.Paths()) EXPECT_NE(path.rfind("/temp", 0), 0u) << path << " left";
 }
 
+// A conversion whose result does not play as its source is refused and
+// leaves the destination as it was: here the R8 import is handed the staged
+// text with one channel level changed, as a faulty writer would give it.
+TEST_F(ConvertShowTest, RefusesAShowThatDoesNotPlayAsItsSourceAndLeavesTheDestination) {
+  const std::vector<std::string> extensions = {".cue", ".lib", ".pat", ".txt", ".MIX"};
+  for (const std::string& extension : extensions) files_.Put("/shows/v0031" + extension, "the old " + extension);
+  Converters converters = ShowConverters(files_);
+  const auto real_import = converters.import_r8_show;
+  converters.import_r8_show = [&](const std::string& source, const std::string& destination, MessageSink& messages,
+                                  ImportAccount& account) {
+    const auto bytes = files_.Get(source).value();
+    std::string text(bytes.begin(), bytes.end());
+    const std::size_t level = text.find(" 0001@100");
+    EXPECT_NE(level, std::string::npos);
+    if (level != std::string::npos) text.replace(level, 9, " 0001@060");
+    files_.Put(source, text);
+    return real_import(source, destination, messages, account);
+  };
+  NoProgress progress;
+  EXPECT_EQ(ConvertShow("/shows/c0021.cue", "/shows/v0031.cue", converters, files_, messages_, progress),
+            kStatusFailure);
+  const std::string errors = messages_.Errors().empty() ? std::string() : messages_.Errors().back();
+  EXPECT_NE(errors.find("would not play as the source"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("cue 1.0 (list 1): channel 1: 100 -> 60\n"), std::string::npos) << errors;
+  // The one difference, and nothing else.
+  EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 4) << errors;
+  for (const std::string& extension : extensions) {
+    EXPECT_TRUE(files_.Holds("/shows/v0031" + extension,
+                             std::span(reinterpret_cast<const std::uint8_t*>(("the old " + extension).data()),
+                                       ("the old " + extension).size())))
+        << extension;
+  }
+  for (const std::string& path : files_.Paths()) EXPECT_NE(path.rfind("/temp", 0), 0u) << path << " left";
+}
+
 TEST_F(ConvertShowTest, RefusesNamesItCannotConvert) {
   struct Case {
     const char* source;
@@ -104,7 +142,10 @@ TEST_F(ConvertShowTest, RefusesNamesItCannotConvert) {
     const char* refusal;
   };
   const Case cases[] = {
-      {"/shows/c0021.cue", "/shows/notes.txt", "/shows/notes.txt is neither show text"},
+      {"/shows/c0021.cue", "/shows/notes.doc", "/shows/notes.doc is neither show text"},
+      // The play-text file of a show is no show text.
+      {"/shows/c0021.txt", "/shows/v0021.cue", "/shows/c0021.txt is neither show text"},
+      {"/shows/a.asc", "/shows/b.TXT", "both are show text"},
       {"/shows/a.ust", "/shows/b.UST", "both are show text"},
       {"/shows/c0021.cue", "/shows/../shows/c0021.cue", "the same file"},
   };
@@ -115,6 +156,8 @@ TEST_F(ConvertShowTest, RefusesNamesItCannotConvert) {
   }
   EXPECT_FALSE(ConvertRefusal("/shows/c0021.cue", "/shows/V0021.CUE", files_));
   EXPECT_FALSE(ConvertRefusal("/shows/night.ust", "/shows/c0042.cue", files_));
+  EXPECT_FALSE(ConvertRefusal("/shows/desk.ASC", "/shows/c0042.cue", files_));
+  EXPECT_FALSE(ConvertRefusal("/shows/notes.Txt", "/shows/v0042.cue", files_));
 }
 
 }  // namespace

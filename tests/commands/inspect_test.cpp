@@ -2,9 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "binary/memory_files.h"
+#include "quill/quill_export.h"
+#include "quill/quill_files.h"
+#include "quill/quill_inspect.h"
+#include "r8/r8_export.h"
+#include "r8/r8_files.h"
+#include "r8/r8_inspect.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -119,6 +129,133 @@ TEST(InspectShowFile, RefusesWhatIsNoShowFile) {
   ASSERT_TRUE(inspection.damage);
   EXPECT_EQ(inspection.damage->offset, 0u);
   EXPECT_EQ(inspection.damage->reason, "a compressed show file");
+}
+
+// The export's verdict and inspect's agree on every file of a show, whole,
+// cut at any point, or with three bytes flipped anywhere: inspect calls a
+// file damaged exactly when the export refuses the show for it.
+struct ShowUnderTest {
+  const char* family;
+  const char* base;
+  std::vector<const char*> extensions;
+};
+
+InspectedFileKind KindOf(const std::string& extension) {
+  if (extension == ".cue") return InspectedFileKind::kCueFile;
+  if (extension == ".lib") return InspectedFileKind::kLibraryFile;
+  if (extension == ".pat") return InspectedFileKind::kPatchFile;
+  if (extension == ".txt") return InspectedFileKind::kPlayTextFile;
+  return InspectedFileKind::kDeviceFile;
+}
+
+class InspectVerdictTest : public ::testing::TestWithParam<ShowUnderTest> {
+ protected:
+  bool Quill() const { return std::string(GetParam().family) == "Quill"; }
+
+  // True when the export refuses the show with `changed` in place of the
+  // file of that extension.
+  // The example show in memory, with `changed` in place of the file of that extension.
+  void PutShow(MemoryFiles& files, const std::string& changed_extension, const std::vector<std::uint8_t>& changed) {
+    for (const char* extension : GetParam().extensions) {
+      files.Put(Base() + extension,
+                extension == changed_extension ? changed : ReadAll(ExampleFile(GetParam().base + std::string(extension))));
+    }
+  }
+  std::string Base() const { return std::string("/show/") + GetParam().base; }
+
+  bool ExportRefuses(const std::string& changed_extension, const std::vector<std::uint8_t>& changed) {
+    MemoryFiles files;
+    PutShow(files, changed_extension, changed);
+    const std::string base = Base();
+    UnheardMessages messages;
+    UnseenProgress progress;
+    const ConversionStatus status = Quill() ? ExportQuillShow(base + ".cue", "/show/out.ust", messages, progress, files)
+                                            : ExportR8Show(base + ".cue", "/show/out.ust", messages, files);
+    return status != kStatusSuccess;
+  }
+
+  // Inspected as the command line does, with the rest of the show beside it.
+  bool InspectCallsDamaged(const std::string& extension, const std::vector<std::uint8_t>& bytes, bool levels) {
+    MemoryFiles files;
+    PutShow(files, extension, bytes);
+    std::string error;
+    const std::optional<ShowFileInspection> inspection = InspectShowFile(files, Base() + extension, levels, error);
+    return !inspection || inspection->damage.has_value();
+  }
+
+  void ExpectSameVerdict(const std::string& extension, const std::vector<std::uint8_t>& bytes, const std::string& what) {
+    const bool refused = ExportRefuses(extension, bytes);
+    EXPECT_EQ(InspectCallsDamaged(extension, bytes, false), refused) << extension << " " << what;
+    EXPECT_EQ(InspectCallsDamaged(extension, bytes, true), refused) << extension << " " << what << " (--levels)";
+  }
+};
+
+TEST_P(InspectVerdictTest, AgreesWithTheExportOnCutFiles) {
+  for (const char* extension : GetParam().extensions) {
+    const std::vector<std::uint8_t> whole = ReadAll(ExampleFile(GetParam().base + std::string(extension)));
+    ASSERT_FALSE(whole.empty());
+    ExpectSameVerdict(extension, whole, "whole");
+    for (std::size_t cut = 0; cut < whole.size(); ++cut) {
+      ExpectSameVerdict(extension, std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut)),
+                        "cut at " + std::to_string(cut));
+    }
+  }
+}
+
+TEST_P(InspectVerdictTest, AgreesWithTheExportOnFlippedBytes) {
+  // Every byte of every file, headers included: a companion's header is the
+  // show's header again, which the export compares with the cue file's.
+  for (const char* extension : GetParam().extensions) {
+    const std::vector<std::uint8_t> whole = ReadAll(ExampleFile(GetParam().base + std::string(extension)));
+    for (std::size_t at = 0; at + 3 <= whole.size(); ++at) {
+      for (std::uint8_t mask : {std::uint8_t{0xFF}, std::uint8_t{0x80}}) {
+        std::vector<std::uint8_t> flipped = whole;
+        for (std::size_t i = at; i < at + 3; ++i) flipped[i] ^= mask;
+        ExpectSameVerdict(extension, flipped, "flipped at " + std::to_string(at) + " with " + std::to_string(mask));
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(ExampleShows, InspectVerdictTest,
+                         ::testing::Values(ShowUnderTest{"Quill", "c0021", {".cue", ".lib", ".pat", ".txt", ".MIX"}},
+                                           ShowUnderTest{"R8", "v0021", {".cue", ".lib", ".pat", ".txt", ".MIX"}}),
+                         [](const auto& info) { return std::string(info.param.family); });
+
+// A header with fewer 8-bit slots than its slots per spot need: the export
+// refuses the counts, and inspect must not read beyond the extension table
+// for the slots it lacks.
+TEST(InspectShowFile, RefusesTooFewEightBitSlotsWithoutReadingPastTheTable) {
+  std::vector<std::uint8_t> cue = ReadAll(ExampleFile("c0021.cue"));
+  ASSERT_EQ(cue[10], 20);  // slots per spot
+  for (std::uint8_t eight_bit_slots : {0, 1, 16, 17}) {
+    cue[11] = eight_bit_slots;
+    for (bool levels : {true, false}) {
+      const ShowFileInspection inspection = quill::InspectQuillFile(cue, InspectedFileKind::kCueFile, levels);
+      ASSERT_TRUE(inspection.damage) << int{eight_bit_slots};
+      EXPECT_EQ(inspection.damage->offset, 0u);
+      EXPECT_EQ(inspection.damage->reason, "the header's counts lie beyond what a Quill show holds");
+    }
+  }
+}
+
+// A cue file (found by fuzzing) of a show without spots and without a level
+// buffer, whose records claim values in the 16-bit spot sections: the
+// export's walk, which inspect runs, must clear no buffer that is not there.
+TEST(InspectShowFile, ReadsRecordsOfAShowWithoutALevelBuffer) {
+  std::vector<std::uint8_t> cue(539, 0);
+  const std::pair<std::size_t, std::uint8_t> bytes[] = {
+      {0, 0x80}, {2, 0x0D}, {4, 0x97}, {76, 0x10}, {78, 0x01}, {79, 0xCB}, {82, 0xFC}, {83, 0xFF},
+      {129, 0x10}, {131, 0x01}, {132, 0xCB}, {134, 0xFF}, {135, 0xFF}, {136, 0xFF}, {137, 0xFF}, {138, 0xFF},
+      {139, 0xFF}, {140, 0xFF}, {141, 0xFF}, {142, 0xA8}, {144, 0x24}, {162, 0x50}, {177, 0x02}, {181, 0x24},
+      {258, 0x16}, {259, 0x80}, {261, 0x0D}, {263, 0x97}, {265, 0x87}, {267, 0x08}, {268, 0x01}, {269, 0x90},
+      {271, 0x08}, {272, 0x18}, {274, 0x04}, {276, 0x0C}, {277, 0x1C}, {281, 0x06}, {283, 0x02}, {285, 0x02},
+      {287, 0x03}, {288, 0x01}};
+  for (const auto& [offset, value] : bytes) cue[offset] = value;
+  for (bool levels : {true, false}) {
+    const ShowFileInspection inspection = r8::InspectR8File(cue, InspectedFileKind::kCueFile, levels);
+    EXPECT_EQ(inspection.header.size(), 18u);
+  }
 }
 
 }  // namespace

@@ -60,6 +60,16 @@ TEST(IsShowFileName, AcceptsAnExtensionAfterTheDigits) {
   for (auto [letters, name, expected] : cases) EXPECT_EQ(IsShowFileName(letters, name), expected) << name;
 }
 
+TEST(IsShowTextName, TakesUstAscAndTxtInAnyCase) {
+  for (const char* path : {"night.ust", "DESK.ASC", "c0021.asc", "C:\\shows\\Night.Ust", "notes.TXT", "a.b/x.txt"}) {
+    EXPECT_TRUE(IsShowTextName(path)) << path;
+  }
+  // cXXXY.txt and vXXXY.txt are the play-text files of shows.
+  for (const char* path : {"c0021.txt", "/shows/V0011.TXT", "c0021.cue", "night", "asc", "night.ust.bak", "my.asc/night"}) {
+    EXPECT_FALSE(IsShowTextName(path)) << path;
+  }
+}
+
 TEST(ShowNumberOf, FormsXxxPointY) {
   const std::pair<const char*, const char*> cases[] = {
       {"C:\\SHOWS\\c0011.cue", "001.1"}, {"V1234.cue", "123.4"}, {"C:\\SHOWS\\c0000.cue", "000.0"},

@@ -12,8 +12,11 @@
 
 #include "commands/usitt_export.h"
 #include "cue_listing.h"
-#include "showtext/usitt_text.h"
+#include "quill/quill_show_text.h"
+#include "r8/r8_show_text.h"
+#include "show/usitt_writer.h"
 #include "support/sinks.h"
+#include "support/strict_usitt.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -72,11 +75,10 @@ constexpr const char* kDialectText =
     "ENDDATA\n";
 
 // Checked line by line by hand against the text above.
-TEST(ToPlainUsitt, WritesOneCueListInStandardKeywords) {
-  PlainUsittText first = ToPlainUsitt(kDialectText, "Quill", std::nullopt);
-  EXPECT_EQ(first.lists, (std::vector<unsigned>{1, 2}));
-  EXPECT_EQ(first.list, 1u);
-  EXPECT_EQ(first.text,
+TEST(PlainUsittFromDialect, WritesOneCueListInStandardKeywords) {
+  const show::Show show = quill::ReadShowText(kDialectText);
+  ASSERT_EQ(show.cue_lists.size(), 2u);
+  EXPECT_EQ(show::WritePlainUsitt(show, show.cue_lists[0]),
             "IDENT 3:0\n"
             "! Quill show, cue list 1\n"
             "! The show holds the cue lists 1, 2; each is a text of its own\n"
@@ -92,38 +94,31 @@ TEST(ToPlainUsitt, WritesOneCueListInStandardKeywords) {
             "TEXT Opening\n"
             "UP 4.0\n"
             "DOWN 1:45.0 2.0\n"
-            "WAIT 1:05.0\n"
             "$$DELAY 1:05.0\n"
             "CHAN 1/100 3/50\n"
-            "$$SPOT 01  01@100\n"
+            "$$SPOT 1 1@100\n"
             "PART 2\n"
             "UP 2.5 1.0\n"
             "CHAN 4/20\n"
             "\n"
             "ENDDATA\n");
 
-  PlainUsittText second = ToPlainUsitt(kDialectText, "Quill", 2);
-  ASSERT_TRUE(second.list_found);
-  const std::string cues = second.text.substr(second.text.find("\nCUE"));
-  EXPECT_EQ(cues,
+  const std::string second = show::WritePlainUsitt(show, show.cue_lists[1]);
+  EXPECT_EQ(second.substr(second.find("\nCUE")),
             "\nCUE 7.5\n"
             "UP 3.0\n"
             "DOWN 3.0\n"
             "LINK 1.0\n"
-            "$$LOOP  1.0 , H3\n"
+            "$$LOOP 1.0 , H3\n"
             "CHAN 2/90\n"
             "\n"
             "ENDDATA\n");
-
-  PlainUsittText missing = ToPlainUsitt(kDialectText, "Quill", 3);
-  EXPECT_FALSE(missing.list_found);
-  EXPECT_TRUE(missing.text.empty());
 }
 
-TEST(ToPlainUsitt, ATextWithoutCuesKeepsItsHeader) {
-  PlainUsittText plain = ToPlainUsitt("SET CHANNELS 4\nPATCH 1 0000<0001@100\n", "R8", std::nullopt);
-  EXPECT_TRUE(plain.list_found);
-  EXPECT_EQ(plain.text, "IDENT 3:0\n! R8 show, cue list 1\nCLEAR ALL\nSET CHANNELS 4\n\nENDDATA\n");
+TEST(PlainUsittFromDialect, ATextWithoutCuesKeepsItsHeader) {
+  const show::Show show = r8::ReadShowText("SET CHANNELS 4\nPATCH 1 0000<0001@100\n");
+  EXPECT_EQ(show::WritePlainUsitt(show, show::CueList{}),
+            "IDENT 3:0\n! R8 show, cue list 1\nCLEAR ALL\nSET CHANNELS 4\n\nENDDATA\n");
 }
 
 class PlainUsittExportTest : public ::testing::Test {
@@ -164,7 +159,8 @@ class PlainUsittExportTest : public ::testing::Test {
 };
 
 // Each cue list of the example shows: a plain text that begins with IDENT
-// 3:0 and holds no unpatched dimmer, no $QLIST and no library, and both
+// 3:0, that the strict reader of the standard reads without a fault, and
+// holds no unpatched dimmer, no $QLIST and no library, and both
 // families read it back with the list's cues, up times and levels.
 TEST_F(PlainUsittExportTest, TheExampleShowsComeBackThroughBothFamilies) {
   for (const char* show : {"c0021.cue", "v0021.cue"}) {
@@ -181,6 +177,9 @@ TEST_F(PlainUsittExportTest, TheExampleShowsComeBackThroughBothFamilies) {
       EXPECT_EQ(plain.find("$LIB"), std::string::npos);
       EXPECT_EQ(plain.find(" 0<"), std::string::npos);
       EXPECT_NE(plain.find("\r\nCLEAR ALL\r\n"), std::string::npos);
+      const testing::StrictText strict = testing::ReadStrictUsitt(plain);
+      EXPECT_TRUE(strict.errors.empty()) << strict.errors.front();
+      EXPECT_EQ(strict.cues.size(), expected.size());
       for (bool quill : {true, false}) {
         SCOPED_TRACE(quill ? "into Quill" : "into R8");
         EXPECT_EQ(CuesOfExportedText(ThroughFamily(plain_path, quill)), expected);

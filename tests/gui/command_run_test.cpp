@@ -280,6 +280,10 @@ class CommandRunTest : public QObject {
     QTest::newRow("Quill text") << "/shows/c0011.ust" << QList<int>{1004, 1005};
     QTest::newRow("R8 text") << "/shows/v0011.UST" << QList<int>{1005, 1004};
     QTest::newRow("any text") << "/shows/opening night.ust" << QList<int>{1004, 1005};
+    QTest::newRow("another desk's text") << "/shows/desk.ASC" << QList<int>{1004, 1005};
+    QTest::newRow("R8 text as .asc") << "/shows/v0011.asc" << QList<int>{1005, 1004};
+    QTest::newRow("text as .txt") << "/shows/night.txt" << QList<int>{1004, 1005};
+    QTest::newRow("play-text file") << "/shows/c0011.txt" << QList<int>{};
     QTest::newRow("cue file without show name") << "/shows/show.cue" << QList<int>{};
     QTest::newRow("companion file") << "/shows/c0011.lib" << QList<int>{};
     QTest::newRow("point in a folder") << "/shows.ust/c0011" << QList<int>{};
@@ -350,7 +354,7 @@ class CommandRunTest : public QObject {
   }
 
   void otherFilesAreRefused() {
-    const QString path = File(QStringLiteral("notes.txt"));
+    const QString path = File(QStringLiteral("notes.doc"));
     WriteText(path, "");
     ScriptedUserInterface ui;
     MainWindow window({}, &ui);

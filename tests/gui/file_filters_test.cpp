@@ -20,11 +20,11 @@ class FileFiltersTest : public QObject {
     QTest::newRow("1002 source") << source(CommandId::kQuillToText)
                                  << QStringList{"Quill Files (cXXXY.cue = show XXX.Y) (c*.cue)"};
     QTest::newRow("1002 destination") << destination(CommandId::kQuillToText)
-                                      << QStringList{"Quill USITT files (*.ust)"};
+                                      << QStringList{"Quill USITT files (*.ust *.asc *.txt)"};
     QTest::newRow("1003 source") << source(CommandId::kR8ToText)
                                  << QStringList{"R8  Files (vXXXY.cue = show XXX.Y ) (v*.cue)"};
-    QTest::newRow("1003 destination") << destination(CommandId::kR8ToText) << QStringList{"R8 USITT files (*.ust)"};
-    QTest::newRow("1004 source") << source(CommandId::kTextToQuill) << QStringList{"USITT Files (*.ust)"};
+    QTest::newRow("1003 destination") << destination(CommandId::kR8ToText) << QStringList{"R8 USITT files (*.ust *.asc *.txt)"};
+    QTest::newRow("1004 source") << source(CommandId::kTextToQuill) << QStringList{"USITT Files (*.ust *.asc *.txt)"};
     QTest::newRow("1004 destination") << destination(CommandId::kTextToQuill)
                                       << QStringList{"Quill files (cXXXY.cue = show XXX.Y) (c*.cue)"};
     QTest::newRow("1005 destination") << destination(CommandId::kTextToR8)

@@ -63,14 +63,15 @@ class QtUserInterfaceTest : public QObject {
     QTest::addColumn<QStringList>("listed");
     QTest::newRow("1002") << 1002 << QStringList{"C0012.CUE", "c0011.cue"};
     QTest::newRow("1003") << 1003 << QStringList{"V0012.CUE", "v0011.cue"};
-    QTest::newRow("1004") << 1004 << QStringList{"C0012.UST", "c0011.ust"};
+    // Show text as .ust, .asc or .txt.
+    QTest::newRow("1004") << 1004 << QStringList{"C0012.UST", "c0011.ust", "desk.ASC", "notes.txt"};
   }
   void openChooser() {
     QFETCH(int, command);
     QFETCH(QStringList, listed);
     QTemporaryDir directory;
     for (const char* name :
-         {"c0011.cue", "v0011.cue", "c0011.ust", "notes.txt", "C0012.CUE", "V0012.CUE", "C0012.UST"}) {
+         {"c0011.cue", "v0011.cue", "c0011.ust", "notes.txt", "desk.ASC", "C0012.CUE", "V0012.CUE", "C0012.UST"}) {
       Touch(directory.filePath(QString::fromLatin1(name)));
     }
     QtUserInterface ui;
@@ -85,7 +86,7 @@ class QtUserInterfaceTest : public QObject {
         return;
       }
       TypeNameAndAccept(chooser, directory.path());  // a folder typed in is opened
-      names = ListedNames(chooser, 2);
+      names = ListedNames(chooser, static_cast<int>(listed.size()));
       TypeNameAndAccept(chooser, QStringLiteral("c0099.cue"));
     });
     const std::optional<std::string> chosen =

@@ -1,0 +1,703 @@
+#include "quill/quill_show_text.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <optional>
+#include <set>
+
+#include "binary/byte_writer.h"
+#include "quill/quill_files.h"
+#include "quill/quill_import_model.h"
+#include "show/dialect_text.h"
+#include "show/show_values.h"
+#include "showtext/formatting.h"
+#include "showtext/scanner.h"
+
+namespace ustconv::quill {
+
+namespace {
+
+// The Quill dialect as the reader of the model takes it.
+constexpr show::dialect::Dialect kQuillDialect{
+    .family = "Quill",
+    .device_entries_per_line = 11,
+    .scroller_patch_has_levels = true,
+};
+
+}  // namespace
+
+show::Show ReadShowText(std::string_view text) { return show::dialect::ReadText(text, kQuillDialect); }
+
+}  // namespace ustconv::quill
+
+namespace ustconv::quill {
+
+namespace {
+
+using show::dialect::AppendLevel;
+using show::dialect::AppendPadded;
+using show::dialect::AppendTime;
+
+// A list of entries under an opener that starts again after `per_line` entries.
+class EntryLine {
+ public:
+  EntryLine(std::string& out, std::string_view opener, int per_line)
+      : out_(out), opener_(opener), per_line_(per_line) {}
+  void BeginEntry() {
+    if (count_++ % per_line_ == 0) out_ += opener_;
+  }
+
+ private:
+  std::string& out_;
+  std::string_view opener_;
+  int per_line_;
+  int count_ = 0;
+};
+
+using show::dialect::ListOf;
+using show::dialect::Plural;
+
+bool IsZeroCue(std::string_view number) { return number.find_first_not_of("0.:") == std::string_view::npos; }
+
+// The Quill attribute slot of an R8 section: 1 to 17 are the same, the two
+// 16-bit sections 21 and 22 of an R8 show are the Quill slots 18 and 19; the
+// others have none.
+std::optional<unsigned> QuillSlotOfR8Section(unsigned section) {
+  constexpr unsigned kHighestEightBitSlot = kEightBitSlots - 1;
+  constexpr unsigned kFirstWordSlot = kEightBitSlots;
+  constexpr unsigned kSecondWordSlot = kEightBitSlots + 1;
+  constexpr unsigned kR8FirstWordSection = 21;
+  constexpr unsigned kR8SecondWordSection = 22;
+  if (section >= 1 && section <= kHighestEightBitSlot) return section;
+  if (section == kR8FirstWordSection) return kFirstWordSlot;
+  if (section == kR8SecondWordSection) return kSecondWordSlot;
+  return std::nullopt;
+}
+
+// What the Quill import does not read of any cue: its link and loop.
+void NameLinkAndLoop(const show::Cue& cue, show::dialect::NotCarried& not_carried) {
+  if (!IsZeroCue(cue.link)) not_carried.Add("cue links (LINK)");
+  if (!IsZeroCue(cue.loop_cue) || cue.loop_count != 0) not_carried.Add("cue loops ($$LOOP)");
+}
+
+// Keeps of a rising list of levels those up to `highest`; the numbers left
+// out go to `left_out`.
+void KeepUpTo(std::vector<show::NumberedLevel>& levels, unsigned highest, std::set<unsigned>* left_out) {
+  std::erase_if(levels, [&](const show::NumberedLevel& entry) {
+    if (entry.number <= highest) return false;
+    if (left_out != nullptr) left_out->insert(entry.number);
+    return true;
+  });
+}
+
+// A show of another family made fit for a Quill show: a QUILL show (with
+// cue lists) of at most 192 spots, 1024 channels and scrollers and 1024
+// dimmers, whose device definitions hold only the sections that have a
+// Quill attribute slot. What is left out is named in `not_carried`.
+show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarried& not_carried) {
+  show::Show show = source;
+  const auto has_count = [&](std::string_view keyword) {
+    return std::any_of(show.counts.begin(), show.counts.end(),
+                       [&](const show::HeaderCount& count) { return count.keyword == keyword; });
+  };
+  const unsigned channels = has_count("CHANNELS") ? show.channels : static_cast<unsigned>(kMaxChannelIndices);
+  const unsigned dimmers = has_count("DIMMERS") ? show.dimmers : static_cast<unsigned>(kMaxDimmers);
+  const unsigned kept_scrollers = std::min(show.scrollers, static_cast<unsigned>(kMaxScrollers));
+  const unsigned kept_channels = std::min(channels, static_cast<unsigned>(kMaxChannelIndices) - kept_scrollers);
+  const unsigned kept_dimmers = std::min(dimmers, static_cast<unsigned>(kMaxDimmers));
+  const unsigned kept_spots = std::min(show.spots, static_cast<unsigned>(kMaxSpots));
+  const unsigned kept_frames = std::min(show.frames, static_cast<unsigned>(kMaxFrames));
+  if (kept_scrollers < show.scrollers) not_carried.Add("scrollers above " + std::to_string(kept_scrollers));
+  if (kept_frames < show.frames) not_carried.Add("scroller frames above " + std::to_string(kept_frames));
+  if (kept_spots < show.spots) not_carried.Add("spots above " + std::to_string(kept_spots));
+  show.channels = kept_channels;
+  show.dimmers = kept_dimmers;
+  show.scrollers = kept_scrollers;
+  show.spots = kept_spots;
+  show.frames = kept_frames;
+  show.disk_version.reset();
+  show.counts.clear();
+
+  std::set<unsigned> channels_left_out;
+  std::set<unsigned> dimmers_left_out;
+  std::erase_if(show.patch, [&](show::PatchEntry& entry) {
+    if (entry.dimmer > kept_dimmers) {
+      if (entry.channel != 0) dimmers_left_out.insert(entry.dimmer);
+      return true;
+    }
+    if (entry.channel > kept_channels) {
+      channels_left_out.insert(entry.channel);
+      entry.channel = 0;
+    }
+    return false;
+  });
+  std::erase_if(show.scroller_patch, [&](show::PatchEntry& entry) {
+    if (entry.channel > kept_scrollers || entry.dimmer > kept_dimmers) {
+      dimmers_left_out.insert(entry.dimmer);
+      return true;
+    }
+    entry.level = show::Level{100, false};
+    return false;
+  });
+  std::erase_if(show.scroller_to_channel, [&](const show::NumberPair& pair) {
+    return pair.first > kept_scrollers || pair.second > kept_channels;
+  });
+  std::erase_if(show.spot_xy, [&](const show::NumberPair& pair) { return pair.first > kept_spots; });
+  std::erase_if(show.spot_patch, [&](const show::SpotPatchEntry& spot) { return spot.spot > kept_spots; });
+
+  // Per device type, the section of each parameter, for the spot values.
+  std::map<unsigned, std::map<unsigned, unsigned>> section_of_parameter;
+  for (show::Device& device : show.devices) {
+    auto& sections = section_of_parameter[device.type];
+    std::set<unsigned> parameters_left_out;
+    std::vector<show::NumberPair> slots;
+    for (const show::NumberPair& entry : device.slots) {
+      sections[entry.second] = entry.first;
+      const std::optional<unsigned> slot = QuillSlotOfR8Section(entry.first);
+      if (!slot || entry.second >= kDeviceDefinitionEntries) {
+        parameters_left_out.insert(entry.second);
+        continue;
+      }
+      slots.push_back({*slot, entry.second});
+    }
+    device.slots = std::move(slots);
+    if (!parameters_left_out.empty()) {
+      not_carried.Add(Plural("parameter", parameters_left_out.size()) + ListOf(parameters_left_out) + " of device " +
+                      std::to_string(device.type) + " (no Quill attribute slot)");
+    }
+  }
+  std::map<unsigned, unsigned> spot_type;
+  for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type[spot.spot] = spot.device;
+  std::set<unsigned> spots_without_definition;
+  std::map<unsigned, std::set<unsigned>> parameters_without_section;  // by spot
+  std::set<unsigned> spots_above_full;
+
+  // Keeps the values of each spot that a Quill spot can hold.
+  const auto fit_spots = [&](std::vector<show::SpotValues>& spots, show::Cue* cue) {
+    std::erase_if(spots, [&](const show::SpotValues& spot) { return spot.spot > kept_spots; });
+    for (show::SpotValues& spot : spots) {
+      auto type = spot_type.find(spot.spot);
+      auto definition = section_of_parameter.find(type == spot_type.end() ? 0 : type->second);
+      if (definition == section_of_parameter.end()) {
+        spots_without_definition.insert(spot.spot);
+        continue;
+      }
+      std::erase_if(spot.attributes, [&](show::NumberedLevel& value) {
+        auto section = definition->second.find(value.number);
+        // A parameter without a section would land in the Quill spot's slot
+        // 0, its presence count.
+        if (section == definition->second.end()) {
+          parameters_without_section[spot.spot].insert(value.number);
+          return true;
+        }
+        if (!QuillSlotOfR8Section(section->second).has_value()) return true;
+        // An R8 word section reaches 200 %; a Quill spot value holds 100 %.
+        if (!value.level.is_byte && value.level.value > 100) {
+          value.level.value = 100;
+          spots_above_full.insert(spot.spot);
+        }
+        return false;
+      });
+    }
+    if (cue != nullptr) show::dialect::DropLostPartMembers(*cue);
+  };
+
+  for (show::CueList& list : show.cue_lists) {
+    for (show::Cue& cue : list.cues) {
+      if (cue.label.size() > kCueTextFieldSize) {
+        not_carried.Add("cue texts past " + std::to_string(kCueTextFieldSize) + " characters");
+      }
+      NameLinkAndLoop(cue, not_carried);
+      KeepUpTo(cue.channels, kept_channels, &channels_left_out);
+      KeepUpTo(cue.scrollers, kept_scrollers, nullptr);
+      fit_spots(cue.spots, &cue);
+    }
+  }
+  for (show::LibraryEntry& entry : show.libraries) {
+    if (entry.label.size() > kMaxLabelLength) {
+      not_carried.Add("library entry labels past " + std::to_string(kMaxLabelLength) + " characters");
+    }
+    fit_spots(entry.spots, nullptr);
+  }
+  if (!channels_left_out.empty()) {
+    not_carried.Add(Plural("channel", channels_left_out.size()) + ListOf(channels_left_out) + " (above " +
+                    std::to_string(kept_channels) + ")");
+  }
+  if (!spots_above_full.empty()) {
+    not_carried.Add("values above 100 % of " + Plural("spot", spots_above_full.size()) + ListOf(spots_above_full) +
+                    " (kept at 100 %)");
+  }
+  if (!dimmers_left_out.empty()) {
+    not_carried.Add("the patch of " + Plural("dimmer", dimmers_left_out.size()) + ListOf(dimmers_left_out));
+  }
+  if (!spots_without_definition.empty()) {
+    not_carried.Add("the values of " + Plural("spot", spots_without_definition.size()) +
+                    ListOf(spots_without_definition) + " (device undefined)");
+  }
+  for (const auto& [spot, parameters] : parameters_without_section) {
+    not_carried.Add(Plural("parameter", parameters.size()) + ListOf(parameters) + " of spot " + std::to_string(spot) +
+                    " (not in its device definition)");
+  }
+  return show;
+}
+
+
+// The show the Quill export shows of what the Quill import makes of the
+// text of `written`; what the import does not keep is named.
+show::Show ExpectedAfterImport(const show::Show& written, show::dialect::NotCarried& not_carried) {
+  show::Show show = written;
+  std::map<unsigned, std::map<unsigned, unsigned>> slot_of_attribute;  // by device type
+  for (const show::Device& device : show.devices) {
+    auto& slots = slot_of_attribute[device.type];
+    for (const show::NumberPair& slot : device.slots) slots[slot.second] = slot.first;
+  }
+  std::map<unsigned, unsigned> spot_type;
+  for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type[spot.spot] = spot.device;
+  std::set<unsigned> undefined;
+  std::map<unsigned, std::set<unsigned>> unnamed;  // by spot
+  const auto expect_spots = [&](std::vector<show::SpotValues>& spots) {
+    for (show::SpotValues& spot : spots) {
+      auto type = spot_type.find(spot.spot);
+      auto definition = type == spot_type.end() ? slot_of_attribute.end() : slot_of_attribute.find(type->second);
+      if (definition == slot_of_attribute.end()) {
+        if (!spot.attributes.empty()) undefined.insert(spot.spot);
+        spot.attributes.clear();
+        continue;
+      }
+      std::erase_if(spot.attributes, [&](show::NumberedLevel& value) {
+        auto slot = definition->second.find(value.number);
+        if (slot == definition->second.end()) {
+          unnamed[spot.spot].insert(value.number);
+          return true;
+        }
+        // The export shows the low byte of a 16-bit slot.
+        if (slot->second >= kEightBitSlots && !value.level.is_byte && value.level.value > 100) {
+          value.level.value = static_cast<std::uint16_t>(LevelToPercent(PercentToLevel(value.level.value) & 0xFF));
+        }
+        return false;
+      });
+    }
+  };
+  for (show::CueList& list : show.cue_lists) {
+    for (show::Cue& cue : list.cues) {
+      cue.link = "0.0";
+      cue.loop_cue = "0.0";
+      cue.loop_count = 0;
+      if (cue.label.size() > kCueTextFieldSize) cue.label.resize(kCueTextFieldSize);
+      expect_spots(cue.spots);
+    }
+  }
+  for (show::LibraryEntry& entry : show.libraries) {
+    if (entry.label.size() > kMaxLabelLength) entry.label.resize(kMaxLabelLength);
+    expect_spots(entry.spots);
+  }
+  if (show.play_text.size() > kMaxPlayTextLength) show.play_text.resize(kMaxPlayTextLength);
+  show::dialect::ExpectFullPatchLevels(show, not_carried);
+  for (show::PatchEntry& entry : show.scroller_patch) entry.level = show::Level{100, false};
+  show::dialect::DropEmptySpots(show);
+  show::dialect::ExpectNoSpotPatch(show);
+  if (!undefined.empty()) {
+    not_carried.Add("the values of " + Plural("spot", undefined.size()) + ListOf(undefined) + " (device undefined)");
+  }
+  for (const auto& [spot, attributes] : unnamed) {
+    not_carried.Add(Plural("attribute", attributes.size()) + ListOf(attributes) + " of spot " + std::to_string(spot) +
+                    " (not in its device definition)");
+  }
+  return show;
+}
+
+// The device file of a show with the devices and spot patch of `show`, as
+// the import reads them from its text: consecutive definitions of one type
+// are one device, at most 16.
+std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
+  struct Definition {
+    unsigned type = 0;
+    std::vector<show::NumberPair> slots;
+  };
+  std::vector<Definition> definitions;
+  for (const show::Device& device : show.devices) {
+    if (definitions.empty() || definitions.back().type != device.type) {
+      if (definitions.size() == kDeviceRecords) continue;
+      definitions.push_back({device.type, {}});
+    }
+    auto& slots = definitions.back().slots;
+    slots.insert(slots.end(), device.slots.begin(), device.slots.end());
+  }
+  DeviceFile file = DeviceFile::WithoutDevices();
+  // A type byte of 0x20 or more shows as its high four bits and the record
+  // index: such a device goes to the record that gives its type back.
+  std::vector<std::optional<std::size_t>> record_of(definitions.size());
+  std::array<bool, kDeviceRecords> taken{};
+  for (std::size_t d = 0; d < definitions.size(); ++d) {
+    const unsigned type = definitions[d].type;
+    const std::size_t wanted = type & 0x0F;
+    if (type >= 0x20 && type != kNoDevice && !taken[wanted]) {
+      record_of[d] = wanted;
+      taken[wanted] = true;
+    }
+  }
+  for (std::size_t d = 0; d < definitions.size(); ++d) {
+    if (record_of[d]) continue;
+    auto free = std::find(taken.begin(), taken.end(), false);
+    record_of[d] = static_cast<std::size_t>(free - taken.begin());
+    *free = true;
+  }
+  std::map<unsigned, std::size_t> record_of_type;
+  for (std::size_t d = 0; d < definitions.size(); ++d) {
+    const std::size_t record = *record_of[d];
+    record_of_type.emplace(definitions[d].type, record);
+    file.SetDevice(record, static_cast<std::uint8_t>(definitions[d].type));
+    for (const show::NumberPair& slot : definitions[d].slots) {
+      if (slot.first >= kFunctionTable.size()) continue;
+      file.SetAttributeNumber(record, kFunctionTable[slot.first], static_cast<std::uint8_t>(slot.second));
+    }
+  }
+  const std::size_t spots = std::min<std::size_t>(show.spots, kMaxSpots);
+  std::fill(file.spot_device.begin(), file.spot_device.end(), kNoDevice);
+  for (const show::SpotPatchEntry& spot : show.spot_patch) {
+    if (spot.spot < 1 || spot.spot > spots) continue;
+    auto record = record_of_type.find(spot.device);
+    const std::size_t index = spot.spot - 1;
+    file.spot_device[index] = record == record_of_type.end() ? kNoDevice : static_cast<std::uint8_t>(record->second);
+    file.spot_patch[index] = show::dialect::SpotPatchWord(spot);
+  }
+  QuillFileHeader header;
+  header.spots = static_cast<std::uint8_t>(spots);
+  std::vector<std::uint8_t> bytes;
+  ByteWriter writer(bytes);
+  WriteDeviceFile(writer, header, file, spots);
+  return bytes;
+}
+
+class ShowTextWriting {
+ public:
+  explicit ShowTextWriting(const show::Show& show) : show_(show), spot_devices_(show) {}
+
+  show::dialect::WrittenText Write() {
+    out_.reserve(64 * 1024);
+    const unsigned disk_version = show_.disk_version.value_or(kFirstQuillDiskVersion);
+    quill_show_ = disk_version >= kFirstQuillDiskVersion;
+    WriteHeader(disk_version);
+    WritePatch(disk_version);
+    if (!show_.devices.empty() || !show_.spot_patch.empty()) WriteDevices();
+    for (const show::CueList& list : show_.cue_lists) {
+      for (const show::Cue& cue : list.cues) WriteCue(list.number, cue);
+    }
+    for (const show::LibraryEntry& entry : show_.libraries) WriteLibraryEntry(entry);
+    out_ += "\n\nENDDATA\n";
+    return {std::move(out_), {}, {}};
+  }
+
+ private:
+  void WriteHeader(unsigned disk_version) {
+    out_ += "MANUFACTURER\t ";
+    out_ += show_.manufacturer.empty() ? std::string_view("KARDENTIS") : std::string_view(show_.manufacturer);
+    out_ += quill_show_ ? "\nCONSOLE\t QUILL\n" : "\nCONSOLE\t MERIDIAN\n";
+    out_ += "$DISKVER\t ";
+    AppendPadded(out_, disk_version, 0);
+    out_ += '\n';
+    if (!show_.play_text.empty()) {
+      out_ += "$PLAYTEXT\t ";
+      out_ += show_.play_text;
+      out_ += '\n';
+    }
+    Count("SET CHANNELS   ", show_.channels);
+    if (disk_version >= 14) Count("SET DIMMERS    ", show_.dimmers);
+    Count("SET $SPOTS     ", show_.spots);
+    Count("SET $SPOTS_L   ", show_.spots);
+    Count("SET $SCROLLERS ", show_.scrollers);
+    Count("SET $FRAMES    ", show_.frames);
+    Count("SET $INPUT     ", show_.inputs);
+  }
+
+  void Count(std::string_view name, unsigned value) {
+    out_ += name;
+    AppendPadded(out_, value, 0);
+    out_ += '\n';
+  }
+
+  void Pairs(std::string_view opener, const std::vector<show::NumberPair>& pairs) {
+    EntryLine list(out_, opener, 10);
+    for (const show::NumberPair& pair : pairs) {
+      list.BeginEntry();
+      AppendPadded(out_, pair.first, 0);
+      out_ += '<';
+      AppendPadded(out_, pair.second, 0);
+      out_ += ' ';
+    }
+  }
+
+  void Patch(std::string_view opener, const std::vector<show::PatchEntry>& patch) {
+    EntryLine list(out_, opener, 5);
+    for (const show::PatchEntry& entry : patch) {
+      list.BeginEntry();
+      AppendPadded(out_, entry.channel, 0);
+      out_ += '<';
+      AppendPadded(out_, entry.dimmer, 0);
+      out_ += '@';
+      AppendLevel(out_, entry.level, 0);
+      out_ += ' ';
+    }
+  }
+
+  void WritePatch(unsigned disk_version) {
+    Pairs("\n$PATCHXY       ", show_.spot_xy);
+    if (show_.channels != 0 && disk_version <= 13) {
+      out_ += "\nSET DIMMERS    ";
+      AppendPadded(out_, show_.dimmers, 0);
+    }
+    Patch("\nPATCH          1  ", show_.patch);
+    Patch("\n$PATCHSCRL     1  ", show_.scroller_patch);
+    Pairs("\n$SCRL2CHAN     ", show_.scroller_to_channel);
+    Pairs("\n$INP2CHAN      ", show_.input_to_channel);
+    out_ += '\n';
+  }
+
+  void WriteDevices() {
+    constexpr int kItemsPerLine = 12;  // the opener counts as one of them
+    for (const show::Device& device : show_.devices) {
+      int count = 0;
+      const auto opener_when_due = [&] {
+        if (count % kItemsPerLine != 0) return;
+        out_ += "\n$DEVICEDEF\t ";
+        AppendPadded(out_, device.type, 2);
+        out_ += "  ";
+        ++count;
+      };
+      const auto entry = [&](const show::NumberPair& slot) {
+        AppendPadded(out_, slot.first, 2);
+        out_ += '<';
+        AppendPadded(out_, slot.second, 2);
+        out_ += ' ';
+        ++count;
+      };
+      // The opener comes back at the slot where the line is full, whether
+      // or not the slot has an attribute; slots a spot does not have follow.
+      std::vector<bool> written(device.slots.size(), false);
+      for (unsigned position = 1; position < kSlotsPerSpot; ++position) {
+        opener_when_due();
+        for (std::size_t i = 0; i < device.slots.size(); ++i) {
+          if (written[i] || device.slots[i].first != position) continue;
+          if (count % kItemsPerLine == 0) opener_when_due();
+          entry(device.slots[i]);
+          written[i] = true;
+        }
+      }
+      for (std::size_t i = 0; i < device.slots.size(); ++i) {
+        if (written[i]) continue;
+        opener_when_due();
+        entry(device.slots[i]);
+      }
+    }
+    out_ += '\n';
+    EntryLine list(out_, "\n$PATCHSPOT\t", 5);
+    for (const show::SpotPatchEntry& spot : show_.spot_patch) {
+      list.BeginEntry();
+      AppendPadded(out_, spot.spot, 0);
+      out_ += '=';
+      AppendPadded(out_, spot.device, 0);
+      out_ += '<';
+      AppendPadded(out_, spot.dimmer, 0);
+      out_ += '/';
+      AppendPadded(out_, spot.line, 0);
+      out_ += ' ';
+    }
+    out_ += '\n';
+  }
+
+  void LevelEntry(unsigned number, show::Level level) {
+    AppendPadded(out_, number, 2);
+    out_ += '@';
+    AppendLevel(out_, level, 2);
+    out_ += ' ';
+  }
+
+  void PartLine(unsigned part) {
+    out_ += "\nPART  ";
+    AppendPadded(out_, part, 0);
+  }
+
+  // The channel and scroller levels of one part of a cue (0: outside parts).
+  void WriteLevelLines(const show::Cue& cue, const show::Part* part) {
+    bool part_line_due = part != nullptr;
+    auto write = [&](const std::vector<show::NumberedLevel>& levels, const std::vector<unsigned>* members,
+                     std::string_view opener) {
+      EntryLine list(out_, opener, 9);
+      for (const show::NumberedLevel& entry : levels) {
+        const bool member = members != nullptr && std::binary_search(members->begin(), members->end(), entry.number);
+        if (member != (part != nullptr)) continue;
+        if (part_line_due) PartLine(part->number);
+        part_line_due = false;
+        if (entry.level.value == 0) continue;
+        list.BeginEntry();
+        LevelEntry(entry.number, entry.level);
+      }
+    };
+    if (part == nullptr) {
+      write(cue.channels, &channels_in_parts_, "\nCHAN     ");
+      write(cue.scrollers, &scrollers_in_parts_, "\n$$SCROLLER ");
+    } else {
+      write(cue.channels, &part->channels, "\nCHAN     ");
+      write(cue.scrollers, &part->scrollers, "\n$$SCROLLER ");
+    }
+  }
+
+  void WriteSpotLines(const show::Cue& cue, unsigned part) {
+    bool part_line_due = part != 0;
+    for (std::size_t s = 0; s < cue.spots.size(); ++s) {
+      const show::SpotValues& spot = cue.spots[s];
+      const std::vector<unsigned>& parts = value_parts_[s];
+      int count = 0;
+      for (std::size_t v : spot_devices_.TextOrder(spot)) {
+        if (parts[v] != part || spot.attributes[v].level.value == 0) continue;
+        if (count % kSpotValuesPerLine == 0) {
+          if (part_line_due) PartLine(part);
+          part_line_due = false;
+          SpotOpener(spot.spot);
+        }
+        ++count;
+        LevelEntry(spot.attributes[v].number, spot.attributes[v].level);
+      }
+      // A spot whose values the destination cannot hold keeps its palettes.
+      if (count == 0 && !(part == 0 && spot.attributes.empty())) continue;
+      const show::PaletteReferences& palettes = spot.palettes;
+      if (palettes == show::PaletteReferences{}) continue;
+      SpotOpener(spot.spot);
+      for (const auto& [palette, name] :
+           {std::pair{palettes.position, "POS<"}, {palettes.gobo, "GOB<"}, {palettes.colour, "COL<"}}) {
+        if (palette == 0) continue;
+        out_ += name;
+        AppendPadded(out_, palette, 2);
+        out_ += "  ";
+      }
+    }
+  }
+
+  void AppendHexUpper(std::string& out, unsigned value) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string digits;
+    do {
+      digits.insert(digits.begin(), kDigits[value & 0xF]);
+      value >>= 4;
+    } while (value != 0);
+    if (digits.size() < 2) out += '0';
+    out += digits;
+  }
+
+  void SpotOpener(unsigned spot) {
+    out_ += "\n$$SPOT ";
+    AppendPadded(out_, spot, 2);
+    out_ += "  ";
+  }
+
+  void WriteCue(unsigned list, const show::Cue& cue) {
+    if (quill_show_) {
+      // The import reads the list number in hexadecimal; the export writes
+      // it in decimal, the same for lists 1 to 9.
+      out_ += "\n$QLIST\t";
+      AppendHexUpper(out_, list);
+    }
+    out_ += "\nCUE   \t";
+    out_ += cue.number;
+
+    channels_in_parts_.clear();
+    scrollers_in_parts_.clear();
+    for (const show::Part& part : cue.parts) {
+      channels_in_parts_.insert(channels_in_parts_.end(), part.channels.begin(), part.channels.end());
+      scrollers_in_parts_.insert(scrollers_in_parts_.end(), part.scrollers.begin(), part.scrollers.end());
+    }
+    std::sort(channels_in_parts_.begin(), channels_in_parts_.end());
+    std::sort(scrollers_in_parts_.begin(), scrollers_in_parts_.end());
+    value_parts_.clear();
+    for (const show::SpotValues& spot : cue.spots) {
+      value_parts_.push_back(cue.parts.empty() ? std::vector<unsigned>(spot.attributes.size(), 0)
+                                               : show::dialect::PartsOfValues(cue, spot));
+    }
+
+    WriteLevelLines(cue, nullptr);
+    WriteSpotLines(cue, 0);
+    for (const show::Part& part : cue.parts) {
+      WriteLevelLines(cue, &part);
+      WriteSpotLines(cue, part.number);
+      out_ += "\n$$PTIME    ";
+      AppendTime(out_, part.timing.time);
+      out_ += "  ,  ";
+      AppendTime(out_, part.timing.delay);
+      out_ += ' ';
+    }
+    out_ += '\n';
+    if (!cue.label.empty()) {
+      out_ += "TEXT    ";
+      out_ += cue.label;
+      out_ += '\n';
+    }
+    out_ += "UP      ";
+    AppendTime(out_, cue.up.time);
+    out_ += " , ";
+    AppendTime(out_, cue.up.delay);
+    out_ += "\nDOWN    ";
+    AppendTime(out_, cue.down.time);
+    out_ += " , ";
+    AppendTime(out_, cue.down.delay);
+    out_ += "\n$$DELAY ";
+    AppendTime(out_, cue.extra_delay);
+    out_ += "\n$$LOOP  ";
+    out_ += cue.loop_cue.empty() ? std::string_view("0.0") : std::string_view(cue.loop_cue);
+    out_ += " , H";
+    show::dialect::AppendHex(out_, cue.loop_count);
+    out_ += "\nLINK    ";
+    out_ += cue.link.empty() ? std::string_view("0.0") : std::string_view(cue.link);
+    out_ += '\n';
+  }
+
+  void WriteLibraryEntry(const show::LibraryEntry& entry) {
+    out_ += entry.kind == show::LibraryKind::kPosition ? "\n$LIB_P  "
+            : entry.kind == show::LibraryKind::kGobo   ? "\n$LIB_G  "
+                                                       : "\n$LIB_C  ";
+    out_ += entry.number;
+    if (!entry.label.empty()) {
+      out_ += "\nTEXT    ";
+      out_ += entry.label;
+    }
+    for (const show::SpotValues& spot : entry.spots) {
+      int count = 0;
+      for (std::size_t v : spot_devices_.TextOrder(spot)) {
+        const show::NumberedLevel& value = spot.attributes[v];
+        if (value.level.value == 0) continue;
+        if (count++ % kSpotValuesPerLine == 0) SpotOpener(spot.spot);
+        LevelEntry(value.number, value.level);
+      }
+    }
+  }
+
+  static constexpr int kSpotValuesPerLine = 10;
+
+  const show::Show& show_;
+  const show::dialect::SpotDevices spot_devices_;
+  std::string out_;
+  bool quill_show_ = true;
+  std::vector<unsigned> channels_in_parts_;
+  std::vector<unsigned> scrollers_in_parts_;
+  std::vector<std::vector<unsigned>> value_parts_;  // per spot of the cue, the part of each value
+};
+
+}  // namespace
+
+show::dialect::WrittenText WriteShowText(const show::Show& show) {
+  show::dialect::NotCarried not_carried;
+  const auto written = [&](const show::Show& fitted) {
+    show::dialect::WrittenText text = ShowTextWriting(fitted).Write();
+    text.device_file = DeviceFileOf(fitted);
+    text.expected = ExpectedAfterImport(fitted, not_carried);
+    text.not_carried = not_carried.Take();
+    return text;
+  };
+  if (show.family != "Quill") return written(FitFromOtherFamily(show, not_carried));
+  for (const show::CueList& list : show.cue_lists) {
+    for (const show::Cue& cue : list.cues) NameLinkAndLoop(cue, not_carried);
+  }
+  return written(show);
+}
+
+}  // namespace ustconv::quill

@@ -1,0 +1,579 @@
+#include "show/show_listing.h"
+
+#include <algorithm>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "show/show_values.h"
+#include "showtext/formatting.h"
+#include "showtext/json.h"
+
+namespace ustconv::show {
+
+namespace {
+
+void AppendUnsigned(std::string& out, unsigned long long value) {
+  char digits[24];
+  char* end = PutDecimal(digits, value);
+  out.append(digits, end);
+}
+
+// `text` padded with blanks to `width`, then one blank.
+void AppendColumn(std::string& out, std::string_view text, std::size_t width) {
+  out += text;
+  out.append(text.size() < width ? width - text.size() : 0, ' ');
+  out += ' ';
+}
+
+std::string_view OrNone(std::string_view number) { return IsNoCue(number) ? std::string_view("-") : number; }
+
+std::string_view LibraryKindName(LibraryKind kind) {
+  switch (kind) {
+    case LibraryKind::kPosition:
+      return "position";
+    case LibraryKind::kGobo:
+      return "gobo";
+    case LibraryKind::kColour:
+      return "colour";
+  }
+  return "position";
+}
+
+void AppendLevels(std::string& out, const std::vector<NumberedLevel>& levels) {
+  for (const NumberedLevel& item : levels) {
+    out += ' ';
+    AppendUnsigned(out, item.number);
+    out += '@';
+    AppendLevel(out, item.level);
+  }
+}
+
+void AppendSpots(std::string& out, const std::vector<SpotValues>& spots, std::string_view indent) {
+  SpotValues scratch;
+  for (const SpotValues& given : spots) {
+    const SpotValues& spot = ValuesInRisingOrder(given, scratch);
+    out += indent;
+    out += "spot ";
+    AppendUnsigned(out, spot.spot);
+    out += ':';
+    for (const NumberedLevel& attribute : spot.attributes) {
+      out += " attribute ";
+      AppendUnsigned(out, attribute.number);
+      out += '@';
+      AppendLevel(out, attribute.level);
+    }
+    const PaletteReferences& palettes = spot.palettes;
+    if (palettes.position != 0) (out += " position ") += std::to_string(palettes.position);
+    if (palettes.gobo != 0) (out += " gobo ") += std::to_string(palettes.gobo);
+    if (palettes.colour != 0) (out += " colour ") += std::to_string(palettes.colour);
+    out += '\n';
+  }
+}
+
+// JSON ------------------------------------------------------------------
+
+void AppendJsonSeconds(std::string& out, Tenths tenths) { AppendSeconds(out, tenths); }
+
+void AppendKey(std::string& out, std::string_view key) {
+  out += '"';
+  out += key;
+  out += "\": ";
+}
+
+void AppendNumberKey(std::string& out, unsigned number) {
+  out += '"';
+  AppendUnsigned(out, number);
+  out += "\": ";
+}
+
+void AppendTiming(std::string& out, std::string_view key, const Timing& timing) {
+  AppendKey(out, key);
+  out += "{\"time\": ";
+  AppendJsonSeconds(out, timing.time);
+  out += ", \"delay\": ";
+  AppendJsonSeconds(out, timing.delay);
+  out += '}';
+}
+
+// "channels": {"1": 100, ...} and, when any level was written as a byte,
+// "channel_bytes": {"7": 255, ...} beside it.
+void AppendLevelObjects(std::string& out, std::string_view key, std::string_view bytes_key,
+                        const std::vector<NumberedLevel>& levels) {
+  AppendKey(out, key);
+  out += '{';
+  bool any_byte = false;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (i != 0) out += ", ";
+    AppendNumberKey(out, levels[i].number);
+    AppendJsonPercent(out, levels[i].level);
+    any_byte = any_byte || levels[i].level.is_byte;
+  }
+  out += '}';
+  if (!any_byte) return;
+  out += ", ";
+  AppendKey(out, bytes_key);
+  out += '{';
+  bool first = true;
+  for (const NumberedLevel& item : levels) {
+    if (!item.level.is_byte) continue;
+    if (!first) out += ", ";
+    first = false;
+    AppendNumberKey(out, item.number);
+    AppendUnsigned(out, item.level.value);
+  }
+  out += '}';
+}
+
+void AppendNumberArray(std::string& out, std::string_view key, const std::vector<unsigned>& numbers) {
+  AppendKey(out, key);
+  out += '[';
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    if (i != 0) out += ", ";
+    AppendUnsigned(out, numbers[i]);
+  }
+  out += ']';
+}
+
+void AppendJsonSpots(std::string& out, const std::vector<SpotValues>& spots) {
+  AppendKey(out, "spots");
+  out += '[';
+  SpotValues scratch;
+  for (std::size_t i = 0; i < spots.size(); ++i) {
+    const SpotValues& spot = ValuesInRisingOrder(spots[i], scratch);
+    if (i != 0) out += ", ";
+    out += "{\"spot\": ";
+    AppendUnsigned(out, spot.spot);
+    out += ", ";
+    AppendLevelObjects(out, "attributes", "attribute_bytes", spot.attributes);
+    out += ", \"palettes\": {\"position\": ";
+    AppendUnsigned(out, spot.palettes.position);
+    out += ", \"gobo\": ";
+    AppendUnsigned(out, spot.palettes.gobo);
+    out += ", \"colour\": ";
+    AppendUnsigned(out, spot.palettes.colour);
+    out += "}}";
+  }
+  out += ']';
+}
+
+void AppendJsonCue(std::string& out, const Cue& cue) {
+  out += "{\"number\": ";
+  AppendJsonString(out, cue.number);
+  out += ", \"label\": ";
+  AppendJsonString(out, cue.label);
+  out += ", ";
+  AppendTiming(out, "up", cue.up);
+  out += ", ";
+  AppendTiming(out, "down", cue.down);
+  out += ", \"extra_delay\": ";
+  AppendJsonSeconds(out, cue.extra_delay);
+  out += ", \"link\": ";
+  AppendJsonString(out, cue.link);
+  out += ", \"loop\": {\"cue\": ";
+  AppendJsonString(out, cue.loop_cue);
+  out += ", \"count\": ";
+  AppendUnsigned(out, cue.loop_count);
+  out += "}, ";
+  AppendLevelObjects(out, "channels", "channel_bytes", cue.channels);
+  out += ", ";
+  AppendLevelObjects(out, "scrollers", "scroller_bytes", cue.scrollers);
+  out += ", ";
+  AppendJsonSpots(out, cue.spots);
+  out += ", \"parts\": [";
+  for (std::size_t i = 0; i < cue.parts.size(); ++i) {
+    const Part& part = cue.parts[i];
+    if (i != 0) out += ", ";
+    out += "{\"number\": ";
+    AppendUnsigned(out, part.number);
+    out += ", \"time\": ";
+    AppendJsonSeconds(out, part.timing.time);
+    out += ", \"delay\": ";
+    AppendJsonSeconds(out, part.timing.delay);
+    out += ", ";
+    AppendNumberArray(out, "channels", part.channels);
+    out += ", ";
+    AppendNumberArray(out, "scrollers", part.scrollers);
+    out += ", \"spot_values\": [";
+    for (std::size_t j = 0; j < part.spot_values.size(); ++j) {
+      if (j != 0) out += ", ";
+      out += "{\"spot\": ";
+      AppendUnsigned(out, part.spot_values[j].spot);
+      out += ", \"attribute\": ";
+      AppendUnsigned(out, part.spot_values[j].attribute);
+      out += '}';
+    }
+    out += "]}";
+  }
+  out += "]}";
+}
+
+// About the length of the JSON of cues first to last, for the room of the text.
+std::size_t JsonSizeOf(const std::vector<Cue>& cues, std::size_t first, std::size_t last) {
+  std::size_t size = 0;
+  for (std::size_t j = first; j < last; ++j) {
+    const Cue& cue = cues[j];
+    size += 400 + cue.label.size() + 14 * (cue.channels.size() + cue.scrollers.size());
+    for (const SpotValues& spot : cue.spots) size += 100 + 12 * spot.attributes.size();
+    for (const Part& part : cue.parts) size += 120 + 6 * (part.channels.size() + part.scrollers.size()) + 30 * part.spot_values.size();
+  }
+  return size;
+}
+
+void AppendJsonCueRange(std::string& out, const std::vector<Cue>& cues, std::size_t first, std::size_t last) {
+  for (std::size_t j = first; j < last; ++j) {
+    if (j != 0) out += ",";
+    out += "\n  ";
+    AppendJsonCue(out, cues[j]);
+  }
+}
+
+// The cues of a long list are written in pieces on several threads.
+constexpr std::size_t kCuesPerPiece = 1000;
+
+// Appends the cues' JSON to the last of `pieces`, or as pieces of their own
+// after it when the list is long.
+void AppendJsonCues(std::vector<std::string>& pieces_out, const std::vector<Cue>& cues) {
+  std::string& out = pieces_out.back();
+  const std::size_t threads = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 8);
+  const std::size_t pieces = std::min(threads, cues.size() / kCuesPerPiece + 1);
+  if (pieces == 1) {
+    AppendJsonCueRange(out, cues, 0, cues.size());
+    return;
+  }
+  std::vector<std::future<std::string>> later;
+  const std::size_t step = (cues.size() + pieces - 1) / pieces;
+  for (std::size_t first = step; first < cues.size(); first += step) {
+    later.push_back(std::async(std::launch::async, [&cues, first, step] {
+      const std::size_t last = std::min(cues.size(), first + step);
+      std::string piece;
+      piece.reserve(JsonSizeOf(cues, first, last));
+      AppendJsonCueRange(piece, cues, first, last);
+      return piece;
+    }));
+  }
+  out.reserve(out.size() + JsonSizeOf(cues, 0, std::min(cues.size(), step)));
+  AppendJsonCueRange(out, cues, 0, std::min(cues.size(), step));
+  for (std::future<std::string>& piece : later) pieces_out.push_back(piece.get());
+  // What follows goes into a piece of its own.
+  pieces_out.emplace_back();
+}
+
+void AppendOptional(std::string& out, const std::optional<unsigned>& value) {
+  if (value) {
+    AppendUnsigned(out, *value);
+  } else {
+    out += "null";
+  }
+}
+
+// [{"first_key": a, "second_key": b}, ...]
+void AppendPairs(std::string& out, std::string_view key, const std::vector<NumberPair>& pairs, std::string_view first,
+                 std::string_view second) {
+  AppendKey(out, key);
+  out += '[';
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    if (i != 0) out += ", ";
+    out += '{';
+    AppendKey(out, first);
+    AppendUnsigned(out, pairs[i].first);
+    out += ", ";
+    AppendKey(out, second);
+    AppendUnsigned(out, pairs[i].second);
+    out += '}';
+  }
+  out += ']';
+}
+
+void AppendPatch(std::string& out, std::string_view key, const std::vector<PatchEntry>& patch,
+                 std::string_view channel_key) {
+  AppendKey(out, key);
+  out += '[';
+  for (std::size_t i = 0; i < patch.size(); ++i) {
+    if (i != 0) out += ", ";
+    out += '{';
+    AppendKey(out, channel_key);
+    AppendUnsigned(out, patch[i].channel);
+    out += ", \"dimmer\": ";
+    AppendUnsigned(out, patch[i].dimmer);
+    out += ", \"level\": ";
+    AppendJsonPercent(out, patch[i].level);
+    if (patch[i].level.is_byte) {
+      out += ", \"level_byte\": ";
+      AppendUnsigned(out, patch[i].level.value);
+    }
+    out += '}';
+  }
+  out += ']';
+}
+
+}  // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  bool plain = true;
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte >= 0x7F || c == '"' || c == '\\') {
+      plain = false;
+      break;
+    }
+  }
+  if (!plain) {
+    out += JsonString(text);
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+void AppendJsonPercent(std::string& out, Level level) {
+  if (!level.is_byte) {
+    AppendUnsigned(out, level.value);
+    return;
+  }
+  // byte * 100 / 255 to two decimals, rounded half up.
+  const unsigned hundredths = (level.value * 20000u + 255u) / 510u;
+  AppendUnsigned(out, hundredths / 100);
+  if (hundredths % 100 != 0) {
+    out += '.';
+    out += static_cast<char>('0' + hundredths % 100 / 10);
+    if (hundredths % 10 != 0) out += static_cast<char>('0' + hundredths % 10);
+  }
+}
+
+std::string FormName(const Show& show) {
+  std::string name = show.family == "USITT" ? "USITT" : show.family;
+  name += show.from_show_file ? " show" : show.family == "USITT" ? " text" : " show text";
+  return name;
+}
+
+std::string CueListing(const Show& show, std::optional<unsigned> list) {
+  std::string out;
+  out.reserve(64 + show.cue_count() * 64);
+  out += FormName(show);
+  if (!show.console.empty()) (out += ", console ") += show.console;
+  if (show.show_number) {
+    out += ", show ";
+    const unsigned whole = *show.show_number / 10;
+    if (whole < 100) out += whole < 10 ? "00" : "0";
+    AppendUnsigned(out, whole);
+    out += '.';
+    AppendUnsigned(out, *show.show_number % 10);
+  }
+  out += ": ";
+  AppendUnsigned(out, show.channels);
+  out += " channels, ";
+  AppendUnsigned(out, show.dimmers);
+  out += " dimmers, ";
+  AppendUnsigned(out, show.scrollers);
+  out += " scrollers, ";
+  AppendUnsigned(out, show.spots);
+  out += " spots; ";
+  AppendUnsigned(out, show.cue_count());
+  out += show.cue_count() == 1 ? " cue in " : " cues in ";
+  AppendUnsigned(out, show.cue_lists.size());
+  out += show.cue_lists.size() == 1 ? " cue list\n" : " cue lists\n";
+  out += "list cue     up       down     delay    link     parts channels label\n";
+  for (const CueList& cue_list : show.cue_lists) {
+    if (list && cue_list.number != *list) continue;
+    const std::string list_number = std::to_string(cue_list.number);
+    for (const Cue& cue : cue_list.cues) {
+      AppendColumn(out, list_number, 4);
+      AppendColumn(out, cue.number, 8);
+      std::string field;
+      AppendSeconds(field, cue.up.time);
+      if (cue.up.delay != 0) (field += '/') += FormatSeconds(cue.up.delay);
+      AppendColumn(out, field, 8);
+      field.clear();
+      AppendSeconds(field, cue.down.time);
+      if (cue.down.delay != 0) (field += '/') += FormatSeconds(cue.down.delay);
+      AppendColumn(out, field, 8);
+      field.clear();
+      AppendSeconds(field, cue.extra_delay);
+      AppendColumn(out, field, 8);
+      AppendColumn(out, OrNone(cue.link), 8);
+      AppendColumn(out, std::to_string(cue.parts.size()), 5);
+      AppendColumn(out, std::to_string(cue.channels.size()), 8);
+      out += cue.label;
+      while (!out.empty() && out.back() == ' ') out.pop_back();
+      out += '\n';
+    }
+  }
+  return out;
+}
+
+std::string CueState(unsigned list, const Cue& cue) {
+  std::string out;
+  out += "cue ";
+  out += cue.number;
+  out += " (list ";
+  AppendUnsigned(out, list);
+  out += ")";
+  if (!cue.label.empty()) (out += ": ") += cue.label;
+  out += "\nup ";
+  AppendSeconds(out, cue.up.time);
+  out += " delay ";
+  AppendSeconds(out, cue.up.delay);
+  out += ", down ";
+  AppendSeconds(out, cue.down.time);
+  out += " delay ";
+  AppendSeconds(out, cue.down.delay);
+  out += ", extra delay ";
+  AppendSeconds(out, cue.extra_delay);
+  out += "\nlink ";
+  out += OrNone(cue.link);
+  out += ", loop ";
+  out += OrNone(cue.loop_cue);
+  if (!IsNoCue(cue.loop_cue)) (out += " x") += std::to_string(cue.loop_count);
+  out += "\nchannels:";
+  AppendLevels(out, cue.channels);
+  out += '\n';
+  if (!cue.scrollers.empty()) {
+    out += "scrollers:";
+    AppendLevels(out, cue.scrollers);
+    out += '\n';
+  }
+  AppendSpots(out, cue.spots, "");
+  for (const Part& part : cue.parts) {
+    out += "part ";
+    AppendUnsigned(out, part.number);
+    out += ": time ";
+    AppendSeconds(out, part.timing.time);
+    out += " delay ";
+    AppendSeconds(out, part.timing.delay);
+    if (!part.channels.empty()) {
+      out += "; channels";
+      for (unsigned channel : part.channels) (out += ' ') += std::to_string(channel);
+    }
+    if (!part.scrollers.empty()) {
+      out += "; scrollers";
+      for (unsigned scroller : part.scrollers) (out += ' ') += std::to_string(scroller);
+    }
+    if (!part.spot_values.empty()) {
+      out += "; spot attributes";
+      for (const SpotAttribute& item : part.spot_values) {
+        ((out += ' ') += std::to_string(item.spot)) += '.';
+        out += std::to_string(item.attribute);
+      }
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+FoundCue FindCue(const Show& show, std::string_view number, std::optional<unsigned> list) {
+  const std::string wanted = CanonicalNumber(number);
+  for (const CueList& cue_list : show.cue_lists) {
+    if (list && cue_list.number != *list) continue;
+    for (const Cue& cue : cue_list.cues) {
+      if (CanonicalNumber(cue.number) == wanted) return FoundCue{cue_list.number, &cue};
+    }
+  }
+  return {};
+}
+
+std::string ShowJson(const Show& show) {
+  std::string whole;
+  for (const std::string& piece : ShowJsonPieces(show)) whole += piece;
+  return whole;
+}
+
+std::vector<std::string> ShowJsonPieces(const Show& show) {
+  std::vector<std::string> pieces(1);
+  // The piece being written: the last.
+  std::string* out = &pieces.back();
+  out->reserve(4096 + 64 * show.patch.size());
+  *out += "{\"family\": ";
+  AppendJsonString(*out, show.family);
+  *out += ", \"from_show_file\": ";
+  *out += show.from_show_file ? "true" : "false";
+  *out += ", \"manufacturer\": ";
+  AppendJsonString(*out, show.manufacturer);
+  *out += ", \"console\": ";
+  AppendJsonString(*out, show.console);
+  *out += ", \"show_number\": ";
+  AppendOptional(*out, show.show_number);
+  *out += ", \"disk_version\": ";
+  AppendOptional(*out, show.disk_version);
+  const std::pair<std::string_view, unsigned> counts[] = {{"channels", show.channels}, {"dimmers", show.dimmers},
+                                                          {"scrollers", show.scrollers}, {"frames", show.frames},
+                                                          {"spots", show.spots},       {"inputs", show.inputs}};
+  for (const auto& [key, value] : counts) {
+    *out += ", ";
+    AppendKey(*out, key);
+    AppendUnsigned(*out, value);
+  }
+  *out += ", \"counts\": [";
+  for (std::size_t i = 0; i < show.counts.size(); ++i) {
+    if (i != 0) *out += ", ";
+    *out += "{\"keyword\": ";
+    AppendJsonString(*out, show.counts[i].keyword);
+    *out += ", \"value\": ";
+    AppendUnsigned(*out, show.counts[i].value);
+    *out += '}';
+  }
+  *out += "], ";
+  AppendPatch(*out, "patch", show.patch, "channel");
+  *out += ", ";
+  AppendPatch(*out, "scroller_patch", show.scroller_patch, "scroller");
+  *out += ", ";
+  AppendPairs(*out, "scroller_to_channel", show.scroller_to_channel, "scroller", "channel");
+  *out += ", ";
+  AppendPairs(*out, "input_to_channel", show.input_to_channel, "input", "channel");
+  *out += ", ";
+  AppendPairs(*out, "spot_xy", show.spot_xy, "spot", "setting");
+  *out += ", \"devices\": [";
+  for (std::size_t i = 0; i < show.devices.size(); ++i) {
+    if (i != 0) *out += ", ";
+    *out += "{\"type\": ";
+    AppendUnsigned(*out, show.devices[i].type);
+    *out += ", ";
+    AppendPairs(*out, "slots", show.devices[i].slots, "slot", "parameter");
+    *out += '}';
+  }
+  *out += "], \"spot_patch\": [";
+  for (std::size_t i = 0; i < show.spot_patch.size(); ++i) {
+    const SpotPatchEntry& entry = show.spot_patch[i];
+    if (i != 0) *out += ", ";
+    *out += "{\"spot\": ";
+    AppendUnsigned(*out, entry.spot);
+    *out += ", \"device\": ";
+    AppendUnsigned(*out, entry.device);
+    *out += ", \"dimmer\": ";
+    AppendUnsigned(*out, entry.dimmer);
+    *out += ", \"line\": ";
+    AppendUnsigned(*out, entry.line);
+    *out += '}';
+  }
+  *out += "], \"cue_lists\": [";
+  for (std::size_t i = 0; i < show.cue_lists.size(); ++i) {
+    if (i != 0) *out += ", ";
+    *out += "{\"number\": ";
+    AppendUnsigned(*out, show.cue_lists[i].number);
+    *out += ", \"cues\": [";
+    AppendJsonCues(pieces, show.cue_lists[i].cues);
+    out = &pieces.back();
+    *out += "]}";
+  }
+  *out += "], \"libraries\": [";
+  for (std::size_t i = 0; i < show.libraries.size(); ++i) {
+    const LibraryEntry& entry = show.libraries[i];
+    if (i != 0) *out += ", ";
+    *out += "{\"kind\": \"";
+    *out += LibraryKindName(entry.kind);
+    *out += "\", \"number\": ";
+    AppendJsonString(*out, entry.number);
+    *out += ", \"label\": ";
+    AppendJsonString(*out, entry.label);
+    *out += ", ";
+    AppendJsonSpots(*out, entry.spots);
+    *out += '}';
+  }
+  *out += "], \"play_text\": ";
+  AppendJsonString(*out, show.play_text);
+  *out += "}\n";
+  return pieces;
+}
+
+}  // namespace ustconv::show
