@@ -184,6 +184,11 @@ for command in "check --family quill long.ust" "check --family r8 long.ust" "che
         fail "long words: check does not name the block" ;;
   esac
 done
+for command in "lint long.ust" "lint --json long.ust"; do  # a text of another desk's words: exit 1
+  (cd "$work" && run "long words: $command" 1 "$ustconv" $command)
+  ! grep -qE 'W{41}|B{41}|D{41}|1{41}|7{41}|T{41}|9{41}' "$work/stdout" "$work/stderr" ||
+    fail "long words: $command quotes more than 40 characters of a word"
+done
 # A word costs no more than its size: each command reads a text with words
 # of 100 MB (a keyword, a block, a cue number) within 300 MB of address space (not in address sanitizer builds).
 if ! ldd "$ustconv" | grep -q asan; then
