@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "binary/disk_files.h"
+#include "binary/native_path.h"
 #include "cli/batch_report.h"
 #include "cli/exit_status.h"
 #include "cli/standard_streams.h"
@@ -96,8 +97,9 @@ int RunSingleConversion(CommandId command, const ConversionOptions& options) {
 int RunBatchConversion(CommandId id, const ConversionOptions& options) {
   const CommandInfo& command = CommandInfoFor(id);
   std::error_code error;
-  std::filesystem::create_directories(options.output_directory, error);
-  if (!std::filesystem::is_directory(options.output_directory)) {
+  const std::filesystem::path output_directory = PathFromUtf8(options.output_directory);
+  std::filesystem::create_directories(output_directory, error);
+  if (!std::filesystem::is_directory(output_directory, error)) {
     std::fprintf(stderr, "ustconv: %s is not a directory\n", options.output_directory.c_str());
     return kExitFailure;
   }

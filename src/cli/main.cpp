@@ -3,12 +3,16 @@
 #include <cstdio>
 
 #include "cli/check_subcommand.h"
+#include "cli/console.h"
 #include "cli/conversion_subcommands.h"
 #include "cli/convert_subcommand.h"
 #include "cli/inspect_subcommand.h"
 #include "cli/exit_status.h"
 
-int main(int argc, char** argv) {
+int main(int system_argc, char** system_argv) {
+  ustconv::Console console(system_argc, system_argv);
+  const int argc = console.argc();
+  char** const argv = console.argv();
   CLI::App app{"ustconv converts theatre lighting shows between Quill or R8 show files and USITT ASCII show text."};
   app.set_version_flag("--version", std::string("ustconv ") + USTCONV_VERSION);
   app.require_subcommand(1);

@@ -11,6 +11,7 @@
 #include <set>
 #include <thread>
 
+#include "binary/native_path.h"
 #include "core/show_names.h"
 
 namespace ustconv {
@@ -30,6 +31,9 @@ std::string Lowered(std::string_view text) {
 std::string JoinPath(const std::string& directory, std::string_view file_name) {
   if (directory.empty()) return std::string(file_name);
   if (directory.back() == '/') return directory + std::string(file_name);
+#ifdef _WIN32
+  if (directory.back() == '\\') return directory + std::string(file_name);
+#endif
   return directory + "/" + std::string(file_name);
 }
 
@@ -101,8 +105,9 @@ std::vector<BatchItem> PlanBatch(const CommandInfo& command, std::span<const std
 std::vector<std::string> FileNamesIn(const std::string& directory) {
   std::vector<std::string> names;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    names.push_back(it->path().filename().string());
+  for (std::filesystem::directory_iterator it(PathFromUtf8(directory), error), end; !error && it != end;
+       it.increment(error)) {
+    names.push_back(Utf8FromPath(it->path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
