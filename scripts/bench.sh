@@ -25,7 +25,7 @@ for cues in 1000 10000; do
   for family in quill r8; do
     dir="$work/$family-$cues"
     mkdir -p "$dir"
-    "$build/bench/make_big_show" "$family" "$cues" "$dir/show"
+    "$(ls "$build"/tests/make_big_show "$build"/bench/make_big_show 2>/dev/null | head -1)" "$family" "$cues" "$dir/show"
     if [ "$family" = quill ]; then show="$dir/c0011"; to_show=text-to-quill; to_text=quill-to-text
     else show="$dir/v0011"; to_show=text-to-r8; to_text=r8-to-text; fi
     mv "$dir/show.MIX" "$show.MIX"

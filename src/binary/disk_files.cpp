@@ -4,6 +4,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <climits>
 
 #include <cerrno>
 #include <cstdio>
@@ -11,6 +12,8 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+
+#include "binary/interruption.h"
 
 namespace ustconv {
 
@@ -172,13 +175,24 @@ class RenamedOutput final : public DescriptorOutput {
     if (!committed_) {
       Close();
       unlink(temporary_.c_str());
+      Forget(temporary_);
     }
   }
 
+  bool Prepare() override {
+    if (!prepared_) {
+      SyncToDisk();
+      prepared_ = Close();
+    }
+    return prepared_;
+  }
   bool Commit() override {
     if (committed_) return true;
-    SyncToDisk();
-    if (!Close() || rename(temporary_.c_str(), destination_.c_str()) != 0) return false;
+    if (!Prepare()) return false;
+    // Placed and no longer a leftover in one step, as an interruption sees it.
+    InterruptionsHeldOff held;
+    if (rename(temporary_.c_str(), destination_.c_str()) != 0) return false;
+    Forget(temporary_);
     committed_ = true;
     return true;
   }
@@ -186,24 +200,51 @@ class RenamedOutput final : public DescriptorOutput {
  private:
   std::string temporary_;
   std::string destination_;
+  bool prepared_ = false;
   bool committed_ = false;
 };
 
 // Creates "<folder>/.<name>.<random>" for writing, a name no one can
-// predict; new files get 0666 less the umask, as from fopen. -1 on failure.
+// predict, listed as a leftover of an interruption; new files get 0666 less
+// the umask, as from fopen. The name is cut to leave room for the rest
+// when it is near the longest a folder takes. -1 on failure.
 int CreateBeside(const fs::path& target, mode_t mode, std::string& created) {
+  constexpr std::size_t kLongestName = NAME_MAX;
+  constexpr std::size_t kAdded = 18;  // the leading point and the suffix
   std::random_device random;
   for (int attempt = 0; attempt < 64; ++attempt) {
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%08x%08x", random(), random());
     std::string leaf(1, '.');
-    leaf += target.filename().string();
+    leaf += target.filename().string().substr(0, kLongestName - kAdded);
     leaf += suffix;
     created = (target.parent_path() / leaf).string();
+    InterruptionsHeldOff held;
     const int descriptor = open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, mode);
+    if (descriptor >= 0) RemoveOnInterruption(created, Leftover::kFile);
     if (descriptor >= 0 || errno != EEXIST) return descriptor;
   }
   return -1;
+}
+
+// The path with every link followed, as far as links lead (a dangling link
+// gives what it points to); `path` itself after 40 links, a loop.
+std::string FollowLinks(const std::string& path) {
+  std::string current = path;
+  for (int link = 0; link < 40; ++link) {
+    struct stat info {};
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX) + 1, '\0');
+    const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+    if (length < 0 || static_cast<std::size_t>(length) >= target.size()) return current;
+    target.resize(static_cast<std::size_t>(length));
+    if (target.empty() || target.front() != '/') {
+      const std::size_t separator = current.rfind('/');
+      if (separator != std::string::npos) target = current.substr(0, separator + 1) + target;
+    }
+    current = std::move(target);
+  }
+  return path;
 }
 
 // Creates or truncates `path` for writing, as fopen(path, "wb") does. -1 on failure.
@@ -238,12 +279,8 @@ std::unique_ptr<InputFile> DiskFiles::OpenInput(const std::string& path, std::ui
 
 std::unique_ptr<StagedOutput> DiskFiles::StageOutput(const std::string& path) {
   if (path.empty()) return nullptr;
-  std::error_code error;
-  fs::path target(path);
-  if (fs::is_symlink(fs::symlink_status(target, error))) {
-    target = fs::weakly_canonical(target, error);
-    if (error) return nullptr;
-  }
+  // A link's target is written, whether or not it is there yet.
+  const fs::path target(FollowLinks(path));
   struct stat info {};
   const bool exists = stat(target.c_str(), &info) == 0;
   if (exists && S_ISDIR(info.st_mode)) return nullptr;
@@ -274,15 +311,20 @@ std::optional<std::string> DiskFiles::CreateWorkDirectory(const std::string& par
   std::string pattern = parent;
   if (pattern.empty() || pattern.back() != '/') pattern += '/';
   pattern += "ustconv-XXXXXX";
+  InterruptionsHeldOff held;
   if (mkdtemp(pattern.data()) == nullptr) return std::nullopt;
+  RemoveOnInterruption(pattern + "/", Leftover::kDirectory);
   // mkdtemp already gives 0700; make sure a umask or ACL default did not widen it.
   chmod(pattern.c_str(), S_IRWXU);
   return pattern + "/";
 }
 
 bool DiskFiles::RemoveWorkDirectory(const std::string& path) {
+  // Not half removed by this thread while an interruption removes the rest.
+  InterruptionsHeldOff held;
   std::error_code error;
   fs::remove_all(fs::path(path), error);
+  Forget(path);
   return !error;
 }
 
@@ -313,6 +355,23 @@ std::vector<std::string> DiskFiles::NamesIn(const std::string& directory) {
 bool DiskFiles::Exists(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0;
+}
+
+FileFacts DiskFiles::Examine(const std::string& path) {
+  FileFacts facts;
+  facts.resolved = FollowLinks(path);
+  struct stat info {};
+  if (stat(facts.resolved.c_str(), &info) != 0) return facts;
+  facts.kind = S_ISREG(info.st_mode) ? FileKind::kRegular : S_ISDIR(info.st_mode) ? FileKind::kDirectory : FileKind::kOther;
+  facts.read_only = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+  return facts;
+}
+
+bool DiskFiles::CreateExclusively(const std::string& path) {
+  const int descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+  if (descriptor < 0) return false;
+  close(descriptor);
+  return true;
 }
 
 }  // namespace ustconv

@@ -4,14 +4,16 @@
 #include <mutex>
 
 #include "binary/file_system.h"
+#include "binary/interruption.h"
 
 namespace ustconv {
 
 // Destinations are staged as a file with a name no one can predict in the
 // destination's own folder and renamed over it on Commit, so a conversion
 // that fails leaves an existing destination as it was. A destination that
-// is a link is staged beside the file it points to; one that is a device or
-// a pipe (nothing there to damage) is written directly.
+// is a link is staged beside the file it points to (there or not); one that
+// is a device or a pipe is written directly. Staged files and work
+// directories are leftovers of an interruption until placed or removed.
 class DiskFiles : public FileSystem {
  public:
   std::unique_ptr<InputFile> OpenInput(const std::string& path, std::uint64_t size_limit,
@@ -24,6 +26,8 @@ class DiskFiles : public FileSystem {
   bool SameFile(const std::string& first, const std::string& second) override;
   std::vector<std::string> NamesIn(const std::string& directory) override;
   bool Exists(const std::string& path) override;
+  FileFacts Examine(const std::string& path) override;
+  bool CreateExclusively(const std::string& path) override;
 };
 
 // DiskFiles that leaves every work directory where it is, work files and
@@ -32,6 +36,7 @@ class DiskFiles : public FileSystem {
 class DiskFilesKeepingWorkFiles : public DiskFiles {
  public:
   bool RemoveWorkDirectory(const std::string& path) override {
+    Forget(path);
     std::lock_guard lock(mutex_);
     kept_.push_back(path);
     return true;

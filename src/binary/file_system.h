@@ -52,9 +52,29 @@ class OutputFile {
 // untouched; destroying an uncommitted one removes what it wrote.
 class StagedOutput : public OutputFile {
  public:
+  // Finishes the content and puts it on the disk itself, so that Commit is
+  // only the placing. False when any write failed. Commit prepares first
+  // when this was not called.
+  virtual bool Prepare() { return Finish(); }
   // Puts the finished content in place of the destination. False (and
   // nothing changed) when any write failed or the file cannot be placed.
   virtual bool Commit() = 0;
+};
+
+// What a path names, its links followed.
+enum class FileKind {
+  kMissing,    // nothing there (a dangling link included)
+  kRegular,
+  kDirectory,
+  kOther,      // a device, pipe or socket
+};
+struct FileFacts {
+  FileKind kind = FileKind::kMissing;
+  // Nobody may write it (no write permission bit), whoever runs the program.
+  bool read_only = false;
+  // The path with every link followed (a dangling link gives what it points
+  // to): the file a write of `path` changes.
+  std::string resolved;
 };
 
 class FileSystem {
@@ -83,6 +103,12 @@ class FileSystem {
   // The names of the entries of a directory ("" is the current one).
   virtual std::vector<std::string> NamesIn(const std::string& directory) = 0;
   virtual bool Exists(const std::string& path) = 0;
+  // What `path` names.
+  virtual FileFacts Examine(const std::string& path) = 0;
+  // Creates `path` as an empty file only when no file of that name is there,
+  // in one step no other process can come between. False when one is there
+  // or it cannot be made.
+  virtual bool CreateExclusively(const std::string& path) = 0;
 };
 
 // The bytes of a whole file in memory. The memory is not cleared before the

@@ -228,4 +228,22 @@ bool MemoryFiles::Exists(const std::string& path) {
   return files_.contains(key) || directories_.contains(key);
 }
 
+FileFacts MemoryFiles::Examine(const std::string& path) {
+  std::string storage;
+  const std::string_view key = Key(path, storage);
+  FileFacts facts;
+  facts.resolved = std::string(key);
+  if (files_.contains(key)) facts.kind = FileKind::kRegular;
+  if (directories_.contains(key)) facts.kind = FileKind::kDirectory;
+  return facts;
+}
+
+bool MemoryFiles::CreateExclusively(const std::string& path) {
+  std::string storage;
+  const std::string_view key = Key(path, storage);
+  if (files_.contains(key) || directories_.contains(key)) return false;
+  files_.emplace(std::string(key), std::make_shared<std::vector<std::uint8_t>>());
+  return true;
+}
+
 }  // namespace ustconv

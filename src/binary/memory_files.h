@@ -37,6 +37,8 @@ class MemoryFiles : public FileSystem {
   bool SameFile(const std::string& first, const std::string& second) override;
   std::vector<std::string> NamesIn(const std::string& directory) override;
   bool Exists(const std::string& path) override;
+  FileFacts Examine(const std::string& path) override;
+  bool CreateExclusively(const std::string& path) override;
 
   using Content = std::shared_ptr<std::vector<std::uint8_t>>;
 

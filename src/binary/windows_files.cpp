@@ -8,6 +8,7 @@
 #include <random>
 
 #include "binary/disk_files.h"
+#include "binary/interruption.h"
 #include "binary/windows_text.h"
 
 namespace ustconv {
@@ -166,25 +167,39 @@ class HandleOutput : public StagedOutput {
   std::size_t used_ = 0;
 };
 
-// Written to `temporary`, moved over `destination` on Commit.
+// Written to `temporary`, moved over `destination` on Commit. `listed` is
+// the name the interruption list knows the staged file by.
 class MovedOutput final : public HandleOutput {
  public:
-  MovedOutput(HANDLE handle, std::wstring temporary, std::wstring destination)
-      : HandleOutput(handle), temporary_(std::move(temporary)), destination_(std::move(destination)) {}
+  MovedOutput(HANDLE handle, std::wstring temporary, std::wstring destination, std::string listed)
+      : HandleOutput(handle),
+        temporary_(std::move(temporary)),
+        destination_(std::move(destination)),
+        listed_(std::move(listed)) {}
   ~MovedOutput() override {
     if (!committed_) {
       Close();
       DeleteFileW(temporary_.c_str());
+      Forget(listed_);
     }
   }
 
+  bool Prepare() override {
+    if (!prepared_) {
+      SyncToDisk();
+      prepared_ = Close();
+    }
+    return prepared_;
+  }
   bool Commit() override {
     if (committed_) return true;
-    SyncToDisk();
-    if (!Close() ||
-        !MoveFileExW(temporary_.c_str(), destination_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!Prepare()) return false;
+    // Placed and no longer a leftover in one step, as an interruption sees it.
+    InterruptionsHeldOff held;
+    if (!MoveFileExW(temporary_.c_str(), destination_.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
       return false;
     }
+    Forget(listed_);
     committed_ = true;
     return true;
   }
@@ -192,6 +207,8 @@ class MovedOutput final : public HandleOutput {
  private:
   std::wstring temporary_;
   std::wstring destination_;
+  std::string listed_;
+  bool prepared_ = false;
   bool committed_ = false;
 };
 
@@ -210,14 +227,24 @@ std::wstring FolderOf(const std::wstring& path) {
   return path.substr(0, end);
 }
 
-// Creates "<folder>\.<name>.<random>" for writing. INVALID_HANDLE_VALUE on failure.
-HANDLE CreateBeside(const std::wstring& target, std::wstring& created) {
+// Creates "<folder>\.<name>.<random>" for writing, listed as a leftover of
+// an interruption under its UTF-8 name `listed`. The name is cut to leave
+// room for the rest when it is near the longest a folder takes.
+// INVALID_HANDLE_VALUE on failure.
+HANDLE CreateBeside(const std::wstring& target, std::wstring& created, std::string& listed) {
+  constexpr std::size_t kLongestName = 255;
+  constexpr std::size_t kAdded = 18;  // the leading point and the suffix
   const std::wstring folder = FolderOf(target);
-  const std::wstring leaf = target.substr(folder.size());
+  const std::wstring leaf = target.substr(folder.size(), kLongestName - kAdded);
   for (int attempt = 0; attempt < 64; ++attempt) {
     created = folder + L"." + leaf + L"." + RandomSuffix();
+    InterruptionsHeldOff held;
     const HANDLE handle =
         CreateFileW(created.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      listed = Utf8FromWide(created);
+      RemoveOnInterruption(listed, Leftover::kFile);
+    }
     if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
   }
   return INVALID_HANDLE_VALUE;
@@ -305,9 +332,10 @@ std::unique_ptr<StagedOutput> DiskFiles::StageOutput(const std::string& path) {
   const DWORD attributes = GetFileAttributesW(target->c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return nullptr;
   std::wstring temporary;
-  const HANDLE handle = CreateBeside(*target, temporary);
+  std::string listed;
+  const HANDLE handle = CreateBeside(*target, temporary, listed);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<MovedOutput>(handle, temporary, *target);
+  return std::make_unique<MovedOutput>(handle, temporary, *target, listed);
 }
 
 std::unique_ptr<OutputFile> DiskFiles::CreateWorkFile(const std::string& path) {
@@ -333,7 +361,11 @@ std::optional<std::string> DiskFiles::CreateWorkDirectory(const std::string& par
     const std::optional<std::wstring> system_path = SystemPath(name);
     if (!system_path) return std::nullopt;
     // The folder's permissions come from TEMP's, which are the user's own.
-    if (CreateDirectoryW(system_path->c_str(), nullptr)) return name + "/";
+    InterruptionsHeldOff held;
+    if (CreateDirectoryW(system_path->c_str(), nullptr)) {
+      RemoveOnInterruption(name + "/", Leftover::kDirectory);
+      return name + "/";
+    }
     if (GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
   }
   return std::nullopt;
@@ -344,7 +376,11 @@ bool DiskFiles::RemoveWorkDirectory(const std::string& path) {
   if (!system_path) return false;
   std::wstring directory = *system_path;
   if (directory.empty() || !IsSeparator(directory.back())) directory += L'\\';
-  return RemoveTree(directory);
+  // Not half removed by this thread while an interruption removes the rest.
+  InterruptionsHeldOff held;
+  const bool removed = RemoveTree(directory);
+  Forget(path);
+  return removed;
 }
 
 bool DiskFiles::SameFile(const std::string& first, const std::string& second) {
@@ -384,6 +420,37 @@ std::vector<std::string> DiskFiles::NamesIn(const std::string& directory) {
 bool DiskFiles::Exists(const std::string& path) {
   const std::optional<std::wstring> system_path = SystemPath(path);
   return system_path && GetFileAttributesW(system_path->c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+FileFacts DiskFiles::Examine(const std::string& path) {
+  FileFacts facts;
+  facts.resolved = path;
+  if (IsReservedPath(path)) {
+    facts.kind = FileKind::kOther;
+    return facts;
+  }
+  const std::optional<std::wstring> system_path = SystemPath(path);
+  if (!system_path) return facts;
+  if (system_path->starts_with(L"\\\\.\\")) {
+    facts.kind = FileKind::kOther;
+    return facts;
+  }
+  const DWORD attributes = GetFileAttributesW(system_path->c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return facts;
+  facts.read_only = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+  facts.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::kDirectory : FileKind::kRegular;
+  return facts;
+}
+
+bool DiskFiles::CreateExclusively(const std::string& path) {
+  if (IsReservedPath(path)) return false;
+  const std::optional<std::wstring> system_path = SystemPath(path);
+  if (!system_path) return false;
+  const HANDLE handle =
+      CreateFileW(system_path->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(handle);
+  return true;
 }
 
 }  // namespace ustconv

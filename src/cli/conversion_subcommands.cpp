@@ -96,6 +96,7 @@ int RunSingleConversion(CommandId command, const ConversionOptions& options) {
 
 int RunBatchConversion(CommandId id, const ConversionOptions& options) {
   const CommandInfo& command = CommandInfoFor(id);
+  // A folder that cannot even be looked at is no directory either.
   std::error_code error;
   const std::filesystem::path output_directory = PathFromUtf8(options.output_directory);
   std::filesystem::create_directories(output_directory, error);
@@ -103,11 +104,12 @@ int RunBatchConversion(CommandId id, const ConversionOptions& options) {
     std::fprintf(stderr, "ustconv: %s is not a directory\n", options.output_directory.c_str());
     return kExitFailure;
   }
-  const std::vector<BatchItem> items =
+  std::vector<BatchItem> items =
       PlanBatch(command, options.paths, options.output_directory, FileNamesIn(options.output_directory));
   const unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
 
   CommandLineFiles files(options.keep_work_files);
+  const std::vector<std::string> reserved = ReserveChosenNames(command, items, files.files());
   BatchReport report(stdout, stderr, isatty(fileno(stderr)) != 0, items.size(),
                      options.json ? BatchReport::Form::kJson : BatchReport::Form::kLines);
   const Converters converters = ConvertersFor(options, files.files());
@@ -127,21 +129,39 @@ int RunBatchConversion(CommandId id, const ConversionOptions& options) {
       },
       BatchObserver{[&](std::size_t index, const BatchResult& result) { report.Finished(items[index], result); },
                     [&](std::size_t done) { report.Progress(done); }});
+  ReleaseReservedNames(files.files(), reserved);
   return report.Close();
 }
 
 }  // namespace
 
 Converters ConvertersFor(const ConversionOptions& options) {
-  if (!options.usitt) return ShowConverters();
-  return PlainUsittConverters(ShowConverters(),
-                              options.list != 0 ? std::optional<unsigned>(options.list) : std::nullopt);
+  Converters converters = !options.usitt ? ShowConverters()
+                                         : PlainUsittConverters(ShowConverters(), options.list != 0
+                                                                                      ? std::optional<unsigned>(options.list)
+                                                                                      : std::nullopt);
+  converters.replace_read_only = options.force;
+  return converters;
 }
 
 Converters ConvertersFor(const ConversionOptions& options, FileSystem& files) {
-  if (!options.usitt) return ShowConverters(files);
-  return PlainUsittConverters(ShowConverters(files), files,
-                              options.list != 0 ? std::optional<unsigned>(options.list) : std::nullopt);
+  Converters converters =
+      !options.usitt ? ShowConverters(files)
+                     : PlainUsittConverters(ShowConverters(files), files,
+                                            options.list != 0 ? std::optional<unsigned>(options.list) : std::nullopt);
+  converters.replace_read_only = options.force;
+  return converters;
+}
+
+CLI::Validator CountAtLeastOne() {
+  return CLI::Validator(
+      [](std::string& value) -> std::string {
+        const bool digits = !value.empty() && value.size() <= 9 &&
+                            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (digits && std::stoul(value) >= 1) return {};
+        return "'" + value + "' is no count: give a whole number from 1 up";
+      },
+      "N");
 }
 
 void AddConversionSubcommands(CLI::App& app, int* exit_status) {
@@ -158,7 +178,7 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
         ->type_name("DIR");
     sub->add_option("-j,--jobs", options->jobs, "with -o, run up to N conversions at once (default: one per core)")
         ->type_name("N")
-        ->check(CLI::PositiveNumber);
+        ->check(CountAtLeastOne());
     sub->add_flag("--json", options->json,
                   "with -o, the results as one JSON object on standard output: per source its destination, status "
                   "and messages, then the counts");
@@ -172,8 +192,10 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
                     "libraries, moving-light values only as $$ lines");
       sub->add_option("--list", options->list, "with --usitt, the cue list to write (default: the first)")
           ->type_name("N")
-          ->check(CLI::PositiveNumber);
+          ->check(CountAtLeastOne());
     }
+    sub->add_flag("--force", options->force,
+                  "replace a write-protected destination (refused otherwise, as cp refuses it)");
     sub->add_flag("--keep-work-files", options->keep_work_files,
                   "keep an import's private work directory inside TEMP, after a failure too, and print its path "
                   "(it is removed otherwise)");
@@ -181,7 +203,11 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
     CommandId command = entry.command;
     sub->callback([command, sub, options, exit_status] {
       if (options->list != 0 && !options->usitt) throw CLI::RequiresError("--list", "--usitt");
+      if (sub->count("-o") != 0 && options->output_directory.empty()) {
+        throw CLI::ValidationError("-o", "an empty DIR names no folder");
+      }
       if (options->json && options->output_directory.empty()) throw CLI::RequiresError("--json", "-o");
+      if (sub->count("-j") != 0 && options->output_directory.empty()) throw CLI::RequiresError("-j", "-o");
       if (options->output_directory.empty() && options->paths.size() > 2) {
         throw CLI::ExtrasError(sub->get_name(), {options->paths.begin() + 2, options->paths.end()});
       }

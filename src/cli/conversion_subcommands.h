@@ -21,7 +21,11 @@ struct ConversionOptions {
   bool usitt = false;              // --usitt: exports write plain USITT ASCII for other consoles
   unsigned list = 0;               // --list: the cue list they write, 0 for the first
   bool keep_work_files = false;    // --keep-work-files: an import's work directory stays, its path printed
+  bool force = false;              // --force: a write-protected destination is replaced
 };
+
+// The check of a count option (-j, --list): a whole number from 1 up.
+CLI::Validator CountAtLeastOne();
 
 // The converters the options ask for, on disk or through `files`.
 Converters ConvertersFor(const ConversionOptions& options);

@@ -20,11 +20,13 @@ struct ConvertOptions {
   std::string source;
   std::string destination;
   bool verbose = false;
+  bool force = false;
 };
 
 int RunConvert(const ConvertOptions& options) {
   DiskFiles files;
-  if (std::optional<std::string> refusal = ConvertRefusal(options.source, options.destination, files)) {
+  if (std::optional<std::string> refusal = ConvertRefusal(options.source, options.destination, files,
+                                                                   PlanRules{options.force})) {
     std::fprintf(stderr, "ustconv: %s\n", refusal->c_str());
     return kExitUsage;
   }
@@ -32,7 +34,9 @@ int RunConvert(const ConvertOptions& options) {
   TerminalUserInterface ui(options.source, options.destination, options.verbose ? stderr : nullptr, stderr,
                            isatty(fileno(stderr)) != 0);
   ProgressSink& progress = ui.OpenProgressWindow();
-  ConversionStatus status = ConvertShow(options.source, options.destination, ShowConverters(files), files, ui, progress);
+  Converters converters = ShowConverters(files);
+  converters.replace_read_only = options.force;
+  ConversionStatus status = ConvertShow(options.source, options.destination, converters, files, ui, progress);
   ui.CloseProgressWindow();
   if (status != kStatusSuccess) {
     std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", status);
@@ -52,6 +56,8 @@ void AddConvertSubcommand(CLI::App& app, int* exit_status) {
   sub->add_option("SRC", options->source, "the show text or show to read")->required();
   sub->add_option("DEST", options->destination, "the show text or show to write")->required();
   sub->add_flag("-v,--verbose", options->verbose, "say on standard error what was converted to what");
+  sub->add_flag("--force", options->force,
+                "replace write-protected destination files (refused otherwise, as cp refuses them)");
   sub->footer(
       "A Quill show becomes an R8 show and the other way round through show text staged in a private\n"
       "work directory; the destination also gets a device file (.MIX) from the show's devices. What\n"

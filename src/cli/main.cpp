@@ -1,6 +1,8 @@
 // ustconv: converts lighting show files to show text and back.
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
+#include <new>
 
 #include "cli/check_subcommand.h"
 #include "cli/console.h"
@@ -8,11 +10,22 @@
 #include "cli/convert_subcommand.h"
 #include "cli/inspect_subcommand.h"
 #include "cli/exit_status.h"
+#include "binary/interruption.h"
+#include "core/conversion.h"
 
-int main(int system_argc, char** system_argv) {
-  ustconv::Console console(system_argc, system_argv);
-  const int argc = console.argc();
-  char** const argv = console.argv();
+namespace {
+
+// Data on the standard output that did not all get there (a full disk, a
+// closed pipe) is a failure, whatever the command.
+int WithStandardOutputChecked(int exit_status) {
+  if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fputs("ustconv: can't write the standard output\n", stderr);
+    return ustconv::kExitFailure;
+  }
+  return exit_status;
+}
+
+int Run(int argc, char** argv) {
   CLI::App app{"ustconv converts theatre lighting shows between Quill or R8 show files and USITT ASCII show text."};
   app.set_version_flag("--version", std::string("ustconv ") + USTCONV_VERSION);
   app.require_subcommand(1);
@@ -38,11 +51,11 @@ int main(int system_argc, char** system_argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return WithStandardOutputChecked(app.exit(e));
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return WithStandardOutputChecked(app.exit(e));
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return WithStandardOutputChecked(app.exit(e));
   } catch (const CLI::ParseError& e) {
     // A mistyped conversion name reads better as such than as a missing one.
     if (argc > 1 && argv[1][0] != '-' &&
@@ -53,5 +66,23 @@ int main(int system_argc, char** system_argv) {
     app.exit(e);
     return ustconv::kExitUsage;
   }
-  return exit_status;
+  return WithStandardOutputChecked(exit_status);
+}
+
+}  // namespace
+
+int main(int system_argc, char** system_argv) {
+  ustconv::Console console(system_argc, system_argv);
+  ustconv::HandleInterruptions();
+  // No command ends by an exception: memory that runs out outside a
+  // converter (which reports it itself) and any other failure end with a
+  // message and exit 1; what was staged is removed as it unwinds.
+  try {
+    return Run(console.argc(), console.argv());
+  } catch (const std::bad_alloc&) {
+    std::fwrite(ustconv::kOutOfMemoryMessage.data(), 1, ustconv::kOutOfMemoryMessage.size(), stderr);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "ustconv: %s\n", e.what());
+  }
+  return ustconv::kExitFailure;
 }

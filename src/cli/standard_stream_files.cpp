@@ -67,4 +67,11 @@ bool StandardStreamFiles::SameFile(const std::string& first, const std::string& 
   return files_.SameFile(first, second);
 }
 
+// The standard streams are what the user made of them; they count as a
+// regular file that is written whole or not at all.
+FileFacts StandardStreamFiles::Examine(const std::string& path) {
+  if (path != kStandardStream) return files_.Examine(path);
+  return FileFacts{FileKind::kRegular, false, path};
+}
+
 }  // namespace ustconv

@@ -32,6 +32,10 @@ class StandardStreamFiles final : public FileSystem {
   bool SameFile(const std::string& first, const std::string& second) override;
   std::vector<std::string> NamesIn(const std::string& directory) override { return files_.NamesIn(directory); }
   bool Exists(const std::string& path) override { return path == kStandardStream || files_.Exists(path); }
+  FileFacts Examine(const std::string& path) override;
+  bool CreateExclusively(const std::string& path) override {
+    return path != kStandardStream && files_.CreateExclusively(path);
+  }
 
  private:
   FileSystem& files_;

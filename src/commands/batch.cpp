@@ -12,6 +12,8 @@
 #include <thread>
 
 #include "binary/native_path.h"
+#include "binary/file_system.h"
+#include "binary/interruption.h"
 #include "core/show_names.h"
 
 namespace ustconv {
@@ -100,6 +102,49 @@ std::vector<BatchItem> PlanBatch(const CommandInfo& command, std::span<const std
     taken.emplace_back(std::move(key), item.source);
   }
   return items;
+}
+
+std::vector<std::string> ReserveChosenNames(const CommandInfo& command, std::vector<BatchItem>& items,
+                                            FileSystem& files) {
+  std::set<std::string> taken;  // lowered destinations of the batch
+  int highest = kFirstFreeShowNumber - 1;
+  for (const BatchItem& item : items) {
+    if (item.destination.empty()) continue;
+    taken.insert(Lowered(item.destination));
+    if (auto digits = ShowDigitsOf(command.show_letters, FileNameOf(item.destination))) highest = std::max(highest, *digits);
+  }
+  std::vector<std::string> reserved;
+  for (BatchItem& item : items) {
+    if (!item.named_by_batch || !item.refusal.empty()) continue;
+    const std::string directory = item.destination.substr(0, item.destination.size() - FileNameOf(item.destination).size());
+    while (!files.CreateExclusively(item.destination)) {
+      if (highest >= kLastShowNumber) {
+        item.refusal = "no free show name left in " + directory;
+        item.destination.clear();
+        item.named_by_batch = false;
+        break;
+      }
+      char name[16];
+      std::snprintf(name, sizeof name, "%c%04d%s", command.show_letters.front(), ++highest,
+                    std::string(command.destination_extension).c_str());
+      std::string next = directory + name;
+      if (!taken.insert(Lowered(next)).second) continue;
+      item.destination = std::move(next);
+    }
+    if (item.destination.empty()) continue;
+    RemoveOnInterruption(item.destination, Leftover::kEmptyFile);
+    reserved.push_back(item.destination);
+  }
+  return reserved;
+}
+
+void ReleaseReservedNames(FileSystem& files, std::span<const std::string> reserved) {
+  for (const std::string& path : reserved) {
+    InputFailure failure;
+    // Read with a cap of nothing: only an empty file is read.
+    if (ReadWholeFile(files, path, 0, failure)) files.RemoveFile(path);
+    Forget(path);
+  }
 }
 
 std::vector<std::string> FileNamesIn(const std::string& directory) {

@@ -48,6 +48,18 @@ struct BatchItem {
 std::vector<BatchItem> PlanBatch(const CommandInfo& command, std::span<const std::string> sources,
                                  const std::string& directory, std::span<const std::string> names_in_directory);
 
+class FileSystem;
+
+// Takes every show name the batch chose by creating it, empty, where no
+// file of that name is: another batch choosing in the same folder at the
+// same time takes another name. An item whose name was taken meanwhile
+// moves on to the next free one (refused when there is none). Returns the
+// names reserved; an interruption removes those still empty.
+std::vector<std::string> ReserveChosenNames(const CommandInfo& command, std::vector<BatchItem>& items,
+                                            FileSystem& files);
+// Removes the reserved names whose conversion left them empty (it failed).
+void ReleaseReservedNames(FileSystem& files, std::span<const std::string> reserved);
+
 // The file names inside a directory; none when it cannot be read.
 std::vector<std::string> FileNamesIn(const std::string& directory);
 

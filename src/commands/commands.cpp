@@ -1,5 +1,7 @@
 #include "commands/commands.h"
 
+#include "binary/disk_files.h"
+#include "commands/file_plan.h"
 #include "core/show_names.h"
 
 namespace ustconv {
@@ -79,6 +81,13 @@ bool ChooseConvertedFile(ConversionDialog& dialog, UserInterface& ui) {
 ConversionStatus RunConverter(const CommandInfo& command, const Converters& converters, const std::string& source,
                               const std::string& destination, MessageSink& messages, ProgressSink& progress,
                               ImportAccount& account) {
+  DiskFiles disk;
+  FileSystem& files = converters.files != nullptr ? *converters.files : disk;
+  if (std::optional<std::string> refusal = RefusePlan(files, PlanConversion(command, files, source, destination),
+                                                      PlanRules{converters.replace_read_only})) {
+    messages.Show(MessageKind::kError, *refusal);
+    return kStatusCannotOpen;
+  }
   switch (command.id) {
     case CommandId::kQuillToText:
       return converters.export_quill_show(source, destination, messages, progress);

@@ -12,6 +12,10 @@
 #include "showtext/import_account.h"
 
 namespace ustconv {
+class FileSystem;
+}
+
+namespace ustconv {
 
 enum class CommandId {
   kQuillToText = 1002,
@@ -74,9 +78,12 @@ struct Converters {
   std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&, ImportAccount&)> quill_import;
   std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&, ImportAccount&)>
       import_r8_show;
+  // The files they read and write through (on disk when none), and whether a
+  // write-protected destination may be replaced (--force): RunConverter
+  // refuses a run its file plan (file_plan.h) does not allow.
+  FileSystem* files = nullptr;
+  bool replace_read_only = false;
 };
-
-class FileSystem;
 
 // ExportQuillShow, ExportR8Show, QuillImport and ImportR8Show, on disk.
 Converters ShowConverters();
@@ -96,7 +103,8 @@ std::string CompletionMessage(const CommandInfo& command, std::string_view sourc
 // stored destination; a chosen name replaces it. False when cancelled.
 bool ChooseConvertedFile(ConversionDialog& dialog, UserInterface& ui);
 
-// Calls the command's converter; an import fills `account`.
+// Calls the command's converter, unless the command's file plan refuses the
+// run (shown as an error); an import fills `account`.
 ConversionStatus RunConverter(const CommandInfo& command, const Converters& converters, const std::string& source,
                               const std::string& destination, MessageSink& messages, ProgressSink& progress,
                               ImportAccount& account);

@@ -2,6 +2,7 @@
 
 #include "binary/file_system.h"
 #include "binary/work_directory.h"
+#include "commands/file_plan.h"
 #include "commands/show_bridge.h"
 #include "core/show_names.h"
 #include "r8/r8_files.h"
@@ -10,8 +11,6 @@
 namespace ustconv {
 
 namespace {
-
-constexpr std::string_view kDeviceFileExtension = ".MIX";
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -106,8 +105,7 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
   // the Quill export shows no spot attribute. It is written aside first and
   // takes its place only once the show's own files have taken theirs, so a
   // failed import leaves an existing one as it was.
-  const std::string device_file =
-      destination.substr(0, ExtensionStart(destination)) + std::string(kDeviceFileExtension);
+  const std::string device_file = DeviceFileBeside(files, destination);
   std::unique_ptr<StagedOutput> devices = files.StageOutput(device_file);
   if (!devices) {
     messages.Show(MessageKind::kError, "\nERROR - can't write the device file " + device_file + " !!!\n");
@@ -139,7 +137,27 @@ std::optional<ShowForm> ShowFormOf(std::string_view path) {
   return std::nullopt;
 }
 
-std::optional<std::string> ConvertRefusal(std::string_view source, std::string_view destination, FileSystem& files) {
+FilePlan PlanConvert(const std::string& source, const std::string& destination, FileSystem& files) {
+  const std::optional<ShowForm> from = ShowFormOf(source);
+  const std::optional<ShowForm> to = ShowFormOf(destination);
+  if (!from || !to || (*from == ShowForm::kShowText && *to == ShowForm::kShowText)) return {};
+  auto import_of = [](ShowForm form) {
+    return CommandInfoFor(form == ShowForm::kQuillShow ? CommandId::kTextToQuill : CommandId::kTextToR8);
+  };
+  auto export_of = [](ShowForm form) {
+    return CommandInfoFor(form == ShowForm::kQuillShow ? CommandId::kQuillToText : CommandId::kR8ToText);
+  };
+  if (*from == ShowForm::kShowText) return PlanConversion(import_of(*to), files, source, destination);
+  if (*to == ShowForm::kShowText) return PlanConversion(export_of(*from), files, source, destination);
+  FilePlan plan = PlanConversion(export_of(*from), files, source, destination);
+  plan.writes = PlanConversion(import_of(*to), files, source, destination).writes;
+  plan.writes.push_back(DeviceFileBeside(files, destination));
+  plan.writes_show_text = false;
+  return plan;
+}
+
+std::optional<std::string> ConvertRefusal(std::string_view source, std::string_view destination, FileSystem& files,
+                                          PlanRules rules) {
   const std::optional<ShowForm> from = ShowFormOf(source);
   const std::optional<ShowForm> to = ShowFormOf(destination);
   const char* names = " is neither show text (.ust) nor a show (cXXXY.cue, vXXXY.cue)";
@@ -151,6 +169,8 @@ std::optional<std::string> ConvertRefusal(std::string_view source, std::string_v
   if (files.SameFile(std::string(source), std::string(destination))) {
     return std::string("the source and the destination are the same file");
   }
+  const FilePlan plan = PlanConvert(std::string(source), std::string(destination), files);
+  if (std::optional<std::string> refusal = RefusePlan(files, plan, rules)) return refusal;
   return std::nullopt;
 }
 

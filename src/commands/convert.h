@@ -11,6 +11,7 @@
 
 #include "binary/file_system.h"
 #include "commands/commands.h"
+#include "commands/file_plan.h"
 #include "core/conversion.h"
 
 namespace ustconv {
@@ -21,8 +22,15 @@ enum class ShowForm { kShowText, kQuillShow, kR8Show };
 // in either case; nothing for any other name.
 std::optional<ShowForm> ShowFormOf(std::string_view path);
 
-// Why a pair of names cannot be converted, or nothing when it can.
-std::optional<std::string> ConvertRefusal(std::string_view source, std::string_view destination, FileSystem& files);
+// What a conversion from `source` to `destination` reads and writes: the
+// show-to-show one reads what the export of the source reads and writes what
+// the import of the destination writes and the device file.
+FilePlan PlanConvert(const std::string& source, const std::string& destination, FileSystem& files);
+
+// Why a pair of names cannot be converted, or nothing when it can (the plan
+// refused included).
+std::optional<std::string> ConvertRefusal(std::string_view source, std::string_view destination, FileSystem& files,
+                                          PlanRules rules = {});
 
 // Converts source to destination by the forms of their names, with
 // `converters` made on `files`, which also holds the staged text and the

@@ -31,7 +31,8 @@ Converters ShowConverters(FileSystem& files) {
           [&files](const std::string& source, const std::string& destination, MessageSink& messages,
                    ImportAccount& account) { return QuillImport(source, destination, messages, account, files); },
           [&files](const std::string& source, const std::string& destination, MessageSink& messages,
-                   ImportAccount& account) { return ImportR8Show(source, destination, messages, account, files); }};
+                   ImportAccount& account) { return ImportR8Show(source, destination, messages, account, files); },
+          &files};
 }
 
 }  // namespace ustconv

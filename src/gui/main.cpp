@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <cstring>
 
+#include "binary/interruption.h"
 #include "commands/commands.h"
 #include "gui/artwork.h"
 #include "gui/main_window.h"
@@ -41,6 +42,8 @@ void SetApplicationNames() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before Qt starts its threads: they inherit what this sets up.
+  ustconv::HandleInterruptions();
   if (AsksOnlyForInformation(argc, argv)) {
     QCoreApplication terminal(argc, argv);
     SetApplicationNames();

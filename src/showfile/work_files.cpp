@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "binary/interruption.h"
 #include "showfile/show_records.h"
 
 namespace ustconv {
@@ -102,6 +103,13 @@ std::optional<ShowFileFailure> StagedShowFiles::WriteWholeFile(const std::string
 }
 
 std::optional<ShowFileFailure> StagedShowFiles::Commit() {
+  // Every file on the disk first; then all of them placed with no
+  // interruption between them, so that an interrupted import leaves the old
+  // show or the new one, never a mix of both.
+  for (auto& [path, output] : staged_) {
+    if (!output->Prepare()) return ShowFileFailure{Step::kWriteShowFile, path};
+  }
+  InterruptionsHeldOff held;
   for (auto& [path, output] : staged_) {
     if (!output->Commit()) return ShowFileFailure{Step::kWriteShowFile, path};
   }

@@ -83,9 +83,10 @@ struct ShowFileFailure {
 };
 
 // The show files of one import. Each is written whole beside its
-// destination first; Commit then puts them in place one after the other, so
-// that an import that fails on the way leaves the show that was there as it
-// was. Whatever is not committed is removed.
+// destination first; Commit then puts them all on the disk and in place one
+// after the other with interruptions held off, so that an import that fails
+// or is interrupted on the way leaves the show that was there as it was.
+// Whatever is not committed is removed.
 class StagedShowFiles {
  public:
   explicit StagedShowFiles(FileSystem& files) : files_(files) {}

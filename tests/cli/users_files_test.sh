@@ -96,19 +96,21 @@ expect_in "Quill export without its patch file" "$work/stderr" "$work/nopat/c002
 [ "$(sha256sum <"$work/keep.ust")" = "$keep" ] || fail "keep.ust changed after failed exports"
 [ "$(ls -A "$work" | grep -c '^\.keep')" -eq 0 ] || fail "a temporary file stayed beside keep.ust"
 
-run "export to a full disk" 1 "$ustconv" quill-to-text "$work/q/c0021.cue" /dev/full
-expect_in "export to a full disk" "$work/stderr" "ERROR - can't write destination file !!!"
+# A device is no destination: it is refused before anything is read.
+run "export to a device" 1 "$ustconv" quill-to-text "$work/q/c0021.cue" /dev/full
+expect_in "export to a device" "$work/stderr" "ERROR - destination is not a regular file !!!"
 
-# An import whose last show file meets a full disk leaves the earlier show whole.
+# An import with a device among its show files leaves the earlier show whole.
 mkdir "$work/show"
 run "first import" 0 "$ustconv" text-to-quill "$examples/c0011.ust" "$work/show/c0011.cue"
 printf 'CUE 9\r\nENDDATA\r\n' >"$work/other.ust"
 ln -sf /dev/full "$work/show/c0011.txt"
 before=$(snapshot "$work/show")
-run "import onto a full disk" 1 "$ustconv" text-to-quill "$work/other.ust" "$work/show/c0011.cue"
-expect_in "import onto a full disk" "$work/stderr" "Error writing"
-same_as "import onto a full disk" "$work/show" "$before"
-temp_is_empty "import onto a full disk"
+run "import onto a device" 1 "$ustconv" text-to-quill "$work/other.ust" "$work/show/c0011.cue"
+expect_in "import onto a device" "$work/stderr" "ERROR - destination is not a regular file !!!"
+same_as "import onto a device" "$work/show" "$before"
+rm "$work/show/c0011.txt"
+temp_is_empty "import onto a device"
 
 if [ "$(id -u)" -ne 0 ]; then  # root writes in read-only folders
   mkdir "$work/locked"
