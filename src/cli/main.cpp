@@ -30,6 +30,8 @@ int Run(int argc, char** argv) {
   app.set_version_flag("--version", std::string("ustconv ") + USTCONV_VERSION);
   app.require_subcommand(1);
   app.fallthrough(false);
+  // Names such as /shows/c0011.cue are paths on Windows too, never options.
+  app.allow_windows_style_options(false);
   app.footer(
       "Examples:\n"
       "  ustconv quill-to-text c0011.cue              Quill show to c0011.ust\n"
