@@ -263,7 +263,9 @@ std::unique_ptr<InputFile> DiskFiles::OpenInput(const std::string& path, std::ui
   // Not blocking on a pipe without a writer; refused below anyway.
   const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (descriptor < 0) {
-    failure = InputFailure::kCannotOpen;
+    failure = errno == EACCES || errno == EPERM ? InputFailure::kNoPermission
+              : errno == ENAMETOOLONG           ? InputFailure::kNameTooLong
+                                                : InputFailure::kCannotOpen;
     return nullptr;
   }
   struct stat info {};

@@ -83,7 +83,11 @@ std::string WithFileLine(std::string_view message, const std::string& line) {
 std::string DescribeInputFailure(InputFailure failure, const std::string& path) {
   switch (failure) {
     case InputFailure::kCannotOpen:
-      return path;
+      return path + ": no such file";
+    case InputFailure::kNoPermission:
+      return path + ": permission denied";
+    case InputFailure::kNameTooLong:
+      return path + ": name too long";
     case InputFailure::kNotARegularFile:
       return path + " is not a regular file";
     case InputFailure::kTooLarge:

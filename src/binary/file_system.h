@@ -18,7 +18,9 @@ namespace ustconv {
 
 // Why an input could not be had.
 enum class InputFailure {
-  kCannotOpen,       // missing, or no permission
+  kCannotOpen,       // missing (no such file or folder)
+  kNoPermission,
+  kNameTooLong,
   kNotARegularFile,  // a directory, device, pipe or socket
   kTooLarge,         // larger than the caller's cap
   kReadError,
@@ -155,8 +157,8 @@ std::optional<std::string> FindFileAnyCase(FileSystem& files, const std::string&
 // could not be read).
 std::string WithFileLine(std::string_view message, const std::string& line);
 
-// One line that names `path` and says why it could not be read, when more
-// than that it cannot be opened.
+// One line that names `path` and says why it could not be read (no such
+// file, permission denied, name too long, not a regular file, ...).
 std::string DescribeInputFailure(InputFailure failure, const std::string& path);
 
 // The companion of a show file: the same name with `extension` in place of

@@ -239,8 +239,9 @@ HANDLE CreateBeside(const std::wstring& target, std::wstring& created, std::stri
   for (int attempt = 0; attempt < 64; ++attempt) {
     created = folder + L"." + leaf + L"." + RandomSuffix();
     InterruptionsHeldOff held;
-    const HANDLE handle =
-        CreateFileW(created.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // Others may delete it while it is open: an interruption removes it so.
+    const HANDLE handle = CreateFileW(created.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle != INVALID_HANDLE_VALUE) {
       listed = Utf8FromWide(created);
       RemoveOnInterruption(listed, Leftover::kFile);
@@ -308,7 +309,17 @@ std::unique_ptr<InputFile> DiskFiles::OpenInput(const std::string& path, std::ui
   const HANDLE handle = CreateFileW(system_path->c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    failure = InputFailure::kCannotOpen;
+    switch (GetLastError()) {
+      case ERROR_ACCESS_DENIED:
+      case ERROR_SHARING_VIOLATION:
+        failure = InputFailure::kNoPermission;
+        break;
+      case ERROR_FILENAME_EXCED_RANGE:
+        failure = InputFailure::kNameTooLong;
+        break;
+      default:
+        failure = InputFailure::kCannotOpen;
+    }
     return nullptr;
   }
   LARGE_INTEGER size;
@@ -342,8 +353,9 @@ std::unique_ptr<OutputFile> DiskFiles::CreateWorkFile(const std::string& path) {
   if (IsReservedPath(path)) return nullptr;
   const std::optional<std::wstring> system_path = SystemPath(path);
   if (!system_path) return nullptr;
-  const HANDLE handle =
-      CreateFileW(system_path->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Deletable while open, as the work directory is removed with it on an interruption.
+  const HANDLE handle = CreateFileW(system_path->c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<HandleOutput>(handle);
 }

@@ -28,8 +28,8 @@ void BatchReport::DrawBar() {
 namespace {
 
 std::string JsonResult(const BatchItem& item, const BatchResult& result) {
-  std::string json = "{\"source\": " + JsonString(item.source);
-  json += ", \"destination\": " + (item.destination.empty() ? std::string("null") : JsonString(item.destination));
+  std::string json = "{\"source\": " + JsonFileName(item.source);
+  json += ", \"destination\": " + (item.destination.empty() ? std::string("null") : JsonFileName(item.destination));
   json += ", \"named_by_batch\": " + std::string(item.named_by_batch ? "true" : "false");
   json += ", \"status\": " + std::to_string(item.refusal.empty() ? result.status : kStatusFailure);
   json += ", \"refusal\": " + (item.refusal.empty() ? std::string("null") : JsonString(item.refusal));

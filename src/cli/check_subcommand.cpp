@@ -38,7 +38,7 @@ int RunCheck(const CheckOptions& options) {
   const char* family = quill ? "quill" : "r8";
   const std::string failure = OneLine(result.messages);
   if (options.json) {
-    std::string json = "{\"text\": " + JsonString(options.text) + ", \"family\": \"" + family +
+    std::string json = "{\"text\": " + JsonFileName(options.text) + ", \"family\": \"" + family +
                        "\", \"would_import\": " + (imports ? "true" : "false") +
                        ", \"status\": " + std::to_string(result.status);
     if (!imports) json += ", \"failure\": " + JsonString(failure.empty() ? "no message" : failure);

@@ -79,7 +79,7 @@ void PrintText(std::FILE* out, const std::string& path, const ShowFileInspection
 }
 
 void PrintJson(std::FILE* out, const std::string& path, const ShowFileInspection& inspection) {
-  std::fprintf(out, "{\n  \"file\": %s,\n  \"family\": %s,\n  \"kind\": %s,\n  \"header\": {", JsonString(path).c_str(),
+  std::fprintf(out, "{\n  \"file\": %s,\n  \"family\": %s,\n  \"kind\": %s,\n  \"header\": {", JsonFileName(path).c_str(),
                JsonString(inspection.family).c_str(), JsonString(inspection.file_kind).c_str());
   for (std::size_t i = 0; i < inspection.header.size(); ++i) {
     std::fprintf(out, "%s\n    %s: %ld", i == 0 ? "" : ",", JsonString(inspection.header[i].name).c_str(),
@@ -132,6 +132,11 @@ int RunInspect(const InspectOptions& options) {
   std::string error;
   std::optional<ShowFileInspection> inspection = InspectShowFile(options.file, options.levels, error);
   if (!inspection) {
+    // A script reading the JSON learns of the failure from it as well.
+    if (options.json) {
+      std::printf("{\n  \"file\": %s,\n  \"failure\": %s\n}\n", JsonFileName(options.file).c_str(),
+                  JsonString(error).c_str());
+    }
     std::fprintf(stderr, "ustconv: %s\n", error.c_str());
     return kExitFailure;
   }

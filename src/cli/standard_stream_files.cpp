@@ -1,5 +1,7 @@
 #include "cli/standard_stream_files.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 namespace ustconv {
@@ -53,7 +55,17 @@ class StandardOutput final : public StagedOutput {
 
 std::unique_ptr<InputFile> StandardStreamFiles::OpenInput(const std::string& path, std::uint64_t size_limit,
                                                           InputFailure& failure) {
-  if (path == kStandardStream) return std::make_unique<StandardInput>(in_, size_limit);
+  if (path == kStandardStream) {
+    // A file given as the standard input tells its size: one too large is
+    // refused at once, not after reading up to the cap.
+    struct stat info {};
+    if (fstat(fileno(in_), &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::uint64_t>(info.st_size) > size_limit) {
+      failure = InputFailure::kTooLarge;
+      return nullptr;
+    }
+    return std::make_unique<StandardInput>(in_, size_limit);
+  }
   return files_.OpenInput(path, size_limit, failure);
 }
 

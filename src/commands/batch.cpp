@@ -94,7 +94,9 @@ std::vector<BatchItem> PlanBatch(const CommandInfo& command, std::span<const std
     std::string key = Lowered(item.destination);
     auto earlier = std::find_if(taken.begin(), taken.end(), [&key](const auto& entry) { return entry.first == key; });
     if (earlier != taken.end()) {
-      item.refusal = item.destination + " is already the destination of " + earlier->second;
+      item.refusal = earlier->second == item.source
+                         ? item.source + " is given twice"
+                         : item.destination + " is already the destination of " + earlier->second;
       item.destination.clear();
       item.named_by_batch = false;
       continue;

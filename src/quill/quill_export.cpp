@@ -146,6 +146,16 @@ class QuillShowExport {
     return status;
   }
   ConversionStatus RefuseDamagedShow() { return Fail(quill::kBadFileDataMessage, kStatusBadFile); }
+  // A companion of another show, or of another version of this one (its
+  // header counts otherwise than the cue file's), is damage too.
+  bool CountsDisagree(std::span<const std::uint8_t> companion, const QuillFileHeader& header) const {
+    ByteReader reader(companion);
+    const QuillFileHeader own = quill::ReadFileHeader(reader);
+    return reader.ok() && !quill::SameCounts(own, header);
+  }
+  ConversionStatus RefuseCompanion(const std::string& path) {
+    return Fail(WithFileLine(quill::kBadFileDataMessage, path), kStatusBadFile);
+  }
   // A companion, or nothing with `failure` set.
   std::optional<FileBytes> ReadCompanion(const std::string& path, InputFailure& failure) {
     return ReadWholeFile(files_, path, kMaxShowFileSize, failure);
@@ -209,12 +219,15 @@ ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFile
       return Fail(WithFileLine(kCantOpenLibraryFile, DescribeInputFailure(failure, library_path_)), kStatusCannotOpen);
     }
     messages_.Show(MessageKind::kPlain, kNoLibraryFile);
+  } else if (CountsDisagree(*library_file, header)) {
+    return RefuseCompanion(library_path_);
   }
 
   // A companion that is there but cut short is a damaged show; only a
   // missing one is left out.
   std::string play_text;
   if (auto play_text_file = ReadCompanion(play_text_path_, failure)) {
+    if (CountsDisagree(*play_text_file, header)) return RefuseCompanion(play_text_path_);
     std::optional<std::string> text = quill::ReadPlayText(*play_text_file);
     if (!text) return RefuseDamagedShow();
     play_text = std::move(*text);
@@ -227,6 +240,7 @@ ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFile
   if (!patch_file) {
     return Fail(WithFileLine(kCantOpenPatchFile, DescribeInputFailure(failure, patch_path_)), kStatusCannotOpen);
   }
+  if (CountsDisagree(*patch_file, header)) return RefuseCompanion(patch_path_);
   std::optional<quill::PatchFileContents> patch = quill::ReadPatchFile(*patch_file, header);
   if (!patch) return RefuseDamagedShow();
   WritePatchDivision(out, header, *patch);

@@ -1,5 +1,7 @@
 #include "quill/quill_files.h"
 
+#include <tuple>
+
 #include <algorithm>
 #include <memory>
 
@@ -50,6 +52,14 @@ void Fields(Io& io, QuillFileHeader& header) {
 }
 
 QuillFileHeader ReadFileHeader(ByteReader& reader) { return ReadFields<QuillFileHeader>(reader, kFileHeaderSize); }
+
+bool SameCounts(const QuillFileHeader& first, const QuillFileHeader& second) {
+  auto counts = [](const QuillFileHeader& h) {
+    return std::tuple(h.spots, h.slots_per_spot, h.eight_bit_slots, h.level_image_size, h.parts, h.channels, h.scrollers,
+                      h.frames_per_scroller, h.dimmers, h.inputs, h.declared_spots);
+  };
+  return counts(first) == counts(second);
+}
 
 void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header) { WriteFields(writer, header); }
 

@@ -111,6 +111,9 @@ struct QuillFileHeader {
 
 QuillFileHeader ReadFileHeader(ByteReader& reader);
 void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header);
+// True when two headers count the same spots and their slots, channels,
+// scrollers and frames, dimmers, inputs and parts: files of one show.
+bool SameCounts(const QuillFileHeader& first, const QuillFileHeader& second);
 
 // channels + 2 x slots per spot x spots + scrollers.
 std::uint16_t LevelImageSize(const QuillFileHeader& header);

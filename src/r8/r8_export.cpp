@@ -4,6 +4,7 @@
 #include "r8/r8_export.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -325,12 +326,14 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
   const auto cue_file = ReadShowFile(files, show.cue, "\nERROR - can't open cue_hc file !!!\n", messages);
   if (!cue_file) return kStatusFailure;
   MixTables mix;
+  std::array<std::uint8_t, kFileHeaderSize> patch_file_header{};
   {
     const auto patch_file = ReadShowFile(files, show.patch, "ERROR - can't open patch file !!!\n", messages);
     if (!patch_file) return kStatusFailure;
     const auto mix_file = ReadShowFile(files, show.mix, "ERROR - can't open mix file !!!\n", messages);
     if (!mix_file) return kStatusFailure;
     if (!CheckFileHeader(*patch_file, messages)) return kStatusFailure;
+    std::copy_n(patch_file->begin(), kFileHeaderSize, patch_file_header.begin());
     std::optional<MixTables> mix_tables = ReadMixTables(*mix_file);
     if (!PatchFileIsWhole(*patch_file) || !mix_tables) return refuse_damaged_show();
     mix = *mix_tables;
@@ -349,6 +352,19 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
   }
 
   const R8FileHeader header = HeaderOf(*cue_file);
+  // Companions of another show, or of another version of this one, count
+  // otherwise than its cue file: damage as much as a cut file. The mix file
+  // is the console's, shared by its shows: its spot count is its own.
+  const std::string* other_show = nullptr;
+  if (!SameCounts(HeaderOf(patch_file_header), header)) {
+    other_show = &show.patch;
+  } else if (library_file->size() >= kFileHeaderSize && !SameCounts(HeaderOf(*library_file), header)) {
+    other_show = &show.library;
+  }
+  if (other_show != nullptr) {
+    ShowError(messages, WithFileLine("Bad file data !!!", *other_show));
+    return kStatusFailure;
+  }
   CueFileShape shape;
   shape.layout = ComputeR8Layout(CountsOf(header));
   shape.spot_count = header.spots;

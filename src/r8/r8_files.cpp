@@ -1,5 +1,7 @@
 #include "r8/r8_files.h"
 
+#include <tuple>
+
 #include <algorithm>
 
 #include "binary/fields.h"
@@ -38,6 +40,14 @@ void Fields(Io& io, R8FileHeader& header) {
 }
 
 R8FileHeader ReadFileHeader(ByteReader& reader) { return ReadFields<R8FileHeader>(reader, kFileHeaderSize); }
+
+bool SameCounts(const R8FileHeader& first, const R8FileHeader& second) {
+  auto counts = [](const R8FileHeader& h) {
+    return std::tuple(h.medium_spots, h.part_count, h.channels, h.scrollers, h.frames_per_scroller,
+                      h.dimmers, h.inputs, h.spots, h.large_spots, h.small_spots, h.extended_spots);
+  };
+  return counts(first) == counts(second);
+}
 
 void WriteFileHeader(ByteWriter& writer, const R8FileHeader& header) { WriteFields(writer, header); }
 

@@ -70,6 +70,10 @@ struct R8FileHeader {
 R8FileHeader ReadFileHeader(ByteReader& reader);
 // Writes the 128 bytes of a sheader.
 void WriteFileHeader(ByteWriter& writer, const R8FileHeader& header);
+// True when two sheaders count the same channels, dimmers, scrollers, inputs,
+// spots of each class and parts: files of one show. (The level buffer size
+// follows from them; the cue file's own is checked against its layout.)
+bool SameCounts(const R8FileHeader& first, const R8FileHeader& second);
 
 // Patch file content flags for a show with these counts.
 std::uint16_t PatchContentFlags(const R8FileHeader& header);

@@ -177,6 +177,7 @@ bool ShowTextWriter::Close() {
 
 bool ShowTextReader::Refill() {
   if (file_done_) return false;
+  const bool first_block = raw_total_ == 0;
   const std::uint64_t allowed = size_limit_ - raw_total_;
   // One byte past the limit tells a text that ends there from one that goes on.
   const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(raw_.size(), allowed + 1));
@@ -191,6 +192,8 @@ bool ShowTextReader::Refill() {
   // Where this block's first Ctrl-Z lies (raw_size_ when it has none).
   const void* ctrl_z = std::memchr(raw_.data(), kCtrlZ, raw_size_);
   ctrl_z_ = ctrl_z == nullptr ? raw_size_ : static_cast<std::size_t>(static_cast<const char*>(ctrl_z) - raw_.data());
+  // A UTF-8 byte-order mark, which some editors put first, is no part of the text.
+  if (first_block && raw_size_ >= 3 && std::memcmp(raw_.data(), "\xEF\xBB\xBF", 3) == 0) raw_position_ = 3;
   return raw_size_ != 0;
 }
 

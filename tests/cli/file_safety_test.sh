@@ -28,12 +28,8 @@ fail() {
   failures=$((failures + 1))
 }
 
-snapshot() {  # a folder's names, kinds, links and contents
-  (cd "$1" && find . -print0 | sort -z | while IFS= read -r -d '' f; do
-    if [ -L "$f" ]; then echo "$f -> $(readlink "$f")"
-    elif [ -f "$f" ]; then echo "$f $(sha256sum <"$f" | cut -c1-16) $(stat -c %a "$f")"
-    else echo "$f $(stat -c %F "$f")"; fi
-  done)
+snapshot() {  # a folder's names, kinds, modes, links and contents
+  (cd "$1" && find . -printf '%p %y %m %l\n' | sort && find . -type f -exec sha256sum {} + | sort)
 }
 
 leftovers() {  # what a run may not leave: staged files beside the shows, work directories
@@ -53,7 +49,9 @@ convert|c0021.cue|r8
 inspect|c0021.cue|none
 check|c0011.ust|none
 '
-for name in $("$ustconv" --help | sed -n '/^SUBCOMMANDS:/,/^$/p' | awk 'NR > 1 && NF {print $1}'); do
+subcommands=$("$ustconv" --help | sed -n '/^[Ss][Uu][Bb][Cc][Oo][Mm][Mm][Aa][Nn][Dd][Ss]:/,/^$/p' | awk 'NR > 1 && NF {print $1}')
+[ "$(wc -w <<<"$subcommands")" -ge 7 ] || fail "the subcommands of --help: $subcommands"
+for name in $subcommands; do
   grep -q "^$name|" <<<"$table" || fail "subcommand $name has no row in the table of hostile runs"
 done
 
@@ -187,14 +185,62 @@ for round in 1 2 3 4 5; do
   [ -z "$(find "$work/shared" -empty)" ] || fail "two batches at once: an empty file is left"
 done
 
+# --- Usage, limits and the standard output --------------------------------
+expect_run() {  # description, expected exit status, text expected on stderr ('' for none), command...
+  local description=$1 expected=$2 text=$3
+  shift 3
+  timeout 20 "$@" >"$work/stdout" 2>"$work/stderr"
+  local status=$?
+  [ "$status" -eq "$expected" ] || { fail "$description: exit $status, expected $expected"; sed 's/^/  /' "$work/stderr"; }
+  [ -z "$text" ] || grep -qF -- "$text" "$work/stderr" || { fail "$description: '$text' not said"; sed 's/^/  /' "$work/stderr"; }
+}
+fresh_folder
+cd "$work/f"
+expect_run "-j without -o" 2 "-j requires -o" "$ustconv" text-to-quill -j 2 c0011.ust
+expect_run "an empty -o" 2 "an empty DIR names no folder" "$ustconv" text-to-quill -o "" c0011.ust
+for value in 0 abc -3; do
+  expect_run "-j $value" 2 "'$value' is no count: give a whole number from 1 up" "$ustconv" text-to-quill -o out -j "$value" c0011.ust
+done
+expect_run "--list 0" 2 "'0' is no count" "$ustconv" quill-to-text --usitt --list 0 c0021.cue
+grep -q "not in range" "$work/stderr" && fail "--list 0: a range of floating point numbers"
+long=$(printf 'x%.0s' $(seq 1 300))
+expect_run "an -o folder that cannot be examined" 1 "is not a directory" "$ustconv" text-to-quill -o "$long/out" c0011.ust
+expect_run "a missing source says why" 1 "absent.cue: no such file" "$ustconv" quill-to-text absent.cue
+expect_run "a name too long says why" 1 "name too long" "$ustconv" quill-to-text "$long.cue" x.ust
+# 249 characters: the staged name beside it is longer than a folder takes.
+name249=$(printf 'n%.0s' $(seq 1 245)).ust
+expect_run "a destination of 249 characters" 0 "" "$ustconv" quill-to-text c0021.cue "$name249"
+[ -s "$name249" ] || fail "a destination of 249 characters: not written"
+truncate -s 1100M huge.ust
+start=$(date +%s)
+expect_run "a too large text on standard input" 1 "- is larger than any show text" "$ustconv" text-to-quill - c0090.cue <huge.ust
+[ $(($(date +%s) - start)) -lt 5 ] || fail "a too large text on standard input: not refused at once"
+rm huge.ust
+expect_run "a source given twice in a batch" 1 "" "$ustconv" quill-to-text -o twice c0021.cue c0021.cue
+grep -qF "c0021.cue is given twice" "$work/stdout" "$work/stderr" || fail "a source given twice: not named so"
+cp c0011.ust "$(printf 'caf\xe9.ust')"
+cp c0011.ust "café.ust"
+"$ustconv" text-to-quill -o json --json "$(printf 'caf\xe9.ust')" café.ust >"$work/json" 2>/dev/null
+python3 -c 'import json,sys; sources=[r["source"] for r in json.load(open(sys.argv[1]))["results"]]; sys.exit(0 if sources == ["caf\udce9.ust", "café.ust"] else 1)' "$work/json" ||
+  { fail "--json file names: not UTF-8 with the other bytes escaped"; cat "$work/json"; }
+"$ustconv" inspect --json absent.cue >"$work/json" 2>/dev/null
+python3 -c 'import json,sys; sys.exit(0 if "failure" in json.load(open(sys.argv[1])) else 1)' "$work/json" ||
+  fail "inspect --json of a file it cannot read: no failure object"
+# Every write to a full standard output is a failure.
+for command in "inspect c0021.cue" "inspect --json c0021.cue" "check c0011.ust --family quill" "--help" \
+  "quill-to-text c0021.cue -" "text-to-quill -o full c0011.ust"; do
+  expect_run "$command on a full standard output" 1 "" sh -c "exec \"\$0\" $command >/dev/full" "$ustconv"
+done
+cd "$work"
+
 # --- Imports killed at random points -------------------------------------
-show_state() {  # the digest of a show's four files (or of what is missing)
-  local base=$1 digest=
+same_show() {  # folder, folder, base name: the four files alike (or missing alike) in both
+  local extension
   for extension in cue lib pat txt; do
-    if [ -f "$base.$extension" ]; then digest+=$(sha256sum <"$base.$extension" | cut -c1-16); else digest+=missing; fi
-    digest+=" "
+    if [ -f "$1/$3.$extension" ] || [ -f "$2/$3.$extension" ]; then
+      cmp -s "$1/$3.$extension" "$2/$3.$extension" || return 1
+    fi
   done
-  echo "$digest"
 }
 
 for family in quill r8; do
@@ -205,8 +251,6 @@ for family in quill r8; do
   big="$work/kill/$family/big.ust"
   "$ustconv" $conversion "$big" "$work/kill/$family/new/${letter}0050.cue" 2>/dev/null
   "$ustconv" $conversion "$examples/$old_text" "$work/kill/$family/old/${letter}0050.cue" 2>/dev/null
-  new_state=$(show_state "$work/kill/$family/new/${letter}0050")
-  old_state=$(show_state "$work/kill/$family/old/${letter}0050")
   # Kill points spread over the whole run, its commit included.
   start=$(date +%s%N)
   "$ustconv" $conversion "$big" "$work/kill/$family/new/${letter}0050.cue" 2>/dev/null
@@ -214,7 +258,7 @@ for family in quill r8; do
   show="$work/kill/$family/show"
   whole_old=0 whole_new=0
   for point in $(seq 1 60); do
-    if [ ! -d "$show" ] || [ "$(show_state "$show/${letter}0050")" != "$old_state" ]; then
+    if [ ! -d "$show" ] || ! same_show "$show" "$work/kill/$family/old" ${letter}0050; then
       rm -rf "$show"
       cp -r "$work/kill/$family/old" "$show"
     fi
@@ -227,14 +271,35 @@ for family in quill r8; do
     sleep "$(printf '0.%06d' "$delay_us")"
     kill -$signal $pid 2>/dev/null
     wait $pid 2>/dev/null
-    state=$(show_state "$show/${letter}0050")
-    if [ "$state" = "$old_state" ]; then whole_old=$((whole_old + 1))
-    elif [ "$state" = "$new_state" ]; then whole_new=$((whole_new + 1))
-    else fail "$family import killed (SIG$signal) after ${delay_us} us: a show of two versions: $state"; fi
+    if same_show "$show" "$work/kill/$family/old" ${letter}0050; then whole_old=$((whole_old + 1))
+    elif same_show "$show" "$work/kill/$family/new" ${letter}0050; then whole_new=$((whole_new + 1))
+    else fail "$family import killed (SIG$signal) after ${delay_us} us: a show of two versions: $(ls -l "$show")"; fi
     left=$(leftovers "$show")
     [ -z "$left" ] || { fail "$family import killed (SIG$signal) after ${delay_us} us: left $left"; rm -rf "${TEMP:?}"/*; }
   done
   echo "$family: 60 kills, $whole_old shows left old, $whole_new new"
+  # An export and a check leave nothing behind either.
+  export_conversion=quill-to-text
+  [ $family = r8 ] && export_conversion=r8-to-text && cp "$work/kill/$family/big.MIX" "$work/kill/$family/new/v0050.MIX"
+  "$ustconv" $export_conversion "$work/kill/$family/new/${letter}0050.cue" "$work/kill/$family/whole.ust" 2>/dev/null
+  for point in $(seq 1 10); do
+    rm -f "$work/kill/$family/new/out.ust"
+    "$ustconv" $export_conversion "$work/kill/$family/new/${letter}0050.cue" "$work/kill/$family/new/out.ust" 2>/dev/null &
+    pid=$!
+    sleep "$(printf '0.%06d' $(((RANDOM * 32768 + RANDOM) % span_us)))"
+    kill -TERM $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    [ ! -e "$work/kill/$family/new/out.ust" ] || cmp -s "$work/kill/$family/new/out.ust" "$work/kill/$family/whole.ust" ||
+      fail "$family export killed: a text cut short"
+    left=$(leftovers "$work/kill/$family/new")
+    [ -z "$left" ] || { fail "$family export killed: left $left"; rm -f "$work/kill/$family/new"/.*.????????????????; }
+    "$ustconv" check "$big" --family $family >/dev/null 2>&1 &
+    pid=$!
+    sleep "$(printf '0.%06d' $(((RANDOM * 32768 + RANDOM) % span_us)))"
+    kill -INT $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    [ -z "$(ls -A "$TEMP")" ] || { fail "$family check killed: TEMP holds $(ls -A "$TEMP")"; rm -rf "${TEMP:?}"/*; }
+  done
 done
 
 if [ "$failures" -ne 0 ]; then

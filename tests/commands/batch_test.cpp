@@ -1,5 +1,7 @@
 #include "commands/batch.h"
 
+#include "binary/memory_files.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -53,6 +55,35 @@ INSTANTIATE_TEST_SUITE_P(
         PlanCase{"no name left above 9999", CommandId::kTextToR8, {"x.ust", "v9998.ust"}, {"v9999.cue"},
                  {"", "out/v9998.cue"}, {false, false}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
+
+// Another batch takes a name between this one's plan and its reservation:
+// the later one moves on, past the names of its own batch, and a name whose
+// conversion failed (left empty) goes again.
+TEST(ReserveChosenNamesTest, ANameTakenMeanwhileMovesOnAndAFailedOneGoes) {
+  MemoryFiles files;
+  const CommandInfo& command = CommandInfoFor(CommandId::kTextToQuill);
+  const std::vector<std::string> sources = {"a.ust", "b.ust", "c0012.ust"};
+  std::vector<BatchItem> items = PlanBatch(command, sources, "out", {});
+  ASSERT_EQ(items[0].destination, "out/c0013.cue");
+  files.Put("out/c0013.cue", "a show of another batch");
+  const std::vector<std::string> reserved = ReserveChosenNames(command, items, files);
+  EXPECT_EQ(items[0].destination, "out/c0015.cue");
+  EXPECT_EQ(items[1].destination, "out/c0014.cue");
+  EXPECT_EQ(items[2].destination, "out/c0012.cue");
+  EXPECT_EQ(reserved, (std::vector<std::string>{"out/c0015.cue", "out/c0014.cue"}));
+  EXPECT_TRUE(files.Holds("out/c0014.cue", {}));
+  EXPECT_EQ(files.Get("out/c0013.cue")->size(), std::string_view("a show of another batch").size());
+  files.Put("out/c0015.cue", "converted");
+  ReleaseReservedNames(files, reserved);
+  EXPECT_TRUE(files.Exists("out/c0015.cue"));
+  EXPECT_FALSE(files.Exists("out/c0014.cue"));
+}
+
+TEST(PlanBatchTest, ASourceGivenTwiceIsNamedSo) {
+  const std::vector<std::string> sources = {"c0011.ust", "c0011.ust"};
+  std::vector<BatchItem> items = PlanBatch(CommandInfoFor(CommandId::kTextToQuill), sources, "out", {});
+  EXPECT_EQ(items[1].refusal, "c0011.ust is given twice");
+}
 
 TEST(RunBatchTest, ReportsEveryItemInOrderWhateverTheJobs) {
   for (unsigned jobs : {1u, 3u, 64u}) {

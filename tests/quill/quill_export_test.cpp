@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -193,7 +194,7 @@ TEST_F(QuillExportTest, ExampleShowGivesItsText) {
 TEST_F(QuillExportTest, MissingSourceOrDestinationIsNamed) {
   EXPECT_EQ(Export(), -35);
   EXPECT_EQ(messages.shown,
-            (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open source file !!!\n" + base + ".cue\n"}}));
+            (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open source file !!!\n" + base + ".cue: no such file\n"}}));
   EXPECT_FALSE(std::filesystem::exists(base + ".ust"));
 
   WriteShow({});
@@ -241,7 +242,7 @@ TEST_F(QuillExportTest, MissingPatchFileIsNamedAndAnEarlierTextKept) {
   testing::WriteFile(base + ".ust", "earlier text");
   EXPECT_EQ(Export(), -35);
   EXPECT_EQ(messages.shown,
-            (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open patch file !!!\n" + base + ".pat\n"}}));
+            (std::vector<Message>{{MessageKind::kError, "\nERROR - can't open patch file !!!\n" + base + ".pat: no such file\n"}}));
   EXPECT_EQ(Text(), "earlier text");
 }
 
@@ -659,16 +660,29 @@ TEST_F(SpotExportTest, LabelRunsToItsFirstNul) {
                                                     std::string(99, '!') + "\n$LIB_C  3.0\n\nENDDATA\n");
 }
 
-TEST_F(SpotExportTest, LibraryHeaderTakesOverTheCounts) {
-  fx::Header library_header = header;
-  library_header.spots = 2;
-  fx::DataArea area(entries(), 2);
-  area.EightBitFull(1, {9, 255});
-  fx::WriteBytes(base + ".lib", fx::LibraryFile(library_header, {fx::LibraryEntry(0xFA, 0x0010, {}, area)}));
-  library.reset();
-  WriteShow({});
-  ASSERT_EQ(Export(), 0);
-  EXPECT_NE(Text().find("\n$LIB_C  1.0\n$$SPOT 01  21@04 \n$$SPOT 02  21@100 \n\nENDDATA\n"), std::string::npos);
+// A companion copied from a show with other counts, or left of another
+// version of this one, is damage: named, and nothing is written.
+TEST_F(SpotExportTest, ACompanionOfOtherCountsIsDamage) {
+  fx::Header other = header;
+  other.spots = 2;
+  const std::pair<const char*, std::function<void()>> companions[] = {
+      {".lib", [&] { fx::WriteBytes(base + ".lib", fx::LibraryFile(other, {fx::LibraryEntry(0xFA, 0x0010, {}, fx::DataArea(entries(), 2))})); }},
+      {".pat", [&] { fx::WriteBytes(base + ".pat", fx::PatchFile(other, patch)); }},
+      {".txt", [&] { fx::WriteBytes(base + ".txt", fx::PlayTextFile(other, "play")); }},
+  };
+  for (const auto& [extension, write_other] : companions) {
+    SCOPED_TRACE(extension);
+    library.reset();
+    WriteShow({});
+    write_other();
+    testing::WriteFile(base + ".ust", "earlier text");
+    EXPECT_EQ(Export(), kStatusBadFile);
+    ASSERT_FALSE(messages.shown.empty());
+    EXPECT_EQ(messages.shown.back(), (Message{MessageKind::kError, "Bad file data !!!\n" + base + extension + "\n"}));
+    EXPECT_EQ(Text(), "earlier text");
+    std::filesystem::remove(base + ".lib");
+    std::filesystem::remove(base + ".txt");
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -303,7 +303,8 @@ TEST_F(QuillImportTest, UnusableTempDirectory) {
 TEST_F(QuillImportTest, MissingSource) {
   EXPECT_EQ(QuillImport(shows_.File("absent.ust"), shows_.File("c0011.cue"), messages_), -1);
   EXPECT_EQ(messages_.Texts(),
-            std::vector<std::string>{"\nERROR - can't open source file !!!\n" + shows_.File("absent.ust") + "\n"});
+            std::vector<std::string>{"\nERROR - can't open source file !!!\n" + shows_.File("absent.ust") +
+                                     ": no such file\n"});
   EXPECT_TRUE(TempIsEmpty());
 }
 

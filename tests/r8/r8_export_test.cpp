@@ -196,17 +196,19 @@ struct FailureCase {
   void (*damage)(FixtureShow& show, fixture::ShowFiles& files, const std::string& base);
   std::string message;
   ConversionStatus status;
-  // The extension of the file the message names on a line of its own.
+  // The extension of the file the message names on a line of its own, and
+  // what it says after the name.
   const char* named = nullptr;
+  std::string reason = "";
 };
 
 void Remove(const std::string& path) { std::filesystem::remove(path); }
 
 const FailureCase kFailures[] = {
     {"missing patch file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".pat"); },
-     "ERROR - can't open patch file !!!\n", -1, ".pat"},
+     "ERROR - can't open patch file !!!\n", -1, ".pat", ": no such file"},
     {"missing mix file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".MIX"); },
-     "ERROR - can't open mix file !!!\n", -1, ".MIX"},
+     "ERROR - can't open mix file !!!\n", -1, ".MIX", ": no such file"},
     {"short patch sheader",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.patch.resize(127);
@@ -227,7 +229,7 @@ const FailureCase kFailures[] = {
      },
      "Bad file data !!!", -1},
     {"missing cue file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".cue"); },
-     "\nERROR - can't open cue_hc file !!!\n", -1, ".cue"},
+     "\nERROR - can't open cue_hc file !!!\n", -1, ".cue", ": no such file"},
     {"compressed cue file",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.cue[0] = 0xE0;
@@ -242,7 +244,7 @@ const FailureCase kFailures[] = {
      },
      "error reading sheader", -1},
     {"missing library file", [](FixtureShow&, fixture::ShowFiles&, const std::string& base) { Remove(base + ".lib"); },
-     "\nERROR - can't open lib file !!!\n", -1, ".lib"},
+     "\nERROR - can't open lib file !!!\n", -1, ".lib", ": no such file"},
     // Show files cut short: found before anything is written when the patch
     // or the mix file is cut, before the cue walk when the cue or the
     // library file is.
@@ -288,6 +290,20 @@ const FailureCase kFailures[] = {
        fixture::WriteBytes(base + ".lib", files.library);
      },
      "Bad file data !!!", -1},
+    // Companions of a show with other counts (copied from another show, or
+    // left of another version): damage, named.
+    {"patch file of a show with other channels",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.patch[13] = static_cast<std::uint8_t>(files.patch[13] + 1);
+       fixture::WriteBytes(base + ".pat", files.patch);
+     },
+     "Bad file data !!!\n", -1, ".pat"},
+    {"library file of a show with other spots",
+     [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
+       files.library[22] = static_cast<std::uint8_t>(files.library[22] + 1);
+       fixture::WriteBytes(base + ".lib", files.library);
+     },
+     "Bad file data !!!\n", -1, ".lib"},
     {"level-buffer size unlike the layout's",
      [](FixtureShow&, fixture::ShowFiles& files, const std::string& base) {
        files.cue[10] = static_cast<std::uint8_t>(files.cue[10] + 1);
@@ -310,7 +326,7 @@ TEST_F(R8ExportTest, EveryFailureShowsItsMessageAndStatus) {
     ASSERT_EQ(run.messages.size(), 1u);
     EXPECT_EQ(run.messages[0].first, MessageKind::kError);
     EXPECT_EQ(run.messages[0].second,
-              failure.named ? failure.message + Base() + failure.named + "\n" : failure.message);
+              failure.named ? failure.message + Base() + failure.named + failure.reason + "\n" : failure.message);
     EXPECT_EQ(run.raw_text, "earlier text");
   }
 }

@@ -293,7 +293,7 @@ TEST_F(ImportR8ShowTest, SourceThatCannotBeReadIsNamed) {
   // A directory or a device holds no show text: not an empty show.
   fs::create_directory(shows_.path() / "folder.ust");
   const std::pair<std::string, std::string> cases[] = {
-      {shows_.File("absent.ust"), shows_.File("absent.ust")},
+      {shows_.File("absent.ust"), shows_.File("absent.ust") + ": no such file"},
       {shows_.File("folder.ust"), shows_.File("folder.ust") + " is not a regular file"},
       {"/dev/zero", "/dev/zero is not a regular file"},
   };

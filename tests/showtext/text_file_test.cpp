@@ -166,6 +166,10 @@ TEST(ShowTextReader, TranslatesLikeTextMode) {
        "B",
        "A"},
       {"\x1A", ""},
+      // A UTF-8 byte-order mark is skipped at the start only.
+      {"\xEF\xBB\xBF" "A\r\n", "A\n"},
+      {"A\xEF\xBB\xBF", "A\xEF\xBB\xBF"},
+      {"\xEF\xBB", "\xEF\xBB"},
   };
   for (const auto& [raw, text] : cases) {
     for (std::size_t chunk : {1u, 2u, 3896u}) {
