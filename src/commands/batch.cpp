@@ -34,7 +34,10 @@ std::string JoinPath(const std::string& directory, std::string_view file_name) {
   if (directory.empty()) return std::string(file_name);
   if (directory.back() == '/') return directory + std::string(file_name);
 #ifdef _WIN32
+  // The separator the folder's name already uses: out\shows gives out\shows\c0010.cue.
   if (directory.back() == '\\') return directory + std::string(file_name);
+  const std::size_t last = directory.find_last_of("/\\");
+  if (last != std::string::npos && directory[last] == '\\') return directory + "\\" + std::string(file_name);
 #endif
   return directory + "/" + std::string(file_name);
 }

@@ -108,6 +108,10 @@ same_bytes c0021.ust Théâtre/c0021.ust "the show in Théâtre"
 "$win" text-to-r8 v0011.ust 'Théâtre\Übung\v0012.cue' >/dev/null 2>&1 && fail "a missing folder with accents worked"
 "$win" text-to-r8 -o 'Théâtre/Übung' v0011.ust >/dev/null 2>&1 || fail "-o Théâtre/Übung failed"
 same_bytes ../linux/v0011.cue 'Théâtre/Übung/v0011.cue' "the R8 show in Théâtre/Übung"
+"$win" text-to-quill -o 'Théâtre\Générale' 'texts\night1.ust' >batch.out 2>&1 || fail "-o Théâtre\Générale failed"
+grep -qF 'texts\night1.ust -> Théâtre\Générale\c0010.cue (next free show name)' batch.out ||
+  fail "-o with \\: $(cat batch.out)"
+same_bytes ../linux/c0011.cue 'Théâtre/Générale/c0010.cue' "the Quill show in Théâtre\Générale"
 drive_path=$(winepath -w "$PWD/c0021.cue" 2>/dev/null)
 "$win" quill-to-text "$drive_path" drive.ust >/dev/null 2>&1 || fail "$drive_path did not convert"
 same_bytes c0021.ust drive.ust "the show named with a drive letter"
