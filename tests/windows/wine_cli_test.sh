@@ -125,7 +125,8 @@ same_bytes c0021.ust "${long}c0021.ust" "the show at a long path"
 
 # No work directory left in TEMP.
 work_directories() { ls "$temp" 2>/dev/null | grep -E '^ustconv-[0-9a-f]{16}$'; }
-[ "$(work_directories)" = "$temp_before" ] || fail "work directories left in $temp: $(work_directories)"
+left=$(comm -13 <(echo "$temp_before") <(work_directories))
+[ -z "$left" ] || fail "work directories left in $temp: $left"
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures failed" >&2
