@@ -12,6 +12,7 @@
 #include <set>
 #include <thread>
 
+#include "binary/native_path.h"
 #include "binary/file_system.h"
 #include "binary/interruption.h"
 #include "core/show_names.h"
@@ -33,6 +34,12 @@ std::string Lowered(std::string_view text) {
 std::string JoinPath(const std::string& directory, std::string_view file_name) {
   if (directory.empty()) return std::string(file_name);
   if (directory.back() == '/') return directory + std::string(file_name);
+#ifdef _WIN32
+  // The separator the folder's name already uses: out\shows gives out\shows\c0010.cue.
+  if (directory.back() == '\\') return directory + std::string(file_name);
+  const std::size_t last = directory.find_last_of("/\\");
+  if (last != std::string::npos && directory[last] == '\\') return directory + "\\" + std::string(file_name);
+#endif
   return directory + "/" + std::string(file_name);
 }
 
@@ -173,8 +180,9 @@ void ReleaseReservedNames(FileSystem& files, std::span<const std::string> reserv
 std::vector<std::string> FileNamesIn(const std::string& directory) {
   std::vector<std::string> names;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    names.push_back(it->path().filename().string());
+  for (std::filesystem::directory_iterator it(PathFromUtf8(directory), error), end; !error && it != end;
+       it.increment(error)) {
+    names.push_back(Utf8FromPath(it->path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
