@@ -500,10 +500,10 @@ class LineParser {
   }
 
   void SetPartTimes(std::string_view time_field, std::string_view delay_field) {
-    if (model_.current_part >= model_.part_body.times.size()) return;
-    auto& times = model_.part_body.times[model_.current_part];
-    SetTime(1, time_field, times[0]);
-    SetTime(2, delay_field, times[1]);
+    if (model_.current_part >= model_.part_body.timing.size()) return;
+    PartTiming& timing = model_.part_body.timing[model_.current_part];
+    SetTime(1, time_field, timing.time);
+    SetTime(2, delay_field, timing.delay);
   }
 
   // Once a record has parts, every item set belongs to the current one.
