@@ -628,7 +628,7 @@ KeywordClass KeywordClassOf(ShowTextKeyword keyword) {
   }
 }
 
-ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, RecordOutput& output) {
+ConversionStatus ParseLine(TextScanner& scanner, R8ShowModel& model, RecordOutput& output) {
   scanner.ReadAndSplitLine();
   scanner.UpperCaseTokens();
   try {
@@ -638,7 +638,7 @@ ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, RecordOut
   }
 }
 
-ConversionStatus FinishR8ShowText(R8ShowModel& model, RecordOutput& output) {
+ConversionStatus FinishShowText(R8ShowModel& model, RecordOutput& output) {
   if (model.stop) return kStatusSuccess;
   model.account.EndDataMissing();
   model.last_section_keyword = ShowTextKeyword::kEndData;
