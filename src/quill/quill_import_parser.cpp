@@ -552,42 +552,17 @@ class LineParser {
 
 }  // namespace
 
-KeywordClass KeywordClassOf(ShowTextKeyword keyword) {
-  switch (keyword) {
-    case ShowTextKeyword::kManufacturer:
-    case ShowTextKeyword::kConsole:
-    case ShowTextKeyword::kSet:
-    case ShowTextKeyword::kPatch:
-    case ShowTextKeyword::kPatchScroller:
-    case ShowTextKeyword::kScrollerToChannel:
-    case ShowTextKeyword::kPatchSpot:
-    case ShowTextKeyword::kPatchXy:
-    case ShowTextKeyword::kDeviceDefinition:
-    case ShowTextKeyword::kInputToChannel:
-    case ShowTextKeyword::kPlayText:
-    case ShowTextKeyword::kDiskVersion:
-    case ShowTextKeyword::kEndData:
-      return KeywordClass::kHeader;
-    case ShowTextKeyword::kCue:
-    case ShowTextKeyword::kPositionLibrary:
-    case ShowTextKeyword::kColourLibrary:
-    case ShowTextKeyword::kGoboLibrary:
-    case ShowTextKeyword::kCueList:
-      return KeywordClass::kRecord;
-    case ShowTextKeyword::kText:
-    case ShowTextKeyword::kChannel:
-    case ShowTextKeyword::kPart:
-    case ShowTextKeyword::kSpot:
-    case ShowTextKeyword::kScroller:
-    case ShowTextKeyword::kUp:
-    case ShowTextKeyword::kDown:
-    case ShowTextKeyword::kPartTime:
-    case ShowTextKeyword::kDelay:
-      return KeywordClass::kContent;
-    default:
-      return KeywordClass::kNone;
-  }
-}
+namespace {
+using K = ShowTextKeyword;
+// The keywords of each class: header, record, content.
+constexpr KeywordClasses kKeywordClasses(
+    {K::kManufacturer, K::kConsole, K::kSet, K::kPatch, K::kPatchScroller, K::kScrollerToChannel, K::kPatchSpot,
+     K::kPatchXy, K::kDeviceDefinition, K::kInputToChannel, K::kPlayText, K::kDiskVersion, K::kEndData},
+    {K::kCue, K::kPositionLibrary, K::kColourLibrary, K::kGoboLibrary, K::kCueList},
+    {K::kText, K::kChannel, K::kPart, K::kSpot, K::kScroller, K::kUp, K::kDown, K::kPartTime, K::kDelay});
+}  // namespace
+
+KeywordClass KeywordClassOf(ShowTextKeyword keyword) { return kKeywordClasses[keyword]; }
 
 ConversionStatus ParseLine(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer) {
   scanner.ReadAndSplitLine();

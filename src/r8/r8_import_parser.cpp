@@ -556,7 +556,8 @@ class LineParser {
         return s == model_.first_word_section || s == model_.second_word_section;
       }();
       const std::optional<std::uint16_t> level =
-          word ? values_.Level(i + 1, "$$SPOT level", kMaxWordPercent, kMaxWordLevel) : values_.Level(i + 1, "$$SPOT level");
+          word ? values_.Level(i + 1, "$$SPOT level", kMaxWordPercent, kMaxWordLevel)
+               : values_.Level(i + 1, "$$SPOT level");
       if (!level || *parameter > kHighestDefinedParameter) return;
       const int section = device->parameter_to_section[*parameter + 1u];
       if (section == model_.second_word_section + 1) return;
@@ -591,42 +592,19 @@ class LineParser {
 
 }  // namespace
 
-KeywordClass KeywordClassOf(ShowTextKeyword keyword) {
-  switch (keyword) {
-    case ShowTextKeyword::kManufacturer:
-    case ShowTextKeyword::kConsole:
-    case ShowTextKeyword::kSet:
-    case ShowTextKeyword::kPatch:
-    case ShowTextKeyword::kPatchScroller:
-    case ShowTextKeyword::kScrollerToChannel:
-    case ShowTextKeyword::kPlayText:
-    case ShowTextKeyword::kEndData:
-    case ShowTextKeyword::kDeviceDefinition:
-    case ShowTextKeyword::kPatchXy:
-    case ShowTextKeyword::kPatchSpot:
-      return KeywordClass::kHeader;
-    case ShowTextKeyword::kCue:
-    case ShowTextKeyword::kPositionLibrary:
-    case ShowTextKeyword::kColourLibrary:
-    case ShowTextKeyword::kGoboLibrary:
-    case ShowTextKeyword::kCueList:
-      return KeywordClass::kRecord;
-    case ShowTextKeyword::kText:
-    case ShowTextKeyword::kChannel:
-    case ShowTextKeyword::kPart:
-    case ShowTextKeyword::kScroller:
-    case ShowTextKeyword::kLink:
-    case ShowTextKeyword::kUp:
-    case ShowTextKeyword::kDown:
-    case ShowTextKeyword::kPartTime:
-    case ShowTextKeyword::kDelay:
-    case ShowTextKeyword::kLoop:
-    case ShowTextKeyword::kSpot:
-      return KeywordClass::kContent;
-    default:
-      return KeywordClass::kNone;
-  }
-}
+namespace {
+using K = ShowTextKeyword;
+// The keywords of each class: header, record, content.
+constexpr KeywordClasses kKeywordClasses({K::kManufacturer, K::kConsole, K::kSet, K::kPatch, K::kPatchScroller,
+                                          K::kScrollerToChannel, K::kPlayText, K::kEndData, K::kDeviceDefinition,
+                                          K::kPatchXy, K::kPatchSpot},
+                                         {K::kCue, K::kPositionLibrary, K::kColourLibrary, K::kGoboLibrary,
+                                          K::kCueList},
+                                         {K::kText, K::kChannel, K::kPart, K::kScroller, K::kLink, K::kUp, K::kDown,
+                                          K::kPartTime, K::kDelay, K::kLoop, K::kSpot});
+}  // namespace
+
+KeywordClass KeywordClassOf(ShowTextKeyword keyword) { return kKeywordClasses[keyword]; }
 
 ConversionStatus ParseLine(TextScanner& scanner, R8ShowModel& model, RecordOutput& output) {
   scanner.ReadAndSplitLine();
