@@ -173,30 +173,17 @@ ShowFileInspection WalkQuillFile(std::span<const std::uint8_t> file, InspectedFi
   const std::uint8_t extension_entries = ExtensionEntriesFor(header.disk_version);
   const bool library = kind == InspectedFileKind::kLibraryFile;
 
-  std::size_t end_of_records = reader.offset();
-  for (; !reader.AtEnd(); end_of_records = reader.offset()) {
-    const std::size_t offset = reader.offset();
-    const auto rest = file.subspan(offset);
-    if (rest.size() < kRecordHeaderSize) {
-      result.damage = TailDamage(offset, rest);
-      break;
-    }
-    const RecordHeader record_header = ReadRecordHeader(reader);
-    InspectedRecord record = RecordFromHeader(offset, record_header);
-
-    std::optional<std::size_t> body_size = record_header.body_length;
-    if (library) body_size = LibraryEntrySize(rest.subspan(kRecordHeaderSize), record_header.type, extension_entries);
-    if (!body_size || *body_size > reader.remaining()) {
-      result.damage = RecordPastEndDamage(offset, record_header.type, reader.remaining());
-      break;
-    }
-    const auto body = reader.ReadBytes(*body_size);
+  auto body_size = [&](const RecordHeader& record_header, std::span<const std::uint8_t> rest) {
+    if (!library) return std::optional<std::size_t>(record_header.body_length);
+    return LibraryEntrySize(rest.subspan(kRecordHeaderSize), record_header.type, extension_entries);
+  };
+  auto describe = [&](InspectedRecord& record, const RecordHeader& record_header, std::span<const std::uint8_t> body,
+                      std::span<const std::uint8_t>) -> std::optional<Damage> {
     // The export reads every entry of a library file, and the cue records
     // of a cue file, as a body and a data area; it passes over the others.
     const bool data_record = library || record.type == kCueRecord;
     if (data_record && body.size() < kBodySize) {
-      result.damage = Damage{offset, "the record is shorter than its " + std::to_string(kBodySize) + "-byte body", true};
-      break;
+      return Damage{record.offset, "the record is shorter than its " + std::to_string(kBodySize) + "-byte body", true};
     }
     if (IsLevelRecord(record.type) && body.size() >= kBodySize) {
       ByteReader body_reader(body);
@@ -210,11 +197,9 @@ ShowFileInspection WalkQuillFile(std::span<const std::uint8_t> file, InspectedFi
       text = text.first(std::min(text.size(), kCueTextFieldSize));
       record.text = std::string(text.begin(), std::find(text.begin(), text.end(), 0));
     }
-    result.records.push_back(std::move(record));
-  }
-  // The file word of a cue or library file counts its records (a console
-  // may leave it 0): a file cut at a record's end is short of some.
-  CheckRecordCount(result, end_of_records, header.file_word);
+    return std::nullopt;
+  };
+  WalkInspectedRecords(file, reader, header.file_word, result, ReadRecordHeader, body_size, describe);
   return result;
 }
 

@@ -172,21 +172,11 @@ ShowFileInspection WalkR8File(std::span<const std::uint8_t> file, InspectedFileK
     return result;
   }
 
-  std::size_t end_of_records = reader.offset();
-  for (; !reader.AtEnd(); end_of_records = reader.offset()) {
-    const std::size_t offset = reader.offset();
-    const auto rest = file.subspan(offset);
-    if (rest.size() < kRecordHeaderSize) {
-      result.damage = TailDamage(offset, rest);
-      break;
-    }
-    const RecordHeader head = ReadRecordHeader(reader);
-    InspectedRecord record = RecordFromHeader(offset, head);
-    if (head.body_length > reader.remaining()) {
-      result.damage = RecordPastEndDamage(offset, head.type, reader.remaining());
-      break;
-    }
-    const auto data = reader.ReadBytes(head.body_length);
+  auto body_size = [](const RecordHeader& head, std::span<const std::uint8_t>) {
+    return std::optional<std::size_t>(head.body_length);
+  };
+  auto describe = [&](InspectedRecord& record, const RecordHeader& head, std::span<const std::uint8_t> data,
+                      std::span<const std::uint8_t> rest) -> std::optional<Damage> {
     const auto whole_record = rest.first(kRecordHeaderSize + head.body_length);
     // The export reads what a short record holds and takes the rest as 0.
     if (IsLevelRecord(head.type) && data.size() >= kBodySize) {
@@ -199,11 +189,9 @@ ShowFileInspection WalkR8File(std::span<const std::uint8_t> file, InspectedFileK
     } else if (head.type == kCueTextRecord) {
       record.text = CueTextOf(data);
     }
-    result.records.push_back(std::move(record));
-  }
-  // The file word of a cue or library file counts its records (a console
-  // may leave it 0): a file cut at a record's end is short of some.
-  CheckRecordCount(result, end_of_records, header.file_word);
+    return std::nullopt;
+  };
+  WalkInspectedRecords(file, reader, header.file_word, result, ReadRecordHeader, body_size, describe);
   return result;
 }
 

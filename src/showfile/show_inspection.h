@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
+#include "binary/byte_reader.h"
 #include "binary/file_system.h"
 #include "core/conversion.h"
+#include "showfile/show_records.h"
 
 namespace ustconv {
 
@@ -105,6 +107,43 @@ Damage RecordPastEndDamage(std::size_t offset, std::uint8_t type, std::size_t le
 // Once the walk has ended at `end_of_records`: the damage of a file whose
 // header counts more records than it holds (a console may count none).
 void CheckRecordCount(ShowFileInspection& inspection, std::size_t end_of_records, std::size_t announced);
+
+// The record walk of both families' inspections, from `reader`'s place to
+// the end of `file`: each record's header read with `read_header` (the
+// family's), the length of its body given by `body_size(header, rest)`
+// (nothing when it cannot be told), then `describe(record, header, body,
+// rest)` fills in the record and returns the damage that stops the walk,
+// if any. Ends with the check of the `announced` record count.
+template <typename ReadHeader, typename BodySize, typename Describe>
+void WalkInspectedRecords(std::span<const std::uint8_t> file, ByteReader& reader, std::size_t announced,
+                          ShowFileInspection& inspection, ReadHeader read_header, BodySize body_size,
+                          Describe describe) {
+  std::size_t end_of_records = reader.offset();
+  for (; !reader.AtEnd(); end_of_records = reader.offset()) {
+    const std::size_t offset = reader.offset();
+    const auto rest = file.subspan(offset);
+    if (rest.size() < kRecordHeaderSize) {
+      inspection.damage = TailDamage(offset, rest);
+      break;
+    }
+    const auto header = read_header(reader);
+    InspectedRecord record = RecordFromHeader(offset, header);
+    const std::optional<std::size_t> size = body_size(header, rest);
+    if (!size || *size > reader.remaining()) {
+      inspection.damage = RecordPastEndDamage(offset, header.type, reader.remaining());
+      break;
+    }
+    const auto body = reader.ReadBytes(*size);
+    if (std::optional<Damage> damage = describe(record, header, body, rest)) {
+      inspection.damage = std::move(damage);
+      break;
+    }
+    inspection.records.push_back(std::move(record));
+  }
+  // The file word of a cue or library file counts its records (a console
+  // may leave it 0): a file cut at a record's end is short of some.
+  CheckRecordCount(inspection, end_of_records, announced);
+}
 
 // Where the export stops reading a file, for the inspection to say as it
 // would: a record it cannot decode, or a table the file ends inside.
