@@ -18,6 +18,7 @@
 #include "binary/file_system.h"
 #include "binary/work_directory.h"
 #include "core/show_names.h"
+#include "quill/quill_family.h"
 #include "quill/quill_files.h"
 #include "quill/quill_import_model.h"
 #include "quill/quill_import_parser.h"
@@ -155,7 +156,7 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   }
 
   const std::string base_name = BaseNameOf(destination);
-  if (!IsShowBaseName(kQuillShowLetters, base_name)) {
+  if (!IsShowBaseName(quill::kShowLetters, base_name)) {
     messages.Show(MessageKind::kError, "\nERROR - Bad destination name !!!\n");
     return kStatusFailure;
   }

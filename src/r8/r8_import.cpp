@@ -17,6 +17,7 @@
 #include "binary/file_system.h"
 #include "binary/work_directory.h"
 #include "core/show_names.h"
+#include "r8/r8_family.h"
 #include "r8/r8_files.h"
 #include "r8/r8_import_model.h"
 #include "r8/r8_import_parser.h"
@@ -73,7 +74,7 @@ class R8Import {
     if (!temp) return Fail("\n MUST HAVE 'TEMP' DIRECTORY !!!\n", kStatusBadFile);
 
     const std::string base_name = BaseNameOf(destination_);
-    if (!IsShowBaseName(kR8ShowLetters, base_name)) return Fail("\nERROR - Bad destination name !!!\n", kStatusFailure);
+    if (!IsShowBaseName(r8::kShowLetters, base_name)) return Fail("\nERROR - Bad destination name !!!\n", kStatusFailure);
 
     // Before anything is written: no show file may take the place of the text.
     show_paths_ = {CompanionOf(files_, destination_, r8::kCueExtension),
