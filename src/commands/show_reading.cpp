@@ -51,11 +51,6 @@ class CollectedMessages final : public MessageSink {
   std::string all;
 };
 
-class NoProgress final : public ProgressSink {
- public:
-  void Step() override {}
-};
-
 // Told of a text as an export writes it.
 class TextWatcher {
  public:

@@ -77,10 +77,10 @@ class QuillFamily final : public ShowFamily {
   const FamilyCommand& ExportCommand() const override { return kExportCommand; }
   const FamilyCommand& ImportCommand() const override { return kImportCommand; }
   ConversionStatus Export(const ConversionRun& run, FileSystem& files) const override {
-    return ExportQuillShow(run.source, run.destination, run.messages, run.progress, files);
+    return quill::Export(run.source, run.destination, run.messages, run.progress, files);
   }
   ConversionStatus Import(const ConversionRun& run, FileSystem& files) const override {
-    return QuillImport(run.source, run.destination, run.messages, run.account, files);
+    return quill::Import(run.source, run.destination, run.messages, run.account, files);
   }
   show::Show ReadShowText(std::string_view text) const override { return quill::ReadShowText(text); }
   show::dialect::WrittenText WriteShowText(const show::Show& show) const override {

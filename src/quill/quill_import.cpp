@@ -222,19 +222,21 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
 
 }  // namespace
 
-ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages) {
+namespace quill {
+
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages) {
   ImportAccount account;
-  return QuillImport(source, destination, messages, account);
+  return Import(source, destination, messages, account);
 }
 
-ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages,
-                             ImportAccount& account) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account) {
   DiskFiles files;
-  return QuillImport(source, destination, messages, account, files);
+  return Import(source, destination, messages, account, files);
 }
 
-ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages,
-                             ImportAccount& account, FileSystem& files) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account, FileSystem& files) {
   // Memory runs out only here: the model's tables and the record buffers.
   // The files opened so far are closed and the staged ones removed on the
   // way out.
@@ -249,5 +251,7 @@ ConversionStatus QuillImport(const std::string& source, const std::string& desti
   account = model ? std::move(model->account) : ImportAccount{};
   return status;
 }
+
+}  // namespace quill
 
 }  // namespace ustconv

@@ -75,10 +75,10 @@ class R8Family final : public ShowFamily {
   const FamilyCommand& ExportCommand() const override { return kExportCommand; }
   const FamilyCommand& ImportCommand() const override { return kImportCommand; }
   ConversionStatus Export(const ConversionRun& run, FileSystem& files) const override {
-    return ExportR8Show(run.source, run.destination, run.messages, files);
+    return r8::Export(run.source, run.destination, run.messages, run.progress, files);
   }
   ConversionStatus Import(const ConversionRun& run, FileSystem& files) const override {
-    return ImportR8Show(run.source, run.destination, run.messages, run.account, files);
+    return r8::Import(run.source, run.destination, run.messages, run.account, files);
   }
   show::Show ReadShowText(std::string_view text) const override { return r8::ReadShowText(text); }
   show::dialect::WrittenText WriteShowText(const show::Show& show) const override { return r8::WriteShowText(show); }

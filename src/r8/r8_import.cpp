@@ -225,19 +225,21 @@ class R8Import {
 
 }  // namespace
 
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages) {
+namespace r8 {
+
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages) {
   ImportAccount account;
-  return ImportR8Show(source, destination, messages, account);
+  return Import(source, destination, messages, account);
 }
 
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
-                              ImportAccount& account) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account) {
   DiskFiles files;
-  return ImportR8Show(source, destination, messages, account, files);
+  return Import(source, destination, messages, account, files);
 }
 
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
-                              ImportAccount& account, FileSystem& files) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account, FileSystem& files) {
   std::unique_ptr<R8Import> conversion;
   ConversionStatus status;
   try {
@@ -250,5 +252,7 @@ ConversionStatus ImportR8Show(const std::string& source, const std::string& dest
   account = conversion ? std::move(conversion->account()) : ImportAccount{};
   return status;
 }
+
+}  // namespace r8
 
 }  // namespace ustconv
