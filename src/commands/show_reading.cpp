@@ -403,7 +403,8 @@ ShowReading ReadShowFile(FileSystem& files, const std::string& path) {
   ShowReading reading;
   const std::optional<ShowForm> form = ReadFormOf(path);
   if (!form) {
-    reading.error = path + ": not a show file or show text by its name (cXXXY.cue, vXXXY.cue, .ust, .asc, .txt)";
+    reading.error =
+        path + ": not a show file or show text by its name (" + ShowNamePatterns(".cue") + ", .ust, .asc, .txt)";
     return reading;
   }
   if (form->is_text()) {
