@@ -121,7 +121,7 @@ std::optional<ShowFileInspection> InspectShowBytes(const std::string& path, std:
                                                    bool levels, std::string& error) {
   const ShowFamily* family = FamilyOfShowFile(path);
   if (family == nullptr) {
-    const std::uint16_t first_word = LoadU16LittleEndian(bytes, 0);
+    const std::uint16_t first_word = ByteReader(bytes).U16LittleEndianAt(0);
     for (const ShowFamily* candidate : Families()) {
       if (first_word == candidate->FileHeaderSize()) family = candidate;
     }

@@ -8,6 +8,7 @@
 
 #include "binary/fields.h"
 #include "binary/zero_bytes.h"
+#include "r8/r8_failures.h"
 #include "showtext/formatting.h"
 
 namespace ustconv::r8 {
@@ -302,8 +303,7 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
   used_parts_.fill(false);
   const PartLookup part = FindPartRecord(head);
   if (part.found && !part.length_matches) {
-    messages_.Show(MessageKind::kError, "wrong part_data_len");
-    return kStatusBadFile;
+    return Report(messages_, Direction::kExport, Failure::kPartDoesNotMatch);
   }
   // Parts that hold any item at all, so that the lists skip the others.
   std::array<bool, kPartTimeCount> present{};

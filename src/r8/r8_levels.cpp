@@ -261,7 +261,7 @@ R8Layout ComputeR8Layout(const R8Counts& counts) {
 }
 
 std::uint16_t LoadLevelWord(std::span<const std::uint8_t> levels, std::size_t offset) {
-  return LoadU16LittleEndian(levels, offset);
+  return ByteReader(levels).U16LittleEndianAt(offset);
 }
 
 void StoreLevelWord(std::span<std::uint8_t> levels, std::size_t offset, std::uint16_t value) {
@@ -309,7 +309,7 @@ SectionDescriptor& FindSectionDescriptor(LevelRecord& record, int slot) {
 std::size_t FindSectionDescriptor(std::span<const std::uint8_t> record, int slot) {
   const auto index = static_cast<std::size_t>(slot);
   if (slot < kFixedDescriptorCount) return kDescriptorsOffset + 4 * index;
-  return kPackedDataOffset + LoadU16LittleEndian(record, kExtensionOffsetOffset) + 4 * (index - kFixedDescriptorCount);
+  return kPackedDataOffset + ByteReader(record).U16LittleEndianAt(kExtensionOffsetOffset) + 4 * (index - kFixedDescriptorCount);
 }
 
 void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, LevelRecord& record, R8RecordKind kind,
@@ -486,18 +486,11 @@ namespace {
 // record does not hold its descriptor.
 std::array<std::int16_t, kSectionCount> StoredCounts(std::span<const std::uint8_t> record) {
   std::array<std::int16_t, kSectionCount> counts{};
-  auto count_at = [&record](std::size_t offset) {
-    return static_cast<std::int16_t>(record[offset] | record[offset + 1] << 8);
-  };
-  const std::size_t extension = kPackedDataOffset + LoadU16LittleEndian(record, kExtensionOffsetOffset);
-  const bool fixed_whole = record.size() >= kDescriptorsOffset + 4 * kFixedDescriptorCount;
-  const bool extension_whole =
-      extension <= record.size() && record.size() - extension >= 4 * std::size_t{kExtensionDescriptorCount};
   for (int slot = 0; slot < kSectionCount; ++slot) {
-    const std::size_t offset = FindSectionDescriptor(record, slot);
-    const bool whole = slot < kFixedDescriptorCount ? fixed_whole : extension_whole;
+    // A descriptor the record does not hold counts 0; the next ones are read all the same.
+    ByteReader descriptor(record);
     counts[static_cast<std::size_t>(slot)] =
-        whole ? count_at(offset) : static_cast<std::int16_t>(LoadU16LittleEndian(record, offset));
+        static_cast<std::int16_t>(descriptor.U16LittleEndianAt(FindSectionDescriptor(record, slot)));
   }
   return counts;
 }

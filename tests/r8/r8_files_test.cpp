@@ -10,7 +10,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint16_t U16At(const Bytes& bytes, std::size_t offset) { return LoadU16LittleEndian(bytes, offset); }
+std::uint16_t U16At(const Bytes& bytes, std::size_t offset) { return ByteReader(bytes).U16LittleEndianAt(offset); }
 
 R8FileHeader DistinctHeader() {
   R8FileHeader header;
@@ -162,7 +162,7 @@ TEST(RecordTest, PartRecordLayout) {
   EXPECT_EQ(bytes[3], 2);
   EXPECT_EQ(U16At(bytes, 4), 140);
   EXPECT_EQ(U16At(bytes, 16), 5);
-  EXPECT_EQ(LoadU32LittleEndian(bytes, 18), 3u);
+  EXPECT_EQ(ByteReader(bytes).U32LittleEndianAt(18), 3u);
   EXPECT_EQ(bytes[22], 0x24);
   EXPECT_EQ(U16At(bytes, 16 + 7), 0x0040);  // part 0 first time
   EXPECT_EQ(U16At(bytes, 16 + 7 + 8), 0x0125);
