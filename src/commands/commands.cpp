@@ -140,7 +140,7 @@ std::optional<ConversionStatus> RunCommand(const CommandInfo& command, UserInter
                           std::string(command.destination_pattern), *source, ProposeDestination(command, *source)};
   if (!ui.RunConversionDialog(dialog)) return std::nullopt;
 
-  // Only the Quill export is handed the bar; the others leave it at its start.
+  // Every run is handed the bar; one that shows no progress leaves it at its start.
   ProgressSink& progress = ui.OpenProgressWindow();
   ImportAccount account;
   ConversionStatus status =
