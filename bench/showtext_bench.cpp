@@ -1,15 +1,20 @@
 // The in-process pieces that every line and value of a show passes through:
 // the scanner over a show text, number parsing, value formatting, the show
-// text writer, and the packing and unpacking of R8 levels.
+// text writer, the packing and unpacking of R8 levels, and both imports
+// reading texts of nothing but one filler byte.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "binary/byte_writer.h"
+#include "binary/memory_files.h"
+#include "quill/quill_import.h"
 #include "quill/quill_show_text.h"
+#include "r8/r8_import.h"
 #include "r8/r8_levels.h"
 #include "r8/r8_show_text.h"
 #include "showtext/formatting.h"
@@ -174,5 +179,32 @@ void BM_PackAndUnpackR8Levels(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()));
 }
 BENCHMARK(BM_PackAndUnpackR8Levels);
+
+class SilentMessages final : public ustconv::MessageSink {
+ public:
+  void Show(ustconv::MessageKind, std::string_view) override {}
+};
+
+// 8 MB of one byte as a show text, imported in memory by either family:
+// blanks make one long line, NUL bytes and line breaks one empty line each
+// (a NUL ends a line as a line break does). Each costs about the same.
+template <bool kQuill>
+void BM_ImportFillerText(benchmark::State& state) {
+  const std::string text(8 << 20, static_cast<char>(state.range(0)));
+  setenv("TEMP", "/temp", 1);  // the work directory, in memory too
+  for (auto _ : state) {
+    ustconv::MemoryFiles files;
+    files.Put("/shows/filler.ust", text);
+    SilentMessages messages;
+    ustconv::ImportAccount account;
+    const auto status = kQuill ? ustconv::quill::Import("/shows/filler.ust", "/shows/c0011.cue", messages, account, files)
+                               : ustconv::r8::Import("/shows/filler.ust", "/shows/v0011.cue", messages, account, files);
+    benchmark::DoNotOptimize(status);
+    benchmark::DoNotOptimize(account.lines());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ImportFillerText<true>)->Name("BM_QuillImportFillerText")->Arg(' ')->Arg('\0')->Arg('\n');
+BENCHMARK(BM_ImportFillerText<false>)->Name("BM_R8ImportFillerText")->Arg(' ')->Arg('\0')->Arg('\n');
 
 }  // namespace

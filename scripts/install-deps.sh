@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libcli11-dev qt6-base-dev libbenchmark-dev
-          clang libclang-rt-14-dev xvfb xauth x11-utils)
+          clang libclang-rt-14-dev xvfb xauth x11-utils dpkg-dev)
 if [ "${1:-}" = "--runtime-only" ]; then
   packages=(cmake ninja-build g++ libcli11-dev qt6-base-dev)
 fi

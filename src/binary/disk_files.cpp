@@ -80,6 +80,7 @@ class DescriptorOutput : public StagedOutput {
   // A file of this file system is copied by the system itself, from file to
   // file, without passing through this process.
   void CopyFrom(InputFile& input) override {
+#ifdef __linux__  // other systems copy through the buffer below
     auto* disk = dynamic_cast<DiskInput*>(&input);
     if (disk != nullptr && descriptor_ >= 0 && !failed_) {
       Flush();
@@ -95,6 +96,7 @@ class DescriptorOutput : public StagedOutput {
         }
       }
     }
+#endif
     OutputFile::CopyFrom(input);
   }
   bool Finish() override {
@@ -151,8 +153,10 @@ class DescriptorOutput : public StagedOutput {
     written_ += size;
     if (!writeback_ || written_ - written_back_ < kWritebackChunk) return;
     // Only a start: the sync before the rename waits for it and reports errors.
+#ifdef __linux__
     sync_file_range(descriptor_, static_cast<off_t>(written_back_), static_cast<off_t>(written_ - written_back_),
                     SYNC_FILE_RANGE_WRITE);
+#endif
     written_back_ = written_;
   }
 

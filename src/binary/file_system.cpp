@@ -11,6 +11,13 @@ namespace {
 
 constexpr std::size_t kReadChunk = 1 << 16;
 
+// What the system takes for the end of a folder's name.
+#ifdef _WIN32
+constexpr const char* kDirectorySeparators = "/\\";
+#else
+constexpr const char* kDirectorySeparators = "/";
+#endif
+
 char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool EqualIgnoringCase(std::string_view first, std::string_view second) {
@@ -106,7 +113,7 @@ std::optional<std::string> ReadFileAt(FileSystem& files, const std::string& dest
 
 std::optional<std::string> FindFileAnyCase(FileSystem& files, const std::string& path) {
   if (files.Exists(path)) return path;
-  const std::size_t separator = path.rfind('/');
+  const std::size_t separator = path.find_last_of(kDirectorySeparators);
   const std::string directory = separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
   const std::string_view name = std::string_view(path).substr(directory.size());
   std::vector<std::string> names = files.NamesIn(directory);

@@ -4,6 +4,8 @@
 #include <map>
 #include <system_error>
 
+#include "binary/native_path.h"
+
 namespace ustconv {
 
 namespace {
@@ -40,7 +42,8 @@ void RemoveLeftovers() {
   namespace fs = std::filesystem;
   LeftoverList& list = List();
   std::lock_guard lock(list.mutex);
-  for (const auto& [path, kind] : list.paths) {
+  for (const auto& [name, kind] : list.paths) {
+    const fs::path path = PathFromUtf8(name);
     std::error_code error;
     switch (kind) {
       case Leftover::kFile:

@@ -96,7 +96,7 @@ bool IsPlainlyNormal(std::string_view path) {
 
 std::string_view MemoryFiles::Key(const std::string& path, std::string& storage) {
   if (IsPlainlyNormal(path)) return path;
-  storage = std::filesystem::path(path).lexically_normal().string();
+  storage = std::filesystem::path(path).lexically_normal().generic_string();
   return storage;
 }
 

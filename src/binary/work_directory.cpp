@@ -1,13 +1,13 @@
 #include "binary/work_directory.h"
 
-#include <cstdlib>
+#include "binary/environment_values.h"
 
 namespace ustconv {
 
 std::optional<std::string> TempDirectoryFromEnvironment() {
-  const char* value = std::getenv("TEMP");
-  if (value == nullptr || *value == '\0') return std::nullopt;
-  std::string directory(value);
+  std::optional<std::string> value = EnvironmentValue("TEMP");
+  if (!value || value->empty()) return std::nullopt;
+  std::string directory = std::move(*value);
   if (directory.back() != '/' && directory.back() != '\\') directory += '/';
   return directory;
 }

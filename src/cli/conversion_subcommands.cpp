@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "binary/disk_files.h"
+#include "binary/native_path.h"
 #include "cli/batch_report.h"
 #include "cli/exit_status.h"
 #include "cli/standard_streams.h"
@@ -68,11 +69,18 @@ int RunSingleConversion(const CommandInfo& command, const ConversionOptions& opt
 
 int RunBatchConversion(const CommandInfo& chosen, const ConversionOptions& options) {
   const CommandInfo command = CommandFor(chosen, options);
-  // A folder that cannot even be looked at is no directory either.
+  // A folder that cannot even be looked at is no directory either; the
+  // system's reason is told when it is not just that.
+  const std::filesystem::path output_directory = PathFromUtf8(options.output_directory);
+  std::error_code made;
+  std::filesystem::create_directories(output_directory, made);
   std::error_code error;
-  std::filesystem::create_directories(options.output_directory, error);
-  if (!std::filesystem::is_directory(options.output_directory, error)) {
-    std::fprintf(stderr, "ustconv: %s is not a directory\n", options.output_directory.c_str());
+  if (!std::filesystem::is_directory(output_directory, error)) {
+    const std::errc why = static_cast<std::errc>((made ? made : error).value());
+    const char* reason = why == std::errc::filename_too_long   ? ": name too long"
+                         : why == std::errc::permission_denied ? ": permission denied"
+                                                               : "";
+    std::fprintf(stderr, "ustconv: %s is not a directory%s\n", options.output_directory.c_str(), reason);
     return kExitFailure;
   }
   std::vector<BatchItem> items =

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "cli/check_subcommand.h"
+#include "cli/console.h"
 #include "cli/conversion_subcommands.h"
 #include "cli/convert_subcommand.h"
 #include "cli/inspect_subcommand.h"
@@ -31,6 +32,8 @@ int Run(int argc, char** argv) {
   app.set_version_flag("--version", std::string("ustconv ") + USTCONV_VERSION);
   app.require_subcommand(1);
   app.fallthrough(false);
+  // Names such as /shows/c0011.cue are paths on Windows too, never options.
+  app.allow_windows_style_options(false);
   app.footer(
       "Examples:\n"
       "  ustconv quill-to-text c0011.cue              Quill show to c0011.ust\n"
@@ -78,13 +81,14 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int system_argc, char** system_argv) {
+  ustconv::Console console(system_argc, system_argv);
   ustconv::HandleInterruptions();
   // No command ends by an exception: memory that runs out outside a
   // converter (which reports it itself) and any other failure end with a
   // message and exit 1; what was staged is removed as it unwinds.
   try {
-    return Run(argc, argv);
+    return Run(console.argc(), console.argv());
   } catch (const std::bad_alloc&) {
     std::fwrite(ustconv::kOutOfMemoryMessage.data(), 1, ustconv::kOutOfMemoryMessage.size(), stderr);
   } catch (const std::exception& e) {

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <set>
 #include <thread>
 
+#include "binary/native_path.h"
 #include "binary/file_system.h"
 #include "binary/interruption.h"
 #include "core/show_names.h"
@@ -32,6 +34,12 @@ std::string Lowered(std::string_view text) {
 std::string JoinPath(const std::string& directory, std::string_view file_name) {
   if (directory.empty()) return std::string(file_name);
   if (directory.back() == '/') return directory + std::string(file_name);
+#ifdef _WIN32
+  // The separator the folder's name already uses: out\shows gives out\shows\c0010.cue.
+  if (directory.back() == '\\') return directory + std::string(file_name);
+  const std::size_t last = directory.find_last_of("/\\");
+  if (last != std::string::npos && directory[last] == '\\') return directory + "\\" + std::string(file_name);
+#endif
   return directory + "/" + std::string(file_name);
 }
 
@@ -39,6 +47,30 @@ std::string JoinPath(const std::string& directory, std::string_view file_name) {
 std::optional<int> ShowDigitsOf(std::string_view letters, std::string_view file_name) {
   if (!IsShowFileName(letters, file_name)) return std::nullopt;
   return std::stoi(std::string(file_name.substr(1, 4)));
+}
+
+// One item's conversion. An exception must not leave a worker thread (that
+// would end the program): memory that runs out is that item's failure with
+// the converters' message, any other exception a failure with its text, and
+// the batch goes on.
+ConversionStatus ConvertItem(const std::function<ConversionStatus(std::size_t, MessageSink&)>& convert,
+                             std::size_t index, MessageSink& messages) {
+  ConversionStatus status = kStatusFailure;
+  std::string failure;
+  try {
+    return convert(index, messages);
+  } catch (const std::bad_alloc&) {
+    status = kStatusOutOfMemory;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  try {
+    messages.Show(MessageKind::kError,
+                  status == kStatusOutOfMemory ? std::string(kOutOfMemoryMessage) : "\nERROR - " + failure + " !!!\n");
+  } catch (const std::exception&) {
+    // The status alone says it.
+  }
+  return status;
 }
 
 }  // namespace
@@ -148,8 +180,9 @@ void ReleaseReservedNames(FileSystem& files, std::span<const std::string> reserv
 std::vector<std::string> FileNamesIn(const std::string& directory) {
   std::vector<std::string> names;
   std::error_code error;
-  for (std::filesystem::directory_iterator it(directory, error), end; !error && it != end; it.increment(error)) {
-    names.push_back(it->path().filename().string());
+  for (std::filesystem::directory_iterator it(PathFromUtf8(directory), error), end; !error && it != end;
+       it.increment(error)) {
+    names.push_back(Utf8FromPath(it->path().filename()));
   }
   std::sort(names.begin(), names.end());
   return names;
@@ -168,7 +201,7 @@ std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
   // Converts one item and keeps its result; returns holding the lock.
   auto run_item = [&](std::size_t index) {
     MessageRecorder messages;
-    ConversionStatus status = convert(index, messages);
+    ConversionStatus status = ConvertItem(convert, index, messages);
     std::unique_lock lock(mutex);
     results[index] = BatchResult{status, messages.messages()};
     done[index] = true;
@@ -183,7 +216,8 @@ std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
   };
 
   const unsigned threads = static_cast<unsigned>(std::clamp<std::size_t>(jobs, 1, std::max<std::size_t>(count, 1)));
-  std::vector<std::thread> workers;
+  // Joined however the reporting ends, even by an exception of an observer.
+  std::vector<std::jthread> workers;
   for (unsigned t = 1; t < threads; ++t) workers.emplace_back(work);
 
   // With one thread the calling thread does the work itself; with more it
@@ -223,7 +257,7 @@ std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
       report_ready(lock);
     }
   }
-  for (std::thread& worker : workers) worker.join();
+  for (std::jthread& worker : workers) worker.join();
   return results;
 }
 

@@ -79,7 +79,8 @@ struct BatchObserver {
 
 // Runs convert(index, messages) for every index below `count` on up to `jobs`
 // threads (at least one) and returns the results in index order. Each call
-// must touch nothing that another call touches.
+// must touch nothing that another call touches. A call that throws fails its
+// item (kStatusOutOfMemory with its message for std::bad_alloc).
 std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
                                   const std::function<ConversionStatus(std::size_t, MessageSink&)>& convert,
                                   const BatchObserver& observer);

@@ -1,12 +1,11 @@
 #include "commands/check.h"
 
-#include "showfile/show_family.h"
-
-#include <cstdlib>
 #include <optional>
 
 #include "binary/disk_files.h"
+#include "binary/environment_values.h"
 #include "binary/work_directory.h"
+#include "showfile/show_family.h"
 
 namespace ustconv {
 
@@ -22,19 +21,12 @@ class CollectedMessages final : public MessageSink {
 // files it leaves after a failure go with the folder.
 class TempPointingTo {
  public:
-  explicit TempPointingTo(const std::string& directory) {
-    if (const char* temp = std::getenv("TEMP")) saved_ = temp;
-    setenv("TEMP", directory.c_str(), 1);
+  explicit TempPointingTo(const std::string& directory) : saved_(EnvironmentValue("TEMP")) {
+    SetEnvironmentValue("TEMP", directory);
   }
   TempPointingTo(const TempPointingTo&) = delete;
   TempPointingTo& operator=(const TempPointingTo&) = delete;
-  ~TempPointingTo() {
-    if (saved_) {
-      setenv("TEMP", saved_->c_str(), 1);
-    } else {
-      unsetenv("TEMP");
-    }
-  }
+  ~TempPointingTo() { SetEnvironmentValue("TEMP", saved_); }
 
  private:
   std::optional<std::string> saved_;

@@ -1,14 +1,14 @@
 #include "commands/environment.h"
 
-#include <cstdlib>
+#include "binary/environment_values.h"
 
 namespace ustconv {
 
 void EnsureTempDirectory() {
   // An empty TEMP names no directory: it counts as unset.
-  if (const char* temp = std::getenv("TEMP"); temp != nullptr && *temp != '\0') return;
-  const char* tmpdir = std::getenv("TMPDIR");
-  setenv("TEMP", tmpdir != nullptr && *tmpdir != '\0' ? tmpdir : "/tmp", 1);
+  if (const auto temp = EnvironmentValue("TEMP"); temp && !temp->empty()) return;
+  const auto tmpdir = EnvironmentValue("TMPDIR");
+  SetEnvironmentValue("TEMP", tmpdir && !tmpdir->empty() ? *tmpdir : SystemTempDirectory());
 }
 
 }  // namespace ustconv

@@ -4,7 +4,8 @@
 namespace ustconv {
 
 // The importers stage their work files under TEMP: when it is unset or
-// empty, take TMPDIR, else /tmp.
+// empty, take TMPDIR, else the system's temporary folder (/tmp; on Windows
+// the one GetTempPathW names).
 void EnsureTempDirectory();
 
 }  // namespace ustconv

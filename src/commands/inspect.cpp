@@ -109,7 +109,10 @@ std::optional<ShowFileInspection> InspectShowFile(FileSystem& files, const std::
   InputFailure failure;
   std::optional<FileBytes> bytes = ReadWholeFile(files, path, kMaxShowFileSize, failure);
   if (!bytes) {
-    error = failure == InputFailure::kCannotOpen ? "can't open " + path : DescribeInputFailure(failure, path);
+    // With the system's reason: no such file, permission denied, name too long.
+    const bool cannot_open = failure == InputFailure::kCannotOpen || failure == InputFailure::kNoPermission ||
+                             failure == InputFailure::kNameTooLong;
+    error = (cannot_open ? "can't open " : "") + DescribeInputFailure(failure, path);
     return std::nullopt;
   }
   std::optional<ShowFileInspection> inspection = InspectShowBytes(path, *bytes, levels, error);

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "binary/file_system.h"
+#include "showtext/import_account.h"
 #include "showtext/text_file.h"
 
 namespace ustconv {
@@ -107,7 +108,9 @@ std::optional<unsigned long> ChannelNumber(std::string_view word) {
   return std::stoul(std::string(word));
 }
 
+// A word as a finding names it: its first characters, whatever its length.
 std::string Quoted(std::string_view word) {
+  word = word.substr(0, ImportAccount::kQuotedTokenLength);
   std::string quoted;
   quoted.reserve(word.size() + 2);
   quoted.push_back('\'');
@@ -231,7 +234,7 @@ void Linter::Line(std::size_t number, std::string_view line) {
     case KeywordRole::kMakerSecondary: {
       const bool block = keyword.role == KeywordRole::kMaker;
       if (block) block_ = Block::kMaker;
-      std::string name(keyword.name);
+      std::string name(keyword.name.substr(0, ImportAccount::kQuotedTokenLength));
       for (char& c : name) c = Upper(c);
       MakerKeyword& maker = maker_keywords_[name];
       if (maker.count++ == 0) {

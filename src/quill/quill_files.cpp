@@ -116,7 +116,6 @@ void Fields(Io& io, BlockDescriptor& descriptor) {
 
 BlockDescriptor ReadBlockDescriptor(ByteReader& reader) { return ReadFields<BlockDescriptor>(reader, kDescriptorSize); }
 
-void WriteBlockDescriptor(ByteWriter& writer, const BlockDescriptor& descriptor) { WriteFields(writer, descriptor); }
 
 ExtensionTable::ExtensionTable(std::uint8_t entries)
     : size_(std::clamp<std::uint8_t>(entries, kMeridianExtensionEntries, kQuillExtensionEntries)) {

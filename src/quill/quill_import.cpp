@@ -178,7 +178,8 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
 
   quill::QuillRecordWriter writer(work);
   ConversionStatus status =
-      scanner->Feed(text, model->stop, [&] { return quill::ParseLine(*scanner, *model, writer); });
+      scanner->Feed(text, model->stop, [&] { return quill::ParseLine(*scanner, *model, writer); },
+                    [&](std::size_t count) { model->account.EmptyLines(count); });
   if (status != kStatusSuccess) return status;
   if (!model->stop) model->account.NoteCtrlZ(text, scanner->line_number());
   quill::FinishShowText(*model, writer);

@@ -162,11 +162,11 @@ R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHeader& cue) {
   std::copy(block_bytes.begin(), block_bytes.end(), block.begin());
   ByteReader fields(block);
   const PartBody part = ReadPartBody(fields);
-  if (part.part_data_len != shape_.part_data_len) return {true, false};
-  const auto table = record.Read(part.part_data_len);
+  if (part.data_size != shape_.part_data_len) return {true, false};
+  const auto table = record.Read(part.data_size);
   std::copy(table.begin(), table.end(), part_table_.begin());
   part_table_loaded_ = true;
-  part_times_ = part.times;
+  part_timing_ = part.timing;
   return {true, true, table.size()};
 }
 
@@ -323,9 +323,9 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
       out = PutLiteral(out, "\r\n  PART ");
       out = PutDecimal(out, static_cast<unsigned>(p));
       out = PutLiteral(out, "\r\n  $$PTIME    ");
-      out = PutTime(out, part_times_[p][0]);
+      out = PutTime(out, part_timing_[p].time);
       out = PutLiteral(out, "   ");
-      out = PutTime(out, part_times_[p][1]);
+      out = PutTime(out, part_timing_[p].delay);
       out_.RawAdvance(out);
     }
     if (!present[p]) continue;

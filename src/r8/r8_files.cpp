@@ -113,12 +113,12 @@ std::string LibraryEntryText(std::span<const std::uint8_t> record, std::size_t l
 
 template <typename Io>
 void Fields(Io& io, PartBody& part) {
-  io(part.part_data_len);
+  io(part.data_size);
   io(part.part_mask);
   io(part.entry_count);
-  for (auto& pair : part.times) {
-    io(pair[0]);
-    io(pair[1]);
+  for (PartTiming& timing : part.timing) {
+    io(timing.time);
+    io(timing.delay);
   }
   io.Zeros(kBodySize - kPartHeadFieldsSize);
 }

@@ -97,9 +97,10 @@ class R8Import {
     }
 
     ConversionStatus status =
-        scanner_.Feed(reader, model_.stop, [&] { return r8::ParseR8Line(scanner_, model_, work_files); });
+        scanner_.Feed(reader, model_.stop, [&] { return r8::ParseLine(scanner_, model_, work_files); },
+                      [&](std::size_t count) { model_.account.EmptyLines(count); });
     if (status == kStatusSuccess && !model_.stop) model_.account.NoteCtrlZ(reader, scanner_.line_number());
-    if (status == kStatusSuccess) status = r8::FinishR8ShowText(model_, work_files);
+    if (status == kStatusSuccess) status = r8::FinishShowText(model_, work_files);
     const std::optional<std::string> unwritten = work_files.Close();
     if (status != kStatusSuccess) {
       if (model_.count_problem != r8::R8CountProblem::kNone) {

@@ -23,6 +23,11 @@ std::string UpperCase(std::string_view text) {
   return upper;
 }
 
+// What the account keeps of a word it names: its first characters only, so
+// that a word of any length costs a few bytes and quotes as one short item.
+// Words that begin alike up to there are counted as one.
+std::string_view QuotedPart(std::string_view word) { return word.substr(0, ImportAccount::kQuotedTokenLength); }
+
 // True when `text` upper-cased is `upper`.
 bool EqualsUpperCase(std::string_view text, std::string_view upper) {
   if (text.size() != upper.size()) return false;
@@ -113,8 +118,8 @@ void ImportAccount::Line(std::size_t line_number, ShowTextKeyword keyword, std::
   // runs too (a block of lines of another console): the last one is kept.
   const bool known = keyword != ShowTextKeyword::kNone && first_word.size() <= kMaxTokenLength;
   KeywordEntry*& entry = known ? known_keywords_[static_cast<std::size_t>(keyword)] : last_other_word_;
-  if (entry == nullptr || !(known || EqualsUpperCase(first_word, entry->first))) {
-    std::string upper = UpperCase(first_word);
+  if (entry == nullptr || !(known || EqualsUpperCase(QuotedPart(first_word), entry->first))) {
+    std::string upper = UpperCase(QuotedPart(first_word));
     auto found = keywords_.find(upper);
     if (found == keywords_.end()) found = keywords_.emplace(std::move(upper), KeywordLines{}).first;
     entry = &*found;
@@ -130,7 +135,7 @@ void ImportAccount::Line(std::size_t line_number, ShowTextKeyword keyword, std::
 }
 
 void ImportAccount::BlockSkipped(std::size_t line_number, std::string_view first_word) {
-  in_skipped_block_ = UpperCase(first_word);
+  in_skipped_block_ = UpperCase(QuotedPart(first_word));
   auto found = skipped_blocks_.find(in_skipped_block_);
   if (found == skipped_blocks_.end()) found = skipped_blocks_.emplace(in_skipped_block_, SkippedBlocks{}).first;
   if (found->second.count++ == 0) found->second.first_line = line_number;
@@ -147,7 +152,7 @@ void ImportAccount::BeyondLimits(std::size_t line_number, std::string_view what)
 void ImportAccount::CueNumberNotStorable(std::size_t line_number, std::string_view number) {
   if (unstorable_cues_.count++ == 0) {
     unstorable_cues_.first_line = line_number;
-    first_unstorable_cue_ = std::string(number);
+    first_unstorable_cue_ = std::string(QuotedPart(number));
   }
 }
 
@@ -156,7 +161,7 @@ void ImportAccount::AddValue(std::size_t line_number, std::string_view field, st
   last_value_listed_ = values_.size() < kListedValues;
   if (last_value_listed_) {
     values_.push_back(
-        ValueEntry{line_number, std::string(field), std::string(token.substr(0, kQuotedTokenLength)), reading,
+        ValueEntry{line_number, std::string(field), std::string(QuotedPart(token)), reading,
                    kept_at_limit});
   }
 }

@@ -73,6 +73,11 @@ class ImportAccount {
   // table.
   void Line(std::size_t line_number, ShowTextKeyword keyword, std::string_view first_word, std::string_view line,
             bool read);
+  // `count` lines that hold nothing, not even blanks, as Line counts them.
+  void EmptyLines(std::size_t count) {
+    lines_ += count;
+    empty_lines_ += count;
+  }
   // A line whose keyword opens a block the dialect does not read; the lines
   // up to the next block it reads are skipped with it.
   void BlockSkipped(std::size_t line_number, std::string_view first_word);

@@ -339,6 +339,19 @@ bool TextScanner::ReadMore(ShowTextReader& source) {
   return true;
 }
 
+std::size_t TextScanner::SkipEmptyLines() {
+  const char* const begin = buffer_.get() + position_;
+  const char* const end = buffer_.get() + whole_lines_end_;
+  const char* c = begin;
+  while (c < end && IsLineEnd(*c)) ++c;
+  const auto count = static_cast<std::size_t>(c - begin);
+  if (count == 0) return 0;
+  line_ = std::string_view(c - 1, 0);  // the last of them, followed by its line end
+  line_number_ += count;
+  position_ += count;
+  return count;
+}
+
 void TextScanner::TakeLine(const char* end) {
   const char* const begin = buffer_.get() + std::min(position_, size_);
   line_ = std::string_view(begin, static_cast<std::size_t>(end - begin));

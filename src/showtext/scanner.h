@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "core/conversion.h"
@@ -117,11 +118,21 @@ class TextScanner {
   // Feeds the whole source through the buffer, parsing line after line, until
   // the source ends or `stop` is set. `parse_line()` parses one line (it
   // reads it itself, with ReadAndSplitLine or ReadLine) and returns a status;
-  // the first non-zero one ends the feeding and is returned, else 0.
-  template <typename LineOperation>
-  ConversionStatus Feed(ShowTextReader& source, const bool& stop, LineOperation&& parse_line) {
+  // the first non-zero one ends the feeding and is returned, else 0. Given
+  // `empty_lines(count)`, a run of lines that hold nothing but their line end
+  // goes to it at once instead of line by line to `parse_line`: a text of NUL
+  // bytes or of line breaks costs no more than one of blanks.
+  template <typename LineOperation, typename EmptyLines = std::nullptr_t>
+  ConversionStatus Feed(ShowTextReader& source, const bool& stop, LineOperation&& parse_line,
+                        EmptyLines&& empty_lines = nullptr) {
     while (!stop && ReadMore(source)) {
       while (!stop && HoldsWholeLine()) {
+        if constexpr (!std::is_same_v<std::remove_cvref_t<EmptyLines>, std::nullptr_t>) {
+          if (const std::size_t count = SkipEmptyLines(); count != 0) {
+            empty_lines(count);
+            continue;
+          }
+        }
         if (ConversionStatus status = parse_line(); status != kStatusSuccess) return status;
       }
     }
@@ -211,6 +222,9 @@ class TextScanner {
   // Keeps the unread bytes and appends the next read of the source; false
   // when the source was already at its end.
   bool ReadMore(ShowTextReader& source);
+  // Moves past the empty lines that start at position_ and lie whole in the
+  // buffer, counting them; returns how many.
+  std::size_t SkipEmptyLines();
   // True when a line end lies in the unread part of the buffer.
   bool HoldsWholeLine() const { return position_ < whole_lines_end_; }
   // Splits the line that starts at `begin` into tokens; returns the line end

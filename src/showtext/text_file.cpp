@@ -122,6 +122,21 @@ char* ShowTextWriter::PutNumber(char* out, const PrintPiece& piece, const PrintA
   return std::copy(digits + 1, end, out);
 }
 
+namespace {
+
+// The last '\n' in [first, last), which holds one.
+char* LastLineBreak(char* first, char* last) {
+#ifdef __GLIBC__
+  return static_cast<char*>(memrchr(first, '\n', static_cast<std::size_t>(last - first)));
+#else
+  while (*--last != '\n') {
+  }
+  return last;
+#endif
+}
+
+}  // namespace
+
 void ShowTextWriter::AdvanceTranslating(char* first_break, char* end) {
   // Room left space for every character to double: the text after each
   // line break moves up by the breaks before it, from the last one down.
@@ -130,7 +145,7 @@ void ShowTextWriter::AdvanceTranslating(char* first_break, char* end) {
   char* from = end;
   char* to = new_end;
   while (breaks != 0) {
-    char* line_break = static_cast<char*>(memrchr(first_break, '\n', static_cast<std::size_t>(from - first_break)));
+    char* line_break = LastLineBreak(first_break, from);
     const auto run = static_cast<std::size_t>(from - (line_break + 1));
     to -= run;
     std::memmove(to, line_break + 1, run);

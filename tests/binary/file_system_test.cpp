@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <memory>
@@ -133,12 +135,20 @@ TEST_P(FileSystemContract, WorkFilesLiveInTheirOwnDirectoryUntilItIsRemoved) {
 }
 
 TEST_P(FileSystemContract, FindsAFileWhateverTheCaseOfItsName) {
-  EXPECT_EQ(FindFileAnyCase(*files_, Path("c0021.pat")), Path("C0021.PAT"));
+#ifdef _WIN32
+  // Windows disks ignore case: the name asked for is the file's.
+  const bool disk_ignores_case = !GetParam();
+#else
+  const bool disk_ignores_case = false;
+#endif
+  EXPECT_EQ(FindFileAnyCase(*files_, Path("c0021.pat")), Path(disk_ignores_case ? "c0021.pat" : "C0021.PAT"));
   EXPECT_EQ(FindFileAnyCase(*files_, Path("C0021.PAT")), Path("C0021.PAT"));
   EXPECT_EQ(FindFileAnyCase(*files_, Path("c0021.lib")), std::nullopt);
   // An exact match wins over one that differs in case.
-  Put("c0021.pat", "lower");
-  EXPECT_EQ(FindFileAnyCase(*files_, Path("c0021.pat")), Path("c0021.pat"));
+  if (!disk_ignores_case) {
+    Put("c0021.pat", "lower");
+    EXPECT_EQ(FindFileAnyCase(*files_, Path("c0021.pat")), Path("c0021.pat"));
+  }
   // Companions take the file's own extension only, never a folder's point.
   EXPECT_EQ(CompanionOf(*files_, Path("C0021.CUE"), ".lib"), Path("C0021.lib"));
   EXPECT_EQ(CompanionOf(*files_, Path("c0021.cue"), ".txt"), Path("c0021.txt"));
@@ -174,6 +184,9 @@ TEST_P(FileSystemContract, CopiesWhatIsLeftOfAnInputAfterWhatWasWritten) {
 INSTANTIATE_TEST_SUITE_P(DiskAndMemory, FileSystemContract, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Memory" : "Disk"; });
 
+// Devices, links and modes as POSIX systems have them (the Windows file
+// layer has tests of its own).
+#ifndef _WIN32
 TEST(DiskFiles, RefusesInputsThatAreNoRegularFiles) {
   testing::TempDir dir;
   DiskFiles files;
@@ -267,6 +280,7 @@ TEST(DiskFiles, CannotStageInAFolderItMayNotWrite) {
   chmod(dir.path().c_str(), 0700);
   EXPECT_EQ(testing::ReadFile(dir.File("a.ust")), "old");
 }
+#endif  // POSIX
 
 // A path is looked up as it is when it is already normal and through
 // std::filesystem otherwise: either way two spellings name one file exactly
@@ -280,8 +294,9 @@ TEST(MemoryFiles, KnowsAFileByEverySpellingOfItsPath) {
     MemoryFiles files;
     files.Put(put, std::string_view("x"));
     for (const std::string& other : spellings) {
-      const bool same = std::filesystem::path(put).lexically_normal().string() ==
-                        std::filesystem::path(other).lexically_normal().string();
+      // (On Windows "//show" is a share: another file than "/show".)
+      const bool same = std::filesystem::path(put).lexically_normal().generic_string() ==
+                        std::filesystem::path(other).lexically_normal().generic_string();
       EXPECT_EQ(files.SameFile(put, other), same) << put << " ~ " << other;
       EXPECT_EQ(files.Holds(other, Bytes("x")), same) << put << " ~ " << other;
     }

@@ -25,7 +25,7 @@ TEST(InterruptionTest, RemovesWhatIsListedAndNothingElse) {
   ASSERT_TRUE(staged && placed);
   placed->Write(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>("text"), 4));
   ASSERT_TRUE(placed->Commit());
-  const std::optional<std::string> work = files.CreateWorkDirectory(dir.path());
+  const std::optional<std::string> work = files.CreateWorkDirectory(dir.path().string());
   ASSERT_TRUE(work);
   std::ofstream(*work + "c0011.cue") << "work";
   for (const char* name : {"empty.cue", "filled.cue"}) {
@@ -36,6 +36,13 @@ TEST(InterruptionTest, RemovesWhatIsListedAndNothingElse) {
   std::ofstream(dir.File("filled.cue")) << "a show";
 
   RemoveLeftovers();
+  // Its file gone, the staged destination can no longer be placed.
+  EXPECT_FALSE(staged->Commit());
+#ifdef _WIN32
+  // A file removed while open stays listed, pending deletion, until its
+  // last handle closes.
+  staged.reset();
+#endif
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(dir.path())) left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());

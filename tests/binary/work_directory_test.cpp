@@ -45,9 +45,11 @@ TEST(WorkDirectory, IsPrivateUniqueAndGoesAtTheEndOfItsScope) {
     EXPECT_NE(first->path(), second->path());
     EXPECT_EQ(first->path().back(), '/');
 
+#ifndef _WIN32  // on Windows the folder takes TEMP's permissions, which are the user's
     struct stat info {};
     ASSERT_EQ(stat(first->path().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
+#endif
     path = first->path();
     testing::WriteFile(first->FileFor("c0011.cue"), "x");
   }

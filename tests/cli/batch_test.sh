@@ -69,8 +69,9 @@ sed 's/^[^ ]* -> [a-z]*/X/' parallel.out >parallel.lines
 cmp -s serial.lines parallel.lines || fail "result lines differ between -j 1 and -j 8"
 
 # On a terminal the batch draws a progress bar on standard error up to the
-# last source, and clears it; off a terminal (above) it draws none.
-if command -v script >/dev/null; then
+# last source, and clears it; off a terminal (above) it draws none. (Wine
+# passes a terminal's output through a console of its own, which redraws it.)
+if command -v script >/dev/null && [ -z "${USTCONV_UNDER_WINE:-}" ]; then
   script -qec "'$ustconv' text-to-r8 -o tty -j 4 many/v001*.ust 2>&1 >/dev/null" /dev/null >tty.out </dev/null ||
     fail "batch on a terminal: exit $?: $(tr '\r' '\n' <tty.out | tail -3)"
   grep -qF '10/10' tty.out || fail "no progress bar on a terminal: $(tr '\r' '\n' <tty.out | tail -3)"

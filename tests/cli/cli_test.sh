@@ -59,10 +59,13 @@ expect_in "completion message on stderr" "$work/stderr" "to Quill show 001.1)"
 [ -s "$work/stdout" ] && { echo "FAIL: the completion message reached stdout"; failures=$((failures + 1)); }
 
 # Without TEMP the front end takes TMPDIR: a missing one makes the import fail, an existing one serves.
-check "TEMP from a missing TMPDIR" 1 env -u TEMP TMPDIR="$work/missing" "$ustconv" text-to-quill "$work/show.ust" "$work/c0012.cue"
-mkdir "$work/tmpdir"
-check "TEMP from TMPDIR" 0 env -u TEMP TMPDIR="$work/tmpdir" "$ustconv" text-to-quill "$work/show.ust" "$work/c0012.cue"
-[ -z "$(ls -A "$work/tmpdir")" ] || { echo "FAIL: work files left in TMPDIR"; failures=$((failures + 1)); }
+# (Under Wine, as on Windows, the system always sets TEMP.)
+if [ -z "${USTCONV_UNDER_WINE:-}" ]; then
+  check "TEMP from a missing TMPDIR" 1 env -u TEMP TMPDIR="$work/missing" "$ustconv" text-to-quill "$work/show.ust" "$work/c0012.cue"
+  mkdir "$work/tmpdir"
+  check "TEMP from TMPDIR" 0 env -u TEMP TMPDIR="$work/tmpdir" "$ustconv" text-to-quill "$work/show.ust" "$work/c0012.cue"
+  [ -z "$(ls -A "$work/tmpdir")" ] || { echo "FAIL: work files left in TMPDIR"; failures=$((failures + 1)); }
+fi
 
 # What an import left behind follows the completion message as one warning, unless --quiet.
 printf 'CUE 1\r\nLINK 2\r\nCHAN 1 50\r\nGROUP 1\r\nCHAN 1 100\r\nENDDATA\r\n' >"$work/left.ust"

@@ -208,7 +208,8 @@ done
 expect_run "--list 0" 2 "'0' is no count" "$ustconv" quill-to-text --usitt --list 0 c0021.cue
 grep -q "not in range" "$work/stderr" && fail "--list 0: a range of floating point numbers"
 long=$(printf 'x%.0s' $(seq 1 300))
-expect_run "an -o folder that cannot be examined" 1 "is not a directory" "$ustconv" text-to-quill -o "$long/out" c0011.ust
+expect_run "an -o folder that cannot be examined" 1 "/out is not a directory: name too long" "$ustconv" text-to-quill -o "$long/out" c0011.ust
+expect_run "an -o folder inside a file" 1 "c0011.ust/out is not a directory" "$ustconv" text-to-quill -o c0011.ust/out c0011.ust
 expect_run "a missing source says why" 1 "absent.cue: no such file" "$ustconv" quill-to-text absent.cue
 expect_run "a name too long says why" 1 "name too long" "$ustconv" quill-to-text "$long.cue" x.ust
 # 249 characters: the staged name beside it is longer than a folder takes.

@@ -63,14 +63,24 @@ done
 
 "$ustconv" inspect missing.cue >/dev/null 2>stderr
 [ $? -eq 1 ] || fail "a missing file: exit 1"
-grep -qF "can't open missing.cue" stderr || fail "a missing file is named"
+grep -qF "can't open missing.cue: no such file" stderr || fail "a missing file is named with the reason"
+# Under Wine a name longer than a folder takes reads as no such file.
+if [ -z "${USTCONV_UNDER_WINE:-}" ]; then
+  "$ustconv" inspect --json "$(printf 'n%.0s' {1..300}).cue" >stdout 2>stderr
+  [ $? -eq 1 ] || fail "a name too long: exit 1"
+  grep -qF ".cue: name too long" stderr || fail "a name too long is named with the reason"
+  python3 -c "
+import json
+assert json.load(open('stdout'))['failure'].endswith('.cue: name too long')
+" || fail "a name too long: --json failure object"
+fi
 
 "$ustconv" inspect --json missing.cue >failure.json 2>/dev/null
 [ $? -eq 1 ] || fail "a missing file --json: exit 1"
 python3 -c "
 import json
 failure = json.load(open('failure.json'))
-assert failure == {'file': 'missing.cue', 'failure': \"can't open missing.cue\"}, failure
+assert failure == {'file': 'missing.cue', 'failure': \"can't open missing.cue: no such file\"}, failure
 " || fail "a missing file --json: a failure object: $(cat failure.json)"
 
 # Every file of a show is judged as the export reads it: whole, each passes;

@@ -52,6 +52,7 @@ for ext in cue lib pat txt; do cmp -s "v0031.$ext" "v0032.$ext" || fail "v0031.$
 # --keep-work-files keeps the import's work directory with - too, and says where.
 "$ustconv" text-to-r8 --keep-work-files - v0033.cue <v0011.ust >/dev/null 2>stderr || fail "--keep-work-files with -"
 kept=$(sed -n 's/^ustconv: work files kept in //p' stderr)
+[ -n "${USTCONV_UNDER_WINE:-}" ] && [ -n "$kept" ] && kept=$(winepath -u "$kept" 2>/dev/null)
 [ -n "$kept" ] && [ -d "$kept" ] || fail "--keep-work-files with -: $(cat stderr)"
 rm -rf "$kept"
 

@@ -152,6 +152,55 @@ fi
 rm -f "$work/huge.cue" "$work/huge.ust" "$work/large.cue"
 temp_is_empty "refused inputs"
 
+# --- Long words ----------------------------------------------------------
+# A word of megabytes as a keyword, a block of another desk, a cue number, a
+# value and a label: every command reads it, and every warning and check
+# line names such a word by its first 40 characters.
+long_words() {  # size [count]: a show text with (the first count) words of that many bytes before its ENDDATA
+  python3 - "$examples/c0011.ust" "$@" <<'PY'
+import sys
+text = open(sys.argv[1], 'rb').read()
+size = int(sys.argv[2])
+end = text.rfind(b'ENDDATA')
+words = [b'W' * size, b'$' + b'B' * size, b'CUE ' + b'1' * size, b'$$' + b'D' * size,
+         b'CUE 9.0\r\nCHAN 01@' + b'7' * size, b'TEXT ' + b'T' * size, b'SET CHANNELS ' + b'9' * size]
+words = words[:int(sys.argv[3])] if len(sys.argv) > 3 else words
+sys.stdout.buffer.write(text[:end] + b'\r\n'.join(words) + b'\r\n' + text[end:])
+PY
+}
+long_words 5000000 >"$work/long.ust"
+mkdir "$work/long"
+for command in "check --family quill long.ust" "check --family r8 long.ust" "check --json --family quill long.ust" \
+               "check --json --family r8 long.ust" "text-to-quill long.ust long/c0031.cue" \
+               "text-to-r8 long.ust long/v0031.cue" "convert long.ust long/c0032.cue" \
+               "text-to-r8 -o long -j 2 long.ust long.ust" "text-to-quill -o long --json long.ust"; do
+  (cd "$work" && run "long words: $command" 0 "$ustconv" $command)
+  longest=$(cat "$work/stdout" "$work/stderr" | wc -L)
+  [ "$longest" -lt 2000 ] || fail "long words: $command writes a line of $longest characters"
+  case $command in
+    "check --family quill"*)
+      grep -qE '^skipped: W{40} 1 line' "$work/stdout" || fail "long words: check does not name the keyword"
+      grep -qF 'skipped blocks: $BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB 1' "$work/stdout" ||
+        fail "long words: check does not name the block" ;;
+  esac
+done
+for command in "lint long.ust" "lint --json long.ust"; do  # a text of another desk's words: exit 1
+  (cd "$work" && run "long words: $command" 1 "$ustconv" $command)
+  ! grep -qE 'W{41}|B{41}|D{41}|1{41}|7{41}|T{41}|9{41}' "$work/stdout" "$work/stderr" ||
+    fail "long words: $command quotes more than 40 characters of a word"
+done
+# A word costs no more than its size: each command reads a text with words
+# of 100 MB (a keyword, a block, a cue number) within 300 MB of address space (not in address sanitizer builds).
+if ! ldd "$ustconv" | grep -q asan; then
+  long_words 100000000 3 >"$work/long.ust"
+  for command in "check --family quill long.ust" "check --json --family r8 long.ust" \
+                 "text-to-quill long.ust long/c0033.cue" "text-to-r8 long.ust long/v0033.cue"; do
+    (cd "$work" && run "100 MB words: $command" 0 bash -c "ulimit -v 300000 && exec \"$ustconv\" $command")
+  done
+fi
+rm -rf "$work/long.ust" "$work/long"
+temp_is_empty "long words"
+
 # --- TEMP and the work directory ---------------------------------------
 mkdir "$work/my temp"
 run "TEMP with a blank" 0 env TEMP="$work/my temp" "$ustconv" text-to-quill "$examples/c0011.ust" "$work/show/c0012.cue"

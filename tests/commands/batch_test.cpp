@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -110,6 +112,43 @@ TEST(RunBatchTest, ReportsEveryItemInOrderWhateverTheJobs) {
       EXPECT_EQ(results[i].messages[0].text, "item " + std::to_string(i));
       EXPECT_EQ(finished[i], i);
       EXPECT_EQ(progress[i], i + 1);
+    }
+  }
+}
+
+// An exception in one item's conversion, on a worker thread or on the
+// calling one, is that item's failure; the other items are converted.
+TEST(RunBatchTest, AnExceptionFailsItsItemOnly) {
+  for (unsigned jobs : {1u, 4u}) {
+    SCOPED_TRACE(jobs);
+    std::atomic<int> calls{0};
+    auto results = RunBatch(
+        9, jobs,
+        [&calls](std::size_t index, MessageSink&) -> ConversionStatus {
+          ++calls;
+          if (index % 3 == 1) throw std::bad_alloc();
+          if (index % 3 == 2) throw std::runtime_error("disk gone");
+          return kStatusSuccess;
+        },
+        {});
+    EXPECT_EQ(calls, 9);
+    ASSERT_EQ(results.size(), 9u);
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      SCOPED_TRACE(i);
+      if (i % 3 == 0) {
+        EXPECT_EQ(results[i].status, kStatusSuccess);
+        EXPECT_TRUE(results[i].messages.empty());
+        continue;
+      }
+      ASSERT_EQ(results[i].messages.size(), 1u);
+      EXPECT_EQ(results[i].messages[0].kind, MessageKind::kError);
+      if (i % 3 == 1) {
+        EXPECT_EQ(results[i].status, kStatusOutOfMemory);
+        EXPECT_EQ(results[i].messages[0].text, kOutOfMemoryMessage);
+      } else {
+        EXPECT_EQ(results[i].status, kStatusFailure);
+        EXPECT_EQ(results[i].messages[0].text, "\nERROR - disk gone !!!\n");
+      }
     }
   }
 }

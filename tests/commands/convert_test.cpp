@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "binary/environment_values.h"
 #include "binary/memory_files.h"
 #include "commands/batch.h"
 #include "support/sinks.h"
@@ -26,7 +27,7 @@ std::vector<std::uint8_t> ExampleBytes(const std::string& name) {
 class ConvertShowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("TEMP", "/temp", 1);
+    SetEnvironmentValue("TEMP", "/temp");
     for (const char* extension : {".cue", ".lib", ".pat", ".txt", ".MIX"}) {
       files_.Put(std::string("/shows/c0021") + extension, ExampleBytes(std::string("c0021") + extension));
     }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "binary/environment_values.h"
 #include "quill/quill_fixture_writer.h"
 #include "quill/quill_import.h"
 #include "quill/quill_text.h"
@@ -884,13 +885,11 @@ TEST_F(QuillExportTest, TextThroughTheImportComesBackTheSame) {
   std::string first = Text();
 
   ustconv::testing::TempDir other;
-  const char* old_temp = getenv("TEMP");
-  std::optional<std::string> saved_temp;
-  if (old_temp != nullptr) saved_temp = old_temp;
-  setenv("TEMP", other.path().c_str(), 1);
+  std::optional<std::string> saved_temp = EnvironmentValue("TEMP");
+  SetEnvironmentValue("TEMP", other.path().string());
   struct RestoreTemp {
     std::optional<std::string>& saved;
-    ~RestoreTemp() { saved ? setenv("TEMP", saved->c_str(), 1) : unsetenv("TEMP"); }
+    ~RestoreTemp() { SetEnvironmentValue("TEMP", saved); }
   } restore{saved_temp};
   std::string imported = other.File("c0021");
   ASSERT_EQ(quill::Import(base + ".ust", imported + ".cue", messages), 0);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "binary/environment_values.h"
 #include "binary/disk_files.h"
 #include "quill/quill_import_test_support.h"
 #include "support/sinks.h"
@@ -277,7 +278,7 @@ TEST_F(QuillImportTest, DestinationInAnotherDirectory) {
 }
 
 TEST_F(QuillImportTest, TempMustBeSet) {
-  unsetenv("TEMP");
+  SetEnvironmentValue("TEMP", std::nullopt);
   EXPECT_EQ(Import("CUE 1\nENDDATA\n"), -30);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"\n MUST HAVE 'TEMP' DIRECTORY !!!\n"});
   EXPECT_FALSE(fs::exists(shows_.File("c0011.cue")));
@@ -286,14 +287,14 @@ TEST_F(QuillImportTest, TempMustBeSet) {
 TEST_F(QuillImportTest, TempIsUsedAsGivenBlanksAndAll) {
   const fs::path with_blank = temp_.path() / "my temp";
   fs::create_directory(with_blank);
-  setenv("TEMP", with_blank.c_str(), 1);
+  SetEnvironmentValue("TEMP", with_blank.string());
   EXPECT_EQ(Import("CUE 1\nENDDATA\n"), 0);
   EXPECT_TRUE(messages_.Texts().empty());
   EXPECT_TRUE(fs::is_empty(with_blank));
 }
 
 TEST_F(QuillImportTest, UnusableTempDirectory) {
-  setenv("TEMP", (temp_.path() / "missing").c_str(), 1);
+  SetEnvironmentValue("TEMP", (temp_.path() / "missing").string());
   EXPECT_EQ(Import("CUE 1\nENDDATA\n"), -1);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"\nERROR - can't open *.CUE file !!!\nno work directory in " +
                                                         (temp_.path() / "missing/").string() + "\n"});
@@ -326,8 +327,11 @@ TEST_F(QuillImportTest, WorkFilesGoAfterAFailureUnlessKept) {
   EXPECT_EQ(quill::Import(source_, shows_.File("missing/c0011.cue"), messages_, account, keeping), -1);
   std::vector<fs::path> directories(fs::directory_iterator(temp_.path()), fs::directory_iterator());
   ASSERT_EQ(directories.size(), 1u);
-  EXPECT_EQ(keeping.kept(), std::vector<std::string>{directories[0].string() + "/"});
+  ASSERT_EQ(keeping.kept().size(), 1u);
+  EXPECT_EQ(fs::path(keeping.kept()[0]), directories[0] / "");
+#ifndef _WIN32  // on Windows the folder takes TEMP's permissions, which are the user's
   EXPECT_EQ(fs::status(directories[0]).permissions() & fs::perms::all, fs::perms::owner_all);
+#endif
   std::vector<std::pair<std::string, std::uintmax_t>> files;
   for (const auto& entry : fs::directory_iterator(directories[0])) {
     files.emplace_back(entry.path().filename().string(), entry.file_size());

@@ -149,9 +149,9 @@ TEST(RecordTest, LibraryEntryTextIsCut) {
 TEST(RecordTest, PartRecordLayout) {
   RecordHeader cue_head{kCueRecord, 0x0030, 2, 999};
   PartBody part;
-  part.part_data_len = 5;
+  part.data_size = 5;
   part.part_mask = 0x00000003;
-  part.times[2] = {0x0125, 0x0010};
+  part.timing[2] = {0x0125, 0x0010};
   const Bytes table = {0, 1, 2, 0, 8};
   Bytes bytes;
   ByteWriter writer(bytes);
@@ -174,9 +174,9 @@ TEST(RecordTest, PartRecordLayout) {
   ByteReader reader(std::span<const std::uint8_t>(bytes).subspan(16));
   const PartBody read = ReadPartBody(reader);
   EXPECT_TRUE(reader.ok());
-  EXPECT_EQ(read.part_data_len, 5);
+  EXPECT_EQ(read.data_size, 5);
   EXPECT_EQ(read.part_mask, 3u);
-  EXPECT_EQ(read.times[2][0], 0x0125);
+  EXPECT_EQ(read.timing[2].time, 0x0125);
   EXPECT_EQ(reader.offset(), 135u);
 }
 

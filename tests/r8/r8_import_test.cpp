@@ -8,14 +8,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "binary/environment_values.h"
 
 #include "binary/disk_files.h"
 #include "r8_import_test_support.h"
@@ -270,7 +274,7 @@ TEST_F(ImportR8ShowTest, FailuresBeforeParsing) {
 }
 
 TEST_F(ImportR8ShowTest, MissingTemp) {
-  unsetenv("TEMP");
+  SetEnvironmentValue("TEMP", std::nullopt);
   EXPECT_EQ(Import("ENDDATA"), -30);
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].second, "\n MUST HAVE 'TEMP' DIRECTORY !!!\n");
@@ -279,7 +283,7 @@ TEST_F(ImportR8ShowTest, MissingTemp) {
 TEST_F(ImportR8ShowTest, TempWithBlanksIsUsedAsGiven) {
   const fs::path with_blanks = temp_.path() / " my temp";
   fs::create_directory(with_blanks);
-  setenv("TEMP", with_blanks.c_str(), 1);
+  SetEnvironmentValue("TEMP", with_blanks.string());
   EXPECT_EQ(Import("ENDDATA"), 0);
   EXPECT_TRUE(messages_.shown.empty());
   EXPECT_TRUE(fs::is_empty(with_blanks));
@@ -305,7 +309,7 @@ TEST_F(ImportR8ShowTest, SourceThatCannotBeReadIsNamed) {
 }
 
 TEST_F(ImportR8ShowTest, TempThatCannotHoldTheWorkDirectory) {
-  setenv("TEMP", (temp_.path() / "absent").c_str(), 1);
+  SetEnvironmentValue("TEMP", (temp_.path() / "absent").string());
   EXPECT_EQ(Import("ENDDATA"), -35);
   ASSERT_EQ(messages_.shown.size(), 1u);
   // Reported as the first work file that cannot be opened.
@@ -340,6 +344,8 @@ TEST_F(ImportR8ShowTest, ShowFileThatCannotBeCreated) {
             "Error opening " + (shows_.path() / "absent" / "v0125.cue").string() + " file !!\n");
 }
 
+// Resource limits are POSIX only.
+#ifndef _WIN32
 // Files may not grow beyond a few kilobytes while it lives.
 class FileSizeLimit {
  public:
@@ -453,6 +459,8 @@ TEST_F(ImportR8ShowTest, WorkFileThatCannotBeOpened) {
   }
 }
 
+#endif  // resource limits
+
 TEST_F(ImportR8ShowTest, SpotWithoutDeviceDefinitionLeavesTheWorkFilesOnlyWhenKept) {
   const std::string text =
       "SET CHANNELS 2\nSET $SPOTS 1\nSET $SPOTS_S 1\n$DEVICEDEF 004 01<01\n$PATCHSPOT 001=005<1/1\n"
@@ -476,9 +484,11 @@ TEST_F(ImportR8ShowTest, SpotWithoutDeviceDefinitionLeavesTheWorkFilesOnlyWhenKe
   for (const auto& entry : fs::directory_iterator(temp_.path())) directories.push_back(entry.path());
   ASSERT_EQ(directories.size(), 1u);
   struct stat info {};
-  ASSERT_EQ(stat(directories[0].c_str(), &info), 0);
+  ASSERT_EQ(stat(directories[0].string().c_str(), &info), 0);
   EXPECT_TRUE(S_ISDIR(info.st_mode));
+#ifndef _WIN32  // Windows: TEMP's permissions, the user's
   EXPECT_EQ(info.st_mode & 0777, 0700u);
+#endif
 }
 
 std::string Repeated(const std::string& text, int times) {

@@ -102,6 +102,35 @@ TEST(ImportAccount, ListsTheValuesItCouldNotRead) {
             std::string::npos);
 }
 
+// A word of any length is kept and named by its first 40 characters only:
+// a skipped keyword, a skipped block and an unstorable cue number, in the
+// warning, the report and the JSON.
+TEST(ImportAccount, NamesLongWordsByTheirFirstCharacters) {
+  const std::string word(100000, 'w');
+  const std::string block = "$" + std::string(100000, 'b');
+  const std::string number(100000, '1');
+  ImportAccount account;
+  account.Line(1, word + " 5", false);
+  account.Line(2, word + "x 5", false);  // the same first characters: the same keyword
+  account.BlockSkipped(3, block);
+  account.Line(3, block + " 2", false);
+  account.Line(4, "CHAN 1@50", false);
+  account.BlockEnded();
+  account.CueNumberNotStorable(5, number);
+
+  const std::string kept_word(40, 'W');
+  const std::string kept_block = "$" + std::string(39, 'B');
+  ASSERT_EQ(account.keywords().at(kept_word).skipped, 2u);
+  EXPECT_EQ(account.skipped_blocks().at(kept_block).lines, 2u);
+  EXPECT_EQ(account.first_unstorable_cue(), std::string(40, '1'));
+  for (const std::string& text : {account.Summary(), account.Report(), account.Json()}) {
+    EXPECT_LT(text.size(), 2000u) << text.substr(0, 200);
+    EXPECT_NE(text.find(kept_word), std::string::npos);
+    EXPECT_NE(text.find(kept_block), std::string::npos);
+    EXPECT_NE(text.find(std::string(40, '1')), std::string::npos);
+  }
+}
+
 TEST(ImportAccount, LinesWithNothingToStoreLeaveNothingBehind) {
   ImportAccount account;
   account.Line(1, "IDENT 3:0", false);

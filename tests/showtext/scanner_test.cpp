@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -305,11 +306,8 @@ class FeedLoopTest : public ::testing::Test {
  protected:
   // Feeds the file through the scanner and records every line it parses.
   std::vector<std::string> FeedLines(const std::string& bytes, const std::string& stop_at = "") {
-    files_.Put("show.ust", bytes);
-    InputFailure failure;
-    auto input = files_.OpenInput("show.ust", kMaxShowTextSize, failure);
-    EXPECT_TRUE(input);
-    ShowTextReader reader(*input);
+    std::unique_ptr<ShowTextReader> text = Open(bytes);
+    ShowTextReader& reader = *text;
     TextScanner scanner;
     bool stop = false;
     std::vector<std::string> lines;
@@ -327,7 +325,17 @@ class FeedLoopTest : public ::testing::Test {
     return lines;
   }
 
+  // A reader of `bytes` as a show text file.
+  std::unique_ptr<ShowTextReader> Open(const std::string& bytes) {
+    files_.Put("show.ust", bytes);
+    InputFailure failure;
+    input_ = files_.OpenInput("show.ust", kMaxShowTextSize, failure);
+    EXPECT_TRUE(input_);
+    return std::make_unique<ShowTextReader>(*input_);
+  }
+
   MemoryFiles files_;
+  std::unique_ptr<InputFile> input_;
   // What the reader of the last FeedLines said of a Ctrl-Z.
   bool ended_at_ctrl_z_ = false;
   bool ctrl_z_starts_a_line_ = false;
@@ -390,21 +398,48 @@ TEST_F(FeedLoopTest, LinesAcrossManyBufferFillsArriveWhole) {
 }
 
 TEST_F(FeedLoopTest, AStatusFromTheLineOperationEndsTheLoop) {
-  files_.Put("show.ust", "A\nB\nC\n");
-  InputFailure failure;
-  auto input = files_.OpenInput("show.ust", kMaxShowTextSize, failure);
-  ASSERT_TRUE(input);
-  ShowTextReader reader(*input);
+  std::unique_ptr<ShowTextReader> reader = Open("A\nB\nC\n");
   TextScanner scanner;
   bool stop = false;
   int calls = 0;
-  EXPECT_EQ(scanner.Feed(reader, stop,
+  EXPECT_EQ(scanner.Feed(*reader, stop,
                          [&]() -> std::int16_t {
                            scanner.ReadLine();
                            return ++calls == 2 ? -25 : 0;
                          }),
             -25);
   EXPECT_EQ(calls, 2);
+}
+
+// With an operation for empty lines, runs of NUL bytes, line breaks and
+// lone CRs go to it in counts, across buffer fills; every other line goes to
+// the line operation with the line number it has when fed line by line.
+TEST_F(FeedLoopTest, EmptyLinesGoToTheirOperationInRuns) {
+  const std::string text = "A 1\n" + std::string(200000, '\0') + "\r\nB 2\n\n\n  \n\rC" + std::string(70000, '\n');
+  std::vector<std::pair<std::size_t, std::string>> numbered;  // line by line, the empty ones left out
+  for (std::size_t number = 1; const std::string& line : FeedLines(text)) {
+    if (!line.empty()) numbered.emplace_back(number, line);
+    ++number;
+  }
+  ASSERT_EQ(numbered.size(), 4u);  // A, B, the blanks, C
+
+  std::unique_ptr<ShowTextReader> reader = Open(text);
+  TextScanner scanner;
+  bool stop = false;
+  std::vector<std::pair<std::size_t, std::string>> parsed;
+  std::size_t empty = 0;
+  EXPECT_EQ(scanner.Feed(
+                *reader, stop,
+                [&]() -> std::int16_t {
+                  scanner.ReadLine();
+                  parsed.emplace_back(scanner.line_number(), std::string(scanner.line()));
+                  return 0;
+                },
+                [&](std::size_t count) { empty += count; }),
+            0);
+  EXPECT_EQ(parsed, numbered);
+  EXPECT_EQ(empty, 200000u + 1 + 2 + 1 + 69999);  // the first line break after C ends C
+  EXPECT_EQ(scanner.line_number(), 4 + empty);
 }
 
 TEST_F(FeedLoopTest, LinesLongerThanAReadArriveWhole) {

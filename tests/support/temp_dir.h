@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <random>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -11,16 +12,27 @@
 #include <string>
 #include <vector>
 
+#include "binary/environment_values.h"
+
 namespace ustconv::testing {
 
 class TempDir {
  public:
   TempDir() {
+#ifdef _WIN32
+    std::random_device random;
+    for (int attempt = 0; attempt < 64 && path_.empty(); ++attempt) {
+      auto candidate = std::filesystem::temp_directory_path() / ("ustconv-test-" + std::to_string(random()));
+      if (std::filesystem::create_directory(candidate)) path_ = candidate;
+    }
+    if (path_.empty()) throw std::runtime_error("no test directory");
+#else
     std::string pattern = (std::filesystem::temp_directory_path() / "ustconv-test-XXXXXX").string();
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path_ = name.data();
+#endif
   }
   TempDir(const TempDir&) = delete;
   TempDir& operator=(const TempDir&) = delete;
@@ -41,23 +53,12 @@ class TempDir {
 class ScopedTempVariable {
  public:
   explicit ScopedTempVariable(const std::string& directory) : ScopedTempVariable(directory.c_str()) {}
-  explicit ScopedTempVariable(const char* directory) {
-    if (const char* previous = getenv("TEMP")) previous_ = previous;
-    if (directory != nullptr) {
-      setenv("TEMP", directory, 1);
-    } else {
-      unsetenv("TEMP");
-    }
+  explicit ScopedTempVariable(const char* directory) : previous_(EnvironmentValue("TEMP")) {
+    SetEnvironmentValue("TEMP", directory != nullptr ? std::optional<std::string>(directory) : std::nullopt);
   }
   ScopedTempVariable(const ScopedTempVariable&) = delete;
   ScopedTempVariable& operator=(const ScopedTempVariable&) = delete;
-  ~ScopedTempVariable() {
-    if (previous_) {
-      setenv("TEMP", previous_->c_str(), 1);
-    } else {
-      unsetenv("TEMP");
-    }
-  }
+  ~ScopedTempVariable() { SetEnvironmentValue("TEMP", previous_); }
 
  private:
   std::optional<std::string> previous_;
