@@ -7,13 +7,19 @@ namespace ustconv {
 std::int16_t ByteReader::ReadI16LittleEndian() { return static_cast<std::int16_t>(ReadU16LittleEndian()); }
 
 std::uint32_t ByteReader::ReadU32LittleEndian() {
-  if (!Has(4)) return 0;
-  std::uint32_t value = LoadU32LittleEndian(data_, offset_);
-  offset_ += 4;
+  const std::uint32_t value = U32LittleEndianAt(offset_);
+  if (ok()) offset_ += 4;
   return value;
 }
 
-std::int32_t ByteReader::ReadI32LittleEndian() { return static_cast<std::int32_t>(ReadU32LittleEndian()); }
+std::uint32_t ByteReader::U32LittleEndianAt(std::size_t offset) {
+  if (failed_ || offset > data_.size() || data_.size() - offset < 4) {
+    failed_ = true;
+    return 0;
+  }
+  return static_cast<std::uint32_t>(data_[offset]) | (static_cast<std::uint32_t>(data_[offset + 1]) << 8) |
+         (static_cast<std::uint32_t>(data_[offset + 2]) << 16) | (static_cast<std::uint32_t>(data_[offset + 3]) << 24);
+}
 
 std::span<const std::uint8_t> ByteReader::ReadBytes(std::size_t count) {
   if (!Has(count)) return {};
@@ -49,17 +55,6 @@ bool ByteReader::Seek(std::size_t offset) {
   }
   offset_ = offset;
   return true;
-}
-
-std::uint16_t LoadU16LittleEndian(std::span<const std::uint8_t> data, std::size_t offset) {
-  if (offset > data.size() || data.size() - offset < 2) return 0;
-  return static_cast<std::uint16_t>(data[offset] | (data[offset + 1] << 8));
-}
-
-std::uint32_t LoadU32LittleEndian(std::span<const std::uint8_t> data, std::size_t offset) {
-  if (offset > data.size() || data.size() - offset < 4) return 0;
-  return static_cast<std::uint32_t>(data[offset]) | (static_cast<std::uint32_t>(data[offset + 1]) << 8) |
-         (static_cast<std::uint32_t>(data[offset + 2]) << 16) | (static_cast<std::uint32_t>(data[offset + 3]) << 24);
 }
 
 }  // namespace ustconv

@@ -31,7 +31,18 @@ class ByteReader {
   }
   std::int16_t ReadI16LittleEndian();
   std::uint32_t ReadU32LittleEndian();
-  std::int32_t ReadI32LittleEndian();
+
+  // Random access: the value at `offset` from the start of the data, the
+  // reader's place unchanged. Past the end the value is 0 and the reader
+  // failed, as for any other read.
+  std::uint16_t U16LittleEndianAt(std::size_t offset) {
+    if (failed_ || offset > data_.size() || data_.size() - offset < 2) {
+      failed_ = true;
+      return 0;
+    }
+    return static_cast<std::uint16_t>(data_[offset] | (data_[offset + 1] << 8));
+  }
+  std::uint32_t U32LittleEndianAt(std::size_t offset);
 
   // The next `count` bytes, or an empty span when fewer are left.
   std::span<const std::uint8_t> ReadBytes(std::size_t count);
@@ -65,9 +76,5 @@ class ByteReader {
   std::size_t offset_ = 0;
   bool failed_ = false;
 };
-
-// Little-endian loads from a span at an offset; 0 when out of bounds.
-std::uint16_t LoadU16LittleEndian(std::span<const std::uint8_t> data, std::size_t offset);
-std::uint32_t LoadU32LittleEndian(std::span<const std::uint8_t> data, std::size_t offset);
 
 }  // namespace ustconv

@@ -11,7 +11,9 @@
 #include "binary/disk_files.h"
 #include "binary/file_system.h"
 #include "quill/quill_export_records.h"
+#include "quill/quill_failures.h"
 #include "quill/quill_files.h"
+#include "quill/quill_inspect.h"
 #include "showtext/entry_list.h"
 #include "showtext/formatting.h"
 #include "showtext/text_file.h"
@@ -21,19 +23,6 @@ namespace ustconv {
 namespace {
 
 using quill::QuillFileHeader;
-
-constexpr std::string_view kCantOpenSource = "\nERROR - can't open source file !!!\n";
-constexpr std::string_view kCantOpenDestination = "\nERROR - can't open destination file !!!\n";
-constexpr std::string_view kCantWriteDestination = "\nERROR - can't write destination file !!!\n";
-constexpr std::string_view kUseUncompressed = "Please use UNCOMPRESSED files";
-constexpr std::string_view kNoLibraryFile = "\nWarning - can't open lib file !!!\n";
-constexpr std::string_view kNoDeviceFile = "\nWarning - can't open MIX file !!!\n";
-
-constexpr std::string_view kCantOpenPatchFile = "\nERROR - can't open patch file !!!\n";
-// A companion that is there but cannot be read is no warning.
-constexpr std::string_view kCantOpenLibraryFile = "\nERROR - can't open lib file !!!\n";
-constexpr std::string_view kCantOpenPlayTextFile = "\nERROR - can't open txt file !!!\n";
-constexpr std::string_view kCantOpenDeviceFile = "\nERROR - can't open MIX file !!!\n";
 
 void WriteHeaderDivision(ShowTextWriter& out, const QuillFileHeader& header, const std::string& play_text) {
   out.Write("MANUFACTURER\t KARDENTIS\n");
@@ -146,11 +135,15 @@ class QuillShowExport {
   ConversionStatus Run();
 
  private:
-  ConversionStatus Fail(std::string_view message, ConversionStatus status) {
-    messages_.Show(MessageKind::kError, message);
-    return status;
+  ConversionStatus Fail(Failure failure, std::string_view detail = {}) {
+    return quill::Report(messages_, Direction::kExport, failure, detail);
   }
-  ConversionStatus RefuseDamagedShow() { return Fail(quill::kBadFileDataMessage, kStatusBadFile); }
+  // A file of the show that is there but cannot be read whole: the refusal
+  // says where, as an inspection of the file does.
+  ConversionStatus RefuseDamagedShow(const std::string& path, std::span<const std::uint8_t> file,
+                                     InspectedFileKind kind) {
+    return Fail(Failure::kDamaged, DamageLine(path, quill::InspectQuillFile(file, kind, false)));
+  }
   // A companion of another show, or of another version of this one (its
   // header counts otherwise than the cue file's), is damage too.
   bool CountsDisagree(std::span<const std::uint8_t> companion, const QuillFileHeader& header) const {
@@ -159,7 +152,7 @@ class QuillShowExport {
     return reader.ok() && !quill::SameCounts(own, header);
   }
   ConversionStatus RefuseCompanion(const std::string& path) {
-    return Fail(WithFileLine(quill::kBadFileDataMessage, path), kStatusBadFile);
+    return Fail(Failure::kDamaged, path);
   }
   // A companion, or nothing with `failure` set.
   std::optional<FileBytes> ReadCompanion(const std::string& path, InputFailure& failure) {
@@ -185,14 +178,14 @@ ConversionStatus QuillShowExport::Run() {
   // of the show.
   if (auto read =
           ReadFileAt(files_, destination_, {&source_, &library_path_, &play_text_path_, &patch_path_, &device_path_})) {
-    return Fail(WithFileLine(kDestinationIsReadMessage, *read), kStatusCannotOpen);
+    return Fail(Failure::kDestinationIsRead, *read);
   }
   InputFailure failure;
   std::optional<FileBytes> cue_file = ReadWholeFile(files_, source_, kMaxShowFileSize, failure);
-  if (!cue_file) return Fail(WithFileLine(kCantOpenSource, DescribeInputFailure(failure, source_)), kStatusCannotOpen);
+  if (!cue_file) return Fail(Failure::kCannotOpenSource, DescribeInputFailure(failure, source_));
   // Written aside: the destination changes only when the whole text is there.
   std::unique_ptr<StagedOutput> destination = files_.StageOutput(destination_);
-  if (!destination) return Fail(WithFileLine(kCantOpenDestination, destination_), kStatusCannotOpen);
+  if (!destination) return Fail(Failure::kCannotOpenDestination, destination_);
   ShowTextWriter writer(*destination);
 
   ByteReader reader(*cue_file);
@@ -201,15 +194,16 @@ ConversionStatus QuillShowExport::Run() {
   if (reader.ok() && header.header_size == quill::kFileHeaderSize && quill::HeaderWithinLimits(header)) {
     // A cue file cut short has lost records, whatever the walk would make of the rest.
     const quill::CompanionIndex companions(*cue_file, header.file_word);
-    status = companions.whole() ? WriteShow(writer, header, *cue_file, companions) : RefuseDamagedShow();
-  } else if (LoadU16LittleEndian(*cue_file, 0) == kCompressedFileMark) {  // whole header or not
-    status = Fail(kUseUncompressed, kStatusBadFile);
+    status = companions.whole() ? WriteShow(writer, header, *cue_file, companions)
+                                : RefuseDamagedShow(source_, *cue_file, InspectedFileKind::kCueFile);
+  } else if (ByteReader(*cue_file).ReadU16LittleEndian() == kCompressedFileMark) {  // whole header or not
+    status = Fail(Failure::kCompressed);
   } else {
-    status = RefuseDamagedShow();
+    status = RefuseDamagedShow(source_, *cue_file, InspectedFileKind::kCueFile);
   }
   if (status != kStatusSuccess) return status;
   if (!writer.Close() || !destination->Commit()) {
-    return Fail(WithFileLine(kCantWriteDestination, destination_), kStatusCannotOpen);
+    return Fail(Failure::kCannotWriteDestination, destination_);
   }
   return kStatusSuccess;
 }
@@ -221,9 +215,9 @@ ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFile
   std::optional<FileBytes> library_file = ReadCompanion(library_path_, failure);
   if (!library_file) {
     if (failure != InputFailure::kCannotOpen) {
-      return Fail(WithFileLine(kCantOpenLibraryFile, DescribeInputFailure(failure, library_path_)), kStatusCannotOpen);
+      return Fail(Failure::kCannotOpenLibraryFile, DescribeInputFailure(failure, library_path_));
     }
-    messages_.Show(MessageKind::kPlain, kNoLibraryFile);
+    messages_.Show(MessageKind::kPlain, quill::kNoLibraryFileWarning);
   } else if (CountsDisagree(*library_file, header)) {
     return RefuseCompanion(library_path_);
   }
@@ -234,62 +228,67 @@ ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFile
   if (auto play_text_file = ReadCompanion(play_text_path_, failure)) {
     if (CountsDisagree(*play_text_file, header)) return RefuseCompanion(play_text_path_);
     std::optional<std::string> text = quill::ReadPlayText(*play_text_file);
-    if (!text) return RefuseDamagedShow();
+    if (!text) return RefuseDamagedShow(play_text_path_, *play_text_file, InspectedFileKind::kPlayTextFile);
     play_text = std::move(*text);
   } else if (failure != InputFailure::kCannotOpen) {
-    return Fail(WithFileLine(kCantOpenPlayTextFile, DescribeInputFailure(failure, play_text_path_)), kStatusCannotOpen);
+    return Fail(Failure::kCannotOpenPlayTextFile, DescribeInputFailure(failure, play_text_path_));
   }
   WriteHeaderDivision(out, header, play_text);
 
   std::optional<FileBytes> patch_file = ReadCompanion(patch_path_, failure);
   if (!patch_file) {
-    return Fail(WithFileLine(kCantOpenPatchFile, DescribeInputFailure(failure, patch_path_)), kStatusCannotOpen);
+    return Fail(Failure::kCannotOpenPatchFile, DescribeInputFailure(failure, patch_path_));
   }
   if (CountsDisagree(*patch_file, header)) return RefuseCompanion(patch_path_);
   std::optional<quill::PatchFileContents> patch = quill::ReadPatchFile(*patch_file, header);
-  if (!patch) return RefuseDamagedShow();
+  if (!patch) return RefuseDamagedShow(patch_path_, *patch_file, InspectedFileKind::kPatchFile);
   WritePatchDivision(out, header, *patch);
 
   quill::DeviceFile devices;
   if (auto device_file = ReadCompanion(device_path_, failure)) {
     std::optional<quill::DeviceFile> read = quill::ReadDeviceFile(*device_file, header.header_size);
-    if (!read) return RefuseDamagedShow();
+    if (!read) return RefuseDamagedShow(device_path_, *device_file, InspectedFileKind::kDeviceFile);
     devices = *read;
     WriteDeviceDivision(out, header, devices);
   } else if (failure != InputFailure::kCannotOpen) {
-    return Fail(WithFileLine(kCantOpenDeviceFile, DescribeInputFailure(failure, device_path_)), kStatusCannotOpen);
+    return Fail(Failure::kCannotOpenDeviceFile, DescribeInputFailure(failure, device_path_));
   } else {
-    messages_.Show(MessageKind::kPlain, kNoDeviceFile);
+    messages_.Show(MessageKind::kPlain, quill::kNoDeviceFileWarning);
   }
 
-  quill::RecordExporter records(header, devices, out, messages_);
-  if (ConversionStatus status = records.WriteCueBlocks(cue_file, companions, progress_); status != kStatusSuccess) return status;
-  if (library_file) {
-    if (ConversionStatus status = records.WriteLibraryBlocks(*library_file); status != kStatusSuccess) return status;
+  quill::RecordExporter records(header, devices, out);
+  if (!records.WriteCueBlocks(cue_file, companions, progress_)) {
+    return RefuseDamagedShow(source_, cue_file, InspectedFileKind::kCueFile);
+  }
+  if (library_file && !records.WriteLibraryBlocks(*library_file)) {
+    return RefuseDamagedShow(library_path_, *library_file, InspectedFileKind::kLibraryFile);
   }
   out.Write("\n\nENDDATA\n");
-  if (!out.ok()) return Fail(WithFileLine(kCantWriteDestination, destination_), kStatusCannotOpen);
+  if (!out.ok()) return Fail(Failure::kCannotWriteDestination, destination_);
   return kStatusSuccess;
 }
 
 }  // namespace
 
-ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
-                                 ProgressSink& progress, FileSystem& files) {
+namespace quill {
+
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& progress, FileSystem& files) {
   try {
     QuillShowExport run(source, destination, messages, progress, files);
     return run.Run();
   } catch (const std::bad_alloc&) {
     // The files are closed and the destination untouched by then.
-    messages.Show(MessageKind::kError, kOutOfMemoryMessage);
-    return kStatusOutOfMemory;
+    return quill::Report(messages, Direction::kExport, Failure::kOutOfMemory);
   }
 }
 
-ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
-                                 ProgressSink& progress) {
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& progress) {
   DiskFiles files;
-  return ExportQuillShow(source, destination, messages, progress, files);
+  return Export(source, destination, messages, progress, files);
 }
+
+}  // namespace quill
 
 }  // namespace ustconv

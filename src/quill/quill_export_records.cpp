@@ -42,14 +42,12 @@ bool HeaderWithinLimits(const QuillFileHeader& header) {
          header.slots_per_spot <= header.eight_bit_slots + 2u && header.parts <= kMaxParts;
 }
 
-RecordExporter::RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, ShowTextWriter& out,
-                               MessageSink& messages)
+RecordExporter::RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, ShowTextWriter& out)
     : header_(header),
       extension_entries_(ExtensionEntriesFor(header.disk_version)),
       quill_show_(IsQuillDiskVersion(header.disk_version)),
       devices_(devices),
       out_(out),
-      messages_(messages),
       work_(kWorkBufferSize),
       extension_(extension_entries_),
       part_data_(std::max(kPartDataAreaSize, PartDataSize(header))) {
@@ -60,10 +58,6 @@ RecordExporter::RecordExporter(const QuillFileHeader& header, const DeviceFile& 
   }
 }
 
-ConversionStatus RecordExporter::Refuse() {
-  messages_.Show(MessageKind::kError, kBadFileDataMessage);
-  return kStatusBadFile;
-}
 
 // Every table is zero again afterwards; only the bytes a record may have
 // written are cleared, so that a run of small records costs no more than
@@ -101,9 +95,10 @@ std::span<std::uint8_t> RecordExporter::WorkArea(std::size_t offset, std::size_t
 
 bool RecordExporter::RestoreWordBlock(std::size_t word_block_offset) {
   // The copy writes L bytes at the offset the block names.
-  const std::size_t length = LoadU16LittleEndian(work_, word_block_offset);
-  const std::size_t target = LoadU16LittleEndian(work_, word_block_offset + 2);
   if (!ApplyWordBlock(work_, word_block_offset)) return false;
+  ByteReader block(work_);
+  const std::size_t length = block.U16LittleEndianAt(word_block_offset);
+  const std::size_t target = block.U16LittleEndianAt(word_block_offset + 2);
   work_used_ = std::max(work_used_, target + length);
   return true;
 }
@@ -111,7 +106,7 @@ bool RecordExporter::RestoreWordBlock(std::size_t word_block_offset) {
 // ---------------------------------------------------------------------------
 // The cue walk
 
-ConversionStatus RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cue_file,
+bool RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cue_file,
                                                 const CompanionIndex& companions, ProgressSink& progress) {
   text_cursor_ = CompanionCursor(companions, kCueTextRecord);
   part_cursor_ = CompanionCursor(companions, kPartRecord);
@@ -126,15 +121,15 @@ ConversionStatus RecordExporter::WriteCueBlocks(std::span<const std::uint8_t> cu
     ClearWorkTables();
     record_offset_ = main.offset();
     // Fewer bytes than a record header: the read meets the end of the file.
-    if (main.remaining() < kRecordHeaderSize) return kStatusSuccess;
+    if (main.remaining() < kRecordHeaderSize) return true;
     RecordHeader header = ReadRecordHeader(main);
     if (header.type != kCueRecord) {
       main.Skip(header.body_length);  // the records of a whole cue file end with it
       continue;
     }
-    if (!ReadCueBlock(main, header)) return Refuse();
+    if (!ReadCueBlock(main, header)) return false;
     WriteCueBlock(header);
-    if (!out_.ok()) return kStatusSuccess;  // the caller reports the failed write
+    if (!out_.ok()) return true;  // the caller reports the failed write
   }
 }
 
@@ -359,22 +354,22 @@ void RecordExporter::WritePartTime(std::size_t part) {
 // ---------------------------------------------------------------------------
 // The library walk
 
-ConversionStatus RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t> library_file) {
+bool RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t> library_file) {
   // The walk ends where fewer bytes than an entry's header are left. A file
   // shorter than its own header, a tail that is not copy padding, or fewer
   // entries than the header counts: the file has been cut short.
   ByteReader library(library_file);
   header_ = ReadFileHeader(library);
-  if (!library.ok() || !HeaderWithinLimits(header_)) return Refuse();
+  if (!library.ok() || !HeaderWithinLimits(header_)) return false;
   for (std::size_t entries = 0;; ++entries) {
     ClearWorkTables();
     record_offset_ = library.offset();
     if (library.remaining() < kRecordHeaderSize) {
       const bool whole = IsCopyPadding(library.data().subspan(library.offset())) && entries >= header_.file_word;
-      return whole ? kStatusSuccess : Refuse();
+      return whole;
     }
     RecordHeader header = ReadRecordHeader(library);
-    if (!ReadLibraryEntry(library, header)) return Refuse();
+    if (!ReadLibraryEntry(library, header)) return false;
 
     switch (header.type) {
       case kPositionLibraryRecord:
@@ -391,7 +386,7 @@ ConversionStatus RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t
     }
     if (!text_.empty()) out_.Print("\nTEXT    %s", text_.c_str());
     WriteSpotLines(0, Mode::kLibrary);
-    if (!out_.ok()) return kStatusSuccess;  // the caller reports the failed write
+    if (!out_.ok()) return true;  // the caller reports the failed write
   }
 }
 
@@ -414,7 +409,7 @@ bool RecordExporter::ReadLibraryEntry(ByteReader& library, const RecordHeader& h
   if (position_entry) {
     // The word block: u16 length L, then the offset word and L bytes of data.
     if (!library.ReadInto(WorkArea(size, 2))) return false;
-    const std::size_t length = LoadU16LittleEndian(work_, size);
+    const std::size_t length = ByteReader(work_).U16LittleEndianAt(size);
     GrowWorkBuffer(size + 4 + length);
     if (!library.ReadInto(WorkArea(size + 2, length + 2))) return false;
   }

@@ -16,8 +16,6 @@
 
 namespace ustconv::quill {
 
-inline constexpr std::string_view kBadFileDataMessage = "Bad file data !!!";
-
 // True when the header's counts fit the tables of the export: at most 192
 // spots, at most 20 attribute slots per spot and no more than the 8-bit slots
 // plus two, at most 23 parts.
@@ -27,16 +25,17 @@ class RecordExporter {
  public:
   // `header` is the cue file's; the show kind (extension entries) stays as it
   // gives it for the whole run.
-  RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, ShowTextWriter& out, MessageSink& messages);
+  RecordExporter(const QuillFileHeader& header, const DeviceFile& devices, ShowTextWriter& out);
 
   // Division 4: one cue block per cue record, with the companions
   // `companions` lists (made of the same file); steps `progress` once per
   // record and once for the read that meets the end of the file.
-  ConversionStatus WriteCueBlocks(std::span<const std::uint8_t> cue_file, const CompanionIndex& companions,
-                                  ProgressSink& progress);
+  // Both walks return false when they meet a record they cannot read (the
+  // show is damaged), true otherwise; a failed write is the writer's.
+  bool WriteCueBlocks(std::span<const std::uint8_t> cue_file, const CompanionIndex& companions, ProgressSink& progress);
   // Division 5: one library block per entry. The library file's own header
   // takes over the counts.
-  ConversionStatus WriteLibraryBlocks(std::span<const std::uint8_t> library_file);
+  bool WriteLibraryBlocks(std::span<const std::uint8_t> library_file);
   // Where the last walk read its last record (or met the end of the file):
   // the record a refusal is about.
   std::size_t record_offset() const { return record_offset_; }
@@ -44,7 +43,6 @@ class RecordExporter {
  private:
   enum class Mode { kCue, kLibrary };
 
-  ConversionStatus Refuse();
   void ClearWorkTables();
   // Zeroes the work buffer from `from` to where the records before wrote.
   void ClearStaleWork(std::size_t from);
@@ -74,7 +72,6 @@ class RecordExporter {
   std::size_t record_offset_ = 0;
   const DeviceFile& devices_;
   ShowTextWriter& out_;
-  MessageSink& messages_;
 
   // Work areas of the record being read.
   std::vector<std::uint8_t> work_;  // the data area, zero after what was read

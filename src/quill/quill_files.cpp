@@ -18,8 +18,13 @@ bool Fits(std::size_t size, std::size_t offset, std::size_t length) {
   return offset <= size && length <= size - offset;
 }
 
-std::uint16_t LoadU16(std::span<const std::uint8_t> area, std::size_t offset) {
-  return static_cast<std::uint16_t>(area[offset] | (area[offset + 1] << 8));
+// The u16 words of `block` one after another, as many as it holds whole.
+template <typename Word>
+std::vector<Word> WordsOf(std::span<const std::uint8_t> block) {
+  ByteReader reader(block);
+  std::vector<Word> words(block.size() / 2);
+  for (Word& word : words) word = static_cast<Word>(reader.ReadU16LittleEndian());
+  return words;
 }
 
 }  // namespace
@@ -111,7 +116,6 @@ void Fields(Io& io, BlockDescriptor& descriptor) {
 
 BlockDescriptor ReadBlockDescriptor(ByteReader& reader) { return ReadFields<BlockDescriptor>(reader, kDescriptorSize); }
 
-void WriteBlockDescriptor(ByteWriter& writer, const BlockDescriptor& descriptor) { WriteFields(writer, descriptor); }
 
 ExtensionTable::ExtensionTable(std::uint8_t entries)
     : size_(std::clamp<std::uint8_t>(entries, kMeridianExtensionEntries, kQuillExtensionEntries)) {
@@ -272,38 +276,41 @@ struct WholeTables {
 
 }  // namespace
 
-void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entries, EncodedDataArea& out) {
-  out.extension = ExtensionTable(extension_entries);
-  out.body_descriptors.fill(BlockDescriptor{});
+namespace {
 
-  const std::size_t spots = std::min(values.spots, kMaxSpots);
-  const WholeTables tables(values, spots);
-  // A cue sets few of the rig's spots: the slots are counted and listed over
-  // the spots that hold any value, and only a full block walks every spot.
-  std::array<std::uint8_t, kMaxSpots> used_spots;
-  std::size_t used = 0;
-  // Per slot, the used spots whose value is not 0 (at most 192).
+// The spots of a cue that hold any value, and per slot how many of them
+// hold one that is not 0 (at most 192).
+struct UsedSpots {
+  std::array<std::uint8_t, kMaxSpots> spots;
+  std::size_t count = 0;
   std::array<std::uint8_t, kEightBitSlots> eight_bit_set{};
   std::array<std::uint8_t, kSixteenBitSlots> sixteen_bit_set{};
+
+  std::span<const std::uint8_t> list() const { return std::span<const std::uint8_t>(spots).first(count); }
+};
+
+// A cue sets few of the rig's spots: the slots are counted and listed over
+// the spots that hold any value, and only a full block walks every spot.
+void CountUsedSpots(const RecordValueTables& values, const WholeTables& tables, std::size_t spots, UsedSpots& used) {
   ForEachIndex(values.marked_spots, spots, [&](std::size_t spot) {
     const std::uint8_t* eight_bit = tables.eight_bit + spot * kEightBitSlots;
     const std::uint16_t* sixteen_bit = tables.sixteen_bit + spot * kSixteenBitSlots;
     if (CountNonZeroBytes(std::span(eight_bit, kEightBitSlots)) == 0 && sixteen_bit[0] == 0 && sixteen_bit[1] == 0) {
       return;
     }
-    used_spots[used++] = static_cast<std::uint8_t>(spot);
-    for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) eight_bit_set[slot] += eight_bit[slot] != 0 ? 1 : 0;
-    for (std::size_t w = 0; w < kSixteenBitSlots; ++w) sixteen_bit_set[w] += sixteen_bit[w] != 0 ? 1 : 0;
+    used.spots[used.count++] = static_cast<std::uint8_t>(spot);
+    for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) used.eight_bit_set[slot] += eight_bit[slot] != 0 ? 1 : 0;
+    for (std::size_t w = 0; w < kSixteenBitSlots; ++w) used.sixteen_bit_set[w] += sixteen_bit[w] != 0 ? 1 : 0;
   });
-  const auto used_of = std::span<const std::uint8_t>(used_spots).first(used);
+}
 
-  // The blocks go down one after the other; a sparse list is written
-  // without a branch per entry: every entry is stored, and the write
-  // position moves on past those that are not 0.
-  std::uint8_t* const begin = out.data.data();
-  std::uint8_t* at = begin;
+// The blocks go down one after the other from `at`; a sparse list is
+// written without a branch per entry: every entry is stored, and the write
+// position moves on past those that are not 0. Returns where they end.
+std::uint8_t* EncodeEightBitBlocks(const WholeTables& tables, std::size_t spots, const UsedSpots& used,
+                                   std::uint8_t* const begin, std::uint8_t* at, EncodedDataArea& out) {
   for (std::size_t slot = 0; slot < kEightBitSlots; ++slot) {
-    const std::size_t set = eight_bit_set[slot];
+    const std::size_t set = used.eight_bit_set[slot];
     if (set == 0) continue;
     BlockDescriptor descriptor{kSparseEightBitBlock, static_cast<std::uint8_t>(set),
                                static_cast<std::uint16_t>(at - begin)};
@@ -311,7 +318,7 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
       descriptor.kind = kFullEightBitBlock;
       for (std::size_t spot = 0; spot < spots; ++spot) *at++ = tables.eight_bit[spot * kEightBitSlots + slot];
     } else {
-      for (std::uint8_t spot : used_of) {
+      for (std::uint8_t spot : used.list()) {
         const std::uint8_t value = tables.eight_bit[spot * kEightBitSlots + slot];
         at[0] = value;
         at[1] = spot;
@@ -324,10 +331,13 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
       out.extension.entry(slot - kCueBodyDescriptors) = descriptor;
     }
   }
+  return at;
+}
 
-  out.sixteen_bit_start = static_cast<std::size_t>(at - begin);
+std::uint8_t* EncodeSixteenBitBlocks(const WholeTables& tables, std::size_t spots, const UsedSpots& used,
+                                     std::uint8_t* const begin, std::uint8_t* at, EncodedDataArea& out) {
   for (std::size_t w = 0; w < kSixteenBitSlots; ++w) {
-    const std::size_t set = sixteen_bit_set[w];
+    const std::size_t set = used.sixteen_bit_set[w];
     if (set == 0) continue;
     BlockDescriptor descriptor{kSparseSixteenBitBlock, static_cast<std::uint8_t>(set),
                                static_cast<std::uint16_t>(at - begin)};
@@ -337,7 +347,7 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
         StoreU16(at, tables.sixteen_bit[spot * kSixteenBitSlots + w]);
       }
     } else {
-      for (std::uint8_t spot : used_of) {
+      for (std::uint8_t spot : used.list()) {
         const std::uint16_t value = tables.sixteen_bit[spot * kSixteenBitSlots + w];
         StoreU16(at, value);
         at[2] = spot;
@@ -346,10 +356,14 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
     }
     out.extension.sixteen_bit_slot(w) = descriptor;
   }
-  out.spot_block_size = static_cast<std::size_t>(at - begin);
+  return at;
+}
 
-  // The channel block: listed sparse while counting, over the marks when
-  // there are any; stored full instead when the count says so.
+// The channel block after the spot blocks: listed sparse while counting,
+// over the marks when there are any; stored full instead when the count
+// says so.
+void EncodeChannelBlock(const RecordValueTables& values, std::uint8_t* const begin, EncodedDataArea& out) {
+  std::uint8_t* at = begin + out.spot_block_size;
   const auto levels = values.levels.first(std::min(values.levels.size(), kMaxChannelIndices));
   std::size_t set = 0;
   auto list = [&](std::size_t index, std::uint8_t level) {
@@ -375,6 +389,25 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
     out.channel_block_size = levels.size();
   }
   out.extension.channels() = channels;
+}
+
+}  // namespace
+
+void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entries, EncodedDataArea& out) {
+  out.extension = ExtensionTable(extension_entries);
+  out.body_descriptors.fill(BlockDescriptor{});
+
+  const std::size_t spots = std::min(values.spots, kMaxSpots);
+  const WholeTables tables(values, spots);
+  UsedSpots used;
+  CountUsedSpots(values, tables, spots, used);
+
+  std::uint8_t* const begin = out.data.data();
+  std::uint8_t* at = EncodeEightBitBlocks(tables, spots, used, begin, begin, out);
+  out.sixteen_bit_start = static_cast<std::size_t>(at - begin);
+  at = EncodeSixteenBitBlocks(tables, spots, used, begin, at, out);
+  out.spot_block_size = static_cast<std::size_t>(at - begin);
+  EncodeChannelBlock(values, begin, out);
 }
 
 // ---------------------------------------------------------------------------
@@ -437,6 +470,7 @@ bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uin
   if (slot >= SpotValueTable::kSlots || spots > SpotValueTable::kSpots) return false;
   const std::size_t o = descriptor.offset;
   const std::size_t count = descriptor.count;
+  ByteReader words(area);  // every word is inside: Fits says so first
   switch (descriptor.kind) {
     case kFullEightBitBlock:
       if (!Fits(area.size(), o, spots)) return false;
@@ -453,7 +487,7 @@ bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uin
     case kFullSixteenBitBlock:
       if (!Fits(area.size(), o, 2 * spots)) return false;
       for (std::size_t spot = 0; spot < spots; ++spot) {
-        values.set(spot, slot, SixteenBitToSpotValue(LoadU16(area, o + 2 * spot)));
+        values.set(spot, slot, SixteenBitToSpotValue(words.U16LittleEndianAt(o + 2 * spot)));
       }
       return true;
     case kSparseSixteenBitBlock:
@@ -461,7 +495,7 @@ bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uin
       for (std::size_t i = 0; i < count; ++i) {
         std::size_t spot = area[o + 3 * i + 2];
         if (spot >= SpotValueTable::kSpots) return false;
-        values.set(spot, slot, SixteenBitToSpotValue(LoadU16(area, o + 3 * i)));
+        values.set(spot, slot, SixteenBitToSpotValue(words.U16LittleEndianAt(o + 3 * i)));
       }
       return true;
     default:
@@ -497,9 +531,10 @@ bool DecodeChannelEntries(const BlockDescriptor& descriptor, std::span<const std
 }
 
 bool ApplyWordBlock(std::span<std::uint8_t> area, std::size_t word_block_offset) {
-  if (!Fits(area.size(), word_block_offset, 4)) return false;
-  const std::size_t length = LoadU16(area, word_block_offset);
-  const std::size_t target = LoadU16(area, word_block_offset + 2);
+  ByteReader block(area);
+  const std::size_t length = block.U16LittleEndianAt(word_block_offset);
+  const std::size_t target = block.U16LittleEndianAt(word_block_offset + 2);
+  if (!block.ok()) return false;
   const std::size_t source = word_block_offset + 4;
   if (!Fits(area.size(), source, length) || !Fits(area.size(), target, length)) return false;
   if (length != 0) std::memmove(area.data() + target, area.data() + source, length);
@@ -527,9 +562,10 @@ CompanionIndex::CompanionIndex(std::span<const std::uint8_t> file, std::size_t a
   // A record is looked at only for its type and number.
   std::array<std::vector<Entry>*, 256> list_of_type{};
   for (std::size_t kind = 0; kind < std::size(kTypes); ++kind) list_of_type[kTypes[kind]] = &records_[kind];
+  ByteReader reader(file);  // a record the walk visits has its whole header
   whole_ = WalkRecords(file, kFileHeaderSize, announced, [&](std::size_t at) {
     if (std::vector<Entry>* list = list_of_type[file[at]]) {
-      list->push_back({static_cast<std::uint32_t>(at), LoadU16(file, at + 1)});
+      list->push_back({static_cast<std::uint32_t>(at), reader.U16LittleEndianAt(at + 1)});
     }
   });
 }
@@ -624,11 +660,7 @@ namespace {
 // A length-prefixed block: u16 length, then that many bytes.
 std::span<const std::uint8_t> ReadBlock(ByteReader& reader) { return reader.ReadBytes(reader.ReadU16LittleEndian()); }
 
-std::vector<std::int16_t> SixteenBitEntries(std::span<const std::uint8_t> block) {
-  std::vector<std::int16_t> entries(block.size() / 2);
-  for (std::size_t i = 0; i < entries.size(); ++i) entries[i] = static_cast<std::int16_t>(LoadU16(block, 2 * i));
-  return entries;
-}
+std::vector<std::int16_t> SixteenBitEntries(std::span<const std::uint8_t> block) { return WordsOf<std::int16_t>(block); }
 
 }  // namespace
 
@@ -648,8 +680,7 @@ std::optional<PatchFileContents> ReadPatchFile(std::span<const std::uint8_t> fil
   // 3: dimmer patch, its length word a count of words.
   contents.dimmer_count = reader.ReadU16LittleEndian();
   auto dimmers = reader.ReadBytes(2 * std::size_t{contents.dimmer_count});
-  contents.dimmer_patch.resize(dimmers.size() / 2);
-  for (std::size_t i = 0; i < contents.dimmer_patch.size(); ++i) contents.dimmer_patch[i] = LoadU16(dimmers, 2 * i);
+  contents.dimmer_patch = WordsOf<std::uint16_t>(dimmers);
 
   if (header.scrollers != 0) {
     ReadBlock(reader);  // scroller patch
@@ -717,9 +748,8 @@ std::optional<DeviceFile> ReadDeviceFile(std::span<const std::uint8_t> file, std
   const std::size_t skipped = reader.ReadU16LittleEndian();
   reader.Skip(16 * skipped + 30);
   auto patch = ReadBlock(reader);
-  for (std::size_t i = 0; i < device.spot_patch.size() && 2 * i + 1 < patch.size(); ++i) {
-    device.spot_patch[i] = LoadU16(patch, 2 * i);
-  }
+  const std::vector<std::uint16_t> words = WordsOf<std::uint16_t>(patch);
+  std::copy_n(words.begin(), std::min(words.size(), device.spot_patch.size()), device.spot_patch.begin());
   if (!reader.ok()) return std::nullopt;
   return device;
 }

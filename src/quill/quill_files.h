@@ -155,7 +155,6 @@ struct BlockDescriptor {
 };
 
 BlockDescriptor ReadBlockDescriptor(ByteReader& reader);
-void WriteBlockDescriptor(ByteWriter& writer, const BlockDescriptor& descriptor);
 
 // The descriptors after the channel block: 8-bit slots from 16 onwards, the
 // two 16-bit slots, then the channel block.

@@ -18,6 +18,8 @@
 #include "binary/file_system.h"
 #include "binary/work_directory.h"
 #include "core/show_names.h"
+#include "quill/quill_failures.h"
+#include "quill/quill_family.h"
 #include "quill/quill_files.h"
 #include "quill/quill_import_model.h"
 #include "quill/quill_import_parser.h"
@@ -32,16 +34,6 @@ namespace {
 
 // What the 16-bit file word of the cue or library file can count.
 constexpr std::uint32_t kMaxRecordsInOneFile = 0xFFFF;
-
-constexpr std::array<std::string_view, kWorkFileCount> kCannotOpenWorkFile = {
-    "\nERROR - can't open *.CUE file !!!\n", "\nERROR - can't open *.txt file !!!\n",
-    "\nERROR - can't open *.PRT file !!!\n", "\nERROR - can't open *.POS file !!!\n",
-    "\nERROR - can't open *.GOB file !!!\n", "\nERROR - can't open *.COL file !!!\n",
-    "\nERROR - can't open *.NPO file !!!\n", "\nERROR - can't open *.NGO file !!!\n",
-    "\nERROR - can't open *.NCO file !!!\n"};
-
-constexpr std::string_view kCantOpenSource = "\nERROR - can't open source file !!!\n";
-constexpr std::string_view kNoShowText = "\nERROR - nothing in the source file is show text !!!\n";
 
 // The four show files beside the destination, named from it whatever the
 // case of the names already there.
@@ -131,7 +123,8 @@ class ShowFileAssembler {
     using Step = ShowFileFailure::Step;
     const bool opening = failure->step == Step::kOpenShowFile || failure->step == Step::kOpenWorkFile;
     const std::string& path = failure->step == Step::kReadWorkFile ? show_path : failure->path;
-    messages_.Show(MessageKind::kError, FileMessage(opening ? "Error opening" : "Error writing", path));
+    quill::Report(messages_, Direction::kImport, Failure::kCannotWriteShowFile,
+                  FileMessage(opening ? "Error opening" : "Error writing", path));
     return false;
   }
 
@@ -143,38 +136,30 @@ class ShowFileAssembler {
   const quill::QuillFileHeader header_;
 };
 
+ConversionStatus Fail(MessageSink& messages, Failure failure, std::string_view detail = {}) {
+  return quill::Report(messages, Direction::kImport, failure, detail);
+}
+
 ConversionStatus RunImport(const std::string& source, const std::string& destination, MessageSink& messages,
                            FileSystem& files, std::unique_ptr<quill::QuillShowModel>& model) {
   model = std::make_unique<quill::QuillShowModel>();
   auto scanner = std::make_unique<TextScanner>();
 
   std::optional<std::string> temp = TempDirectoryFromEnvironment();
-  if (!temp) {
-    messages.Show(MessageKind::kError, "\n MUST HAVE 'TEMP' DIRECTORY !!!\n");
-    return kStatusBadFile;
-  }
+  if (!temp) return Fail(messages, Failure::kNoTemp);
 
   const std::string base_name = BaseNameOf(destination);
-  if (!IsShowBaseName(kQuillShowLetters, base_name)) {
-    messages.Show(MessageKind::kError, "\nERROR - Bad destination name !!!\n");
-    return kStatusFailure;
-  }
+  if (!IsShowBaseName(quill::kShowLetters, base_name)) return Fail(messages, Failure::kBadDestinationName);
 
   // Before anything is written: no show file may take the place of the text.
   const ShowFilePaths paths(files, destination);
   for (const std::string* written : {&paths.cue, &paths.library, &paths.patch, &paths.play_text}) {
-    if (files.SameFile(*written, source)) {
-      messages.Show(MessageKind::kError, WithFileLine(kDestinationIsReadMessage, source));
-      return kStatusFailure;
-    }
+    if (files.SameFile(*written, source)) return Fail(messages, Failure::kDestinationIsRead, source);
   }
 
   InputFailure failure;
   std::unique_ptr<InputFile> input = files.OpenInput(source, kMaxShowTextSize, failure);
-  if (!input) {
-    messages.Show(MessageKind::kError, WithFileLine(kCantOpenSource, DescribeShowTextFailure(failure, source)));
-    return kStatusFailure;
-  }
+  if (!input) return Fail(messages, Failure::kCannotOpenSource, DescribeShowTextFailure(failure, source));
   ShowTextReader text(*input);
 
   // A private directory: no other conversion or user shares these names,
@@ -182,14 +167,13 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   // import ends, whichever way.
   std::optional<WorkDirectory> directory = WorkDirectory::Create(files, *temp);
   if (!directory) {
-    messages.Show(MessageKind::kError, WithFileLine(kCannotOpenWorkFile[0], "no work directory in " + *temp));
-    return kStatusFailure;
+    return Fail(messages, Failure::kCannotOpenWorkFile,
+                WithFileLine(quill::CannotOpenWorkFileMessage(0), "no work directory in " + *temp));
   }
   WorkFiles work(files, *directory, base_name);
   if (std::optional<std::size_t> failed = work.Create()) {
-    messages.Show(MessageKind::kError,
-                  WithFileLine(kCannotOpenWorkFile[*failed], work.path(static_cast<WorkFile>(*failed))));
-    return kStatusFailure;
+    return Fail(messages, Failure::kCannotOpenWorkFile,
+                WithFileLine(quill::CannotOpenWorkFileMessage(*failed), work.path(static_cast<WorkFile>(*failed))));
   }
 
   quill::QuillRecordWriter writer(work);
@@ -201,20 +185,14 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   quill::FinishShowText(*model, writer);
   if (text.too_large() || text.failed()) {
     const InputFailure why = text.too_large() ? InputFailure::kTooLarge : InputFailure::kReadError;
-    messages.Show(MessageKind::kError, WithFileLine(kCantOpenSource, DescribeShowTextFailure(why, source)));
-    return kStatusFailure;
+    return Fail(messages, Failure::kCannotReadSource, DescribeShowTextFailure(why, source));
   }
-  if (!model->read_show_line) {
-    messages.Show(MessageKind::kError, WithFileLine(kNoShowText, source));
-    return kStatusFailure;
-  }
+  if (!model->read_show_line) return Fail(messages, Failure::kNoShowText, source);
   if (std::optional<std::string> failed = work.Close()) {
-    messages.Show(MessageKind::kError, FileMessage("Error writing", *failed));
-    return kStatusFailure;
+    return Fail(messages, Failure::kCannotWriteShowFile, FileMessage("Error writing", *failed));
   }
   if (model->cue_file_records > kMaxRecordsInOneFile || model->library_entries > kMaxRecordsInOneFile) {
-    messages.Show(MessageKind::kError, "\nERROR - more than 65535 records in one file !!!\n");
-    return kStatusFailure;
+    return Fail(messages, Failure::kTooManyRecords);
   }
 
   return ShowFileAssembler(files, *model, work, paths, messages).WriteAll();
@@ -222,19 +200,21 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
 
 }  // namespace
 
-ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages) {
+namespace quill {
+
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages) {
   ImportAccount account;
-  return QuillImport(source, destination, messages, account);
+  return Import(source, destination, messages, account);
 }
 
-ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages,
-                             ImportAccount& account) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account) {
   DiskFiles files;
-  return QuillImport(source, destination, messages, account, files);
+  return Import(source, destination, messages, account, files);
 }
 
-ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages,
-                             ImportAccount& account, FileSystem& files) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account, FileSystem& files) {
   // Memory runs out only here: the model's tables and the record buffers.
   // The files opened so far are closed and the staged ones removed on the
   // way out.
@@ -243,11 +223,12 @@ ConversionStatus QuillImport(const std::string& source, const std::string& desti
   try {
     status = RunImport(source, destination, messages, files, model);
   } catch (const std::bad_alloc&) {
-    messages.Show(MessageKind::kError, kOutOfMemoryMessage);
-    status = kStatusOutOfMemory;
+    status = Fail(messages, Failure::kOutOfMemory);
   }
   account = model ? std::move(model->account) : ImportAccount{};
   return status;
 }
+
+}  // namespace quill
 
 }  // namespace ustconv

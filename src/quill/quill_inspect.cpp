@@ -43,7 +43,7 @@ std::optional<std::size_t> LibraryEntrySize(std::span<const std::uint8_t> rest, 
   std::size_t size = kBodySize + body.block_size + kDescriptorSize * extension_entries;
   if (type != kPositionLibraryRecord) return size;
   if (rest.size() < size + 2) return std::nullopt;
-  return size + 4 + LoadU16LittleEndian(rest, size);
+  return size + 4 + ByteReader(rest).U16LittleEndianAt(size);
 }
 
 // Decodes the data area of a cue record or library entry as the export does.
@@ -107,9 +107,8 @@ std::optional<Damage> ExportRefusal(std::span<const std::uint8_t> file, Inspecte
   const Damage cut_header = HeaderDamage(file.size(), 0, kFileHeaderSize, "a Quill");
   DiscardedOutput discarded;
   ShowTextWriter text(discarded);
-  UnheardMessages messages;
   const DeviceFile devices = DeviceFile::WithoutDevices();
-  RecordExporter records(header, devices, text, messages);
+  RecordExporter records(header, devices, text);
   auto refused_record = [&file, &records] {
     const std::size_t offset = records.record_offset();
     return RefusedRecordDamage(offset, offset < file.size() ? file[offset] : kCueRecord);
@@ -117,19 +116,19 @@ std::optional<Damage> ExportRefusal(std::span<const std::uint8_t> file, Inspecte
   switch (kind) {
     case InspectedFileKind::kCueFile: {
       if (!reader.ok() || header.header_size != kFileHeaderSize) {
-        return HeaderDamage(file.size(), LoadU16LittleEndian(file, 0), kFileHeaderSize, "a Quill");
+        return HeaderDamage(file.size(), ByteReader(file).U16LittleEndianAt(0), kFileHeaderSize, "a Quill");
       }
       if (!HeaderWithinLimits(header)) return Damage{0, std::string(kCountsBeyondLimits)};
       const CompanionIndex companions(file, header.file_word);
       if (!companions.whole()) return Damage{file.size(), "the file's records are not whole"};
       UnseenProgress progress;
-      if (records.WriteCueBlocks(file, companions, progress) != kStatusSuccess) return refused_record();
+      if (!records.WriteCueBlocks(file, companions, progress)) return refused_record();
       return std::nullopt;
     }
     case InspectedFileKind::kLibraryFile:
       if (!reader.ok()) return cut_header;
       if (!HeaderWithinLimits(header)) return Damage{0, std::string(kCountsBeyondLimits)};
-      if (records.WriteLibraryBlocks(file) != kStatusSuccess) return refused_record();
+      if (!records.WriteLibraryBlocks(file)) return refused_record();
       return std::nullopt;
     case InspectedFileKind::kPatchFile:
       if (!reader.ok()) return cut_header;
@@ -196,7 +195,7 @@ ShowFileInspection WalkQuillFile(std::span<const std::uint8_t> file, InspectedFi
     // of a cue file, as a body and a data area; it passes over the others.
     const bool data_record = library || record.type == kCueRecord;
     if (data_record && body.size() < kBodySize) {
-      result.damage = Damage{offset, "the record is shorter than its " + std::to_string(kBodySize) + "-byte body"};
+      result.damage = Damage{offset, "the record is shorter than its " + std::to_string(kBodySize) + "-byte body", true};
       break;
     }
     if (IsLevelRecord(record.type) && body.size() >= kBodySize) {

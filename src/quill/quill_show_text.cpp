@@ -91,49 +91,59 @@ void KeepUpTo(std::vector<show::NumberedLevel>& levels, unsigned highest, std::s
   });
 }
 
-// A show of another family made fit for a Quill show: a QUILL show (with
-// cue lists) of at most 192 spots, 1024 channels and scrollers and 1024
-// dimmers, whose device definitions hold only the sections that have a
-// Quill attribute slot. What is left out is named in `not_carried`.
-show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarried& not_carried) {
-  show::Show show = source;
+// The counts a Quill show keeps of another family's show.
+struct KeptCounts {
+  unsigned channels = 0;
+  unsigned dimmers = 0;
+  unsigned scrollers = 0;
+  unsigned spots = 0;
+  unsigned frames = 0;
+};
+
+// Cuts the show's counts to what a Quill show holds; names the rig it loses.
+KeptCounts FitCounts(show::Show& show, show::dialect::NotCarried& not_carried) {
   const auto has_count = [&](std::string_view keyword) {
     return std::any_of(show.counts.begin(), show.counts.end(),
                        [&](const show::HeaderCount& count) { return count.keyword == keyword; });
   };
   const unsigned channels = has_count("CHANNELS") ? show.channels : static_cast<unsigned>(kMaxChannelIndices);
   const unsigned dimmers = has_count("DIMMERS") ? show.dimmers : static_cast<unsigned>(kMaxDimmers);
-  const unsigned kept_scrollers = std::min(show.scrollers, static_cast<unsigned>(kMaxScrollers));
-  const unsigned kept_channels = std::min(channels, static_cast<unsigned>(kMaxChannelIndices) - kept_scrollers);
-  const unsigned kept_dimmers = std::min(dimmers, static_cast<unsigned>(kMaxDimmers));
-  const unsigned kept_spots = std::min(show.spots, static_cast<unsigned>(kMaxSpots));
-  const unsigned kept_frames = std::min(show.frames, static_cast<unsigned>(kMaxFrames));
-  if (kept_scrollers < show.scrollers) not_carried.Add("scrollers above " + std::to_string(kept_scrollers));
-  if (kept_frames < show.frames) not_carried.Add("scroller frames above " + std::to_string(kept_frames));
-  if (kept_spots < show.spots) not_carried.Add("spots above " + std::to_string(kept_spots));
-  show.channels = kept_channels;
-  show.dimmers = kept_dimmers;
-  show.scrollers = kept_scrollers;
-  show.spots = kept_spots;
-  show.frames = kept_frames;
+  KeptCounts kept;
+  kept.scrollers = std::min(show.scrollers, static_cast<unsigned>(kMaxScrollers));
+  kept.channels = std::min(channels, static_cast<unsigned>(kMaxChannelIndices) - kept.scrollers);
+  kept.dimmers = std::min(dimmers, static_cast<unsigned>(kMaxDimmers));
+  kept.spots = std::min(show.spots, static_cast<unsigned>(kMaxSpots));
+  kept.frames = std::min(show.frames, static_cast<unsigned>(kMaxFrames));
+  if (kept.scrollers < show.scrollers) not_carried.Add("scrollers above " + std::to_string(kept.scrollers));
+  if (kept.frames < show.frames) not_carried.Add("scroller frames above " + std::to_string(kept.frames));
+  if (kept.spots < show.spots) not_carried.Add("spots above " + std::to_string(kept.spots));
+  show.channels = kept.channels;
+  show.dimmers = kept.dimmers;
+  show.scrollers = kept.scrollers;
+  show.spots = kept.spots;
+  show.frames = kept.frames;
   show.disk_version.reset();
   show.counts.clear();
+  return kept;
+}
 
-  std::set<unsigned> channels_left_out;
-  std::set<unsigned> dimmers_left_out;
+// Leaves out the patch of what the counts no longer hold, noting the
+// channels and dimmers it loses.
+void FitPatch(show::Show& show, const KeptCounts& kept, std::set<unsigned>& channels_left_out,
+              std::set<unsigned>& dimmers_left_out) {
   std::erase_if(show.patch, [&](show::PatchEntry& entry) {
-    if (entry.dimmer > kept_dimmers) {
+    if (entry.dimmer > kept.dimmers) {
       if (entry.channel != 0) dimmers_left_out.insert(entry.dimmer);
       return true;
     }
-    if (entry.channel > kept_channels) {
+    if (entry.channel > kept.channels) {
       channels_left_out.insert(entry.channel);
       entry.channel = 0;
     }
     return false;
   });
   std::erase_if(show.scroller_patch, [&](show::PatchEntry& entry) {
-    if (entry.channel > kept_scrollers || entry.dimmer > kept_dimmers) {
+    if (entry.channel > kept.scrollers || entry.dimmer > kept.dimmers) {
       dimmers_left_out.insert(entry.dimmer);
       return true;
     }
@@ -141,12 +151,15 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
     return false;
   });
   std::erase_if(show.scroller_to_channel, [&](const show::NumberPair& pair) {
-    return pair.first > kept_scrollers || pair.second > kept_channels;
+    return pair.first > kept.scrollers || pair.second > kept.channels;
   });
-  std::erase_if(show.spot_xy, [&](const show::NumberPair& pair) { return pair.first > kept_spots; });
-  std::erase_if(show.spot_patch, [&](const show::SpotPatchEntry& spot) { return spot.spot > kept_spots; });
+  std::erase_if(show.spot_xy, [&](const show::NumberPair& pair) { return pair.first > kept.spots; });
+  std::erase_if(show.spot_patch, [&](const show::SpotPatchEntry& spot) { return spot.spot > kept.spots; });
+}
 
-  // Per device type, the section of each parameter, for the spot values.
+// Per device type, the section of each parameter, for the spot values;
+// each device keeps the parameters that have a Quill attribute slot.
+std::map<unsigned, std::map<unsigned, unsigned>> FitDevices(show::Show& show, show::dialect::NotCarried& not_carried) {
   std::map<unsigned, std::map<unsigned, unsigned>> section_of_parameter;
   for (show::Device& device : show.devices) {
     auto& sections = section_of_parameter[device.type];
@@ -167,41 +180,89 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
                       std::to_string(device.type) + " (no Quill attribute slot)");
     }
   }
-  std::map<unsigned, unsigned> spot_type;
-  for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type[spot.spot] = spot.device;
-  std::set<unsigned> spots_without_definition;
-  std::map<unsigned, std::set<unsigned>> parameters_without_section;  // by spot
-  std::set<unsigned> spots_above_full;
+  return section_of_parameter;
+}
 
-  // Keeps the values of each spot that a Quill spot can hold.
-  const auto fit_spots = [&](std::vector<show::SpotValues>& spots, show::Cue* cue) {
-    std::erase_if(spots, [&](const show::SpotValues& spot) { return spot.spot > kept_spots; });
+// Keeps the values of each spot that a Quill spot can hold, and notes what
+// it cannot.
+class SpotValueFit {
+ public:
+  SpotValueFit(const show::Show& show, unsigned kept_spots,
+               std::map<unsigned, std::map<unsigned, unsigned>> section_of_parameter)
+      : kept_spots_(kept_spots), section_of_parameter_(std::move(section_of_parameter)) {
+    for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type_[spot.spot] = spot.device;
+  }
+
+  void Fit(std::vector<show::SpotValues>& spots, show::Cue* cue) {
+    std::erase_if(spots, [&](const show::SpotValues& spot) { return spot.spot > kept_spots_; });
     for (show::SpotValues& spot : spots) {
-      auto type = spot_type.find(spot.spot);
-      auto definition = section_of_parameter.find(type == spot_type.end() ? 0 : type->second);
-      if (definition == section_of_parameter.end()) {
-        spots_without_definition.insert(spot.spot);
+      auto type = spot_type_.find(spot.spot);
+      auto definition = section_of_parameter_.find(type == spot_type_.end() ? 0 : type->second);
+      if (definition == section_of_parameter_.end()) {
+        spots_without_definition_.insert(spot.spot);
         continue;
       }
-      std::erase_if(spot.attributes, [&](show::NumberedLevel& value) {
-        auto section = definition->second.find(value.number);
-        // A parameter without a section would land in the Quill spot's slot
-        // 0, its presence count.
-        if (section == definition->second.end()) {
-          parameters_without_section[spot.spot].insert(value.number);
-          return true;
-        }
-        if (!QuillSlotOfR8Section(section->second).has_value()) return true;
-        // An R8 word section reaches 200 %; a Quill spot value holds 100 %.
-        if (!value.level.is_byte && value.level.value > 100) {
-          value.level.value = 100;
-          spots_above_full.insert(spot.spot);
-        }
-        return false;
-      });
+      std::erase_if(spot.attributes, [&](show::NumberedLevel& value) { return LeavesOut(spot.spot, definition->second, value); });
     }
     if (cue != nullptr) show::dialect::DropLostPartMembers(*cue);
-  };
+  }
+
+  // What the spot values lost, after the channels and dimmers' losses.
+  void NameWhatIsLeftOut(show::dialect::NotCarried& not_carried, const std::set<unsigned>& dimmers_left_out) const {
+    if (!spots_above_full_.empty()) {
+      not_carried.Add("values above 100 % of " + Plural("spot", spots_above_full_.size()) + ListOf(spots_above_full_) +
+                      " (kept at 100 %)");
+    }
+    if (!dimmers_left_out.empty()) {
+      not_carried.Add("the patch of " + Plural("dimmer", dimmers_left_out.size()) + ListOf(dimmers_left_out));
+    }
+    if (!spots_without_definition_.empty()) {
+      not_carried.Add("the values of " + Plural("spot", spots_without_definition_.size()) +
+                      ListOf(spots_without_definition_) + " (device undefined)");
+    }
+    for (const auto& [spot, parameters] : parameters_without_section_) {
+      not_carried.Add(Plural("parameter", parameters.size()) + ListOf(parameters) + " of spot " + std::to_string(spot) +
+                      " (not in its device definition)");
+    }
+  }
+
+ private:
+  bool LeavesOut(unsigned spot, const std::map<unsigned, unsigned>& sections, show::NumberedLevel& value) {
+    auto section = sections.find(value.number);
+    // A parameter without a section would land in the Quill spot's slot 0,
+    // its presence count.
+    if (section == sections.end()) {
+      parameters_without_section_[spot].insert(value.number);
+      return true;
+    }
+    if (!QuillSlotOfR8Section(section->second).has_value()) return true;
+    // An R8 word section reaches 200 %; a Quill spot value holds 100 %.
+    if (!value.level.is_byte && value.level.value > 100) {
+      value.level.value = 100;
+      spots_above_full_.insert(spot);
+    }
+    return false;
+  }
+
+  const unsigned kept_spots_;
+  const std::map<unsigned, std::map<unsigned, unsigned>> section_of_parameter_;
+  std::map<unsigned, unsigned> spot_type_;
+  std::set<unsigned> spots_without_definition_;
+  std::map<unsigned, std::set<unsigned>> parameters_without_section_;  // by spot
+  std::set<unsigned> spots_above_full_;
+};
+
+// A show of another family made fit for a Quill show: a QUILL show (with
+// cue lists) of at most 192 spots, 1024 channels and scrollers and 1024
+// dimmers, whose device definitions hold only the sections that have a
+// Quill attribute slot. What is left out is named in `not_carried`.
+show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarried& not_carried) {
+  show::Show show = source;
+  const KeptCounts kept = FitCounts(show, not_carried);
+  std::set<unsigned> channels_left_out;
+  std::set<unsigned> dimmers_left_out;
+  FitPatch(show, kept, channels_left_out, dimmers_left_out);
+  SpotValueFit spot_values(show, kept.spots, FitDevices(show, not_carried));
 
   for (show::CueList& list : show.cue_lists) {
     for (show::Cue& cue : list.cues) {
@@ -209,39 +270,24 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
         not_carried.Add("cue texts past " + std::to_string(kCueTextFieldSize) + " characters");
       }
       NameLinkAndLoop(cue, not_carried);
-      KeepUpTo(cue.channels, kept_channels, &channels_left_out);
-      KeepUpTo(cue.scrollers, kept_scrollers, nullptr);
-      fit_spots(cue.spots, &cue);
+      KeepUpTo(cue.channels, kept.channels, &channels_left_out);
+      KeepUpTo(cue.scrollers, kept.scrollers, nullptr);
+      spot_values.Fit(cue.spots, &cue);
     }
   }
   for (show::LibraryEntry& entry : show.libraries) {
     if (entry.label.size() > kMaxLabelLength) {
       not_carried.Add("library entry labels past " + std::to_string(kMaxLabelLength) + " characters");
     }
-    fit_spots(entry.spots, nullptr);
+    spot_values.Fit(entry.spots, nullptr);
   }
   if (!channels_left_out.empty()) {
     not_carried.Add(Plural("channel", channels_left_out.size()) + ListOf(channels_left_out) + " (above " +
-                    std::to_string(kept_channels) + ")");
+                    std::to_string(kept.channels) + ")");
   }
-  if (!spots_above_full.empty()) {
-    not_carried.Add("values above 100 % of " + Plural("spot", spots_above_full.size()) + ListOf(spots_above_full) +
-                    " (kept at 100 %)");
-  }
-  if (!dimmers_left_out.empty()) {
-    not_carried.Add("the patch of " + Plural("dimmer", dimmers_left_out.size()) + ListOf(dimmers_left_out));
-  }
-  if (!spots_without_definition.empty()) {
-    not_carried.Add("the values of " + Plural("spot", spots_without_definition.size()) +
-                    ListOf(spots_without_definition) + " (device undefined)");
-  }
-  for (const auto& [spot, parameters] : parameters_without_section) {
-    not_carried.Add(Plural("parameter", parameters.size()) + ListOf(parameters) + " of spot " + std::to_string(spot) +
-                    " (not in its device definition)");
-  }
+  spot_values.NameWhatIsLeftOut(not_carried, dimmers_left_out);
   return show;
 }
-
 
 // The show the Quill export shows of what the Quill import makes of the
 // text of `written`; what the import does not keep is named.

@@ -16,7 +16,9 @@
 #include "binary/file_system.h"
 #include "r8/r8_export_cues.h"
 #include "r8/r8_export_show.h"
+#include "r8/r8_failures.h"
 #include "r8/r8_files.h"
+#include "r8/r8_inspect.h"
 #include "r8/r8_levels.h"
 #include "showfile/record_chain.h"
 #include "showtext/entry_list.h"
@@ -66,9 +68,8 @@ std::optional<MixTables> ReadMixTables(std::span<const std::uint8_t> mix_file) {
   std::array<std::uint8_t, 2 * kMixMaxSpots> patch_bytes{};
   read_block(patch_bytes);
   if (!reader.ok()) return std::nullopt;
-  for (std::size_t spot = 0; spot < tables.spot_patch.size(); ++spot) {
-    tables.spot_patch[spot] = LoadU16LittleEndian(patch_bytes, 2 * spot);
-  }
+  ByteReader patch(patch_bytes);
+  for (std::uint16_t& word : tables.spot_patch) word = patch.ReadU16LittleEndian();
   return tables;
 }
 
@@ -115,19 +116,27 @@ constexpr const char* kScrollerTableMemoryMessage = "\nNot enough memory to allo
 
 void ShowError(MessageSink& messages, std::string_view text) { messages.Show(MessageKind::kError, text); }
 
+// A file of the show that is there but cannot be read whole: the refusal
+// says where, as an inspection of the file does.
+ConversionStatus RefuseDamagedShow(const std::string& path, std::span<const std::uint8_t> file, InspectedFileKind kind,
+                                   MessageSink& messages) {
+  return Report(messages, Direction::kExport, Failure::kDamaged, DamageLine(path, InspectR8File(file, kind, false)));
+}
+
 // The checks of a patch or cue file's sheader.
-bool CheckFileHeader(std::span<const std::uint8_t> file, MessageSink& messages) {
+bool CheckFileHeader(const std::string& path, std::span<const std::uint8_t> file, InspectedFileKind kind,
+                     MessageSink& messages) {
   if (file.size() < kFileHeaderSize) {
-    ShowError(messages, "error reading sheader");
+    Report(messages, Direction::kExport, Failure::kHeaderCut);
     return false;
   }
-  const auto head_size = static_cast<std::int16_t>(LoadU16LittleEndian(file, 0));
+  const auto head_size = static_cast<std::int16_t>(ByteReader(file).ReadU16LittleEndian());
   if (head_size == kCompressedFileMark) {
-    ShowError(messages, "Please use UNCOMPRESSED files");
+    Report(messages, Direction::kExport, Failure::kCompressed);
     return false;
   }
   if (head_size != kHeadSize) {
-    ShowError(messages, "Bad file data !!!");
+    RefuseDamagedShow(path, file, kind, messages);
     return false;
   }
   return true;
@@ -138,16 +147,9 @@ R8FileHeader HeaderOf(std::span<const std::uint8_t> file) {
   return ReadFileHeader(reader);
 }
 
-unsigned HexOf(std::int16_t value) { return static_cast<unsigned>(int{value}); }
-
 // Division 1.
-ConversionStatus WriteR8Header(std::span<const std::uint8_t> patch_file, ShowTextWriter& out) {
+void WriteR8Header(std::span<const std::uint8_t> patch_file, ShowTextWriter& out) {
   const R8FileHeader header = HeaderOf(patch_file);
-  if (header.head_size != kHeadSize) {
-    out.Print("error sbytes = 0x%x\n", HexOf(header.head_size));
-    out.Print("header size  = 0x%x bytes\n", unsigned{kFileHeaderSize});
-    return kStatusFailure;
-  }
   out.Write("MANUFACTURER\tKARDENTIS\n");
   out.Write("CONSOLE\tHALCYONR8\n");
   out.Print("SET CHANNELS   %d\n", header.channels);
@@ -160,7 +162,6 @@ ConversionStatus WriteR8Header(std::span<const std::uint8_t> patch_file, ShowTex
   out.Print("SET $INPUT     %d\n", header.inputs);
   out.Print("SET $SCROLLERS %d\n", header.scrollers);
   out.Print("SET $FRAMES    %d", header.frames_per_scroller);
-  return kStatusSuccess;
 }
 
 // Reads a table of u16 words that a byte count or a word count announced;
@@ -169,7 +170,8 @@ bool ReadWordTable(ByteReader& reader, std::size_t words, std::vector<std::uint1
                    const char* memory_message, SourcePlace where = {__builtin_LINE(), __builtin_FILE()}) {
   const auto bytes = reader.ReadBytes(std::min(2 * words, reader.remaining()));
   if (!AllocateBuffer(table, bytes.size() / 2, messages, memory_message, where)) return false;
-  for (std::size_t i = 0; i < table.size(); ++i) table[i] = LoadU16LittleEndian(bytes, 2 * i);
+  ByteReader table_reader(bytes);
+  for (std::uint16_t& word : table) word = table_reader.ReadU16LittleEndian();
   return true;
 }
 
@@ -177,13 +179,6 @@ bool ReadWordTable(ByteReader& reader, std::size_t words, std::vector<std::uint1
 ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowTextWriter& out, MessageSink& messages) {
   ByteReader reader(patch_file);
   const R8FileHeader header = ReadFileHeader(reader);
-  if (header.head_size != kHeadSize) {
-    char text[96];
-    std::snprintf(text, sizeof text, "\nerror sbytes = 0x%x\nheader size  = 0x%x bytes\n", HexOf(header.head_size),
-                  unsigned{kFileHeaderSize});
-    ShowError(messages, text);
-    return kStatusFailure;
-  }
   const std::uint16_t flags = header.file_word;
   std::vector<std::uint16_t> patch;
   std::vector<std::uint8_t> dimmer_levels;
@@ -242,7 +237,7 @@ ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, ShowTex
   reader.Skip(reader.ReadU16LittleEndian());
   const std::uint16_t length = reader.ReadU16LittleEndian();
   if (length != header.spots) {
-    ShowError(messages, "Patch Mismatch !!");
+    ShowError(messages, kPatchMismatchMessage);
     return kStatusFailure;
   }
   const auto xy = reader.ReadBytes(std::min<std::size_t>(length, reader.remaining()));
@@ -306,11 +301,11 @@ struct R8ShowFiles {
 };
 
 // Reads one show file whole; reports the failure that names it.
-std::optional<FileBytes> ReadShowFile(FileSystem& files, const std::string& path, std::string_view message,
+std::optional<FileBytes> ReadShowFile(FileSystem& files, const std::string& path, Failure cannot_open,
                                       MessageSink& messages) {
   InputFailure failure;
   auto bytes = ReadWholeFile(files, path, kMaxShowFileSize, failure);
-  if (!bytes) ShowError(messages, WithFileLine(message, DescribeInputFailure(failure, path)));
+  if (!bytes) Report(messages, Direction::kExport, cannot_open, DescribeInputFailure(failure, path));
   return bytes;
 }
 
@@ -318,52 +313,50 @@ std::optional<FileBytes> ReadShowFile(FileSystem& files, const std::string& path
 ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowTextWriter& out, MessageSink& messages) {
   // A show file that is there but cut short is a damaged show: its lists
   // would lose entries or records without a word.
-  auto refuse_damaged_show = [&messages]() {
-    ShowError(messages, "Bad file data !!!");
-    return kStatusFailure;
+  auto refuse = [&messages](const std::string& path, std::span<const std::uint8_t> file, InspectedFileKind kind) {
+    return RefuseDamagedShow(path, file, kind, messages);
   };
   // The file the user chose first: an endless or huge one ends the run at once.
-  const auto cue_file = ReadShowFile(files, show.cue, "\nERROR - can't open cue_hc file !!!\n", messages);
+  const auto cue_file = ReadShowFile(files, show.cue, Failure::kCannotOpenSource, messages);
   if (!cue_file) return kStatusFailure;
   MixTables mix;
   std::array<std::uint8_t, kFileHeaderSize> patch_file_header{};
   {
-    const auto patch_file = ReadShowFile(files, show.patch, "ERROR - can't open patch file !!!\n", messages);
+    const auto patch_file = ReadShowFile(files, show.patch, Failure::kCannotOpenPatchFile, messages);
     if (!patch_file) return kStatusFailure;
-    const auto mix_file = ReadShowFile(files, show.mix, "ERROR - can't open mix file !!!\n", messages);
+    const auto mix_file = ReadShowFile(files, show.mix, Failure::kCannotOpenDeviceFile, messages);
     if (!mix_file) return kStatusFailure;
-    if (!CheckFileHeader(*patch_file, messages)) return kStatusFailure;
+    if (!CheckFileHeader(show.patch, *patch_file, InspectedFileKind::kPatchFile, messages)) return kStatusFailure;
     std::copy_n(patch_file->begin(), kFileHeaderSize, patch_file_header.begin());
+    if (!PatchFileIsWhole(*patch_file)) return refuse(show.patch, *patch_file, InspectedFileKind::kPatchFile);
     std::optional<MixTables> mix_tables = ReadMixTables(*mix_file);
-    if (!PatchFileIsWhole(*patch_file) || !mix_tables) return refuse_damaged_show();
+    if (!mix_tables) return refuse(show.mix, *mix_file, InspectedFileKind::kDeviceFile);
     mix = *mix_tables;
-    if (WriteR8Header(*patch_file, out) != kStatusSuccess) return kStatusFailure;
+    WriteR8Header(*patch_file, out);
     if (WriteR8Patch(*patch_file, out, messages) != kStatusSuccess) return kStatusFailure;
     WriteR8SpotXY(*patch_file, out, messages);
     WriteR8Devices(mix, out);
   }
 
-  if (!CheckFileHeader(*cue_file, messages)) return kStatusFailure;
-  const auto library_file = ReadShowFile(files, show.library, "\nERROR - can't open lib file !!!\n", messages);
+  if (!CheckFileHeader(show.cue, *cue_file, InspectedFileKind::kCueFile, messages)) return kStatusFailure;
+  const auto library_file = ReadShowFile(files, show.library, Failure::kCannotOpenLibraryFile, messages);
   if (!library_file) return kStatusFailure;
-  if (!RecordsAreWhole(*cue_file, kFileHeaderSize, HeaderOf(*cue_file).file_word) ||
-      !RecordsAreWhole(*library_file, kFileHeaderSize, HeaderOf(*library_file).file_word)) {
-    return refuse_damaged_show();
+  if (!RecordsAreWhole(*cue_file, kFileHeaderSize, HeaderOf(*cue_file).file_word)) {
+    return refuse(show.cue, *cue_file, InspectedFileKind::kCueFile);
+  }
+  if (!RecordsAreWhole(*library_file, kFileHeaderSize, HeaderOf(*library_file).file_word)) {
+    return refuse(show.library, *library_file, InspectedFileKind::kLibraryFile);
   }
 
   const R8FileHeader header = HeaderOf(*cue_file);
   // Companions of another show, or of another version of this one, count
   // otherwise than its cue file: damage as much as a cut file. The mix file
   // is the console's, shared by its shows: its spot count is its own.
-  const std::string* other_show = nullptr;
   if (!SameCounts(HeaderOf(patch_file_header), header)) {
-    other_show = &show.patch;
-  } else if (library_file->size() >= kFileHeaderSize && !SameCounts(HeaderOf(*library_file), header)) {
-    other_show = &show.library;
+    return Report(messages, Direction::kExport, Failure::kDamaged, show.patch);
   }
-  if (other_show != nullptr) {
-    ShowError(messages, WithFileLine("Bad file data !!!", *other_show));
-    return kStatusFailure;
+  if (library_file->size() >= kFileHeaderSize && !SameCounts(HeaderOf(*library_file), header)) {
+    return Report(messages, Direction::kExport, Failure::kDamaged, show.library);
   }
   CueFileShape shape;
   shape.layout = ComputeR8Layout(CountsOf(header));
@@ -375,8 +368,7 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
   const std::uint32_t spot_words = 2u * header.spots;
   const bool has_records = cue_file->size() > kFileHeaderSize || library_file->size() > kFileHeaderSize;
   if (has_records && !LevelBufferMatchesLayout(header, shape.layout)) {
-    ShowError(messages, "Bad file data !!!");
-    return kStatusFailure;
+    return refuse(show.cue, *cue_file, InspectedFileKind::kCueFile);
   }
   shape.part_data_len = header.level_buffer_size - std::min<std::uint32_t>(header.level_buffer_size, spot_words);
 
@@ -390,41 +382,36 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
 
 }  // namespace
 
-}  // namespace r8
-
-ConversionStatus ExportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
-                              FileSystem& files) {
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& /*progress: the R8 export shows none*/, FileSystem& files) {
   try {
     const r8::R8ShowFiles show(files, source);
     // Before anything is written: the text must not take the place of a
     // file of the show.
     if (auto read = ReadFileAt(files, destination, {&show.cue, &show.patch, &show.mix, &show.library, &show.play_text})) {
-      messages.Show(MessageKind::kError, WithFileLine(kDestinationIsReadMessage, *read));
-      return kStatusFailure;
+      return r8::Report(messages, Direction::kExport, Failure::kDestinationIsRead, *read);
     }
     // Written aside: the destination changes only when the whole text is there.
     std::unique_ptr<StagedOutput> staged = files.StageOutput(destination);
-    if (!staged) {
-      messages.Show(MessageKind::kError, WithFileLine("ERROR - can't open destination file !!!\n", destination));
-      return kStatusFailure;
-    }
+    if (!staged) return r8::Report(messages, Direction::kExport, Failure::kCannotOpenDestination, destination);
     ShowTextWriter file(*staged);
     const ConversionStatus status = r8::ExportShow(files, show, file, messages);
     if (status != kStatusSuccess) return status;
     if (!file.Close() || !staged->Commit()) {
-      messages.Show(MessageKind::kError, WithFileLine("ERROR - can't write destination file !!!\n", destination));
-      return kStatusFailure;
+      return r8::Report(messages, Direction::kExport, Failure::kCannotWriteDestination, destination);
     }
     return kStatusSuccess;
   } catch (const std::bad_alloc&) {
-    messages.Show(MessageKind::kError, kOutOfMemoryMessage);
-    return kStatusFailure;
+    return r8::Report(messages, Direction::kExport, Failure::kOutOfMemory);
   }
 }
 
-ConversionStatus ExportR8Show(const std::string& source, const std::string& destination, MessageSink& messages) {
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& progress) {
   DiskFiles files;
-  return ExportR8Show(source, destination, messages, files);
+  return Export(source, destination, messages, progress, files);
 }
+
+}  // namespace r8
 
 }  // namespace ustconv

@@ -8,6 +8,7 @@
 
 #include "binary/fields.h"
 #include "binary/zero_bytes.h"
+#include "r8/r8_failures.h"
 #include "showtext/formatting.h"
 
 namespace ustconv::r8 {
@@ -161,11 +162,11 @@ R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHeader& cue) {
   std::copy(block_bytes.begin(), block_bytes.end(), block.begin());
   ByteReader fields(block);
   const PartBody part = ReadPartBody(fields);
-  if (part.part_data_len != shape_.part_data_len) return {true, false};
-  const auto table = record.Read(part.part_data_len);
+  if (part.data_size != shape_.part_data_len) return {true, false};
+  const auto table = record.Read(part.data_size);
   std::copy(table.begin(), table.end(), part_table_.begin());
   part_table_loaded_ = true;
-  part_times_ = part.times;
+  part_timing_ = part.timing;
   return {true, true, table.size()};
 }
 
@@ -302,8 +303,7 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
   used_parts_.fill(false);
   const PartLookup part = FindPartRecord(head);
   if (part.found && !part.length_matches) {
-    messages_.Show(MessageKind::kError, "wrong part_data_len");
-    return kStatusBadFile;
+    return Report(messages_, Direction::kExport, Failure::kPartDoesNotMatch);
   }
   // Parts that hold any item at all, so that the lists skip the others.
   std::array<bool, kPartTimeCount> present{};
@@ -323,9 +323,9 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
       out = PutLiteral(out, "\r\n  PART ");
       out = PutDecimal(out, static_cast<unsigned>(p));
       out = PutLiteral(out, "\r\n  $$PTIME    ");
-      out = PutTime(out, part_times_[p][0]);
+      out = PutTime(out, part_timing_[p].time);
       out = PutLiteral(out, "   ");
-      out = PutTime(out, part_times_[p][1]);
+      out = PutTime(out, part_timing_[p].delay);
       out_.RawAdvance(out);
     }
     if (!present[p]) continue;

@@ -154,7 +154,7 @@ class R8ShowWalker {
   std::array<std::uint64_t, kMixMaxSpots / 64> spots_with_values_{};
   // The parameter of each spot's sections, from its device record.
   std::array<std::array<std::uint8_t, kSectionCount>, kMixMaxSpots> parameters_{};
-  std::array<std::array<std::uint16_t, 2>, kPartTimeCount> part_times_{};
+  std::array<PartTiming, kPartTimeCount> part_timing_{};
   std::uint16_t cue_flags_ = 0;
   // The record last unpacked stores channel or scroller levels, spot data.
   bool record_has_levels_ = false;

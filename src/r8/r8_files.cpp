@@ -113,12 +113,12 @@ std::string LibraryEntryText(std::span<const std::uint8_t> record, std::size_t l
 
 template <typename Io>
 void Fields(Io& io, PartBody& part) {
-  io(part.part_data_len);
+  io(part.data_size);
   io(part.part_mask);
   io(part.entry_count);
-  for (auto& pair : part.times) {
-    io(pair[0]);
-    io(pair[1]);
+  for (PartTiming& timing : part.timing) {
+    io(timing.time);
+    io(timing.delay);
   }
   io.Zeros(kBodySize - kPartHeadFieldsSize);
 }
@@ -167,7 +167,7 @@ void WritePaletteRecord(ByteWriter& writer, const RecordHeader& cue_head, std::u
 void ReadPaletteReferences(std::span<const std::uint8_t> data, std::uint16_t spot_count,
                            std::span<std::uint8_t> table) {
   // The export takes a stored spot index as a signed word: one above 0x7FFF names no spot.
-  const bool indexed = LoadU16LittleEndian(data, 0) <= spot_count / 3;
+  const bool indexed = ByteReader(data).U16LittleEndianAt(0) <= spot_count / 3;
   ForEachPaletteReference(data, spot_count, [&](std::size_t spot, std::uint8_t palette) {
     if ((!indexed || spot <= 0x7FFF) && spot < table.size()) table[spot] = palette;
   });

@@ -155,17 +155,19 @@ std::string LibraryEntryText(std::span<const std::uint8_t> record, std::size_t l
 inline constexpr int kPartTimeCount = 9;  // part 0 and parts numbered 1 to 8
 inline constexpr int kHighestPart = 8;
 
+// The first and second time of a part, BCD tenths.
+struct PartTiming {
+  std::uint16_t time = 0x0040;
+  std::uint16_t delay = 0;
+  friend bool operator==(const PartTiming&, const PartTiming&) = default;
+};
+
 // The 43 meaningful bytes of a part record's 135-byte data block.
 struct PartBody {
-  std::uint16_t part_data_len = 0;  // size of the part table that follows the block
-  std::uint32_t part_mask = 0;      // bit p - 1 for part p
+  std::uint16_t data_size = 0;  // size of the part table that follows the block
+  std::uint32_t part_mask = 0;  // bit p - 1 for part p
   std::uint8_t entry_count = 0x24;
-  // First and second time of part 0 and of each part up to 8, BCD tenths.
-  std::array<std::array<std::uint16_t, 2>, kPartTimeCount> times = [] {
-    std::array<std::array<std::uint16_t, 2>, kPartTimeCount> initial{};
-    for (auto& pair : initial) pair = {0x0040, 0};
-    return initial;
-  }();
+  std::array<PartTiming, kPartTimeCount> timing{};  // part 0 and each part up to 8
 };
 
 // Reads a 135-byte part body (43 fields, 92 zero bytes skipped).

@@ -17,6 +17,8 @@
 #include "binary/file_system.h"
 #include "binary/work_directory.h"
 #include "core/show_names.h"
+#include "r8/r8_failures.h"
+#include "r8/r8_family.h"
 #include "r8/r8_files.h"
 #include "r8/r8_import_model.h"
 #include "r8/r8_import_parser.h"
@@ -28,14 +30,6 @@
 namespace ustconv {
 
 namespace {
-
-// In the order of WorkFile, which is also the order they are created in.
-constexpr std::array<std::string_view, kWorkFileCount> kCannotOpenWorkFile = {
-    "\nERROR - can't open *.CUE file !!!\n",  "\nERROR - can't open *.txt file !!!\n",
-    "\nERROR - can't open *.PRT file !!!\n",  "\nERROR - can't open *.POS file !!!\n",
-    "\nERROR - can't open *.GOB file !!!\n",  "\nERROR - can't open *.COL file !!!\n",
-    "\nERROR - can't open *.NPOS file !!!\n", "\nERROR - can't open *.NGOB file !!!\n",
-    "\nERROR - can't open *.NCOL file !!!\n"};
 
 std::string_view CountProblemMessage(r8::R8CountProblem problem) {
   using r8::R8CountProblem;
@@ -60,8 +54,6 @@ std::string_view CountProblemMessage(r8::R8CountProblem problem) {
   return {};
 }
 
-constexpr std::string_view kCantOpenSource = "\nERROR - can't open source file !!!\n";
-constexpr std::string_view kNoShowText = "\nERROR - nothing in the source file is show text !!!\n";
 
 class R8Import {
  public:
@@ -70,10 +62,10 @@ class R8Import {
 
   ConversionStatus Run() {
     const std::optional<std::string> temp = TempDirectoryFromEnvironment();
-    if (!temp) return Fail("\n MUST HAVE 'TEMP' DIRECTORY !!!\n", kStatusBadFile);
+    if (!temp) return Fail(Failure::kNoTemp);
 
     const std::string base_name = BaseNameOf(destination_);
-    if (!IsShowBaseName(kR8ShowLetters, base_name)) return Fail("\nERROR - Bad destination name !!!\n", kStatusFailure);
+    if (!IsShowBaseName(r8::kShowLetters, base_name)) return Fail(Failure::kBadDestinationName);
 
     // Before anything is written: no show file may take the place of the text.
     show_paths_ = {CompanionOf(files_, destination_, r8::kCueExtension),
@@ -82,47 +74,49 @@ class R8Import {
                    CompanionOf(files_, destination_, r8::kLibraryExtension)};
     for (const std::string& written : show_paths_) {
       if (files_.SameFile(written, source_))
-        return Fail(WithFileLine(kDestinationIsReadMessage, source_), kStatusFailure);
+        return Fail(Failure::kDestinationIsRead, source_);
     }
 
     InputFailure failure;
     std::unique_ptr<InputFile> input = files_.OpenInput(source_, kMaxShowTextSize, failure);
     if (!input)
-      return Fail(WithFileLine(kCantOpenSource, DescribeShowTextFailure(failure, source_)), kStatusCannotOpen);
+      return Fail(Failure::kCannotOpenSource, DescribeShowTextFailure(failure, source_));
     ShowTextReader reader(*input);
 
     // Without the private directory no work file can be opened: reported
     // as the first of them. It goes when the import ends, whichever way.
     std::optional<WorkDirectory> directory = WorkDirectory::Create(files_, *temp);
     if (!directory) {
-      return Fail(WithFileLine(kCannotOpenWorkFile.front(), "no work directory in " + *temp), kStatusCannotOpen);
+      return Fail(Failure::kCannotOpenWorkFile,
+                  WithFileLine(r8::CannotOpenWorkFileMessage(0), "no work directory in " + *temp));
     }
     WorkFiles work_files(files_, *directory, base_name);
     if (std::optional<std::size_t> failed = work_files.Create()) {
-      return Fail(WithFileLine(kCannotOpenWorkFile[*failed], work_files.path(static_cast<WorkFile>(*failed))),
-                  kStatusCannotOpen);
+      return Fail(Failure::kCannotOpenWorkFile,
+                  WithFileLine(r8::CannotOpenWorkFileMessage(*failed), work_files.path(static_cast<WorkFile>(*failed))));
     }
 
     ConversionStatus status =
-        scanner_.Feed(reader, model_.stop, [&] { return r8::ParseR8Line(scanner_, model_, work_files); },
+        scanner_.Feed(reader, model_.stop, [&] { return r8::ParseLine(scanner_, model_, work_files); },
                       [&](std::size_t count) { model_.account.EmptyLines(count); });
     if (status == kStatusSuccess && !model_.stop) model_.account.NoteCtrlZ(reader, scanner_.line_number());
-    if (status == kStatusSuccess) status = r8::FinishR8ShowText(model_, work_files);
+    if (status == kStatusSuccess) status = r8::FinishShowText(model_, work_files);
     const std::optional<std::string> unwritten = work_files.Close();
     if (status != kStatusSuccess) {
       if (model_.count_problem != r8::R8CountProblem::kNone) {
-        return Fail(CountProblemMessage(model_.count_problem), status);
+        // The parser's own status: the table's is the same.
+        return Fail(Failure::kCountsBeyondLimits, CountProblemMessage(model_.count_problem));
       }
       return status;
     }
     if (reader.too_large() || reader.failed()) {
       const InputFailure why = reader.too_large() ? InputFailure::kTooLarge : InputFailure::kReadError;
-      return Fail(WithFileLine(kCantOpenSource, DescribeShowTextFailure(why, source_)), kStatusFailure);
+      return Fail(Failure::kCannotReadSource, DescribeShowTextFailure(why, source_));
     }
-    if (!model_.read_show_line) return Fail(WithFileLine(kNoShowText, source_), kStatusFailure);
-    if (unwritten) return Fail(FileMessage("Error writing", *unwritten), kStatusBadFile);
+    if (!model_.read_show_line) return Fail(Failure::kNoShowText, source_);
+    if (unwritten) return Fail(Failure::kCannotWriteShowFile, FileMessage("Error writing", *unwritten));
     if (r8::R8CountProblem problem = r8::ShowCountProblem(model_); problem != r8::R8CountProblem::kNone) {
-      return Fail(CountProblemMessage(problem), kStatusFailure);
+      return Fail(Failure::kCountsBeyondLimits, CountProblemMessage(problem));
     }
     r8::FitSpotCountToTheRecords(model_);
 
@@ -136,9 +130,8 @@ class R8Import {
   // The show files, in the order they are written.
   enum ShowFile : std::size_t { kCueFile, kPatchFile, kPlayTextFile, kLibraryFile, kShowFileCount };
 
-  ConversionStatus Fail(std::string_view message, ConversionStatus status) {
-    messages_.Show(MessageKind::kError, message);
-    return status;
+  ConversionStatus Fail(Failure failure, std::string_view detail = {}) {
+    return r8::Report(messages_, Direction::kImport, failure, detail);
   }
 
   r8::R8FileHeader HeaderWithFileWord(std::uint32_t file_word) const {
@@ -179,13 +172,13 @@ class R8Import {
     switch (failure->step) {
       case Step::kOpenShowFile:
       case Step::kOpenWorkFile:
-        return Fail(FileMessage("Error opening", failure->path), kStatusBadFile);
+        return Fail(Failure::kCannotWriteShowFile, FileMessage("Error opening", failure->path));
       case Step::kReadWorkFile:
-        return Fail(FileMessage("Error reading", failure->path), kStatusBadFile);
+        return Fail(Failure::kCannotWriteShowFile, FileMessage("Error reading", failure->path));
       case Step::kWriteShowFile:
         break;
     }
-    return Fail(FileMessage("Error writing", failure->path), kStatusBadFile);
+    return Fail(Failure::kCannotWriteShowFile, FileMessage("Error writing", failure->path));
   }
 
   ConversionStatus WritePatchFile() {
@@ -225,30 +218,33 @@ class R8Import {
 
 }  // namespace
 
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages) {
+namespace r8 {
+
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages) {
   ImportAccount account;
-  return ImportR8Show(source, destination, messages, account);
+  return Import(source, destination, messages, account);
 }
 
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
-                              ImportAccount& account) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account) {
   DiskFiles files;
-  return ImportR8Show(source, destination, messages, account, files);
+  return Import(source, destination, messages, account, files);
 }
 
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
-                              ImportAccount& account, FileSystem& files) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account, FileSystem& files) {
   std::unique_ptr<R8Import> conversion;
   ConversionStatus status;
   try {
     conversion = std::make_unique<R8Import>(source, destination, messages, files);
     status = conversion->Run();
   } catch (const std::bad_alloc&) {
-    messages.Show(MessageKind::kError, kOutOfMemoryMessage);
-    status = kStatusOutOfMemory;
+    status = r8::Report(messages, Direction::kImport, Failure::kOutOfMemory);
   }
   account = conversion ? std::move(conversion->account()) : ImportAccount{};
   return status;
 }
+
+}  // namespace r8
 
 }  // namespace ustconv

@@ -500,10 +500,10 @@ class LineParser {
   }
 
   void SetPartTimes(std::string_view time_field, std::string_view delay_field) {
-    if (model_.current_part >= model_.part_body.times.size()) return;
-    auto& times = model_.part_body.times[model_.current_part];
-    SetTime(1, time_field, times[0]);
-    SetTime(2, delay_field, times[1]);
+    if (model_.current_part >= model_.part_body.timing.size()) return;
+    PartTiming& timing = model_.part_body.timing[model_.current_part];
+    SetTime(1, time_field, timing.time);
+    SetTime(2, delay_field, timing.delay);
   }
 
   // Once a record has parts, every item set belongs to the current one.
@@ -628,7 +628,7 @@ KeywordClass KeywordClassOf(ShowTextKeyword keyword) {
   }
 }
 
-ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, RecordOutput& output) {
+ConversionStatus ParseLine(TextScanner& scanner, R8ShowModel& model, RecordOutput& output) {
   scanner.ReadAndSplitLine();
   scanner.UpperCaseTokens();
   try {
@@ -638,7 +638,7 @@ ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, RecordOut
   }
 }
 
-ConversionStatus FinishR8ShowText(R8ShowModel& model, RecordOutput& output) {
+ConversionStatus FinishShowText(R8ShowModel& model, RecordOutput& output) {
   if (model.stop) return kStatusSuccess;
   model.account.EndDataMissing();
   model.last_section_keyword = ShowTextKeyword::kEndData;

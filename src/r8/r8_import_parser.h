@@ -26,11 +26,11 @@ KeywordClass KeywordClassOf(ShowTextKeyword keyword);
 // records go to `output`. Returns kStatusSuccess; kStatusFailure for a spot
 // without a device definition or for counts that the R8 show files cannot
 // hold (model.count_problem says which); kStatusOutOfMemory.
-ConversionStatus ParseR8Line(TextScanner& scanner, R8ShowModel& model, RecordOutput& output);
+ConversionStatus ParseLine(TextScanner& scanner, R8ShowModel& model, RecordOutput& output);
 
 // After the last line: a text that ends without ENDDATA is taken as if it
 // ended with it, so its last open record is written. Returns kStatusSuccess
 // or kStatusOutOfMemory.
-ConversionStatus FinishR8ShowText(R8ShowModel& model, RecordOutput& output);
+ConversionStatus FinishShowText(R8ShowModel& model, RecordOutput& output);
 
 }  // namespace ustconv::r8

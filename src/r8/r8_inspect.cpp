@@ -82,7 +82,7 @@ void DecodeLevels(const R8Layout& layout, std::span<const std::uint8_t> record, 
 // The check of a cue or patch file's sheader, the only files whose
 // sheader the export checks.
 std::optional<Damage> SheaderDamage(std::span<const std::uint8_t> file) {
-  const std::uint16_t head_size = LoadU16LittleEndian(file, 0);
+  const std::uint16_t head_size = ByteReader(file).U16LittleEndianAt(0);
   if (file.size() < kFileHeaderSize || head_size != kFileHeaderSize) {
     return HeaderDamage(file.size(), head_size, kFileHeaderSize, "an R8");
   }

@@ -261,7 +261,7 @@ R8Layout ComputeR8Layout(const R8Counts& counts) {
 }
 
 std::uint16_t LoadLevelWord(std::span<const std::uint8_t> levels, std::size_t offset) {
-  return LoadU16LittleEndian(levels, offset);
+  return ByteReader(levels).U16LittleEndianAt(offset);
 }
 
 void StoreLevelWord(std::span<std::uint8_t> levels, std::size_t offset, std::uint16_t value) {
@@ -309,66 +309,40 @@ SectionDescriptor& FindSectionDescriptor(LevelRecord& record, int slot) {
 std::size_t FindSectionDescriptor(std::span<const std::uint8_t> record, int slot) {
   const auto index = static_cast<std::size_t>(slot);
   if (slot < kFixedDescriptorCount) return kDescriptorsOffset + 4 * index;
-  return kPackedDataOffset + LoadU16LittleEndian(record, kExtensionOffsetOffset) + 4 * (index - kFixedDescriptorCount);
+  return kPackedDataOffset + ByteReader(record).U16LittleEndianAt(kExtensionOffsetOffset) + 4 * (index - kFixedDescriptorCount);
 }
 
-void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, LevelRecord& record, R8RecordKind kind,
-                  std::span<const std::uint64_t> marked_items, std::span<const std::uint64_t> marked_spots) {
-  std::vector<std::uint8_t> padded;
-  const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
-  const ByteSections sections = ListByteSections(layout, kind);
-  const SpotList spot_list(layout, marked_spots);
-  record.fixed.descriptors = {};
-  record.extension_descriptors = {};
+namespace {
 
-  // Each section is listed sparse while it is counted, and written again
-  // whole where the count calls for it. The packed data starts with room for
-  // every section sparse and for every level item that may be set as a
-  // sparse entry, or for all of them; a section written whole makes room for
-  // itself. The room is cleared when it is made: it is kept small.
-  const std::uint32_t spots = layout.spot_count;
-  const std::size_t listed_spots = spots > 0 ? spot_list.all().size() : 0;
-  const std::uint32_t items = layout.counts.channels > 0 ? LevelItemCount(layout) : 0;
-  std::size_t level_room = 3 * std::size_t{items};
-  if (!marked_items.empty()) level_room = std::min(level_room, 3 * CountMarks(marked_items));
-  level_room = std::max<std::size_t>(level_room, items);
-  // 3 bytes per listed spot in each 8-bit section, 4 in each 16-bit one.
-  const std::size_t sparse_room =
-      (3 * static_cast<std::size_t>(std::max(sections.count, 0)) + 8) * listed_spots;
-  std::vector<std::uint8_t>& data = record.packed_data;
-  data.resize(sparse_room + level_room + kSparseEntryRoom);
-  std::uint8_t* begin = data.data();
-  std::uint8_t* out = begin;
-  // Room for `size` bytes from `section` on and for all that may follow
-  // them; `section` and `out` follow the data when it moves.
-  auto make_room = [&](std::uint8_t*& section, std::size_t size) {
-    const auto offset = static_cast<std::size_t>(section - begin);
-    const std::size_t needed = offset + size + sparse_room + level_room + kSparseEntryRoom;
-    if (data.size() >= needed) return;
-    const auto out_offset = static_cast<std::size_t>(out - begin);
-    data.resize(needed);
-    begin = data.data();
-    section = begin + offset;
-    out = begin + out_offset;
-  };
-  auto end_section = [&](int slot, const std::uint8_t* section, std::uint32_t stored) {
-    if (stored == 0) return;
-    FindSectionDescriptor(record, slot) = {static_cast<std::uint16_t>(stored),
-                                           static_cast<std::uint16_t>(section - begin)};
-  };
+// Packs one record's levels: each section is listed sparse while it is
+// counted, and written again whole where the count calls for it. The packed
+// data starts with room for every section sparse and for every level item
+// that may be set as a sparse entry, or for all of them; a section written
+// whole makes room for itself. The room is cleared when it is made: it is
+// kept small. The write position is copied into a local around each loop:
+// a store of a byte could otherwise change it as far as the compiler knows.
+class LevelPacker {
+ public:
+  LevelPacker(const R8Layout& layout, const std::uint8_t* levels, LevelRecord& record, std::size_t sparse_room,
+              std::size_t level_room)
+      : layout_(layout), buffer_(levels), record_(record), data_(record.packed_data), reserve_(sparse_room + level_room) {
+    data_.resize(reserve_ + kSparseEntryRoom);
+    begin_ = data_.data();
+    out_ = begin_;
+  }
 
   // A sparse list stores every listed spot's entry and moves on past those
   // that are 0: no branch per entry. What it stores past its end is written
   // over by what follows; the packed data has room for the last one.
-  const std::uint8_t* buffer = levels.data();
-  if (spots > 0) {
+  void PackByteSections(const ByteSections& sections, const SpotList& spot_list) {
     std::size_t start = 0;
     for (int j = 0; j < sections.count; ++j) {
       const int a = sections.slot[j];
-      const std::uint8_t* values = buffer + sections.base[j];  // indexed by spot
+      const std::uint8_t* values = buffer_ + sections.base[j];  // indexed by spot
       const std::uint32_t first = sections.first_spot[j];
-      const std::uint32_t threshold = layout.threshold[a];
+      const std::uint32_t threshold = layout_.threshold[a];
       const bool wide = IsWide(threshold);
+      std::uint8_t* out = out_;
       std::uint8_t* section = out;
       std::uint32_t set = 0;
       std::uint32_t highest = 0;
@@ -382,19 +356,25 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
         set += value != 0 ? 1 : 0;
         highest = value != 0 ? index : highest;
       }
+      out_ = out;
       // A set entry beyond an 8-bit index's reach makes the section dense.
       const bool unreachable = !wide && set > 0 && highest > kNarrowIndexLimit;
       if (set >= (threshold & kThresholdMask) || unreachable) {
-        make_room(section, layout.entries[a]);
-        out = std::copy_n(buffer + layout.start[a], layout.entries[a], section);
-        set = layout.entries[a];
+        MakeRoom(section, layout_.entries[a]);
+        out_ = std::copy_n(buffer_ + layout_.start[a], layout_.entries[a], section);
+        set = layout_.entries[a];
       }
-      end_section(a, section, set);
+      EndSection(a, section, set);
     }
+  }
+
+  void PackWordSections(const SpotList& spot_list) {
+    const std::uint32_t spots = layout_.spot_count;
     for (int a : {kFirstWordSection, kSecondWordSection}) {
-      const std::uint8_t* words = buffer + layout.start[a];
-      const std::uint32_t threshold = layout.threshold[a];
+      const std::uint8_t* words = buffer_ + layout_.start[a];
+      const std::uint32_t threshold = layout_.threshold[a];
       const bool wide = IsWide(threshold);
+      std::uint8_t* out = out_;
       std::uint8_t* section = out;
       std::uint32_t set = 0;
       for (std::uint32_t spot : spot_list.all()) {
@@ -406,23 +386,25 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
         out += word_set ? (wide ? 4 : 3) : 0;
         set += word_set ? 1 : 0;
       }
+      out_ = out;
       if (set >= (threshold & kThresholdMask)) {
-        make_room(section, 2 * std::size_t{spots});
-        out = std::copy_n(words, 2 * std::size_t{spots}, section);
+        MakeRoom(section, 2 * std::size_t{spots});
+        out_ = std::copy_n(words, 2 * std::size_t{spots}, section);
         set = spots;
       }
-      end_section(a, section, set);
+      EndSection(a, section, set);
     }
   }
 
-  if (items > 0) {
-    // Listed sparse while counted, every entry stored and passed over when
-    // it is not set; written again whole when the count calls for it.
-    std::uint8_t* const section = out;
-    const std::uint8_t* level = buffer + layout.ChannelLevelIndex(0);
+  // Listed sparse while counted, every entry stored and passed over when it
+  // is not set; written again whole when the count calls for it.
+  void PackLevelItems(std::uint32_t items, std::span<const std::uint64_t> marked_items) {
+    std::uint8_t* const section = out_;
+    std::uint8_t* out = out_;
+    const std::uint8_t* level = buffer_ + layout_.ChannelLevelIndex(0);
     std::uint32_t set = 0;
     auto list = [&](std::size_t i, std::uint8_t value) {
-      const bool listed = LevelItemIsSet(layout, static_cast<std::uint32_t>(i), value);
+      const bool listed = LevelItemIsSet(layout_, static_cast<std::uint32_t>(i), value);
       out[0] = value;
       out[1] = static_cast<std::uint8_t>(i & 0xFF);
       out[2] = static_cast<std::uint8_t>(i >> 8 & 0xFF);
@@ -435,15 +417,73 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
       ForEachNonZeroByte(std::span(level, items), list);
     }
     std::uint16_t stored = static_cast<std::uint16_t>(set);
-    if (set >= layout.level_threshold) {
+    if (set >= layout_.level_threshold) {
       out = section;
-      for (std::uint32_t i = 0; i < items; ++i) *out++ = LevelItemIsSet(layout, i, level[i]) ? level[i] : 0;
+      for (std::uint32_t i = 0; i < items; ++i) *out++ = LevelItemIsSet(layout_, i, level[i]) ? level[i] : 0;
       stored = static_cast<std::uint16_t>(items);
     }
-    if (stored != 0) FindSectionDescriptor(record, kLevelSlot) = {stored, static_cast<std::uint16_t>(section - begin)};
+    out_ = out;
+    if (stored != 0) FindSectionDescriptor(record_, kLevelSlot) = {stored, static_cast<std::uint16_t>(section - begin_)};
   }
 
-  const std::size_t packed_size = static_cast<std::size_t>(out - begin);
+  std::size_t packed_size() const { return static_cast<std::size_t>(out_ - begin_); }
+
+ private:
+  // Room for `size` bytes from `section` on and for all that may follow
+  // them; `section` and the write position follow the data when it moves.
+  void MakeRoom(std::uint8_t*& section, std::size_t size) {
+    const auto offset = static_cast<std::size_t>(section - begin_);
+    const std::size_t needed = offset + size + reserve_ + kSparseEntryRoom;
+    if (data_.size() >= needed) return;
+    const auto out_offset = static_cast<std::size_t>(out_ - begin_);
+    data_.resize(needed);
+    begin_ = data_.data();
+    section = begin_ + offset;
+    out_ = begin_ + out_offset;
+  }
+  void EndSection(int slot, const std::uint8_t* section, std::uint32_t stored) {
+    if (stored == 0) return;
+    FindSectionDescriptor(record_, slot) = {static_cast<std::uint16_t>(stored),
+                                            static_cast<std::uint16_t>(section - begin_)};
+  }
+
+  const R8Layout& layout_;
+  const std::uint8_t* const buffer_;
+  LevelRecord& record_;
+  std::vector<std::uint8_t>& data_;
+  const std::size_t reserve_;
+  std::uint8_t* begin_ = nullptr;
+  std::uint8_t* out_ = nullptr;
+};
+
+}  // namespace
+
+void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, LevelRecord& record, R8RecordKind kind,
+                  std::span<const std::uint64_t> marked_items, std::span<const std::uint64_t> marked_spots) {
+  std::vector<std::uint8_t> padded;
+  const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
+  const ByteSections sections = ListByteSections(layout, kind);
+  const SpotList spot_list(layout, marked_spots);
+  record.fixed.descriptors = {};
+  record.extension_descriptors = {};
+
+  const std::uint32_t spots = layout.spot_count;
+  const std::size_t listed_spots = spots > 0 ? spot_list.all().size() : 0;
+  const std::uint32_t items = layout.counts.channels > 0 ? LevelItemCount(layout) : 0;
+  std::size_t level_room = 3 * std::size_t{items};
+  if (!marked_items.empty()) level_room = std::min(level_room, 3 * CountMarks(marked_items));
+  level_room = std::max<std::size_t>(level_room, items);
+  // 3 bytes per listed spot in each 8-bit section, 4 in each 16-bit one.
+  const std::size_t sparse_room =
+      (3 * static_cast<std::size_t>(std::max(sections.count, 0)) + 8) * listed_spots;
+  LevelPacker packer(layout, levels.data(), record, sparse_room, level_room);
+  if (spots > 0) {
+    packer.PackByteSections(sections, spot_list);
+    packer.PackWordSections(spot_list);
+  }
+  if (items > 0) packer.PackLevelItems(items, marked_items);
+
+  const std::size_t packed_size = packer.packed_size();
   record.fixed.packed_size = static_cast<std::uint16_t>(packed_size);
   record.fixed.extension_offset = layout.extension_count > 0 ? record.fixed.packed_size : 0;
   record.head.body_length = static_cast<std::uint16_t>(kBodySize + packed_size + 4 * layout.extension_count);
@@ -486,18 +526,11 @@ namespace {
 // record does not hold its descriptor.
 std::array<std::int16_t, kSectionCount> StoredCounts(std::span<const std::uint8_t> record) {
   std::array<std::int16_t, kSectionCount> counts{};
-  auto count_at = [&record](std::size_t offset) {
-    return static_cast<std::int16_t>(record[offset] | record[offset + 1] << 8);
-  };
-  const std::size_t extension = kPackedDataOffset + LoadU16LittleEndian(record, kExtensionOffsetOffset);
-  const bool fixed_whole = record.size() >= kDescriptorsOffset + 4 * kFixedDescriptorCount;
-  const bool extension_whole =
-      extension <= record.size() && record.size() - extension >= 4 * std::size_t{kExtensionDescriptorCount};
   for (int slot = 0; slot < kSectionCount; ++slot) {
-    const std::size_t offset = FindSectionDescriptor(record, slot);
-    const bool whole = slot < kFixedDescriptorCount ? fixed_whole : extension_whole;
+    // A descriptor the record does not hold counts 0; the next ones are read all the same.
+    ByteReader descriptor(record);
     counts[static_cast<std::size_t>(slot)] =
-        whole ? count_at(offset) : static_cast<std::int16_t>(LoadU16LittleEndian(record, offset));
+        static_cast<std::int16_t>(descriptor.U16LittleEndianAt(FindSectionDescriptor(record, slot)));
   }
   return counts;
 }

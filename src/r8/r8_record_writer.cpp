@@ -119,7 +119,7 @@ void WriteR8TextRecord(R8ShowModel& model, RecordOutput& output, std::string_vie
 
 void StartR8PartRecord(R8ShowModel& model) {
   model.part_body = PartBody{};
-  model.part_body.part_data_len = static_cast<std::uint16_t>(model.layout.part_table_size);
+  model.part_body.data_size = static_cast<std::uint16_t>(model.layout.part_table_size);
   std::fill(model.part_table.begin(), model.part_table.end(), 0);
   model.open_record.fixed.companion_flags |= kHasPart;
   model.part_record_started = true;

@@ -36,10 +36,11 @@ bool WalkRecords(std::span<const std::uint8_t> file, std::size_t header_size, st
   constexpr std::size_t kAhead = 4096;
   constexpr std::size_t kLine = 64;
   std::size_t fetched = at;
+  ByteReader lengths(file);  // each header read is whole: the loop's test says so
   while (file.size() - at >= kRecordHeaderSize) {
     for (; fetched < at + kAhead && fetched < file.size(); fetched += kLine) __builtin_prefetch(file.data() + fetched);
     visit(at);
-    const std::size_t length = LoadU16LittleEndian(file, at + kRecordLengthOffset);
+    const std::size_t length = lengths.U16LittleEndianAt(at + kRecordLengthOffset);
     at += kRecordHeaderSize;
     if (length > file.size() - at) return false;
     at += length;

@@ -37,8 +37,10 @@ ShowFileInspection StartInspection(std::string_view family, InspectedFileKind ki
 }
 
 Damage RefusedRecordDamage(std::size_t offset, std::uint8_t type) {
-  return {offset, "the " + std::string(RecordKindName(type)) + " record does not decode: the export says \"" +
-                      std::string(kBadFileDataText) + "\""};
+  return {offset,
+          "the " + std::string(RecordKindName(type)) + " record does not decode: the export says \"" +
+              std::string(kBadFileDataText) + "\"",
+          true};
 }
 
 Damage CutTableDamage(std::size_t file_size, std::string_view tables) {
@@ -70,8 +72,10 @@ std::optional<Damage> TailDamage(std::size_t offset, std::span<const std::uint8_
 }
 
 Damage RecordPastEndDamage(std::size_t offset, std::uint8_t type, std::size_t left) {
-  return {offset, "the " + std::string(RecordKindName(type)) + " record goes past the end of the file (" +
-                      std::to_string(left) + " bytes left after its header)"};
+  return {offset,
+          "the " + std::string(RecordKindName(type)) + " record goes past the end of the file (" +
+              std::to_string(left) + " bytes left after its header)",
+          true};
 }
 
 void CheckRecordCount(ShowFileInspection& inspection, std::size_t end_of_records, std::size_t announced) {
@@ -79,6 +83,24 @@ void CheckRecordCount(ShowFileInspection& inspection, std::size_t end_of_records
   inspection.damage = Damage{end_of_records, "the file ends after " + std::to_string(inspection.records.size()) +
                                                  " of the " + std::to_string(announced) +
                                                  " records its header counts"};
+}
+
+namespace {
+// 1204 as "1 204": a byte offset a reader can take in at a glance.
+std::string GroupedNumber(std::size_t number) {
+  std::string digits = std::to_string(number);
+  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, " ");
+  return digits;
+}
+}  // namespace
+
+std::string DamageLine(std::string_view path, const ShowFileInspection& inspection) {
+  std::string line(path);
+  line += ": ";
+  if (!inspection.damage) return line + "the export cannot read it";
+  const Damage& damage = *inspection.damage;
+  if (damage.in_record) line += "record " + std::to_string(inspection.records.size() + 1) + " ";
+  return line + "at byte " + GroupedNumber(damage.offset) + ": " + damage.reason;
 }
 
 std::string_view RecordKindName(std::uint8_t type) {

@@ -66,6 +66,8 @@ InspectedRecord RecordFromHeader(std::size_t offset, const Header& header) {
 struct Damage {
   std::size_t offset = 0;
   std::string reason;
+  // True when reading stopped in the record that starts at `offset`.
+  bool in_record = false;
 };
 
 // Which file of a show is inspected: the records of a cue or library file
@@ -128,6 +130,12 @@ class UnseenProgress final : public ProgressSink {
  public:
   void Step() override {}
 };
+
+// The line a refusal of a damaged show adds under its message: the file,
+// where reading stopped and why, as the inspection of the file says it:
+// "c0021.lib: record 12 at byte 1 204: the cue record goes past ...".
+// The records the inspection lists are those before the damage.
+std::string DamageLine(std::string_view path, const ShowFileInspection& inspection);
 
 // "cue", "part", "cue text", "position palettes", ..., "position library
 // entry", ...; "unknown" for a type no family uses.

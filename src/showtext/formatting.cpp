@@ -112,9 +112,4 @@ std::string FormatOneDecimal(std::uint16_t bcd) {
   return std::string(text, PutOneDecimal(text, bcd));
 }
 
-std::string FormatTime(std::uint16_t bcd_tenths) {
-  char text[8];
-  return std::string(text, PutTime(text, bcd_tenths));
-}
-
 }  // namespace ustconv

@@ -15,9 +15,6 @@ std::int16_t BcdToDecimal(std::uint16_t bcd);
 // "12.5" for 0x0125: the integer digits without leading zeros, a point, a digit.
 std::string FormatOneDecimal(std::uint16_t bcd);
 
-// Tenths of a second as "[minutes:]seconds.tenth", seconds not padded: "1:5.0".
-std::string FormatTime(std::uint16_t bcd_tenths);
-
 // level * 100 / 255 rounded half up; level 1 gives 1.
 constexpr std::int16_t LevelToPercent(std::uint16_t level) {
   if (level == 1) return 1;
@@ -38,8 +35,10 @@ inline constexpr char kDigitPairs[] =
 char* PutDecimal(char* out, std::uint64_t value, int width = 0);
 // Lower-case hexadecimal without padding (printf "%x"). At most 16 characters.
 char* PutHex(char* out, std::uint64_t value);
-// FormatOneDecimal and FormatTime in place; at most 8 characters each.
+// FormatOneDecimal in place; at most 8 characters.
 char* PutOneDecimal(char* out, std::uint16_t bcd);
+// Tenths of a second as "[minutes:]seconds.tenth", seconds not padded:
+// "1:5.0"; at most 8 characters.
 char* PutTime(char* out, std::uint16_t bcd_tenths);
 
 // PutDecimal(out, value, 2) with the numbers below 1000 written here: the

@@ -54,8 +54,8 @@ TEST(ByteReader, HugeCountsDoNotWrapAround) {
   EXPECT_FALSE(reader.ok());
   ByteReader other(kBytes);
   EXPECT_FALSE(other.Seek(8));
-  EXPECT_EQ(LoadU16LittleEndian(kBytes, 6), 0);
-  EXPECT_EQ(LoadU16LittleEndian(kBytes, 5), 0xFF56);
+  EXPECT_EQ(ByteReader(kBytes).U16LittleEndianAt(6), 0);
+  EXPECT_EQ(ByteReader(kBytes).U16LittleEndianAt(5), 0xFF56);
 }
 
 TEST(ByteWriter, WritesWhatTheReaderReads) {

@@ -72,7 +72,7 @@ class QuillExportTest : public ::testing::Test {
   ConversionStatus Export(const std::string& source, const std::string& destination) {
     messages.shown.clear();
     progress.steps = 0;
-    return ExportQuillShow(source, destination, messages, progress);
+    return quill::Export(source, destination, messages, progress);
   }
 
   // The show text with every CR LF as "\n"; fails the test on a lone LF or CR.
@@ -214,7 +214,7 @@ TEST_F(QuillExportTest, HeaderWordsThatAreNotAQuillShow) {
     header.header_size = c.first_word;
     WriteShow({});
     EXPECT_EQ(Export(), -30) << c.first_word;
-    EXPECT_EQ(messages.shown, std::vector<Message>{c.message});
+    EXPECT_EQ(messages.Placeless(), std::vector<Message>{c.message});
     EXPECT_FALSE(std::filesystem::exists(base + ".ust"));
   }
   for (std::size_t size : {0, 1, 2, 60}) {  // too short to hold a header
@@ -222,7 +222,7 @@ TEST_F(QuillExportTest, HeaderWordsThatAreNotAQuillShow) {
     cue.resize(size);
     fx::WriteBytes(base + ".cue", cue);
     EXPECT_EQ(Export(), -30);
-    EXPECT_EQ(messages.shown, std::vector<Message>{kBadFileData});
+    EXPECT_EQ(messages.Placeless(), std::vector<Message>{kBadFileData});
   }
   for (std::size_t size : {2, 60}) {  // a compressed file is named so however short
     Bytes cue = fx::FileHeader({});
@@ -470,7 +470,7 @@ TEST_F(QuillExportTest, LibraryFileCutShortIsRefused) {
     WriteShow({});
     fx::WriteBytes(base + ".lib", file);
     EXPECT_EQ(Export(), -30) << file.size() << " bytes";
-    EXPECT_EQ(messages.shown, (std::vector<Message>{kDeviceWarning, kBadFileData})) << file.size() << " bytes";
+    EXPECT_EQ(messages.Placeless(), (std::vector<Message>{kDeviceWarning, kBadFileData})) << file.size() << " bytes";
   }
 }
 
@@ -534,7 +534,7 @@ TEST_F(SpotExportTest, ReferenceTripleBeyondTheTableIsRefused) {
   EXPECT_EQ(CueLines(), "\n$$SPOT 01  21@100 ");
   WriteShow({fx::CueRecord(0x0010, fields, area), fx::ReferenceRecordSparse(0xA9, 0x0010, {{192, 4}})});
   EXPECT_EQ(Export(), -30);
-  EXPECT_EQ(messages.shown.back(), kBadFileData);
+  EXPECT_EQ(messages.Placeless().back(), kBadFileData);
 }
 
 TEST_F(SpotExportTest, SpotLinesWrapAfterTenCountedSlots) {
@@ -756,7 +756,7 @@ TEST_P(BrokenShowTest, IsRefusedAsBadData) {
   GetParam().spoil(header, records);
   WriteShow(records);
   EXPECT_EQ(Export(), -30);
-  EXPECT_EQ(messages.shown.back(), kBadFileData);
+  EXPECT_EQ(messages.Placeless().back(), kBadFileData);
 }
 
 constexpr std::size_t kBody = 16;        // the body after the record header
@@ -839,7 +839,7 @@ TEST_F(QuillExportTest, BrokenLibraryEntryIsRefusedAfterTheCues) {
   WriteShow({fx::CueRecord(0x0010, {}, Area())});
   testing::WriteFile(base + ".ust", "earlier text");
   EXPECT_EQ(Export(), -30);
-  EXPECT_EQ(messages.shown.back(), kBadFileData);
+  EXPECT_EQ(messages.Placeless().back(), kBadFileData);
   EXPECT_EQ(Text(), "earlier text");
 }
 
@@ -862,7 +862,12 @@ TEST_F(QuillExportTest, EveryCutOfEveryShowFileIsRefused) {
       for (std::size_t size = 0; size < bytes.size(); ++size) {
         fx::WriteBytes(base + extension, Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(size)));
         ASSERT_EQ(Export(), -30) << name << extension << " cut at " << size;
-        ASSERT_EQ(messages.shown.back(), kBadFileData) << name << extension << " cut at " << size;
+        ASSERT_EQ(messages.Placeless().back(), kBadFileData) << name << extension << " cut at " << size;
+        // The second line names the cut file and the byte where reading stopped.
+        const std::string where = ustconv::testing::DamageLineOf(messages.shown.back().second);
+        ASSERT_TRUE(where.starts_with(base + extension + ": ") && where.find(" at byte ") != std::string::npos &&
+                    where.ends_with("\n"))
+            << name << extension << " cut at " << size << ": " << where;
         ASSERT_EQ(ustconv::testing::ReadFile(base + ".ust"), whole_text) << name << extension << " cut at " << size;
       }
       fx::WriteBytes(base + extension, bytes);
@@ -887,7 +892,7 @@ TEST_F(QuillExportTest, TextThroughTheImportComesBackTheSame) {
     ~RestoreTemp() { SetEnvironmentValue("TEMP", saved); }
   } restore{saved_temp};
   std::string imported = other.File("c0021");
-  ASSERT_EQ(QuillImport(base + ".ust", imported + ".cue", messages), 0);
+  ASSERT_EQ(quill::Import(base + ".ust", imported + ".cue", messages), 0);
   fx::WriteBytes(imported + ".MIX", show[".MIX"]);
   ASSERT_EQ(Export(imported + ".cue", imported + ".ust"), 0);
   std::string second = Text(imported + ".ust");

@@ -135,7 +135,7 @@ TEST_P(EncodingTest, RecordBytesMatchTheLayout) {
   Bytes expected = c.type == kCueRecord ? fx::CueRecord(0x0125, fields, tables.FixtureArea(c.entries))
                                         : fx::LibraryEntry(c.type, 0x0125, fields, tables.FixtureArea(c.entries));
   EXPECT_EQ(written, expected);
-  EXPECT_EQ(LoadU16LittleEndian(written, 4), c.expected_body_length);
+  EXPECT_EQ(ByteReader(written).U16LittleEndianAt(4), c.expected_body_length);
 
   // Marks give the same record: every set level and every spot with a value
   // marked, and marks on levels of 0, on empty spots and on indices past the

@@ -56,7 +56,8 @@ class R8ExportTest : public ::testing::Test {
   ExportRun Export(const std::string& source, const std::string& destination) {
     RecordingMessages messages;
     ExportRun run;
-    run.status = ExportR8Show(source, destination, messages);
+    NoProgress progress;
+    run.status = r8::Export(source, destination, messages, progress);
     run.messages = std::move(messages.shown);
     run.destination_exists = std::filesystem::exists(destination);
     run.raw_text = testing::ReadFile(destination);
@@ -325,7 +326,7 @@ TEST_F(R8ExportTest, EveryFailureShowsItsMessageAndStatus) {
     EXPECT_EQ(run.status, failure.status);
     ASSERT_EQ(run.messages.size(), 1u);
     EXPECT_EQ(run.messages[0].first, MessageKind::kError);
-    EXPECT_EQ(run.messages[0].second,
+    EXPECT_EQ(failure.named ? run.messages[0].second : testing::WithoutDamageLine(run.messages[0].second),
               failure.named ? failure.message + Base() + failure.named + failure.reason + "\n" : failure.message);
     EXPECT_EQ(run.raw_text, "earlier text");
   }
@@ -344,7 +345,8 @@ TEST_F(R8ExportTest, DestinationThatCannotBeWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Write(GoldenShow(fixture::PackForm::kSmallest));
   RecordingMessages messages;
-  EXPECT_EQ(ExportR8Show(Base() + ".cue", "/dev/full", messages), -1);
+  NoProgress progress;
+  EXPECT_EQ(r8::Export(Base() + ".cue", "/dev/full", messages, progress), -1);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].second, "ERROR - can't write destination file !!!\n/dev/full\n");
 }
@@ -434,7 +436,7 @@ TEST_F(R8ExportTest, ShowWithoutRecordsAndLevelBufferSizeZero) {
   const ExportRun refused = Export(show);
   EXPECT_EQ(refused.status, -1);
   ASSERT_EQ(refused.messages.size(), 1u);
-  EXPECT_EQ(refused.messages[0].second, "Bad file data !!!");
+  EXPECT_EQ(testing::WithoutDamageLine(refused.messages[0].second), "Bad file data !!!");
 }
 
 TEST_F(R8ExportTest, DeviceDefinitionOpenerRule) {
@@ -717,10 +719,15 @@ TEST_F(R8ExportTest, EveryCutOfEveryShowFileIsRefused) {
         const ExportRun run = Export();
         ASSERT_EQ(run.status, -1) << name << extension << " cut at " << size;
         ASSERT_FALSE(run.messages.empty()) << name << extension << " cut at " << size;
-        const std::string& message = run.messages.back().second;
+        const std::string message = testing::WithoutDamageLine(run.messages.back().second);
         // A cue or patch sheader cut short has a message of its own.
         ASSERT_TRUE(message == "Bad file data !!!" || (size < 128 && message == "error reading sheader"))
             << name << extension << " cut at " << size << ": " << message;
+        // A refusal names the cut file and the byte where reading stopped.
+        const std::string where = testing::DamageLineOf(run.messages.back().second);
+        ASSERT_TRUE(message != "Bad file data !!!" || (where.starts_with(Base() + extension + ": ") &&
+                                                       where.find(" at byte ") != std::string::npos))
+            << name << extension << " cut at " << size << ": " << where;
         ASSERT_EQ(run.raw_text, whole.raw_text) << name << extension << " cut at " << size;
       }
       fixture::WriteBytes(Base() + extension, bytes);

@@ -10,7 +10,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-std::uint16_t U16At(const Bytes& bytes, std::size_t offset) { return LoadU16LittleEndian(bytes, offset); }
+std::uint16_t U16At(const Bytes& bytes, std::size_t offset) { return ByteReader(bytes).U16LittleEndianAt(offset); }
 
 R8FileHeader DistinctHeader() {
   R8FileHeader header;
@@ -149,9 +149,9 @@ TEST(RecordTest, LibraryEntryTextIsCut) {
 TEST(RecordTest, PartRecordLayout) {
   RecordHeader cue_head{kCueRecord, 0x0030, 2, 999};
   PartBody part;
-  part.part_data_len = 5;
+  part.data_size = 5;
   part.part_mask = 0x00000003;
-  part.times[2] = {0x0125, 0x0010};
+  part.timing[2] = {0x0125, 0x0010};
   const Bytes table = {0, 1, 2, 0, 8};
   Bytes bytes;
   ByteWriter writer(bytes);
@@ -162,7 +162,7 @@ TEST(RecordTest, PartRecordLayout) {
   EXPECT_EQ(bytes[3], 2);
   EXPECT_EQ(U16At(bytes, 4), 140);
   EXPECT_EQ(U16At(bytes, 16), 5);
-  EXPECT_EQ(LoadU32LittleEndian(bytes, 18), 3u);
+  EXPECT_EQ(ByteReader(bytes).U32LittleEndianAt(18), 3u);
   EXPECT_EQ(bytes[22], 0x24);
   EXPECT_EQ(U16At(bytes, 16 + 7), 0x0040);  // part 0 first time
   EXPECT_EQ(U16At(bytes, 16 + 7 + 8), 0x0125);
@@ -174,9 +174,9 @@ TEST(RecordTest, PartRecordLayout) {
   ByteReader reader(std::span<const std::uint8_t>(bytes).subspan(16));
   const PartBody read = ReadPartBody(reader);
   EXPECT_TRUE(reader.ok());
-  EXPECT_EQ(read.part_data_len, 5);
+  EXPECT_EQ(read.data_size, 5);
   EXPECT_EQ(read.part_mask, 3u);
-  EXPECT_EQ(read.times[2][0], 0x0125);
+  EXPECT_EQ(read.timing[2].time, 0x0125);
   EXPECT_EQ(reader.offset(), 135u);
 }
 

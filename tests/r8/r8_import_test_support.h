@@ -36,20 +36,20 @@ using ustconv::testing::ScopedTempVariable;
 
 class R8TextParser {
  public:
-  // Hands `text` to ParseR8Line line by line, as the feed loop does, until
+  // Hands `text` to ParseLine line by line, as the feed loop does, until
   // ENDDATA or a non-zero status, which it returns.
   std::int16_t Parse(std::string_view text) {
     while (!text.empty() && !model_->stop) {
       const std::size_t end = text.find('\n');
       scanner_->LoadForTest(text.substr(0, end));
-      if (std::int16_t status = ParseR8Line(*scanner_, *model_, files_); status != 0) return status;
+      if (std::int16_t status = ParseLine(*scanner_, *model_, files_); status != 0) return status;
       text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
     return 0;
   }
 
   // What the converter does after the last line of the text.
-  std::int16_t Finish() { return FinishR8ShowText(*model_, files_); }
+  std::int16_t Finish() { return FinishShowText(*model_, files_); }
 
   R8ShowModel& model() { return *model_; }
   const Bytes& file(WorkFile file) const { return files_[file]; }

@@ -231,13 +231,13 @@ TEST(PackR8LevelsTest, ExtendedSpotsAppendExtensionDescriptors) {
   std::vector<std::uint8_t> bytes;
   const auto unpacked = PackAndUnpack(layout, levels, R8RecordKind::kCue, &bytes);
   EXPECT_EQ(unpacked, levels);
-  const std::uint16_t packed_size = LoadU16LittleEndian(bytes, kPackedSizeOffset);
-  EXPECT_EQ(LoadU16LittleEndian(bytes, kExtensionOffsetOffset), packed_size);
-  EXPECT_EQ(LoadU16LittleEndian(bytes, 4), 135 + packed_size + 32);
+  const std::uint16_t packed_size = ByteReader(bytes).U16LittleEndianAt(kPackedSizeOffset);
+  EXPECT_EQ(ByteReader(bytes).U16LittleEndianAt(kExtensionOffsetOffset), packed_size);
+  EXPECT_EQ(ByteReader(bytes).U16LittleEndianAt(4), 135 + packed_size + 32);
   EXPECT_EQ(bytes.size(), 151u + packed_size + 32u);
   const std::size_t slot27 = FindSectionDescriptor(std::span<const std::uint8_t>(bytes), 27);
   EXPECT_EQ(slot27, 151u + packed_size + 12u);
-  EXPECT_EQ(LoadU16LittleEndian(bytes, slot27), 2);  // dense: both extended spots
+  EXPECT_EQ(ByteReader(bytes).U16LittleEndianAt(slot27), 2);  // dense: both extended spots
 }
 
 TEST(PackR8LevelsTest, WideIndexesForManySpots) {
@@ -300,8 +300,8 @@ TEST(PackR8LevelsTest, UnpackInvertsPackOverRandomLayoutsAndBuffers) {
       const auto unpacked = PackAndUnpack(layout, levels, kind, &bytes);
       ASSERT_EQ(unpacked, ExpectedAfterRoundTrip(layout, levels, kind)) << "round " << round;
       const R8SectionCounts sections = CountR8Sections(layout, levels, kind);
-      EXPECT_EQ(LoadU16LittleEndian(bytes, kPackedSizeOffset), sections.packed_size);
-      EXPECT_EQ(bytes.size(), 16u + LoadU16LittleEndian(bytes, 4));
+      EXPECT_EQ(ByteReader(bytes).U16LittleEndianAt(kPackedSizeOffset), sections.packed_size);
+      EXPECT_EQ(bytes.size(), 16u + ByteReader(bytes).U16LittleEndianAt(4));
       EXPECT_LE(sections.packed_size, layout.level_buffer_size);
 
       // Marks on every level item that is set, and on some that are not,
@@ -371,7 +371,7 @@ void UnpackOneReadAtATime(const R8Layout& layout, std::span<const std::uint8_t> 
                           std::span<std::uint8_t> levels) {
   ByteReader src(record.subspan(std::min(record.size(), kPackedDataOffset)));
   auto stored_count = [&](int slot) {
-    return static_cast<std::int16_t>(LoadU16LittleEndian(record, FindSectionDescriptor(record, slot)));
+    return static_cast<std::int16_t>(ByteReader(record).U16LittleEndianAt(FindSectionDescriptor(record, slot)));
   };
   auto set = [&](std::size_t index, std::uint8_t value) {
     if (index < levels.size()) levels[index] = value;
@@ -472,7 +472,7 @@ TEST(UnpackR8RecordTest, ReadsEveryRecordAsOneReadAtATime) {
       UnpackOneReadAtATime(layout, record, expected);
       std::uint32_t stored = 0;
       for (int slot = 0; slot < kSectionCount; ++slot) {
-        const auto count = static_cast<std::int16_t>(LoadU16LittleEndian(record, FindSectionDescriptor(record, slot)));
+        const auto count = static_cast<std::int16_t>(ByteReader(record).U16LittleEndianAt(FindSectionDescriptor(record, slot)));
         if (count > 0) stored |= std::uint32_t{1} << slot;
       }
       ASSERT_EQ(UnpackR8Record(layout, record, unpacked), stored) << "round " << round << " variant " << variant;

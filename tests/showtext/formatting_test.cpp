@@ -10,6 +10,12 @@
 namespace ustconv {
 namespace {
 
+// A time as the exports write it.
+std::string FormatTime(std::uint16_t bcd_tenths) {
+  char text[8];
+  return std::string(text, PutTime(text, bcd_tenths));
+}
+
 struct BcdCase {
   std::uint16_t bcd;
   const char* text;

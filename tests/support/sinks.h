@@ -16,6 +16,21 @@
 
 namespace ustconv::testing {
 
+inline constexpr std::string_view kBadFileDataText = "Bad file data !!!";
+
+// A refusal of a damaged show says "Bad file data !!!" and then, on a line
+// of its own, the file and where reading stopped: the text without that
+// line. Any other text as it is.
+inline std::string WithoutDamageLine(std::string_view text) {
+  if (!text.starts_with(std::string(kBadFileDataText) + "\n")) return std::string(text);
+  return std::string(kBadFileDataText);
+}
+// The line that says where: empty when there is none.
+inline std::string DamageLineOf(std::string_view text) {
+  if (!text.starts_with(std::string(kBadFileDataText) + "\n")) return {};
+  return std::string(text.substr(kBadFileDataText.size() + 1));
+}
+
 // Keeps every message in the order shown.
 class RecordingMessages final : public MessageSink {
  public:
@@ -46,6 +61,13 @@ class RecordingMessages final : public MessageSink {
     std::string all;
     for (const Message& message : shown) all += message.second;
     return all;
+  }
+
+  // Every message, a refusal of a damaged show without its damage line.
+  std::vector<Message> Placeless() const {
+    std::vector<Message> placeless;
+    for (const auto& [kind, text] : shown) placeless.emplace_back(kind, WithoutDamageLine(text));
+    return placeless;
   }
 
   std::vector<Message> shown;
