@@ -104,8 +104,9 @@ void BM_ExportR8Show(benchmark::State& state) {
   const int cue_count = static_cast<int>(state.range(0));
   const GeneratedShow& show = ShowOf(cue_count);
   IgnoredMessages messages;
+  ustconv::NoProgress progress;
   for (auto _ : state) {
-    if (ustconv::ExportR8Show(show.source(), show.destination(), messages) != 0) {
+    if (ustconv::r8::Export(show.source(), show.destination(), messages, progress) != 0) {
       state.SkipWithError("export failed");
       break;
     }

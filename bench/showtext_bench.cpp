@@ -197,8 +197,8 @@ void BM_ImportFillerText(benchmark::State& state) {
     files.Put("/shows/filler.ust", text);
     SilentMessages messages;
     ustconv::ImportAccount account;
-    const auto status = kQuill ? ustconv::QuillImport("/shows/filler.ust", "/shows/c0011.cue", messages, account, files)
-                               : ustconv::ImportR8Show("/shows/filler.ust", "/shows/v0011.cue", messages, account, files);
+    const auto status = kQuill ? ustconv::quill::Import("/shows/filler.ust", "/shows/c0011.cue", messages, account, files)
+                               : ustconv::r8::Import("/shows/filler.ust", "/shows/v0011.cue", messages, account, files);
     benchmark::DoNotOptimize(status);
     benchmark::DoNotOptimize(account.lines());
   }

@@ -22,11 +22,6 @@ class SilentMessages final : public MessageSink {
   void Show(MessageKind, std::string_view) override {}
 };
 
-class NoProgress final : public ProgressSink {
- public:
-  void Step() override {}
-};
-
 // The importers make their work directory inside TEMP; in memory it needs no
 // folder on disk.
 inline constexpr const char* kTempDirectory = "/temp";

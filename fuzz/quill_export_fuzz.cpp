@@ -65,8 +65,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   ExportAndCheck(show, [](const std::string& source, const std::string& destination, ustconv::MemoryFiles& files) {
     SilentMessages messages;
-    NoProgress progress;
-    return ustconv::ExportQuillShow(source, destination, messages, progress, files);
+    ustconv::NoProgress progress;
+    return ustconv::quill::Export(source, destination, messages, progress, files);
   });
   return 0;
 }

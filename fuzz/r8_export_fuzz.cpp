@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       {base + ".cue", files[0]}, {base + ".pat", files[1]}, {base + ".lib", files[2]}, {base + ".MIX", files[3]}};
   fuzzing::ExportAndCheck(show, [](const std::string& source, const std::string& destination, MemoryFiles& memory) {
     fuzzing::SilentMessages messages;
-    return ExportR8Show(source, destination, messages, memory);
+    NoProgress progress;
+    return r8::Export(source, destination, messages, progress, memory);
   });
   return 0;
 }

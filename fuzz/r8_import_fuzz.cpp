@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       [](const std::string& source, const std::string& destination, ustconv::MemoryFiles& files) {
         ustconv::fuzzing::SilentMessages messages;
         ustconv::ImportAccount account;
-        return ustconv::ImportR8Show(source, destination, messages, account, files);
+        return ustconv::r8::Import(source, destination, messages, account, files);
       });
   return 0;
 }

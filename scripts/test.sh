@@ -2,7 +2,8 @@
 # Installs what is missing, builds and runs every test:
 #   1. a Release build with the desktop window, the benchmarks and all tests;
 #   2. the same tests (without the window) under AddressSanitizer and UBSan;
-#   3. a short run of every fuzz target.
+#   3. a short run of every fuzz target;
+#   4. the command line cross-built for Windows and tested under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -36,5 +37,12 @@ for library in build-fuzz/src/*/libustconv_*.a; do
   done
 done
 fuzz/run.sh build-fuzz "${fuzz_seconds}s" 1
+
+# The command line for Windows, cross-built and tested under Wine against
+# the Release build above (USTCONV_SKIP_WINDOWS=1 leaves it out).
+if [ -z "${USTCONV_SKIP_WINDOWS:-}" ]; then
+  echo "== Windows build under Wine"
+  scripts/test-windows.sh "$PWD/build-test/src/cli/ustconv"
+fi
 
 echo "All tests passed."

@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cli/exit_status.h"
 #include "commands/check.h"
 #include "commands/environment.h"
+#include "commands/families.h"
 #include "showtext/json.h"
 
 namespace ustconv {
@@ -16,7 +18,7 @@ namespace {
 
 struct CheckOptions {
   std::string text;
-  std::string family;  // quill or r8, in any case
+  std::string family;  // a family's key (quill, r8), in any case
   bool json = false;
 };
 
@@ -32,20 +34,19 @@ std::string OneLine(std::string_view message) {
 
 int RunCheck(const CheckOptions& options) {
   EnsureTempDirectory();
-  const bool quill = CLI::detail::to_lower(options.family) == "quill";
-  const CheckResult result = CheckShowText(options.text, quill ? ShowFamily::kQuill : ShowFamily::kR8, ShowConverters());
+  const ShowFamily& family = *FamilyWithKey(options.family);
+  const CheckResult result = CheckShowText(options.text, family, ShowConverters());
   const bool imports = result.status == kStatusSuccess;
-  const char* family = quill ? "quill" : "r8";
   const std::string failure = OneLine(result.messages);
   if (options.json) {
-    std::string json = "{\"text\": " + JsonFileName(options.text) + ", \"family\": \"" + family +
+    std::string json = "{\"text\": " + JsonFileName(options.text) + ", \"family\": \"" + std::string(family.Key()) +
                        "\", \"would_import\": " + (imports ? "true" : "false") +
                        ", \"status\": " + std::to_string(result.status);
     if (!imports) json += ", \"failure\": " + JsonString(failure.empty() ? "no message" : failure);
     json += ", \"account\": " + result.account.Json() + "}\n";
     std::fputs(json.c_str(), stdout);
   } else {
-    std::printf("%s as %s show:\n%s", options.text.c_str(), quill ? "a Quill" : "an R8",
+    std::printf("%s as %s show:\n%s", options.text.c_str(), std::string(family.NameWithArticle()).c_str(),
                 result.account.Report().c_str());
     if (imports) {
       std::printf("would import%s\n", result.account.LeftSomethingBehind() ? ", leaving the above behind" : "");
@@ -63,9 +64,16 @@ void AddCheckSubcommand(CLI::App& app, int* exit_status) {
   CLI::App* sub = app.add_subcommand(
       "check", "what importing a show text into a family's show would take and leave behind; writes no show");
   sub->add_option("TEXT", options->text, "the show text")->required();
-  sub->add_option("-f,--family", options->family, "the family whose import is checked: quill or r8")
+  std::vector<std::string> keys;
+  std::string key_list;
+  for (const ShowFamily* family : Families()) {
+    keys.emplace_back(family->Key());
+    if (!key_list.empty()) key_list += keys.size() == Families().size() ? " or " : ", ";
+    key_list += family->Key();
+  }
+  sub->add_option("-f,--family", options->family, "the family whose import is checked: " + key_list)
       ->required()
-      ->check(CLI::IsMember({"quill", "r8"}, CLI::ignore_case));
+      ->check(CLI::IsMember(keys, CLI::ignore_case));
   sub->add_flag("--json", options->json, "one JSON object on standard output");
   sub->footer(
       "Lines by keyword, read or skipped (with counts and first line numbers), skipped blocks, cues and\n"

@@ -19,44 +19,12 @@
 #include "commands/batch.h"
 #include "commands/commands.h"
 #include "commands/environment.h"
+#include "commands/families.h"
 #include "commands/usitt_export.h"
 
 namespace ustconv {
 
 namespace {
-
-struct Subcommand {
-  const char* name;
-  CommandId command;
-  const char* description;
-  const char* examples;
-};
-
-constexpr Subcommand kSubcommands[] = {
-    {"quill-to-text", CommandId::kQuillToText, "Quill show (cXXXY.cue and companions) to show text (.ust)",
-     "Examples:\n"
-     "  ustconv quill-to-text c0011.cue              writes c0011.ust\n"
-     "  ustconv quill-to-text -o texts/ shows/c*.cue  every show into texts/\n"
-     "  ustconv quill-to-text c0011.cue - | less      the text on the standard output\n"
-     "  ustconv quill-to-text --usitt c0011.cue other.asc   plain USITT ASCII of cue list 1\n"},
-    {"r8-to-text", CommandId::kR8ToText, "R8 show (vXXXY.cue and companions) to show text (.ust)",
-     "Examples:\n"
-     "  ustconv r8-to-text v0011.cue night.ust\n"
-     "  ustconv r8-to-text -o texts/ -j 4 v*.cue\n"
-     "  ustconv r8-to-text v0011.cue -\n"
-     "  ustconv r8-to-text --usitt --list 2 v0011.cue list2.asc\n"},
-    {"text-to-quill", CommandId::kTextToQuill, "show text (.ust) to Quill show (cXXXY.cue, .lib, .pat, .txt)",
-     "Examples:\n"
-     "  ustconv text-to-quill c0011.ust               writes c0011.cue, .lib, .pat, .txt\n"
-     "  ustconv text-to-quill night.ust c0042.cue\n"
-     "  ustconv text-to-quill -o shows/ *.ust         a text without a show name gets the next free one\n"
-     "  ustconv text-to-quill - c0042.cue < night.ust  the text from the standard input\n"},
-    {"text-to-r8", CommandId::kTextToR8, "show text (.ust) to R8 show (vXXXY.cue, .pat, .txt, .lib)",
-     "Examples:\n"
-     "  ustconv text-to-r8 v0011.ust                  writes v0011.cue, .pat, .txt, .lib\n"
-     "  ustconv text-to-r8 -o out/ -j 3 a.ust b.ust c.ust\n"
-     "  ustconv text-to-r8 - v0042.cue < night.ust\n"},
-};
 
 // The files on disk; with --keep-work-files the imports' work directories
 // stay, and where they are is printed when the conversions are over.
@@ -79,11 +47,11 @@ class CommandLineFiles {
 };
 
 // With --usitt an export proposes cXXXY.asc, the name other desks' readers take.
-CommandInfo CommandFor(CommandId id, const ConversionOptions& options) {
-  return options.usitt ? PlainUsittCommandInfo(id) : CommandInfoFor(id);
+CommandInfo CommandFor(const CommandInfo& command, const ConversionOptions& options) {
+  return options.usitt ? PlainUsittCommandInfo(command) : command;
 }
 
-int RunSingleConversion(CommandId command, const ConversionOptions& options) {
+int RunSingleConversion(const CommandInfo& command, const ConversionOptions& options) {
   std::optional<std::string> destination;
   if (options.paths.size() > 1) destination = options.paths[1];
   TerminalUserInterface ui(options.paths[0], destination, options.verbose ? stderr : nullptr, stderr,
@@ -99,8 +67,8 @@ int RunSingleConversion(CommandId command, const ConversionOptions& options) {
   return kExitSuccess;
 }
 
-int RunBatchConversion(CommandId id, const ConversionOptions& options) {
-  const CommandInfo command = CommandFor(id, options);
+int RunBatchConversion(const CommandInfo& chosen, const ConversionOptions& options) {
+  const CommandInfo command = CommandFor(chosen, options);
   // A folder that cannot even be looked at is no directory either; the
   // system's reason is told when it is not just that.
   const std::filesystem::path output_directory = PathFromUtf8(options.output_directory);
@@ -176,9 +144,10 @@ CLI::Validator CountAtLeastOne() {
 }
 
 void AddConversionSubcommands(CLI::App& app, int* exit_status) {
-  for (const Subcommand& entry : kSubcommands) {
+  for (const CommandInfo& command : AllCommands()) {
+    const FamilyCommand& entry = FamilyCommandOf(command);
     auto options = std::make_shared<ConversionOptions>();
-    CLI::App* sub = app.add_subcommand(entry.name, entry.description);
+    CLI::App* sub = app.add_subcommand(std::string(entry.subcommand), std::string(entry.description));
     sub->add_option("SRC", options->paths,
                     "the source, then the destination (default: proposed from the source name as the desktop "
                     "window does; '-': the standard output of an export, the standard input of an import); "
@@ -197,7 +166,7 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
                   "say on standard error what was converted to what (\"Convert Done.\"); silent otherwise");
     sub->add_flag("-q,--quiet", options->quiet,
                   "no warning after an import that left lines of the text behind (see 'ustconv check')");
-    if (CommandInfoFor(entry.command).flow == CommandFlow::kExport) {
+    if (command.flow == CommandFlow::kExport) {
       sub->add_flag("--usitt", options->usitt,
                     "plain USITT ASCII 3.0 for other consoles instead of the maker's dialect (default destination "
                     "cXXXY.asc/vXXXY.asc): one cue list, lines of at most 80 characters, 7-bit labels, no "
@@ -211,8 +180,7 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
     sub->add_flag("--keep-work-files", options->keep_work_files,
                   "keep an import's private work directory inside TEMP, after a failure too, and print its path "
                   "(it is removed otherwise)");
-    sub->footer(entry.examples);
-    CommandId command = entry.command;
+    sub->footer(std::string(entry.examples));
     sub->callback([command, sub, options, exit_status] {
       if (options->list != 0 && !options->usitt) throw CLI::RequiresError("--list", "--usitt");
       if (sub->count("-o") != 0 && options->output_directory.empty()) {

@@ -1,4 +1,4 @@
-// The four conversion subcommands of ustconv: one source (SRC [DEST]) or a
+// The conversion subcommands of ustconv, two a family: one source (SRC [DEST]) or a
 // batch (-o DIR SRC...).
 #pragma once
 
@@ -31,7 +31,8 @@ CLI::Validator CountAtLeastOne();
 Converters ConvertersFor(const ConversionOptions& options);
 Converters ConvertersFor(const ConversionOptions& options, FileSystem& files);
 
-// Adds quill-to-text, r8-to-text, text-to-quill and text-to-r8 to the app;
+// Adds every family's export and import (quill-to-text, r8-to-text,
+// text-to-quill, text-to-r8, ...) to the app;
 // each runs its command when parsed and leaves its exit status in *exit_status.
 void AddConversionSubcommands(CLI::App& app, int* exit_status);
 

@@ -11,6 +11,7 @@
 #include "cli/terminal_user_interface.h"
 #include "commands/convert.h"
 #include "commands/environment.h"
+#include "commands/families.h"
 
 namespace ustconv {
 
@@ -49,10 +50,14 @@ int RunConvert(const ConvertOptions& options) {
 
 void AddConvertSubcommand(CLI::App& app, int* exit_status) {
   auto options = std::make_shared<ConvertOptions>();
+  // "show text (.ust), Quill show (cXXXY.cue), R8 show (vXXXY.cue)"
+  std::string forms = "show text (.ust)";
+  for (const ShowFamily* family : Families()) {
+    forms += ", " + std::string(family->Name()) + " show (" + std::string(family->ShowLetters().substr(0, 1)) +
+             "XXXY.cue)";
+  }
   CLI::App* sub = app.add_subcommand(
-      "convert",
-      "one show from any form to any other, the direction from the two names: show text (.ust), Quill show "
-      "(cXXXY.cue), R8 show (vXXXY.cue)");
+      "convert", "one show from any form to any other, the direction from the two names: " + forms);
   sub->add_option("SRC", options->source, "the show text or show to read")->required();
   sub->add_option("DEST", options->destination, "the show text or show to write")->required();
   sub->add_flag("-v,--verbose", options->verbose, "say on standard error what was converted to what, and the check of the result");

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "binary/disk_files.h"
+#include "commands/families.h"
 #include "commands/show_commands.h"
 
 namespace ustconv {
@@ -38,7 +39,8 @@ void AddShowSubcommand(CLI::App& app, int* exit_status) {
   auto arguments = std::make_shared<ShowArguments>();
   CLI::App* sub = app.add_subcommand(
       "show", "what a show holds, cue by cue: a Quill or R8 show, either family's text, plain USITT or another desk's");
-  sub->add_option("FILE", arguments->file, "cXXXY.cue, vXXXY.cue or a show text (.ust, .asc, .txt)")->required();
+  sub->add_option("FILE", arguments->file, ShowNamePatterns(".cue") + " or a show text (.ust, .asc, .txt)")
+      ->required();
   sub->add_option("--list", arguments->list, "only this cue list")->check(CLI::Range(1u, 65535u));
   sub->add_option("--cue", arguments->cue, "the full state of this cue: every level, scroller, spot and part");
   sub->add_flag("--json", arguments->json, "the whole show (or the cue) as one JSON object (docs/show-json.md)");

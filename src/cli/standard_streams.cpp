@@ -11,12 +11,11 @@
 
 namespace ustconv {
 
-bool UsesStandardStream(CommandId, const ConversionOptions& options) {
+bool UsesStandardStream(const CommandInfo&, const ConversionOptions& options) {
   return std::find(options.paths.begin(), options.paths.end(), kStandardStream) != options.paths.end();
 }
 
-int RunWithStandardStream(CommandId id, const ConversionOptions& options, FileSystem& files) {
-  const CommandInfo& command = CommandInfoFor(id);
+int RunWithStandardStream(const CommandInfo& command, const ConversionOptions& options, FileSystem& files) {
   if (!options.output_directory.empty()) {
     std::fputs("ustconv: '-' names no file of a batch (-o)\n", stderr);
     return kExitUsage;
@@ -36,7 +35,7 @@ int RunWithStandardStream(CommandId id, const ConversionOptions& options, FileSy
   // the standard output.
   TerminalUserInterface ui(options.paths[0], options.paths[1], options.verbose ? stderr : nullptr, stderr,
                            isatty(fileno(stderr)) != 0);
-  std::optional<ConversionStatus> status = RunCommand(id, ui, ConvertersFor(options, streams),
+  std::optional<ConversionStatus> status = RunCommand(command, ui, ConvertersFor(options, streams),
                                                        options.quiet ? LeftBehindReport::kQuiet : LeftBehindReport::kShow);
   if (status && *status != kStatusSuccess) {
     std::fprintf(stderr, "ustconv: conversion failed (status %d)\n", *status);

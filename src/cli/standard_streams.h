@@ -9,11 +9,11 @@
 namespace ustconv {
 
 // True when the subcommand's paths name a standard stream.
-bool UsesStandardStream(CommandId command, const ConversionOptions& options);
+bool UsesStandardStream(const CommandInfo& command, const ConversionOptions& options);
 
 // Runs the conversion on `files` with the stream; the exit status. An import
 // from the standard input needs a show name of the family as its
 // destination; "-" is no file of a batch.
-int RunWithStandardStream(CommandId command, const ConversionOptions& options, FileSystem& files);
+int RunWithStandardStream(const CommandInfo& command, const ConversionOptions& options, FileSystem& files);
 
 }  // namespace ustconv

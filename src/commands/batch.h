@@ -85,10 +85,4 @@ std::vector<BatchResult> RunBatch(std::size_t count, unsigned jobs,
                                   const std::function<ConversionStatus(std::size_t, MessageSink&)>& convert,
                                   const BatchObserver& observer);
 
-// A ProgressSink that goes nowhere: a batch shows its own progress.
-class NoProgress final : public ProgressSink {
- public:
-  void Step() override {}
-};
-
 }  // namespace ustconv

@@ -5,6 +5,7 @@
 #include "binary/disk_files.h"
 #include "binary/environment_values.h"
 #include "binary/work_directory.h"
+#include "showfile/show_family.h"
 
 namespace ustconv {
 
@@ -33,7 +34,7 @@ class TempPointingTo {
 
 }  // namespace
 
-CheckResult CheckShowText(const std::string& path, ShowFamily family, const Converters& converters) {
+CheckResult CheckShowText(const std::string& path, const ShowFamily& family, const Converters& converters) {
   CheckResult result;
   DiskFiles files;
   std::optional<std::string> temp = TempDirectoryFromEnvironment();
@@ -46,11 +47,9 @@ CheckResult CheckShowText(const std::string& path, ShowFamily family, const Conv
   }
   CollectedMessages messages;
   TempPointingTo temp_for_import(scratch->path());
-  if (family == ShowFamily::kQuill) {
-    result.status = converters.quill_import(path, scratch->FileFor("c0001.cue"), messages, result.account);
-  } else {
-    result.status = converters.import_r8_show(path, scratch->FileFor("v0001.cue"), messages, result.account);
-  }
+  // A show name of the family: c0001.cue, v0001.cue, ...
+  const std::string show_name = std::string(1, family.ShowLetters()[0]) + "0001.cue";
+  result.status = converters.Import(family, path, scratch->FileFor(show_name), messages, result.account);
   result.messages = std::move(messages.all);
   return result;
 }

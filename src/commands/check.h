@@ -11,8 +11,6 @@
 
 namespace ustconv {
 
-enum class ShowFamily { kQuill, kR8 };
-
 struct CheckResult {
   ConversionStatus status = kStatusSuccess;
   // The import's messages, one after the other, as it showed them.
@@ -20,6 +18,6 @@ struct CheckResult {
   ImportAccount account;
 };
 
-CheckResult CheckShowText(const std::string& path, ShowFamily family, const Converters& converters);
+CheckResult CheckShowText(const std::string& path, const ShowFamily& family, const Converters& converters);
 
 }  // namespace ustconv

@@ -1,25 +1,14 @@
 #include "commands/commands.h"
 
 #include "binary/disk_files.h"
+#include "commands/families.h"
 #include "commands/file_plan.h"
+#include "commands/batch.h"
 #include "core/show_names.h"
 
 namespace ustconv {
 
 namespace {
-
-constexpr CommandInfo kCommands[] = {
-    {CommandId::kQuillToText, CommandFlow::kExport, "Quill to USITT", "Quill Files (cXXXY.cue = show XXX.Y)|c*.cue||",
-     "Quill USITT files (*.ust)|*.ust||", "*.ust", ".ust", "", true, "Convert Done. \n(Quill show %s to %s)"},
-    {CommandId::kR8ToText, CommandFlow::kExport, "R8 to USITT", "R8  Files (vXXXY.cue = show XXX.Y )|v*.cue||",
-     "R8 USITT files (*.ust)|*.ust||", "*.ust", ".ust", "", false, "Convert Done.\n (R8 show %s to %s)"},
-    {CommandId::kTextToQuill, CommandFlow::kImport, "USITT to Quill", "USITT Files (*.ust)|*.ust||",
-     "Quill files (cXXXY.cue = show XXX.Y)|c*.cue||", "c*.cue", ".cue", kQuillShowLetters, false,
-     "Convert Done.\n (%s to Quill show %s)"},
-    {CommandId::kTextToR8, CommandFlow::kImport, "USITT to R8", "USITT Files (*.ust)|*.ust||",
-     "R8 files (vXXXY.cue = show XXX.Y)|v*.cue||", "v*.cue", ".cue", kR8ShowLetters, false,
-     "Convert Done. \n(%s to R8 show %s)"},
-};
 
 // Shown in place of the show number when the file name carries none.
 constexpr std::string_view kNoShowNumber = "?";
@@ -46,19 +35,61 @@ std::string FillFormat(std::string_view format, std::string_view first, std::str
 
 }  // namespace
 
-const CommandInfo& CommandInfoFor(CommandId id) {
-  for (const CommandInfo& command : kCommands) {
-    if (command.id == id) return command;
-  }
-  return kCommands[0];
+CommandInfo CommandOf(const ShowFamily& family, CommandFlow flow) {
+  const FamilyCommand& texts = FamilyCommandOf(CommandInfo{&family, flow});
+  return {&family,
+          flow,
+          texts.button_id,
+          texts.dialog_title,
+          texts.source_filter,
+          texts.destination_filter,
+          texts.destination_pattern,
+          texts.destination_extension,
+          flow == CommandFlow::kImport ? family.ShowLetters() : std::string_view(),
+          texts.reports_progress,
+          texts.completion_format};
 }
 
-CommandInfo PlainUsittCommandInfo(CommandId id) {
-  CommandInfo command = CommandInfoFor(id);
-  command.destination_filter = "USITT ASCII files (*.asc)|*.asc||";
-  command.destination_pattern = "*.asc";
-  command.destination_extension = kPlainUsittExtension;
-  return command;
+std::vector<CommandInfo> AllCommands() {
+  std::vector<CommandInfo> commands;
+  for (CommandFlow flow : {CommandFlow::kExport, CommandFlow::kImport}) {
+    for (const ShowFamily* family : Families()) commands.push_back(CommandOf(*family, flow));
+  }
+  return commands;
+}
+
+CommandInfo CommandNamed(std::string_view subcommand) {
+  const std::vector<CommandInfo> commands = AllCommands();
+  for (const CommandInfo& command : commands) {
+    if (FamilyCommandOf(command).subcommand == subcommand) return command;
+  }
+  return commands.front();
+}
+
+const FamilyCommand& FamilyCommandOf(const CommandInfo& command) {
+  return command.flow == CommandFlow::kExport ? command.family->ExportCommand() : command.family->ImportCommand();
+}
+
+CommandInfo PlainUsittCommandInfo(const CommandInfo& command) {
+  CommandInfo plain = command;
+  plain.destination_filter = "USITT ASCII files (*.asc)|*.asc||";
+  plain.destination_pattern = "*.asc";
+  plain.destination_extension = kPlainUsittExtension;
+  return plain;
+}
+
+ConversionStatus Converters::Export(const ShowFamily& family, const std::string& source,
+                                    const std::string& destination, MessageSink& messages,
+                                    ProgressSink& progress) const {
+  ImportAccount unused;
+  return run(family, CommandFlow::kExport, ConversionRun{source, destination, messages, progress, unused});
+}
+
+ConversionStatus Converters::Import(const ShowFamily& family, const std::string& source,
+                                    const std::string& destination, MessageSink& messages,
+                                    ImportAccount& account) const {
+  NoProgress no_progress;
+  return run(family, CommandFlow::kImport, ConversionRun{source, destination, messages, no_progress, account});
 }
 
 std::string ProposeDestination(const CommandInfo& command, std::string_view source_path) {
@@ -71,10 +102,10 @@ std::string ProposeDestination(const CommandInfo& command, std::string_view sour
 std::string CompletionMessage(const CommandInfo& command, std::string_view source_path,
                               std::string_view destination_path) {
   if (command.flow == CommandFlow::kExport) {
-    std::string number = ShowNumberOf(source_path).value_or(std::string(kNoShowNumber));
+    std::string number = ShowNumberOfFile(source_path).value_or(std::string(kNoShowNumber));
     return FillFormat(command.completion_format, number, destination_path);
   }
-  std::string number = ShowNumberOf(destination_path).value_or(std::string(kNoShowNumber));
+  std::string number = ShowNumberOfFile(destination_path).value_or(std::string(kNoShowNumber));
   return FillFormat(command.completion_format, source_path, number);
 }
 
@@ -96,22 +127,8 @@ ConversionStatus RunConverter(const CommandInfo& command, const Converters& conv
     messages.Show(MessageKind::kError, *refusal);
     return kStatusCannotOpen;
   }
-  switch (command.id) {
-    case CommandId::kQuillToText:
-      return converters.export_quill_show(source, destination, messages, progress);
-    case CommandId::kR8ToText:
-      return converters.export_r8_show(source, destination, messages);
-    case CommandId::kTextToQuill:
-      return converters.quill_import(source, destination, messages, account);
-    case CommandId::kTextToR8:
-      return converters.import_r8_show(source, destination, messages, account);
-  }
-  return kStatusFailure;
-}
-
-std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, const Converters& converters,
-                                           LeftBehindReport report) {
-  return RunCommand(CommandInfoFor(id), ui, converters, report);
+  return converters.run(*command.family, command.flow,
+                        ConversionRun{source, destination, messages, progress, account});
 }
 
 std::optional<ConversionStatus> RunCommand(const CommandInfo& command, UserInterface& ui,
@@ -123,7 +140,7 @@ std::optional<ConversionStatus> RunCommand(const CommandInfo& command, UserInter
                           std::string(command.destination_pattern), *source, ProposeDestination(command, *source)};
   if (!ui.RunConversionDialog(dialog)) return std::nullopt;
 
-  // Only the Quill export is handed the bar; the others leave it at its start.
+  // Every run is handed the bar; one that shows no progress leaves it at its start.
   ProgressSink& progress = ui.OpenProgressWindow();
   ImportAccount account;
   ConversionStatus status =

@@ -1,4 +1,4 @@
-// The four conversion commands: from a chosen source, through the conversion
+// The conversion commands, two a family: from a chosen source, through the conversion
 // dialog and the progress window, to one converter and the completion message.
 // Written against UserInterface so that any front end can carry them.
 #pragma once
@@ -8,27 +8,28 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "core/conversion.h"
 #include "showtext/import_account.h"
 
 namespace ustconv {
 class FileSystem;
+class ShowFamily;
+struct ConversionRun;
+struct FamilyCommand;
 }
 
 namespace ustconv {
 
-enum class CommandId {
-  kQuillToText = 1002,
-  kR8ToText = 1003,
-  kTextToQuill = 1004,
-  kTextToR8 = 1005,
-};
-
 enum class CommandFlow { kExport, kImport };
 
+// One of a family's two commands: its export (show file to text) or its
+// import (text to show file), with what the user sees of it.
 struct CommandInfo {
-  CommandId id;
+  const ShowFamily* family;
   CommandFlow flow;
+  int id;  // the window's button "button<id>"
   std::string_view dialog_title;
   std::string_view source_filter;
   std::string_view destination_filter;
@@ -37,14 +38,22 @@ struct CommandInfo {
   std::string_view show_letters;  // import flow: the names its proposal accepts
   bool reports_progress;
   std::string_view completion_format;  // two %s
+  friend bool operator==(const CommandInfo&, const CommandInfo&) = default;
 };
 
-const CommandInfo& CommandInfoFor(CommandId id);
-// An export (kQuillToText, kR8ToText) as it runs when it writes plain USITT
-// ASCII for other consoles: its destination is proposed as cXXXY.asc.
-CommandInfo PlainUsittCommandInfo(CommandId id);
-inline constexpr CommandId kAllCommands[] = {CommandId::kQuillToText, CommandId::kR8ToText, CommandId::kTextToQuill,
-                                             CommandId::kTextToR8};
+// The command of `family` for `flow`.
+CommandInfo CommandOf(const ShowFamily& family, CommandFlow flow);
+// Every family's export, then every family's import: the window's buttons
+// and the subcommands in their order.
+std::vector<CommandInfo> AllCommands();
+// The command of a subcommand name ("quill-to-text"); the first command
+// when no family has it.
+CommandInfo CommandNamed(std::string_view subcommand);
+// What the command line and the window show of a command.
+const FamilyCommand& FamilyCommandOf(const CommandInfo& command);
+// An export as it runs when it writes plain USITT ASCII for other consoles:
+// its destination is proposed as cXXXY.asc.
+CommandInfo PlainUsittCommandInfo(const CommandInfo& command);
 
 // What the conversion dialog shows and edits during one command run.
 struct ConversionDialog {
@@ -72,23 +81,24 @@ class UserInterface : public MessageSink {
   ~UserInterface() = default;
 };
 
-// The converter entries the commands call.
+// The exports and imports the commands call: every run goes through `run`,
+// by default the family's own export or import (ShowConverters).
 struct Converters {
-  std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&, ProgressSink&)>
-      export_quill_show;
-  std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&)> export_r8_show;
-  // The imports leave what the text gave and what it left behind in the account.
-  std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&, ImportAccount&)> quill_import;
-  std::function<ConversionStatus(const std::string&, const std::string&, MessageSink&, ImportAccount&)>
-      import_r8_show;
+  std::function<ConversionStatus(const ShowFamily&, CommandFlow, const ConversionRun&)> run;
   // The files they read and write through (on disk when none), and whether a
   // write-protected destination may be replaced (--force): RunConverter
   // refuses a run its file plan (file_plan.h) does not allow.
   FileSystem* files = nullptr;
   bool replace_read_only = false;
+
+  ConversionStatus Export(const ShowFamily& family, const std::string& source, const std::string& destination,
+                          MessageSink& messages, ProgressSink& progress) const;
+  // The import leaves what the text gave and what it left behind in `account`.
+  ConversionStatus Import(const ShowFamily& family, const std::string& source, const std::string& destination,
+                          MessageSink& messages, ImportAccount& account) const;
 };
 
-// ExportQuillShow, ExportR8Show, QuillImport and ImportR8Show, on disk.
+// Every family's export and import, on disk.
 Converters ShowConverters();
 // The same, reading and writing through `files`, which must outlive them.
 Converters ShowConverters(FileSystem& files);
@@ -119,9 +129,8 @@ enum class LeftBehindReport { kShow, kQuiet };
 // One whole command run. Nothing when the user cancelled, else the status.
 // After an import that left something of the text behind, the completion
 // message is followed by a plain message that sums it up.
-std::optional<ConversionStatus> RunCommand(CommandId id, UserInterface& ui, const Converters& converters,
-                                           LeftBehindReport report = LeftBehindReport::kShow);
 std::optional<ConversionStatus> RunCommand(const CommandInfo& command, UserInterface& ui,
-                                           const Converters& converters, LeftBehindReport report);
+                                           const Converters& converters,
+                                           LeftBehindReport report = LeftBehindReport::kShow);
 
 }  // namespace ustconv

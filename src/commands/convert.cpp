@@ -6,11 +6,9 @@
 #include "binary/file_system.h"
 #include "binary/work_directory.h"
 #include "commands/batch.h"
+#include "commands/families.h"
 #include "commands/file_plan.h"
 #include "core/show_names.h"
-#include "quill/quill_show_text.h"
-#include "r8/r8_files.h"
-#include "r8/r8_show_text.h"
 #include "show/dialect_text.h"
 #include "show/show_diff.h"
 #include "showtext/text_file.h"
@@ -27,21 +25,12 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-std::string_view FamilyName(ShowForm form) { return form == ShowForm::kQuillShow ? "Quill" : "R8"; }
-
-ConversionStatus Export(ShowForm form, const std::string& source, const std::string& destination,
-                        const Converters& converters, MessageSink& messages, ProgressSink& progress) {
-  return form == ShowForm::kQuillShow ? converters.export_quill_show(source, destination, messages, progress)
-                                      : converters.export_r8_show(source, destination, messages);
-}
-
-ConversionStatus Import(ShowForm form, const std::string& source, const std::string& destination,
+ConversionStatus Import(const ShowFamily& family, const std::string& source, const std::string& destination,
                         const Converters& converters, MessageSink& messages) {
   // The staged text is the export's own: what its import leaves behind is
   // named by the bridge, not by the account.
   ImportAccount account;
-  return form == ShowForm::kQuillShow ? converters.quill_import(source, destination, messages, account)
-                                      : converters.import_r8_show(source, destination, messages, account);
+  return converters.Import(family, source, destination, messages, account);
 }
 
 std::optional<std::string> ReadShowText(FileSystem& files, const std::string& path) {
@@ -65,28 +54,12 @@ bool WriteShowText(FileSystem& files, const std::string& path, std::string_view 
 }
 
 
-// The play text of the R8 show `source` from its play-text file; empty when
-// it has none. The R8 export writes no $PLAYTEXT line.
-std::string R8PlayText(FileSystem& files, const std::string& source) {
-  const std::optional<FileBytes> file =
-      ReadWholeFile(files, CompanionOf(files, source, r8::kPlayTextExtension), kMaxShowFileSize);
-  const std::optional<std::string> play_text = file ? r8::ReadPlayText(*file) : std::nullopt;
-  return play_text.value_or(std::string());
-}
-
-// The show of a family's export text, with the play text of an R8 show.
-std::optional<show::Show> ReadExportedShow(ShowForm form, FileSystem& files, const std::string& text_path,
+// The show of a family's export text.
+std::optional<show::Show> ReadExportedShow(const ShowFamily& family, FileSystem& files, const std::string& text_path,
                                            const std::string& show_path) {
   std::optional<std::string> text = ReadShowText(files, text_path);
   if (!text) return std::nullopt;
-  if (form == ShowForm::kQuillShow) return quill::ReadShowText(*text);
-  show::Show show = r8::ReadShowText(*text);
-  if (show.play_text.empty()) show.play_text = R8PlayText(files, show_path);
-  return show;
-}
-
-show::dialect::WrittenText WriteFor(ShowForm form, const show::Show& show) {
-  return form == ShowForm::kQuillShow ? quill::WriteShowText(show) : r8::WriteShowText(show);
+  return family.ReadExportedShow(*text, files, show_path);
 }
 
 // Keeps the messages of a trial conversion, for when it fails.
@@ -106,7 +79,7 @@ class HeldMessages final : public MessageSink {
 // compared with the source. Any difference that the warning does not name
 // and that the destination's form does not explain ends the conversion
 // before the destination is touched.
-ConversionStatus CheckWrittenShow(ShowForm to, const show::dialect::WrittenText& written, const std::string& staged,
+ConversionStatus CheckWrittenShow(const ShowFamily& to, const show::dialect::WrittenText& written, const std::string& staged,
                                   const std::string& destination, const WorkDirectory& work,
                                   const Converters& converters, FileSystem& files, MessageSink& messages,
                                   std::optional<show::ShowComparison>& check) {
@@ -128,7 +101,7 @@ ConversionStatus CheckWrittenShow(ShowForm to, const show::dialect::WrittenText&
   NoProgress no_progress;
   ConversionStatus status = Import(to, staged, trial, converters, held);
   const std::string trial_text = work.FileFor("written.ust");
-  if (status == kStatusSuccess) status = Export(to, trial, trial_text, converters, held, no_progress);
+  if (status == kStatusSuccess) status = converters.Export(to, trial, trial_text, held, no_progress);
   if (status != kStatusSuccess) {
     held.PassOn(messages);
     return status;
@@ -171,7 +144,7 @@ std::string CheckedMessage(const show::ShowComparison& check) {
 }
 
 // Show to show through staged text; the work directory goes in every case.
-ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::string& source,
+ConversionStatus ConvertThroughText(const ShowFamily& from, const ShowFamily& to, const std::string& source,
                                     const std::string& destination, const Converters& converters, FileSystem& files,
                                     MessageSink& messages, ProgressSink& progress) {
   std::optional<std::string> temp = TempDirectoryFromEnvironment();
@@ -182,7 +155,7 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
   }
 
   const std::string exported = work->FileFor("exported.ust");
-  ConversionStatus status = Export(from, source, exported, converters, messages, progress);
+  ConversionStatus status = converters.Export(from, source, exported, messages, progress);
   if (status != kStatusSuccess) return status;
   std::optional<std::string> text = ReadShowText(files, exported);
   if (!text) {
@@ -195,7 +168,7 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
     messages.Show(MessageKind::kError, "\nERROR - can't read the staged show text !!!\n");
     return kStatusCannotOpen;
   }
-  const show::dialect::WrittenText written = WriteFor(to, *source_show);
+  const show::dialect::WrittenText written = to.WriteShowText(*source_show);
   const std::string staged = work->FileFor(std::string(FileNameOf(destination)).substr(0, 5) + ".ust");
   if (!WriteShowText(files, staged, written.text)) {
     messages.Show(MessageKind::kError, "\nERROR - can't write the staged show text !!!\n");
@@ -224,7 +197,7 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
     return kStatusCannotOpen;
   }
   if (!written.not_carried.empty())
-    messages.Show(MessageKind::kPlain, NotCarriedMessage(FamilyName(to), written.not_carried));
+    messages.Show(MessageKind::kPlain, NotCarriedMessage(to.Name(), written.not_carried));
   messages.Show(MessageKind::kInformation, CheckedMessage(*check));
   return kStatusSuccess;
 }
@@ -234,28 +207,24 @@ ConversionStatus ConvertThroughText(ShowForm from, ShowForm to, const std::strin
 std::optional<ShowForm> ShowFormOf(std::string_view path) {
   const std::string file_name = FileNameOf(path);
   const std::string_view extension = std::string_view(file_name).substr(ExtensionStart(file_name));
-  if (IsShowTextName(file_name)) return ShowForm::kShowText;
+  if (IsShowTextFile(file_name)) return ShowForm{};
   if (!EqualsIgnoringCase(extension, ".cue")) return std::nullopt;
   const std::string base = BaseNameOf(path);
-  if (IsShowBaseName(kQuillShowLetters, base)) return ShowForm::kQuillShow;
-  if (IsShowBaseName(kR8ShowLetters, base)) return ShowForm::kR8Show;
+  for (const ShowFamily* family : Families()) {
+    if (IsShowBaseName(family->ShowLetters(), base)) return ShowForm{family};
+  }
   return std::nullopt;
 }
 
 FilePlan PlanConvert(const std::string& source, const std::string& destination, FileSystem& files) {
   const std::optional<ShowForm> from = ShowFormOf(source);
   const std::optional<ShowForm> to = ShowFormOf(destination);
-  if (!from || !to || (*from == ShowForm::kShowText && *to == ShowForm::kShowText)) return {};
-  auto import_of = [](ShowForm form) {
-    return CommandInfoFor(form == ShowForm::kQuillShow ? CommandId::kTextToQuill : CommandId::kTextToR8);
-  };
-  auto export_of = [](ShowForm form) {
-    return CommandInfoFor(form == ShowForm::kQuillShow ? CommandId::kQuillToText : CommandId::kR8ToText);
-  };
-  if (*from == ShowForm::kShowText) return PlanConversion(import_of(*to), files, source, destination);
-  if (*to == ShowForm::kShowText) return PlanConversion(export_of(*from), files, source, destination);
-  FilePlan plan = PlanConversion(export_of(*from), files, source, destination);
-  plan.writes = PlanConversion(import_of(*to), files, source, destination).writes;
+  if (!from || !to || (from->is_text() && to->is_text())) return {};
+  if (from->is_text()) return PlanConversion(CommandOf(*to->family, CommandFlow::kImport), files, source, destination);
+  const CommandInfo export_command = CommandOf(*from->family, CommandFlow::kExport);
+  if (to->is_text()) return PlanConversion(export_command, files, source, destination);
+  FilePlan plan = PlanConversion(export_command, files, source, destination);
+  plan.writes = PlanConversion(CommandOf(*to->family, CommandFlow::kImport), files, source, destination).writes;
   plan.writes.push_back(DeviceFileBeside(files, destination));
   plan.writes_show_text = false;
   return plan;
@@ -265,10 +234,10 @@ std::optional<std::string> ConvertRefusal(std::string_view source, std::string_v
                                           PlanRules rules) {
   const std::optional<ShowForm> from = ShowFormOf(source);
   const std::optional<ShowForm> to = ShowFormOf(destination);
-  const char* names = " is neither show text (.ust, .asc, .txt) nor a show (cXXXY.cue, vXXXY.cue)";
+  const std::string names = " is neither show text (.ust, .asc, .txt) nor a show (" + ShowNamePatterns(".cue") + ")";
   if (!from) return std::string(source) + names;
   if (!to) return std::string(destination) + names;
-  if (*from == ShowForm::kShowText && *to == ShowForm::kShowText) {
+  if (from->is_text() && to->is_text()) {
     return std::string("both are show text: nothing to convert");
   }
   if (files.SameFile(std::string(source), std::string(destination))) {
@@ -283,10 +252,10 @@ ConversionStatus ConvertShow(const std::string& source, const std::string& desti
                              FileSystem& files, MessageSink& messages, ProgressSink& progress) {
   const std::optional<ShowForm> from = ShowFormOf(source);
   const std::optional<ShowForm> to = ShowFormOf(destination);
-  if (!from || !to || (*from == ShowForm::kShowText && *to == ShowForm::kShowText)) return kStatusFailure;
-  if (*from == ShowForm::kShowText) return Import(*to, source, destination, converters, messages);
-  if (*to == ShowForm::kShowText) return Export(*from, source, destination, converters, messages, progress);
-  return ConvertThroughText(*from, *to, source, destination, converters, files, messages, progress);
+  if (!from || !to || (from->is_text() && to->is_text())) return kStatusFailure;
+  if (from->is_text()) return Import(*to->family, source, destination, converters, messages);
+  if (to->is_text()) return converters.Export(*from->family, source, destination, messages, progress);
+  return ConvertThroughText(*from->family, *to->family, source, destination, converters, files, messages, progress);
 }
 
 }  // namespace ustconv

@@ -1,5 +1,5 @@
-// One show from any of the three forms to any other: show text (.ust), a
-// Quill show (cXXXY.cue) or an R8 show (vXXXY.cue). Show to show goes through
+// One show from any form to any other: show text (.ust) or a show of a
+// family (cXXXY.cue Quill, vXXXY.cue R8, ...). Show to show goes through
 // the show model: the source's export is read into it, the destination
 // family writes it as its dialect text (within its limits, naming what it
 // leaves out) staged in a private work directory, with the device file the
@@ -15,15 +15,15 @@
 
 #include "binary/file_system.h"
 #include "commands/commands.h"
+#include "commands/families.h"
 #include "commands/file_plan.h"
 #include "core/conversion.h"
 
 namespace ustconv {
 
-enum class ShowForm { kShowText, kQuillShow, kR8Show };
-
-// .ust is show text, cXXXY.cue a Quill show, vXXXY.cue an R8 show, letters
-// in either case; nothing for any other name.
+// .ust (IsShowTextFile) is show text, a show name of a family with .cue
+// (cXXXY.cue a Quill show, vXXXY.cue an R8 show, letters in either case) a
+// show of that family; nothing for any other name.
 std::optional<ShowForm> ShowFormOf(std::string_view path);
 
 // What a conversion from `source` to `destination` reads and writes: the

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <span>
 
 #include "binary/file_system.h"
+#include "commands/families.h"
 #include "core/show_names.h"
 
 namespace ustconv {
@@ -11,12 +13,6 @@ namespace ustconv {
 namespace {
 
 constexpr std::string_view kShowFileExtensions[] = {".cue", ".lib", ".pat", ".txt", ".mix"};
-// The companions each export reads beside the cue file, and the files each
-// import writes beside its destination.
-constexpr std::string_view kQuillCompanions[] = {".lib", ".txt", ".pat", ".MIX"};
-constexpr std::string_view kR8Companions[] = {".pat", ".MIX", ".lib", ".txt"};
-constexpr std::string_view kImportedShowFiles[] = {".cue", ".lib", ".pat", ".txt"};
-
 constexpr std::string_view kNotRegularMessage = "\nERROR - destination is not a regular file !!!\n";
 constexpr std::string_view kReadOnlyMessage = "\nERROR - destination is write-protected (--force replaces it) !!!\n";
 constexpr std::string_view kShowFileMessage = "\nERROR - destination is a show file, not show text !!!\n";
@@ -28,8 +24,7 @@ std::string Lowered(std::string_view text) {
   return lowered;
 }
 
-template <std::size_t N>
-void AddCompanions(FileSystem& files, const std::string& path, const std::string_view (&extensions)[N],
+void AddCompanions(FileSystem& files, const std::string& path, std::span<const std::string_view> extensions,
                    std::vector<std::string>& into) {
   for (std::string_view extension : extensions) into.push_back(CompanionOf(files, path, extension));
 }
@@ -45,25 +40,18 @@ bool IsShowFileOfAnyFamily(std::string_view file_name) {
     return false;
   }
   const std::string_view base = std::string_view(name).substr(0, start);
-  return IsShowBaseName(kQuillShowLetters, base) || IsShowBaseName(kR8ShowLetters, base);
+  return IsShowBaseName(AllShowLetters(), base);
 }
 
 FilePlan PlanConversion(const CommandInfo& command, FileSystem& files, const std::string& source,
                         const std::string& destination) {
   FilePlan plan;
   plan.reads.push_back(source);
-  switch (command.id) {
-    case CommandId::kQuillToText:
-      AddCompanions(files, source, kQuillCompanions, plan.reads);
-      break;
-    case CommandId::kR8ToText:
-      AddCompanions(files, source, kR8Companions, plan.reads);
-      break;
-    case CommandId::kTextToQuill:
-    case CommandId::kTextToR8:
-      AddCompanions(files, destination, kImportedShowFiles, plan.writes);
-      return plan;
+  if (command.flow == CommandFlow::kImport) {
+    AddCompanions(files, destination, command.family->ImportedFiles(), plan.writes);
+    return plan;
   }
+  AddCompanions(files, source, command.family->ExportCompanions(), plan.reads);
   plan.writes.push_back(destination);
   plan.writes_show_text = true;
   return plan;

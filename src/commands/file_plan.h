@@ -28,7 +28,7 @@ struct FilePlan {
   bool writes_show_text = false;
 };
 
-// What a run of one of the four conversion commands reads and writes.
+// What a run of one of the conversion commands reads and writes.
 FilePlan PlanConversion(const CommandInfo& command, FileSystem& files, const std::string& source,
                         const std::string& destination);
 // The device file (.MIX) a show-to-show conversion writes beside `destination`.
@@ -42,8 +42,8 @@ struct PlanRules {
 // it may.
 std::optional<std::string> RefusePlan(FileSystem& files, const FilePlan& plan, PlanRules rules = {});
 
-// True when `file_name` is the name of a show file of either family
-// (cXXXY or vXXXY with the extension of a cue file or a companion, in
+// True when `file_name` is the name of a show file of any family
+// (cXXXY, vXXXY, ... with the extension of a cue file or a companion, in
 // either case).
 bool IsShowFileOfAnyFamily(std::string_view file_name);
 

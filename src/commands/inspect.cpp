@@ -7,18 +7,13 @@
 #include "binary/disk_files.h"
 #include "binary/file_system.h"
 #include "core/show_names.h"
-#include "quill/quill_files.h"
-#include "quill/quill_inspect.h"
-#include "r8/r8_files.h"
-#include "r8/r8_inspect.h"
+#include "commands/families.h"
 #include "showtext/formatting.h"
 #include "showtext/json.h"
 
 namespace ustconv {
 
 namespace {
-
-enum class Family { kQuill, kR8 };
 
 std::string LowerExtension(const std::string& path) {
   std::string file_name = FileNameOf(path);
@@ -36,6 +31,27 @@ std::string CompanionList(const InspectedRecord& record, const char* separator) 
   return list;
 }
 
+// The family of a show file's name (cXXXY.*, vXXXY.*, a point or nothing
+// after the digits).
+const ShowFamily* FamilyOfShowFile(const std::string& path) {
+  const std::string file_name = FileNameOf(path);
+  for (const ShowFamily* family : Families()) {
+    if (IsShowFileName(family->ShowLetters(), file_name)) return family;
+  }
+  return nullptr;
+}
+
+// "neither a Quill nor an R8 show file".
+std::string NoFamilyPhrase() {
+  std::string phrase;
+  const std::span<const ShowFamily* const> families = Families();
+  for (std::size_t i = 0; i < families.size(); ++i) {
+    phrase += i == 0 ? (families.size() > 1 ? "neither " : "not ") : (i + 1 == families.size() ? " nor " : ", ");
+    phrase += families[i]->NameWithArticle();
+  }
+  return phrase + " show file";
+}
+
 template <typename Item, typename Format>
 void PrintLevelLine(std::FILE* out, const char* label, const std::vector<Item>& items, Format format) {
   if (items.empty()) return;
@@ -50,11 +66,12 @@ void PrintLevelLine(std::FILE* out, const char* label, const std::vector<Item>& 
 // cue file beside it.
 std::optional<Damage> DisagreeingCompanion(FileSystem& files, const std::string& path,
                                            std::span<const std::uint8_t> bytes) {
-  const std::string file_name = FileNameOf(path);
-  const bool quill = IsShowFileName(kQuillShowLetters, file_name);
-  if (!quill && !IsShowFileName(kR8ShowLetters, file_name)) return std::nullopt;
-  const auto& counted = quill ? quill::kCountedCompanions : r8::kCountedCompanions;
-  auto disagree = quill ? quill::CountsDisagree : r8::CountsDisagree;
+  const ShowFamily* family = FamilyOfShowFile(path);
+  if (family == nullptr) return std::nullopt;
+  const std::span<const char* const> counted = family->CountedCompanions();
+  auto disagree = [family](std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
+    return family->CountsDisagree(cue_file, companion);
+  };
   auto read = [&files](const std::string& other) -> std::optional<FileBytes> {
     if (!files.Exists(other)) return std::nullopt;
     return ReadWholeFile(files, other, kMaxShowFileSize);
@@ -105,17 +122,15 @@ std::optional<ShowFileInspection> InspectShowFile(FileSystem& files, const std::
 
 std::optional<ShowFileInspection> InspectShowBytes(const std::string& path, std::span<const std::uint8_t> bytes,
                                                    bool levels, std::string& error) {
-  std::optional<Family> family;
-  const std::string file_name = FileNameOf(path);
-  if (IsShowFileName(kQuillShowLetters, file_name)) family = Family::kQuill;
-  if (IsShowFileName(kR8ShowLetters, file_name)) family = Family::kR8;
-  if (!family) {
+  const ShowFamily* family = FamilyOfShowFile(path);
+  if (family == nullptr) {
     const std::uint16_t first_word = ByteReader(bytes).U16LittleEndianAt(0);
-    if (first_word == quill::kFileHeaderSize) family = Family::kQuill;
-    if (first_word == r8::kFileHeaderSize) family = Family::kR8;
+    for (const ShowFamily* candidate : Families()) {
+      if (first_word == candidate->FileHeaderSize()) family = candidate;
+    }
   }
-  if (!family) {
-    error = path + " is neither a Quill nor an R8 show file";
+  if (family == nullptr) {
+    error = path + " is " + NoFamilyPhrase();
     return std::nullopt;
   }
   const std::string extension = LowerExtension(path);
@@ -126,8 +141,7 @@ std::optional<ShowFileInspection> InspectShowBytes(const std::string& path, std:
   if (extension == ".pat") kind = InspectedFileKind::kPatchFile;
   if (extension == ".txt") kind = InspectedFileKind::kPlayTextFile;
   if (extension == ".mix") kind = InspectedFileKind::kDeviceFile;
-  if (*family == Family::kQuill) return quill::InspectQuillFile(bytes, kind, levels);
-  return r8::InspectR8File(bytes, kind, levels);
+  return family->Inspect(bytes, kind, levels);
 }
 
 void PrintInspectionText(std::FILE* out, const std::string& path, const ShowFileInspection& inspection) {

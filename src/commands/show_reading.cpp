@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <thread>
@@ -9,10 +10,6 @@
 
 #include "binary/memory_files.h"
 #include "core/show_names.h"
-#include "quill/quill_export.h"
-#include "quill/quill_show_text.h"
-#include "r8/r8_export.h"
-#include "r8/r8_show_text.h"
 #include "show/usitt_reader.h"
 #include "showtext/scanner.h"
 #include "showtext/text_file.h"
@@ -32,21 +29,19 @@ bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
   return true;
 }
 
-// cXXXY.cue or vXXXY.cue: a letter, four digits and .cue, in either case.
-std::optional<char> ShowLetterOf(std::string_view name) {
-  if (name.size() != 9 || !EndsWithIgnoringCase(name, ".cue")) return std::nullopt;
+// cXXXY.cue or vXXXY.cue: a family's letter, four digits and .cue, in either case.
+const ShowFamily* ShowFamilyOf(std::string_view name) {
+  if (name.size() != 9 || !EndsWithIgnoringCase(name, ".cue")) return nullptr;
   for (std::size_t i = 1; i < 5; ++i) {
-    if (name[i] < '0' || name[i] > '9') return std::nullopt;
+    if (name[i] < '0' || name[i] > '9') return nullptr;
   }
-  const char letter = LowerCaseOf(name[0]);
-  if (letter != 'c' && letter != 'v') return std::nullopt;
-  return letter;
+  return FamilyOfShowName(name);
 }
 
 // cXXXY or vXXXY before the extension: show XXX.Y, held as XXXY.
 std::optional<unsigned> ShowNumberOfName(std::string_view path) {
   const std::string base = BaseNameOf(path);
-  if (!IsShowBaseName(kAnyShowLetters, base)) return std::nullopt;
+  if (!IsShowBaseName(AllShowLetters(), base)) return std::nullopt;
   return static_cast<unsigned>(std::stoul(base.substr(1)));
 }
 
@@ -54,11 +49,6 @@ class CollectedMessages final : public MessageSink {
  public:
   void Show(MessageKind, std::string_view text) override { all += text; }
   std::string all;
-};
-
-class NoProgress final : public ProgressSink {
- public:
-  void Step() override {}
 };
 
 // Told of a text as an export writes it.
@@ -267,7 +257,7 @@ show::Show ReadInPieces(std::string_view text, Reader read) {
   return show;
 }
 
-using DialectReader = show::Show (*)(std::string_view);
+using DialectReader = std::function<show::Show(std::string_view)>;
 
 // Reads an export's text in pieces while the export is still writing it:
 // each time a piece's worth more has been written, the text up to the next
@@ -356,16 +346,14 @@ bool HasShowText(const show::Show& show) {
 
 }  // namespace
 
-std::optional<ReadForm> ReadFormOf(std::string_view path) {
+std::optional<ShowForm> ReadFormOf(std::string_view path) {
   const std::string name = FileNameOf(path);
-  if (std::optional<char> letter = ShowLetterOf(name)) {
-    return *letter == 'c' ? ReadForm::kQuillShow : ReadForm::kR8Show;
-  }
-  if (IsShowTextName(name)) return ReadForm::kShowText;
+  if (const ShowFamily* family = ShowFamilyOf(name)) return ShowForm{family};
+  if (IsShowTextFile(name)) return ShowForm{};
   return std::nullopt;
 }
 
-TextDialect DialectOfText(std::string_view text) {
+const ShowFamily* DialectOfText(std::string_view text) {
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
@@ -381,57 +369,45 @@ TextDialect DialectOfText(std::string_view text) {
     std::string keyword;
     for (std::size_t k = i; k < word_end && keyword.size() < 10; ++k) keyword += UpperCaseOf(line[k]);
     if (keyword.empty() || keyword.starts_with('!')) continue;
-    if (keyword == "IDENT") return TextDialect::kUsitt;
+    if (keyword == "IDENT") return nullptr;
     if (keyword == "CONSOLE") {
       std::string console;
       for (std::size_t k = word_end; k < line.size(); ++k) {
         if (line[k] != ' ' && line[k] != '\t' && line[k] != '\r') console += UpperCaseOf(line[k]);
       }
-      if (console == "QUILL" || console == "MERIDIAN") return TextDialect::kQuill;
-      if (console == "HALCYONR8") return TextDialect::kR8;
-      return TextDialect::kUsitt;
+      for (const ShowFamily* family : Families()) {
+        if (family->IsConsoleName(console)) return family;
+      }
+      return nullptr;
     }
     // The CONSOLE line comes with the header, before any cue.
     if (keyword == "CUE" || keyword == "$QLIST" || keyword == "ENDDATA") break;
   }
-  return TextDialect::kUsitt;
+  return nullptr;
 }
 
 show::Show ReadTextIntoModel(std::string_view text) {
-  switch (DialectOfText(text)) {
-    case TextDialect::kQuill:
-      return ReadInPieces(text, [](std::string_view piece) { return quill::ReadShowText(piece); });
-    case TextDialect::kR8:
-      return ReadInPieces(text, [](std::string_view piece) { return r8::ReadShowText(piece); });
-    case TextDialect::kUsitt:
-      break;
+  if (const ShowFamily* family = DialectOfText(text)) {
+    return ReadInPieces(text, [family](std::string_view piece) { return family->ReadShowText(piece); });
   }
   return show::ReadUsittText(text).show;
 }
 
 show::FormLimits FormLimitsOf(const show::Show& show) {
-  show::FormLimits limits;
-  if (!show.from_show_file) return limits;
-  if (show.family == "R8") {
-    limits.input_patch = false;
-    limits.library_labels = false;
-    limits.one_percent_channels = false;
-  } else if (show.family == "Quill") {
-    limits.links = false;
-    limits.loops = false;
-    limits.spots = 192;
-  }
-  return limits;
+  if (!show.from_show_file) return {};
+  const ShowFamily* family = FamilyNamed(show.family);
+  return family != nullptr ? family->Limits() : show::FormLimits{};
 }
 
 ShowReading ReadShowFile(FileSystem& files, const std::string& path) {
   ShowReading reading;
-  const std::optional<ReadForm> form = ReadFormOf(path);
+  const std::optional<ShowForm> form = ReadFormOf(path);
   if (!form) {
-    reading.error = path + ": not a show file or show text by its name (cXXXY.cue, vXXXY.cue, .ust, .asc, .txt)";
+    reading.error =
+        path + ": not a show file or show text by its name (" + ShowNamePatterns(".cue") + ", .ust, .asc, .txt)";
     return reading;
   }
-  if (*form == ReadForm::kShowText) {
+  if (form->is_text()) {
     InputFailure failure = InputFailure::kCannotOpen;
     bool too_large = false;
     std::optional<std::string> text = ReadText(files, path, failure, too_large);
@@ -439,9 +415,8 @@ ShowReading ReadShowFile(FileSystem& files, const std::string& path) {
       reading.error = OneLine(DescribeShowTextFailure(failure, path));
       return reading;
     }
-    const TextDialect dialect = DialectOfText(*text);
     show::Show show;
-    if (dialect == TextDialect::kUsitt) {
+    if (DialectOfText(*text) == nullptr) {
       show::UsittReading usitt = show::ReadUsittText(*text);
       if (usitt.show_lines == 0) {
         reading.error = path + ": nothing in the file is show text";
@@ -471,14 +446,15 @@ ShowReading ReadShowFile(FileSystem& files, const std::string& path) {
     }
   }
   // The text is read into the model while the export writes it.
-  ReadingWhileWritten model_reading(*form == ReadForm::kQuillShow ? &quill::ReadShowText : &r8::ReadShowText);
+  const ShowFamily& family = *form->family;
+  ReadingWhileWritten model_reading([&family](std::string_view piece) { return family.ReadShowText(piece); });
   memory_files.Watch(&model_reading);
   CollectedMessages messages;
   NoProgress progress;
   const std::string text_path = "\x01memory/show.ust";
-  const ConversionStatus status = *form == ReadForm::kQuillShow
-                                      ? ExportQuillShow(path, text_path, messages, progress, memory_files)
-                                      : ExportR8Show(path, text_path, messages, memory_files);
+  ImportAccount unused;
+  const ConversionStatus status =
+      family.Export(ConversionRun{path, text_path, messages, progress, unused}, memory_files);
   reading.messages = std::move(messages.all);
   if (status != kStatusSuccess) {
     reading.error = path + ": " + OneLine(reading.messages);

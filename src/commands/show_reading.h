@@ -10,23 +10,22 @@
 #include <string_view>
 
 #include "binary/file_system.h"
+#include "commands/families.h"
 #include "show/show.h"
 #include "show/show_diff.h"
 
 namespace ustconv {
 
-// The form a file's name gives: a Quill show (cXXXY.cue), an R8 show
-// (vXXXY.cue), or show text by its name (IsShowTextName: .ust, .asc, .txt,
+// The form a file's name gives: a show of a family (cXXXY.cue Quill,
+// vXXXY.cue R8), or show text by its name (IsShowTextFile: .ust, .asc, .txt,
 // letters in either case; a show's own cXXXY.txt play-text file is none).
-enum class ReadForm { kQuillShow, kR8Show, kShowText };
-std::optional<ReadForm> ReadFormOf(std::string_view path);
+std::optional<ShowForm> ReadFormOf(std::string_view path);
 
-// Which reader a show text goes to.
-enum class TextDialect { kQuill, kR8, kUsitt };
-// A text in one of the families' dialects names its console on its CONSOLE
-// line (QUILL or MERIDIAN; HALCYONR8); a text that starts with IDENT, or
-// names another console or none, is plain USITT or another desk's.
-TextDialect DialectOfText(std::string_view text);
+// The family whose dialect a show text is in: it names its console on its
+// CONSOLE line (QUILL or MERIDIAN; HALCYONR8); nothing for a text that
+// starts with IDENT, or names another console or none: plain USITT or
+// another desk's.
+const ShowFamily* DialectOfText(std::string_view text);
 
 // A show text (text mode: line ends LF) read by the reader of its dialect.
 show::Show ReadTextIntoModel(std::string_view text);

@@ -1,13 +1,13 @@
 #include "commands/usitt_export.h"
 
+#include "showfile/show_family.h"
+
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "binary/disk_files.h"
 #include "binary/work_directory.h"
-#include "quill/quill_show_text.h"
-#include "r8/r8_show_text.h"
 #include "show/usitt_writer.h"
 #include "showtext/text_file.h"
 
@@ -19,12 +19,11 @@ namespace {
 // cue list of it as plain text in place of the destination, written aside
 // and put in place only when it is whole.
 ConversionStatus ExportPlainUsitt(const std::function<ConversionStatus(const std::string&, MessageSink&)>& export_dialect,
-                                  show::Show (*read_dialect)(std::string_view),
-                                  std::initializer_list<std::string_view> companions,
-                                  FileSystem& files, const std::string& source, const std::string& destination,
-                                  MessageSink& messages, std::optional<unsigned> list) {
+                                  const ShowFamily& family, FileSystem& files, const std::string& source,
+                                  const std::string& destination, MessageSink& messages,
+                                  std::optional<unsigned> list) {
   std::vector<std::string> reads = {source};
-  for (std::string_view extension : companions) reads.push_back(CompanionOf(files, source, extension));
+  for (std::string_view extension : family.ExportCompanions()) reads.push_back(CompanionOf(files, source, extension));
   for (const std::string& read : reads) {
     if (files.SameFile(destination, read)) {
       messages.Show(MessageKind::kError, kDestinationIsReadMessage);
@@ -53,7 +52,7 @@ ConversionStatus ExportPlainUsitt(const std::function<ConversionStatus(const std
     return kStatusCannotOpen;
   }
 
-  const show::Show show = read_dialect(dialect);
+  const show::Show show = family.ReadShowText(dialect);
   const show::CueList* chosen = nullptr;
   for (const show::CueList& cue_list : show.cue_lists) {
     if (!list || cue_list.number == *list) {
@@ -92,34 +91,22 @@ ConversionStatus ExportPlainUsitt(const std::function<ConversionStatus(const std
 
 Converters PlainUsittConverters(Converters dialect, FileSystem& files, std::optional<unsigned> list) {
   Converters plain = dialect;
-  plain.export_quill_show = [dialect, &files, list](const std::string& source, const std::string& destination,
-                                                    MessageSink& messages, ProgressSink& progress) {
+  plain.run = [dialect, &files, list](const ShowFamily& family, CommandFlow flow, const ConversionRun& run) {
+    if (flow == CommandFlow::kImport) return dialect.run(family, flow, run);
     return ExportPlainUsitt(
         [&](const std::string& staged, MessageSink& sink) {
-          return dialect.export_quill_show(source, staged, sink, progress);
+          return dialect.Export(family, run.source, staged, sink, run.progress);
         },
-        quill::ReadShowText, {".lib", ".txt", ".pat", ".MIX"}, files, source, destination, messages, list);
-  };
-  plain.export_r8_show = [dialect, &files, list](const std::string& source, const std::string& destination,
-                                                 MessageSink& messages) {
-    return ExportPlainUsitt(
-        [&](const std::string& staged, MessageSink& sink) { return dialect.export_r8_show(source, staged, sink); },
-        r8::ReadShowText, {".pat", ".lib", ".txt", ".MIX"}, files, source, destination, messages, list);
+        family, files, run.source, run.destination, run.messages, list);
   };
   return plain;
 }
 
 Converters PlainUsittConverters(Converters dialect, std::optional<unsigned> list) {
   Converters plain = dialect;
-  plain.export_quill_show = [dialect, list](const std::string& source, const std::string& destination,
-                                            MessageSink& messages, ProgressSink& progress) {
+  plain.run = [dialect, list](const ShowFamily& family, CommandFlow flow, const ConversionRun& run) {
     DiskFiles files;
-    return PlainUsittConverters(dialect, files, list).export_quill_show(source, destination, messages, progress);
-  };
-  plain.export_r8_show = [dialect, list](const std::string& source, const std::string& destination,
-                                         MessageSink& messages) {
-    DiskFiles files;
-    return PlainUsittConverters(dialect, files, list).export_r8_show(source, destination, messages);
+    return PlainUsittConverters(dialect, files, list).run(family, flow, run);
   };
   return plain;
 }

@@ -12,7 +12,7 @@ namespace ustconv {
 
 class FileSystem;
 
-// `dialect` with both exports writing plain USITT ASCII: cue list `list`,
+// `dialect` with every family's export writing plain USITT ASCII: cue list `list`,
 // or the first one of the show. The work directory and the destination go
 // through `files`, the one `dialect` uses; without it, on disk.
 Converters PlainUsittConverters(Converters dialect, FileSystem& files, std::optional<unsigned> list);

@@ -58,4 +58,11 @@ class ProgressSink {
   ~ProgressSink() = default;
 };
 
+// A ProgressSink that goes nowhere: for a run that shows no bar (a batch
+// shows its own progress).
+class NoProgress final : public ProgressSink {
+ public:
+  void Step() override {}
+};
+
 }  // namespace ustconv

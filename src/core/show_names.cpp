@@ -54,18 +54,18 @@ bool IsShowFileName(std::string_view letters, std::string_view file_name) {
          (file_name.size() == 5 || file_name[5] == '\0' || file_name[5] == '.');
 }
 
-bool IsShowTextName(std::string_view path) {
+bool IsShowTextName(std::string_view path, std::string_view show_letters) {
   std::string extension(path.substr(ExtensionStart(path)));
   for (char& c : extension) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
   if (extension == ".ust" || extension == ".asc") return true;
-  return extension == ".txt" && !IsShowBaseName(kAnyShowLetters, BaseNameOf(path));
+  return extension == ".txt" && !IsShowBaseName(show_letters, BaseNameOf(path));
 }
 
-std::optional<std::string> ShowNumberOf(std::string_view path) {
+std::optional<std::string> ShowNumberOf(std::string_view path, std::string_view show_letters) {
   std::string base = BaseNameOf(path);
-  if (!IsShowBaseName(kAnyShowLetters, base)) return std::nullopt;
+  if (!IsShowBaseName(show_letters, base)) return std::nullopt;
   return base.substr(1, 3) + "." + base[4];
 }
 

@@ -1,5 +1,8 @@
 #include "gui/dropped_files.h"
 
+// Before any Qt header: the model has a member named slots.
+#include "gui/show_model.h"
+
 #include <QMimeData>
 #include <QUrl>
 
@@ -29,18 +32,23 @@ std::optional<QString> SingleLocalFile(const QMimeData* data) {
   return urls.first().toLocalFile();
 }
 
-std::vector<CommandId> CommandsForFile(std::string_view path) {
+std::vector<CommandInfo> CommandsForFile(std::string_view path) {
   const std::string file_name = FileNameOf(path);
+  const ShowFamily* named = nullptr;
+  for (const ShowFamily* family : Families()) {
+    if (IsShowFileName(family->ShowLetters(), file_name)) named = family;
+  }
   if (HasExtension(path, ".cue")) {
-    if (IsShowFileName(kQuillShowLetters, file_name)) return {CommandId::kQuillToText};
-    if (IsShowFileName(kR8ShowLetters, file_name)) return {CommandId::kR8ToText};
-    return {};
+    if (named == nullptr) return {};
+    return {CommandOf(*named, CommandFlow::kExport)};
   }
-  if (IsShowTextName(path)) {
-    if (IsShowFileName(kR8ShowLetters, file_name)) return {CommandId::kTextToR8, CommandId::kTextToQuill};
-    return {CommandId::kTextToQuill, CommandId::kTextToR8};
+  if (!IsShowTextFile(path)) return {};
+  std::vector<CommandInfo> imports;
+  if (named != nullptr) imports.push_back(CommandOf(*named, CommandFlow::kImport));
+  for (const ShowFamily* family : Families()) {
+    if (family != named) imports.push_back(CommandOf(*family, CommandFlow::kImport));
   }
-  return {};
+  return imports;
 }
 
 KnownSourceInterface::KnownSourceInterface(UserInterface& inner, std::string source_path)

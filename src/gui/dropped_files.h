@@ -18,10 +18,10 @@ namespace ustconv {
 std::optional<QString> SingleLocalFile(const QMimeData* data);
 
 // The commands that can take the file as their source, the likeliest first:
-// a Quill show file (cXXXY.cue) the Quill export, an R8 show file
-// (vXXXY.cue) the R8 export, a show text (.ust, .asc, .txt) both imports, the R8 one
-// first when the text is named after an R8 show. Nothing for other files.
-std::vector<CommandId> CommandsForFile(std::string_view path);
+// a family's show file (cXXXY.cue Quill, vXXXY.cue R8) the family's export,
+// a show text (.ust, .asc, .txt) every family's import, first that of the
+// family whose show name the text has. Nothing for other files.
+std::vector<CommandInfo> CommandsForFile(std::string_view path);
 
 // The user-interface operations of a run whose source is already known: the
 // open chooser is skipped once, everything else goes to `inner`.

@@ -9,6 +9,7 @@
 #include "commands/commands.h"
 #include "gui/artwork.h"
 #include "gui/main_window.h"
+#include "gui/show_model.h"
 #include "gui/show_window.h"
 #include "commands/environment.h"
 
@@ -27,7 +28,8 @@ void DescribeCommandLine(QCommandLineParser& parser) {
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("file"),
-                               QStringLiteral("A show file (cXXXY.cue, vXXXY.cue) or show text (.ust) to convert."),
+                               QString::fromStdString("A show file (" + ustconv::ShowNamePatterns(".cue") +
+                                                      ") or show text (.ust) to convert."),
                                QStringLiteral("[file]"));
   parser.addOption(kViewOption);
   parser.addOption(kCompareOption);

@@ -1,5 +1,8 @@
 #include "gui/main_window.h"
 
+// Before any Qt header: the model has a member named slots.
+#include "gui/show_model.h"
+
 #include <QAction>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -22,19 +25,6 @@
 namespace ustconv {
 
 namespace {
-
-struct CommandButton {
-  CommandId id;
-  const char* text;
-  int y;
-};
-
-constexpr CommandButton kCommandButtons[] = {
-    {CommandId::kQuillToText, "Quill ---> ASCII", 9},
-    {CommandId::kR8ToText, "R8 --> ASCII", 35},
-    {CommandId::kTextToQuill, "ASCII ---> Quill", 61},
-    {CommandId::kTextToR8, "ASCII --->Halcyon / R8", 87},
-};
 
 QLabel* AddPicture(QWidget& window, const char* name, const QImage& picture, QPoint position) {
   auto* label = new QLabel(&window);
@@ -63,12 +53,13 @@ MainWindow::MainWindow(Converters converters, QtUserInterface* ui, ShowLoader lo
   const DialogUnits units(font());
   setFixedSize(units.ToPixels(401, 169));
 
-  for (const CommandButton& command : kCommandButtons) {
-    auto* button = new QPushButton(QString::fromLatin1(command.text), this);
-    button->setObjectName(QStringLiteral("button%1").arg(static_cast<int>(command.id)));
-    units.Place(*button, 7, command.y, 120, 14);
-    const CommandId id = command.id;
-    connect(button, &QPushButton::clicked, this, [this, id] { RunCommandFor(id); });
+  // One button a command, in the registry's order.
+  for (const CommandInfo& command : AllCommands()) {
+    const FamilyCommand& texts = FamilyCommandOf(command);
+    auto* button = new QPushButton(ToQString(texts.button_text), this);
+    button->setObjectName(QStringLiteral("button%1").arg(command.id));
+    units.Place(*button, 7, texts.button_top, 120, 14);
+    connect(button, &QPushButton::clicked, this, [this, command] { RunCommandFor(command); });
   }
 
   // Beside the last conversion button, between the buttons and the stage.
@@ -105,13 +96,13 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::OpenFile(const QString& path) {
   const std::string source = ToStdString(path);
-  const std::vector<CommandId> commands = CommandsForFile(source);
+  const std::vector<CommandInfo> commands = CommandsForFile(source);
   if (commands.empty()) {
-    ui_->Show(MessageKind::kError,
-              "\nERROR - " + source + " is neither a show file (cXXXY.cue, vXXXY.cue) nor a show text (*.ust, *.asc, *.txt) !!!\n");
+    ui_->Show(MessageKind::kError, "\nERROR - " + source + " is neither a show file (" + ShowNamePatterns(".cue") +
+                                       ") nor a show text (*.ust, *.asc, *.txt) !!!\n");
     return;
   }
-  const std::optional<CommandId> command =
+  const std::optional<CommandInfo> command =
       commands.size() == 1 ? commands.front() : ui_->ChooseCommandForFile(source, commands);
   if (command) RunCommandFor(*command, source);
 }
@@ -166,14 +157,14 @@ void MainWindow::dropEvent(QDropEvent* event) {
   QTimer::singleShot(0, this, [this, path = *file] { OpenFile(path); });
 }
 
-void MainWindow::RunCommandFor(CommandId id, std::optional<std::string> source_path) {
+void MainWindow::RunCommandFor(const CommandInfo& command, std::optional<std::string> source_path) {
   if (command_running_) return;
   const QScopedValueRollback<bool> running(command_running_, true);
   if (source_path) {
     KnownSourceInterface known_source(*ui_, std::move(*source_path));
-    RunCommand(id, known_source, converters_);
+    RunCommand(command, known_source, converters_);
   } else {
-    RunCommand(id, *ui_, converters_);
+    RunCommand(command, *ui_, converters_);
   }
 }
 

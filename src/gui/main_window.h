@@ -44,7 +44,7 @@ class MainWindow final : public QDialog {
   void dropEvent(QDropEvent* event) override;
 
  private:
-  void RunCommandFor(CommandId id, std::optional<std::string> source_path = std::nullopt);
+  void RunCommandFor(const CommandInfo& command, std::optional<std::string> source_path = std::nullopt);
   void ShowAboutBox();
   void ChooseShowToLookAt();
   bool TakesDrop(const QMimeData* data, QPoint position) const;

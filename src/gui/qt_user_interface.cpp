@@ -107,27 +107,27 @@ void QtUserInterface::Show(MessageKind kind, std::string_view text) {
   box.exec();
 }
 
-std::optional<CommandId> QtUserInterface::ChooseCommandForFile(std::string_view path,
-                                                               const std::vector<CommandId>& choices) {
+std::optional<CommandInfo> QtUserInterface::ChooseCommandForFile(std::string_view path,
+                                                                 const std::vector<CommandInfo>& choices) {
   if (choices.empty()) return std::nullopt;
   QMessageBox box(QMessageBox::Question, kApplicationTitle,
                   QStringLiteral("Convert %1 to which show?").arg(QFileInfo(ToQString(path)).fileName()),
                   QMessageBox::NoButton, parent_window_);
   box.setObjectName(QStringLiteral("commandQuestion"));
   box.setTextFormat(Qt::PlainText);
-  std::vector<std::pair<QAbstractButton*, CommandId>> buttons;
-  for (CommandId id : choices) {
-    QPushButton* button = box.addButton(ToQString(CommandInfoFor(id).dialog_title), QMessageBox::AcceptRole);
-    button->setObjectName(QStringLiteral("button%1").arg(static_cast<int>(id)));
-    buttons.emplace_back(button, id);
+  std::vector<std::pair<QAbstractButton*, CommandInfo>> buttons;
+  for (const CommandInfo& command : choices) {
+    QPushButton* button = box.addButton(ToQString(command.dialog_title), QMessageBox::AcceptRole);
+    button->setObjectName(QStringLiteral("button%1").arg(command.id));
+    buttons.emplace_back(button, command);
   }
   QPushButton* cancel = box.addButton(QStringLiteral("Annuler"), QMessageBox::RejectRole);
   cancel->setObjectName(QStringLiteral("button2"));
   box.setDefaultButton(static_cast<QPushButton*>(buttons.front().first));
   box.setEscapeButton(cancel);
   box.exec();
-  for (const auto& [button, id] : buttons) {
-    if (box.clickedButton() == button) return id;
+  for (const auto& [button, command] : buttons) {
+    if (box.clickedButton() == button) return command;
   }
   return std::nullopt;
 }

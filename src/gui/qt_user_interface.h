@@ -35,7 +35,8 @@ class QtUserInterface : public UserInterface {
 
   // Asks which of `choices` (the first is the default) should convert the
   // file at `path`; nothing when the user cancels.
-  virtual std::optional<CommandId> ChooseCommandForFile(std::string_view path, const std::vector<CommandId>& choices);
+  virtual std::optional<CommandInfo> ChooseCommandForFile(std::string_view path,
+                                                          const std::vector<CommandInfo>& choices);
 
  private:
   QPointer<QWidget> parent_window_;

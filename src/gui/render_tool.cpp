@@ -28,6 +28,7 @@
 #include "gui/artwork.h"
 #include "gui/conversion_window.h"
 #include "gui/main_window.h"
+#include "gui/show_model.h"
 #include "gui/progress_window.h"
 #include "gui/qt_user_interface.h"
 #include "gui/show_window.h"
@@ -99,8 +100,8 @@ bool WriteShowScreenshots(const QString& directory) {
   ustconv::NoProgress no_progress;
   ustconv::MessageRecorder no_messages;
   if (!work.isValid() ||
-      ustconv::ShowConverters().export_quill_show(show.toStdString(), text.toStdString(), no_messages, no_progress) !=
-          ustconv::kStatusSuccess) {
+      ustconv::ShowConverters().Export(*ustconv::FamilyOfShowName(show.toStdString()), show.toStdString(),
+                                       text.toStdString(), no_messages, no_progress) != ustconv::kStatusSuccess) {
     std::fprintf(stderr, "ustconv-render: cannot export %s\n", qPrintable(show));
     return false;
   }
@@ -122,7 +123,7 @@ bool WriteScreenshots(const QString& directory) {
   if (!WriteImage(Capture(main_window), directory + QStringLiteral("/main-window.png"))) return false;
   main_window.hide();
 
-  const ustconv::CommandInfo& command = ustconv::CommandInfoFor(ustconv::CommandId::kTextToQuill);
+  const ustconv::CommandInfo command = ustconv::CommandNamed("text-to-quill");
   ustconv::ConversionDialog dialog{std::string(command.dialog_title), std::string(command.destination_filter),
                                    std::string(command.destination_pattern), "/home/stage/shows/c0011.ust",
                                    "/home/stage/shows/c0011.cue"};

@@ -1,5 +1,8 @@
 #include "gui/show_loading.h"
 
+// Before any Qt header: the model has a member named slots.
+#include "gui/show_model.h"
+
 #include "binary/disk_files.h"
 #include "commands/check.h"
 #include "commands/show_reading.h"
@@ -13,8 +16,8 @@ namespace {
 std::vector<ImportReport> ImportReports(const std::string& path) {
   std::vector<ImportReport> reports;
   const Converters converters = ShowConverters();
-  for (const auto& [family, name] : {std::pair{ShowFamily::kQuill, "a Quill"}, std::pair{ShowFamily::kR8, "an R8"}}) {
-    const CheckResult result = CheckShowText(path, family, converters);
+  for (const ShowFamily* family : Families()) {
+    const CheckResult result = CheckShowText(path, *family, converters);
     const bool imports = result.status == kStatusSuccess;
     std::string outcome = "would import";
     if (imports && result.account.LeftSomethingBehind()) outcome += ", leaving the above behind";
@@ -25,7 +28,7 @@ std::vector<ImportReport> ImportReports(const std::string& path) {
       why = first == std::string::npos ? "no message" : why.substr(first, why.find_last_not_of(' ') - first + 1);
       outcome = "would fail (status " + std::to_string(result.status) + "): " + why;
     }
-    reports.push_back({name, imports, result.account.Report(), outcome});
+    reports.push_back({std::string(family->NameWithArticle()), imports, result.account.Report(), outcome});
   }
   return reports;
 }
@@ -43,7 +46,7 @@ ShowLoader DefaultShowLoader() {
     loaded.show = std::move(reading.show);
     loaded.error = std::move(reading.error);
     loaded.messages = std::move(reading.messages);
-    if (loaded.show && ReadFormOf(path) == ReadForm::kShowText) loaded.import_reports = ImportReports(path);
+    if (loaded.show && ReadFormOf(path) && ReadFormOf(path)->is_text()) loaded.import_reports = ImportReports(path);
     return loaded;
   };
 }

@@ -1,5 +1,8 @@
 #include "gui/show_window.h"
 
+// Before any Qt header: the model has a member named slots.
+#include "gui/show_model.h"
+
 #include <QAction>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -27,6 +30,9 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <span>
 
 #include "binary/disk_files.h"
 #include "commands/convert.h"
@@ -109,15 +115,14 @@ QWidget* Titled(const QString& title, QWidget* view, QWidget* parent) {
 }
 
 QString TargetText(ConversionTarget target) {
-  switch (target) {
-    case ConversionTarget::kShowText:
+  switch (target.kind) {
+    case ConversionTarget::Kind::kShowText:
       return QStringLiteral("Show text (.ust) / Texte");
-    case ConversionTarget::kPlainUsitt:
+    case ConversionTarget::Kind::kPlainUsitt:
       return QStringLiteral("Plain USITT ASCII (.ust)");
-    case ConversionTarget::kQuillShow:
-      return QStringLiteral("Quill show (cXXXY.cue)");
-    case ConversionTarget::kR8Show:
-      return QStringLiteral("R8 show (vXXXY.cue)");
+    case ConversionTarget::Kind::kShow:
+      return ToQString(std::string(target.family->Name()) + " show (" +
+                       std::string(target.family->ShowLetters().substr(0, 1)) + "XXXY.cue)");
   }
   return {};
 }
@@ -285,7 +290,7 @@ void ShowWindow::BuildActions() {
     menu->clear();
     for (ConversionTarget target : ConversionTargets()) {
       QAction* action = menu->addAction(TargetText(target));
-      action->setObjectName(QStringLiteral("convertTo%1").arg(static_cast<int>(target)));
+      action->setObjectName(QStringLiteral("convertTo%1").arg(target.Number()));
       connect(action, &QAction::triggered, this, [this, target] {
         // After the menu has closed: the conversion opens modal dialogs.
         QTimer::singleShot(0, this, [this, target] { ConvertTo(target); });
@@ -564,32 +569,34 @@ void ShowWindow::ShowSelectedCue() {
   cue_heading_->setText(heading);
 }
 
+int ConversionTarget::Number() const {
+  if (kind != Kind::kShow) return static_cast<int>(kind);
+  const std::span<const ShowFamily* const> families = Families();
+  return 2 + static_cast<int>(std::find(families.begin(), families.end(), family) - families.begin());
+}
+
 std::vector<ConversionTarget> ShowWindow::ConversionTargets() const {
   if (a_ == nullptr || !a_->show) return {};
-  switch (ShowFormOf(a_->path).value_or(ShowForm::kShowText)) {
-    case ShowForm::kQuillShow:
-      return {ConversionTarget::kShowText, ConversionTarget::kPlainUsitt, ConversionTarget::kR8Show};
-    case ShowForm::kR8Show:
-      return {ConversionTarget::kShowText, ConversionTarget::kPlainUsitt, ConversionTarget::kQuillShow};
-    case ShowForm::kShowText:
-      break;
+  const ShowFamily* from = ShowFormOf(a_->path).value_or(ShowForm{}).family;
+  std::vector<ConversionTarget> targets;
+  if (from != nullptr) targets = {ConversionTarget::ShowText(), ConversionTarget::PlainUsitt()};
+  for (const ShowFamily* family : Families()) {
+    if (family != from) targets.push_back(ConversionTarget::ShowOf(*family));
   }
-  return {ConversionTarget::kQuillShow, ConversionTarget::kR8Show};
+  return targets;
 }
 
 void ShowWindow::ConvertTo(ConversionTarget target) {
   if (reading() || a_ == nullptr || !a_->show) return;
   const std::string source = a_->path;
-  const std::optional<ShowForm> form = ShowFormOf(source);
-  const bool from_show = form == ShowForm::kQuillShow || form == ShowForm::kR8Show;
+  const ShowFamily* from = ShowFormOf(source).value_or(ShowForm{}).family;
 
-  if (from_show && (target == ConversionTarget::kQuillShow || target == ConversionTarget::kR8Show)) {
+  if (from != nullptr && target.kind == ConversionTarget::Kind::kShow) {
     // Show to show, as `ustconv convert` does it.
-    const CommandInfo& destination_command =
-        CommandInfoFor(target == ConversionTarget::kQuillShow ? CommandId::kTextToQuill : CommandId::kTextToR8);
-    const std::optional<std::string> destination = ui_->ChooseFileToSave(
-        destination_command.destination_filter, destination_command.destination_pattern,
-        OtherFamilyName(source, target == ConversionTarget::kQuillShow ? 'c' : 'v'));
+    const CommandInfo destination_command = CommandOf(*target.family, CommandFlow::kImport);
+    const std::optional<std::string> destination =
+        ui_->ChooseFileToSave(destination_command.destination_filter, destination_command.destination_pattern,
+                              OtherFamilyName(source, target.family->ShowLetters()[0]));
     if (!destination) return;
     DiskFiles files;
     if (std::optional<std::string> refusal = ConvertRefusal(source, *destination, files)) {
@@ -611,14 +618,14 @@ void ShowWindow::ConvertTo(ConversionTarget target) {
     return;
   }
 
-  CommandId command = CommandId::kTextToQuill;
-  if (target == ConversionTarget::kR8Show) command = CommandId::kTextToR8;
-  if (target == ConversionTarget::kShowText || target == ConversionTarget::kPlainUsitt) {
-    command = form == ShowForm::kR8Show ? CommandId::kR8ToText : CommandId::kQuillToText;
-  }
+  // A show is converted to text by its family's export, a text to a show by
+  // the target family's import.
+  const CommandInfo command = target.kind == ConversionTarget::Kind::kShow
+                                  ? CommandOf(*target.family, CommandFlow::kImport)
+                                  : CommandOf(from != nullptr ? *from : *Families().front(), CommandFlow::kExport);
   const unsigned list = list_choice_->currentData().toUInt();
   const Converters converters =
-      target == ConversionTarget::kPlainUsitt
+      target.kind == ConversionTarget::Kind::kPlainUsitt
           ? PlainUsittConverters(converters_, list == 0 ? std::nullopt : std::optional<unsigned>(list))
           : converters_;
   ConversionFromWindow conversion(*ui_, source);
@@ -627,12 +634,13 @@ void ShowWindow::ConvertTo(ConversionTarget target) {
   // list and no devices; a show an import wrote has no device file, without
   // which its spots cannot be read back (an R8 show not at all): neither is
   // set beside the show.
-  if (status != kStatusSuccess || target == ConversionTarget::kPlainUsitt || conversion.destination.empty()) return;
+  if (status != kStatusSuccess || target.kind == ConversionTarget::Kind::kPlainUsitt || conversion.destination.empty())
+    return;
   const QFileInfo written(ToQString(conversion.destination));
   const bool has_device_file =
       QFileInfo::exists(written.path() + QLatin1Char('/') + written.completeBaseName() + QStringLiteral(".MIX")) ||
       QFileInfo::exists(written.path() + QLatin1Char('/') + written.completeBaseName() + QStringLiteral(".mix"));
-  if (CommandInfoFor(command).flow == CommandFlow::kExport || has_device_file) CompareWith(written.filePath());
+  if (command.flow == CommandFlow::kExport || has_device_file) CompareWith(written.filePath());
 }
 
 void ShowWindow::ChooseAndOpen() {

@@ -35,9 +35,23 @@ class ChannelGrid;
 class CueFilter;
 class CueTableModel;
 class QtUserInterface;
+class ShowFamily;
 
-// What "Convert to..." can make of a show, as the form it was read from allows.
-enum class ConversionTarget { kShowText, kPlainUsitt, kQuillShow, kR8Show };
+// What "Convert to..." can make of a show, as the form it was read from
+// allows: its family's text, plain USITT ASCII, or a show of a family.
+struct ConversionTarget {
+  enum class Kind { kShowText, kPlainUsitt, kShow };
+  Kind kind = Kind::kShowText;
+  const ShowFamily* family = nullptr;  // kShow: the family of the show
+
+  static ConversionTarget ShowText() { return {Kind::kShowText, nullptr}; }
+  static ConversionTarget PlainUsitt() { return {Kind::kPlainUsitt, nullptr}; }
+  static ConversionTarget ShowOf(const ShowFamily& family) { return {Kind::kShow, &family}; }
+  // The number of its menu action ("convertTo<n>"): 0 the text, 1 plain
+  // USITT, then the families' shows from 2 in the registry's order.
+  int Number() const;
+  bool operator==(const ConversionTarget&) const = default;
+};
 
 class ShowWindow final : public QMainWindow {
   Q_OBJECT

@@ -270,8 +270,10 @@ ConversionStatus QuillShowExport::WriteShow(ShowTextWriter& out, const QuillFile
 
 }  // namespace
 
-ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
-                                 ProgressSink& progress, FileSystem& files) {
+namespace quill {
+
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& progress, FileSystem& files) {
   try {
     QuillShowExport run(source, destination, messages, progress, files);
     return run.Run();
@@ -281,10 +283,12 @@ ConversionStatus ExportQuillShow(const std::string& source, const std::string& d
   }
 }
 
-ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
-                                 ProgressSink& progress) {
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& progress) {
   DiskFiles files;
-  return ExportQuillShow(source, destination, messages, progress, files);
+  return Export(source, destination, messages, progress, files);
 }
+
+}  // namespace quill
 
 }  // namespace ustconv

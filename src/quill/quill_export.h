@@ -6,13 +6,15 @@
 #include "core/conversion.h"
 
 namespace ustconv {
-
 class FileSystem;
+}
+
+namespace ustconv::quill {
 
 // Reads and writes through `files`; the overload without it works on disk.
-ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
-                                 ProgressSink& progress, FileSystem& files);
-ConversionStatus ExportQuillShow(const std::string& source, const std::string& destination, MessageSink& messages,
-                                 ProgressSink& progress);
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& progress, FileSystem& files);
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& progress);
 
-}  // namespace ustconv
+}  // namespace ustconv::quill

@@ -19,6 +19,7 @@
 #include "binary/work_directory.h"
 #include "core/show_names.h"
 #include "quill/quill_failures.h"
+#include "quill/quill_family.h"
 #include "quill/quill_files.h"
 #include "quill/quill_import_model.h"
 #include "quill/quill_import_parser.h"
@@ -148,7 +149,7 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   if (!temp) return Fail(messages, Failure::kNoTemp);
 
   const std::string base_name = BaseNameOf(destination);
-  if (!IsShowBaseName(kQuillShowLetters, base_name)) return Fail(messages, Failure::kBadDestinationName);
+  if (!IsShowBaseName(quill::kShowLetters, base_name)) return Fail(messages, Failure::kBadDestinationName);
 
   // Before anything is written: no show file may take the place of the text.
   const ShowFilePaths paths(files, destination);
@@ -199,19 +200,21 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
 
 }  // namespace
 
-ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages) {
+namespace quill {
+
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages) {
   ImportAccount account;
-  return QuillImport(source, destination, messages, account);
+  return Import(source, destination, messages, account);
 }
 
-ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages,
-                             ImportAccount& account) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account) {
   DiskFiles files;
-  return QuillImport(source, destination, messages, account, files);
+  return Import(source, destination, messages, account, files);
 }
 
-ConversionStatus QuillImport(const std::string& source, const std::string& destination, MessageSink& messages,
-                             ImportAccount& account, FileSystem& files) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account, FileSystem& files) {
   // Memory runs out only here: the model's tables and the record buffers.
   // The files opened so far are closed and the staged ones removed on the
   // way out.
@@ -225,5 +228,7 @@ ConversionStatus QuillImport(const std::string& source, const std::string& desti
   account = model ? std::move(model->account) : ImportAccount{};
   return status;
 }
+
+}  // namespace quill
 
 }  // namespace ustconv

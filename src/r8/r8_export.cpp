@@ -382,10 +382,8 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
 
 }  // namespace
 
-}  // namespace r8
-
-ConversionStatus ExportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
-                              FileSystem& files) {
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& /*progress: the R8 export shows none*/, FileSystem& files) {
   try {
     const r8::R8ShowFiles show(files, source);
     // Before anything is written: the text must not take the place of a
@@ -408,9 +406,12 @@ ConversionStatus ExportR8Show(const std::string& source, const std::string& dest
   }
 }
 
-ConversionStatus ExportR8Show(const std::string& source, const std::string& destination, MessageSink& messages) {
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& progress) {
   DiskFiles files;
-  return ExportR8Show(source, destination, messages, files);
+  return Export(source, destination, messages, progress, files);
 }
+
+}  // namespace r8
 
 }  // namespace ustconv

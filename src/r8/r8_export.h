@@ -6,12 +6,16 @@
 #include "core/conversion.h"
 
 namespace ustconv {
-
 class FileSystem;
+}
+
+namespace ustconv::r8 {
 
 // Reads and writes through `files`; the overload without it works on disk.
-ConversionStatus ExportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
-                              FileSystem& files);
-ConversionStatus ExportR8Show(const std::string& source, const std::string& destination, MessageSink& messages);
+// The R8 export shows no progress: the bar stays where it is.
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& progress, FileSystem& files);
+ConversionStatus Export(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ProgressSink& progress);
 
-}  // namespace ustconv
+}  // namespace ustconv::r8

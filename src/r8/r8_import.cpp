@@ -18,6 +18,7 @@
 #include "binary/work_directory.h"
 #include "core/show_names.h"
 #include "r8/r8_failures.h"
+#include "r8/r8_family.h"
 #include "r8/r8_files.h"
 #include "r8/r8_import_model.h"
 #include "r8/r8_import_parser.h"
@@ -64,7 +65,7 @@ class R8Import {
     if (!temp) return Fail(Failure::kNoTemp);
 
     const std::string base_name = BaseNameOf(destination_);
-    if (!IsShowBaseName(kR8ShowLetters, base_name)) return Fail(Failure::kBadDestinationName);
+    if (!IsShowBaseName(r8::kShowLetters, base_name)) return Fail(Failure::kBadDestinationName);
 
     // Before anything is written: no show file may take the place of the text.
     show_paths_ = {CompanionOf(files_, destination_, r8::kCueExtension),
@@ -217,19 +218,21 @@ class R8Import {
 
 }  // namespace
 
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages) {
+namespace r8 {
+
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages) {
   ImportAccount account;
-  return ImportR8Show(source, destination, messages, account);
+  return Import(source, destination, messages, account);
 }
 
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
-                              ImportAccount& account) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account) {
   DiskFiles files;
-  return ImportR8Show(source, destination, messages, account, files);
+  return Import(source, destination, messages, account, files);
 }
 
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
-                              ImportAccount& account, FileSystem& files) {
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account, FileSystem& files) {
   std::unique_ptr<R8Import> conversion;
   ConversionStatus status;
   try {
@@ -241,5 +244,7 @@ ConversionStatus ImportR8Show(const std::string& source, const std::string& dest
   account = conversion ? std::move(conversion->account()) : ImportAccount{};
   return status;
 }
+
+}  // namespace r8
 
 }  // namespace ustconv

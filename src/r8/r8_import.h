@@ -7,16 +7,18 @@
 #include "showtext/import_account.h"
 
 namespace ustconv {
-
 class FileSystem;
+}
 
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages);
+namespace ustconv::r8 {
+
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages);
 // The same, leaving in `account` what the text gave and what it left behind,
 // as far as the text was read.
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
-                              ImportAccount& account);
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account);
 // The same through `files`; the overloads without it work on disk.
-ConversionStatus ImportR8Show(const std::string& source, const std::string& destination, MessageSink& messages,
-                              ImportAccount& account, FileSystem& files);
+ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
+                        ImportAccount& account, FileSystem& files);
 
-}  // namespace ustconv
+}  // namespace ustconv::r8

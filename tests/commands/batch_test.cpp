@@ -15,7 +15,7 @@ namespace {
 
 struct PlanCase {
   const char* what;
-  CommandId command;
+  CommandInfo command;
   std::vector<std::string> sources;
   std::vector<std::string> in_directory;
   std::vector<std::string> destinations;  // "" for a refused source
@@ -26,7 +26,7 @@ class PlanBatchTest : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(PlanBatchTest, GivesEachSourceItsDestination) {
   const PlanCase& test = GetParam();
-  std::vector<BatchItem> items = PlanBatch(CommandInfoFor(test.command), test.sources, "out", test.in_directory);
+  std::vector<BatchItem> items = PlanBatch(test.command, test.sources, "out", test.in_directory);
   ASSERT_EQ(items.size(), test.sources.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
     SCOPED_TRACE(test.sources[i]);
@@ -40,21 +40,21 @@ TEST_P(PlanBatchTest, GivesEachSourceItsDestination) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PlanBatchTest,
     ::testing::Values(
-        PlanCase{"exports keep the file name", CommandId::kQuillToText,
+        PlanCase{"exports keep the file name", CommandNamed("quill-to-text"),
                  {"shows/c0011.cue", "/abs/C0021.CUE", "night"}, {"c0011.ust"},
                  {"out/c0011.ust", "out/C0021.ust", "out/night.ust"}, {false, false, false}},
-        PlanCase{"imports with show names keep them", CommandId::kTextToR8,
+        PlanCase{"imports with show names keep them", CommandNamed("text-to-r8"),
                  {"a/v0011.ust", "V0012.txt"}, {}, {"out/v0011.cue", "out/V0012.cue"}, {false, false}},
         PlanCase{"next free name: above the directory's and the batch's own, in source order",
-                 CommandId::kTextToQuill,
+                 CommandNamed("text-to-quill"),
                  {"x.ust", "c0050.ust", "y.ust"}, {"c0020.cue", "C0031.PAT", "v0900.cue", "c0040.ust"},
                  {"out/c0051.cue", "out/c0050.cue", "out/c0052.cue"}, {true, false, true}},
-        PlanCase{"an empty directory starts at show 001.0", CommandId::kTextToR8, {"x.ust"}, {"c0500.cue"},
+        PlanCase{"an empty directory starts at show 001.0", CommandNamed("text-to-r8"), {"x.ust"}, {"c0500.cue"},
                  {"out/v0010.cue"}, {true}},
-        PlanCase{"a destination taken by an earlier source is refused", CommandId::kTextToQuill,
+        PlanCase{"a destination taken by an earlier source is refused", CommandNamed("text-to-quill"),
                  {"one/c0011.ust", "two/C0011.ust", "one/c0012.ust"}, {}, {"out/c0011.cue", "", "out/c0012.cue"},
                  {false, false, false}},
-        PlanCase{"no name left above 9999", CommandId::kTextToR8, {"x.ust", "v9998.ust"}, {"v9999.cue"},
+        PlanCase{"no name left above 9999", CommandNamed("text-to-r8"), {"x.ust", "v9998.ust"}, {"v9999.cue"},
                  {"", "out/v9998.cue"}, {false, false}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 // conversion failed (left empty) goes again.
 TEST(ReserveChosenNamesTest, ANameTakenMeanwhileMovesOnAndAFailedOneGoes) {
   MemoryFiles files;
-  const CommandInfo& command = CommandInfoFor(CommandId::kTextToQuill);
+  const CommandInfo& command = CommandNamed("text-to-quill");
   const std::vector<std::string> sources = {"a.ust", "b.ust", "c0012.ust"};
   std::vector<BatchItem> items = PlanBatch(command, sources, "out", {});
   ASSERT_EQ(items[0].destination, "out/c0013.cue");
@@ -83,7 +83,7 @@ TEST(ReserveChosenNamesTest, ANameTakenMeanwhileMovesOnAndAFailedOneGoes) {
 
 TEST(PlanBatchTest, ASourceGivenTwiceIsNamedSo) {
   const std::vector<std::string> sources = {"c0011.ust", "c0011.ust"};
-  std::vector<BatchItem> items = PlanBatch(CommandInfoFor(CommandId::kTextToQuill), sources, "out", {});
+  std::vector<BatchItem> items = PlanBatch(CommandNamed("text-to-quill"), sources, "out", {});
   EXPECT_EQ(items[1].refusal, "c0011.ust is given twice");
 }
 

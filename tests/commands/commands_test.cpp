@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "commands/progress.h"
+#include "showfile/show_family.h"
 
 namespace ustconv {
 namespace {
@@ -76,81 +77,73 @@ struct FakeConverters {
   std::vector<std::string> calls;
 
   Converters Table() {
-    auto record = [this](const char* name, const std::string& source, const std::string& destination) {
-      calls.push_back(std::string(name) + " " + source + " -> " + destination);
+    return {[this](const ShowFamily& family, CommandFlow flow, const ConversionRun& run) {
+      const bool exporting = flow == CommandFlow::kExport;
+      // The Quill export moves the bar; the others do not.
+      if (exporting && family.Key() == "quill") {
+        for (int i = 0; i < progress_steps; ++i) run.progress.Step();
+      }
+      if (!exporting && leave_link_behind) run.account.Line(7, "LINK 2", false);
+      calls.push_back((exporting ? "Export " : "Import ") + std::string(family.Name()) + " " + run.source + " -> " +
+                      run.destination);
       return status;
-    };
-    return {
-        [this, record](const std::string& s, const std::string& d, MessageSink&, ProgressSink& progress) {
-          for (int i = 0; i < progress_steps; ++i) progress.Step();
-          return record("ExportQuillShow", s, d);
-        },
-        [record](const std::string& s, const std::string& d, MessageSink&) { return record("ExportR8Show", s, d); },
-        [this, record](const std::string& s, const std::string& d, MessageSink&, ImportAccount& account) {
-          if (leave_link_behind) account.Line(7, "LINK 2", false);
-          return record("QuillImport", s, d);
-        },
-        [this, record](const std::string& s, const std::string& d, MessageSink&, ImportAccount& account) {
-          if (leave_link_behind) account.Line(7, "LINK 2", false);
-          return record("ImportR8Show", s, d);
-        },
-    };
+    }};
   }
 };
 
 TEST(CommandTable, HoldsTheTextsOfEachCommand) {
-  const CommandInfo& quill_out = CommandInfoFor(CommandId::kQuillToText);
+  const CommandInfo& quill_out = CommandNamed("quill-to-text");
   EXPECT_EQ(quill_out.dialog_title, "Quill to USITT");
   EXPECT_EQ(quill_out.source_filter, "Quill Files (cXXXY.cue = show XXX.Y)|c*.cue||");
   EXPECT_EQ(quill_out.destination_filter, "Quill USITT files (*.ust)|*.ust||");
-  const CommandInfo& r8_out = CommandInfoFor(CommandId::kR8ToText);
+  const CommandInfo& r8_out = CommandNamed("r8-to-text");
   EXPECT_EQ(r8_out.source_filter, "R8  Files (vXXXY.cue = show XXX.Y )|v*.cue||");
   EXPECT_EQ(r8_out.destination_filter, "R8 USITT files (*.ust)|*.ust||");
-  const CommandInfo& quill_in = CommandInfoFor(CommandId::kTextToQuill);
+  const CommandInfo& quill_in = CommandNamed("text-to-quill");
   EXPECT_EQ(quill_in.dialog_title, "USITT to Quill");
   EXPECT_EQ(quill_in.source_filter, "USITT Files (*.ust)|*.ust||");
   EXPECT_EQ(quill_in.destination_filter, "Quill files (cXXXY.cue = show XXX.Y)|c*.cue||");
   EXPECT_EQ(quill_in.destination_pattern, "c*.cue");
-  const CommandInfo& r8_in = CommandInfoFor(CommandId::kTextToR8);
+  const CommandInfo& r8_in = CommandNamed("text-to-r8");
   EXPECT_EQ(r8_in.dialog_title, "USITT to R8");
   EXPECT_EQ(r8_in.destination_filter, "R8 files (vXXXY.cue = show XXX.Y)|v*.cue||");
   EXPECT_EQ(r8_in.destination_pattern, "v*.cue");
 }
 
 TEST(ProposeDestination, FollowsTheFlowOfEachCommand) {
-  const std::tuple<CommandId, const char*, const char*> cases[] = {
-      {CommandId::kQuillToText, "C:\\SHOWS\\c0011.cue", "C:\\SHOWS\\c0011.ust"},
+  const std::tuple<CommandInfo, const char*, const char*> cases[] = {
+      {CommandNamed("quill-to-text"), "C:\\SHOWS\\c0011.cue", "C:\\SHOWS\\c0011.ust"},
       // The extension is looked for in the file's own name, never in a folder's.
-      {CommandId::kQuillToText, "C:\\A.B\\c0011", "C:\\A.B\\c0011.ust"},
-      {CommandId::kQuillToText, "my.shows/c0021", "my.shows/c0021.ust"},
-      {CommandId::kR8ToText, "/shows/v0011.cue", "/shows/v0011.ust"},
-      {CommandId::kR8ToText, "noextension", "noextension.ust"},
-      {CommandId::kTextToQuill, "C:\\SHOWS\\c0011.ust", "C:\\SHOWS\\c0011.cue"},
-      {CommandId::kTextToR8, "C:\\SHOWS\\c0011.ust", " "},
-      {CommandId::kTextToR8, "/shows/v0011.ust", "/shows/v0011.cue"},
-      {CommandId::kTextToQuill, "/shows/v0011.ust", " "},
-      {CommandId::kTextToQuill, "/shows/c0011.backup.ust", "/shows/c0011.backup.cue"},
-      {CommandId::kTextToQuill, "/shows/c00112.ust", " "},
-      {CommandId::kTextToQuill, "/shows/c001.ust", " "},
-      {CommandId::kTextToQuill, "/shows/x0011.ust", " "},
-      {CommandId::kTextToQuill, "/sh.ows/C0011", "/sh.ows/C0011.cue"},
+      {CommandNamed("quill-to-text"), "C:\\A.B\\c0011", "C:\\A.B\\c0011.ust"},
+      {CommandNamed("quill-to-text"), "my.shows/c0021", "my.shows/c0021.ust"},
+      {CommandNamed("r8-to-text"), "/shows/v0011.cue", "/shows/v0011.ust"},
+      {CommandNamed("r8-to-text"), "noextension", "noextension.ust"},
+      {CommandNamed("text-to-quill"), "C:\\SHOWS\\c0011.ust", "C:\\SHOWS\\c0011.cue"},
+      {CommandNamed("text-to-r8"), "C:\\SHOWS\\c0011.ust", " "},
+      {CommandNamed("text-to-r8"), "/shows/v0011.ust", "/shows/v0011.cue"},
+      {CommandNamed("text-to-quill"), "/shows/v0011.ust", " "},
+      {CommandNamed("text-to-quill"), "/shows/c0011.backup.ust", "/shows/c0011.backup.cue"},
+      {CommandNamed("text-to-quill"), "/shows/c00112.ust", " "},
+      {CommandNamed("text-to-quill"), "/shows/c001.ust", " "},
+      {CommandNamed("text-to-quill"), "/shows/x0011.ust", " "},
+      {CommandNamed("text-to-quill"), "/sh.ows/C0011", "/sh.ows/C0011.cue"},
   };
   for (auto [id, source, destination] : cases) {
-    EXPECT_EQ(ProposeDestination(CommandInfoFor(id), source), destination) << source;
+    EXPECT_EQ(ProposeDestination(id, source), destination) << source;
   }
 }
 
 TEST(CompletionMessage, FillsTheFormatOfEachCommand) {
-  const std::tuple<CommandId, const char*, const char*, const char*> cases[] = {
-      {CommandId::kQuillToText, "C:\\SHOWS\\c0011.cue", "C:\\SHOWS\\c0011.ust",
+  const std::tuple<CommandInfo, const char*, const char*, const char*> cases[] = {
+      {CommandNamed("quill-to-text"), "C:\\SHOWS\\c0011.cue", "C:\\SHOWS\\c0011.ust",
        "Convert Done. \n(Quill show 001.1 to C:\\SHOWS\\c0011.ust)"},
-      {CommandId::kR8ToText, "/s/v1234.cue", "/s/out.ust", "Convert Done.\n (R8 show 123.4 to /s/out.ust)"},
-      {CommandId::kTextToQuill, "/s/show.ust", "/s/c0011.cue", "Convert Done.\n (/s/show.ust to Quill show 001.1)"},
-      {CommandId::kTextToR8, "/s/show.ust", "/s/v0025.cue", "Convert Done. \n(/s/show.ust to R8 show 002.5)"},
-      {CommandId::kQuillToText, "/s/show.cue", "/s/show.ust", "Convert Done. \n(Quill show ? to /s/show.ust)"},
+      {CommandNamed("r8-to-text"), "/s/v1234.cue", "/s/out.ust", "Convert Done.\n (R8 show 123.4 to /s/out.ust)"},
+      {CommandNamed("text-to-quill"), "/s/show.ust", "/s/c0011.cue", "Convert Done.\n (/s/show.ust to Quill show 001.1)"},
+      {CommandNamed("text-to-r8"), "/s/show.ust", "/s/v0025.cue", "Convert Done. \n(/s/show.ust to R8 show 002.5)"},
+      {CommandNamed("quill-to-text"), "/s/show.cue", "/s/show.ust", "Convert Done. \n(Quill show ? to /s/show.ust)"},
   };
   for (auto [id, source, destination, text] : cases) {
-    EXPECT_EQ(CompletionMessage(CommandInfoFor(id), source, destination), text);
+    EXPECT_EQ(CompletionMessage(id, source, destination), text);
   }
 }
 
@@ -158,14 +151,14 @@ TEST(RunCommand, ExportRunsTheWholeFlowInOrder) {
   ScriptedUserInterface ui;
   ui.open_choice = "C:\\SHOWS\\c0011.cue";
   FakeConverters converters;
-  EXPECT_EQ(RunCommand(CommandId::kQuillToText, ui, converters.Table()), std::optional<ConversionStatus>(0));
+  EXPECT_EQ(RunCommand(CommandNamed("quill-to-text"), ui, converters.Table()), std::optional<ConversionStatus>(0));
   EXPECT_EQ(ui.log, (std::vector<std::string>{"open Quill Files (cXXXY.cue = show XXX.Y)|c*.cue||",
                                               "dialog Quill to USITT", "progress open", "progress close"}));
   EXPECT_EQ(ui.shown.source_path, "C:\\SHOWS\\c0011.cue");
   EXPECT_EQ(ui.shown.destination_path, "C:\\SHOWS\\c0011.ust");
   EXPECT_EQ(ui.shown.destination_filter, "Quill USITT files (*.ust)|*.ust||");
   EXPECT_EQ(ui.shown.destination_pattern, "*.ust");
-  EXPECT_EQ(converters.calls, (std::vector<std::string>{"ExportQuillShow C:\\SHOWS\\c0011.cue -> C:\\SHOWS\\c0011.ust"}));
+  EXPECT_EQ(converters.calls, (std::vector<std::string>{"Export Quill C:\\SHOWS\\c0011.cue -> C:\\SHOWS\\c0011.ust"}));
   ASSERT_EQ(ui.messages.size(), 1u);
   EXPECT_EQ(ui.messages[0].first, MessageKind::kInformation);
   EXPECT_EQ(ui.messages[0].second, "Convert Done. \n(Quill show 001.1 to C:\\SHOWS\\c0011.ust)");
@@ -176,9 +169,9 @@ TEST(RunCommand, CallsTheConverterWithTheDestinationAsEdited) {
   ui.open_choice = "/shows/show.ust";
   ui.typed_destination = "/shows/v0042.cue";
   FakeConverters converters;
-  EXPECT_EQ(RunCommand(CommandId::kTextToR8, ui, converters.Table()), std::optional<ConversionStatus>(0));
+  EXPECT_EQ(RunCommand(CommandNamed("text-to-r8"), ui, converters.Table()), std::optional<ConversionStatus>(0));
   EXPECT_EQ(ui.shown.destination_path, " ");
-  EXPECT_EQ(converters.calls, (std::vector<std::string>{"ImportR8Show /shows/show.ust -> /shows/v0042.cue"}));
+  EXPECT_EQ(converters.calls, (std::vector<std::string>{"Import R8 /shows/show.ust -> /shows/v0042.cue"}));
   EXPECT_EQ(ui.messages.at(0).second, "Convert Done. \n(/shows/show.ust to R8 show 004.2)");
 }
 
@@ -186,21 +179,21 @@ TEST(RunCommand, CallsTheConverterWithTheDestinationAsEdited) {
 // run is quiet or the import failed.
 TEST(RunCommand, AfterAnImportTheSummaryOfWhatItLeftFollows) {
   struct Case {
-    CommandId id;
+    CommandInfo id;
     ConversionStatus status;
     LeftBehindReport report;
     std::vector<MessageKind> kinds;
   };
   const Case cases[] = {
-      {CommandId::kTextToQuill, 0, LeftBehindReport::kShow, {MessageKind::kInformation, MessageKind::kPlain}},
-      {CommandId::kTextToR8, 0, LeftBehindReport::kShow, {MessageKind::kInformation, MessageKind::kPlain}},
-      {CommandId::kTextToR8, 0, LeftBehindReport::kQuiet, {MessageKind::kInformation}},
-      {CommandId::kTextToQuill, -1, LeftBehindReport::kShow, {}},
+      {CommandNamed("text-to-quill"), 0, LeftBehindReport::kShow, {MessageKind::kInformation, MessageKind::kPlain}},
+      {CommandNamed("text-to-r8"), 0, LeftBehindReport::kShow, {MessageKind::kInformation, MessageKind::kPlain}},
+      {CommandNamed("text-to-r8"), 0, LeftBehindReport::kQuiet, {MessageKind::kInformation}},
+      {CommandNamed("text-to-quill"), -1, LeftBehindReport::kShow, {}},
   };
   for (const Case& c : cases) {
     ScriptedUserInterface ui;
     ui.open_choice = "/shows/show.ust";
-    ui.typed_destination = c.id == CommandId::kTextToR8 ? "/shows/v0042.cue" : "/shows/c0042.cue";
+    ui.typed_destination = c.id == CommandNamed("text-to-r8") ? "/shows/v0042.cue" : "/shows/c0042.cue";
     FakeConverters converters;
     converters.status = c.status;
     converters.leave_link_behind = true;
@@ -219,8 +212,8 @@ TEST(RunCommand, LeavesTheBlankDestinationToTheConverter) {
   ui.open_choice = "/shows/show.ust";
   FakeConverters converters;
   converters.status = -1;
-  EXPECT_EQ(RunCommand(CommandId::kTextToQuill, ui, converters.Table()), std::optional<ConversionStatus>(-1));
-  EXPECT_EQ(converters.calls, (std::vector<std::string>{"QuillImport /shows/show.ust ->  "}));
+  EXPECT_EQ(RunCommand(CommandNamed("text-to-quill"), ui, converters.Table()), std::optional<ConversionStatus>(-1));
+  EXPECT_EQ(converters.calls, (std::vector<std::string>{"Import Quill /shows/show.ust ->  "}));
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(ui.log.back(), "progress close");
 }
@@ -231,7 +224,7 @@ TEST(RunCommand, CancelAtEitherStepEndsSilently) {
     if (!cancel_in_chooser) ui.open_choice = "/shows/c0011.cue";
     ui.accept_dialog = false;
     FakeConverters converters;
-    EXPECT_EQ(RunCommand(CommandId::kQuillToText, ui, converters.Table()), std::nullopt);
+    EXPECT_EQ(RunCommand(CommandNamed("quill-to-text"), ui, converters.Table()), std::nullopt);
     EXPECT_TRUE(converters.calls.empty());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(ui.log.size(), cancel_in_chooser ? 1u : 2u);
@@ -239,13 +232,13 @@ TEST(RunCommand, CancelAtEitherStepEndsSilently) {
 }
 
 TEST(RunCommand, OnlyTheQuillExportMovesTheBar) {
-  for (CommandId id : kAllCommands) {
+  for (CommandInfo id : AllCommands()) {
     ScriptedUserInterface ui;
     ui.open_choice = "/shows/c0011.cue";
     FakeConverters converters;
     converters.progress_steps = 11;
     RunCommand(id, ui, converters.Table());
-    EXPECT_EQ(ui.steps, id == CommandId::kQuillToText ? 11 : 0);
+    EXPECT_EQ(ui.steps, id == CommandNamed("quill-to-text") ? 11 : 0);
   }
 }
 

@@ -1,4 +1,5 @@
 #include "commands/convert.h"
+#include "commands/families.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -61,8 +62,8 @@ TEST_F(ConvertShowTest, QuillToR8AndBackKeepsTheChannelLevelsAndTheDevices) {
   // an R8 show has none of: the first of the QUILL shows.
   NoProgress progress;
   Converters converters = ShowConverters(files_);
-  ASSERT_EQ(converters.export_quill_show("/shows/c0021.cue", "/shows/first.ust", messages_, progress), kStatusSuccess);
-  ASSERT_EQ(converters.export_quill_show("/shows/c0022.cue", "/shows/back.ust", messages_, progress), kStatusSuccess);
+  ASSERT_EQ(converters.Export(*FamilyWithKey("quill"), "/shows/c0021.cue", "/shows/first.ust", messages_, progress), kStatusSuccess);
+  ASSERT_EQ(converters.Export(*FamilyWithKey("quill"), "/shows/c0022.cue", "/shows/back.ust", messages_, progress), kStatusSuccess);
   auto lines = [this](const char* path, const char* drop_prefix) {
     const auto bytes = files_.Get(path).value();
     std::vector<std::string> kept;
@@ -108,16 +109,17 @@ TEST_F(ConvertShowTest, RefusesAShowThatDoesNotPlayAsItsSourceAndLeavesTheDestin
   const std::vector<std::string> extensions = {".cue", ".lib", ".pat", ".txt", ".MIX"};
   for (const std::string& extension : extensions) files_.Put("/shows/v0031" + extension, "the old " + extension);
   Converters converters = ShowConverters(files_);
-  const auto real_import = converters.import_r8_show;
-  converters.import_r8_show = [&](const std::string& source, const std::string& destination, MessageSink& messages,
-                                  ImportAccount& account) {
+  const auto real_run = converters.run;
+  converters.run = [&](const ShowFamily& family, CommandFlow flow, const ConversionRun& run) {
+    if (family.Key() != "r8" || flow != CommandFlow::kImport) return real_run(family, flow, run);
+    const std::string& source = run.source;
     const auto bytes = files_.Get(source).value();
     std::string text(bytes.begin(), bytes.end());
     const std::size_t level = text.find(" 0001@100");
     EXPECT_NE(level, std::string::npos);
     if (level != std::string::npos) text.replace(level, 9, " 0001@060");
     files_.Put(source, text);
-    return real_import(source, destination, messages, account);
+    return real_run(family, flow, run);
   };
   NoProgress progress;
   EXPECT_EQ(ConvertShow("/shows/c0021.cue", "/shows/v0031.cue", converters, files_, messages_, progress),

@@ -17,11 +17,11 @@ TEST(FilePlanTest, NamesCompanionsWhateverTheirCase) {
   for (const char* name : {"shows/C0021.CUE", "shows/C0021.LIB", "shows/c0021.pat", "shows/c0021.txt"}) {
     files.Put(name, "x");
   }
-  const FilePlan exported = PlanConversion(CommandInfoFor(CommandId::kQuillToText), files, "shows/C0021.CUE", "out.ust");
+  const FilePlan exported = PlanConversion(CommandNamed("quill-to-text"), files, "shows/C0021.CUE", "out.ust");
   EXPECT_EQ(exported.reads, (std::vector<std::string>{"shows/C0021.CUE", "shows/C0021.LIB", "shows/c0021.txt",
                                                       "shows/c0021.pat", "shows/C0021.MIX"}));
   EXPECT_EQ(exported.writes, std::vector<std::string>{"out.ust"});
-  const FilePlan imported = PlanConversion(CommandInfoFor(CommandId::kTextToR8), files, "a.ust", "shows/v0021.cue");
+  const FilePlan imported = PlanConversion(CommandNamed("text-to-r8"), files, "a.ust", "shows/v0021.cue");
   EXPECT_EQ(imported.writes, (std::vector<std::string>{"shows/v0021.cue", "shows/v0021.lib", "shows/v0021.pat",
                                                        "shows/v0021.txt"}));
 }
@@ -34,25 +34,25 @@ TEST(FilePlanTest, RefusesWhatWouldLoseAFile) {
   folder.pop_back();
   struct Case {
     const char* what;
-    CommandId command;
+    CommandInfo command;
     std::string source;
     std::string destination;
     const char* refusal;  // the first line, nullptr when the plan may go ahead
   };
   const Case cases[] = {
-      {"the source in another case", CommandId::kTextToQuill, "shows/c0031.txt", "shows/C0031.CUE",
+      {"the source in another case", CommandNamed("text-to-quill"), "shows/c0031.txt", "shows/C0031.CUE",
        "ERROR - destination is a file this conversion reads !!!"},
-      {"a companion through ..", CommandId::kQuillToText, "shows/c0021.cue", "shows/x/../c0021.pat",
+      {"a companion through ..", CommandNamed("quill-to-text"), "shows/c0021.cue", "shows/x/../c0021.pat",
        "ERROR - destination is a file this conversion reads !!!"},
-      {"a show name as an export's text", CommandId::kQuillToText, "shows/c0021.cue", "shows/v0022.LIB",
+      {"a show name as an export's text", CommandNamed("quill-to-text"), "shows/c0021.cue", "shows/v0022.LIB",
        "ERROR - destination is a show file, not show text !!!"},
-      {"a folder", CommandId::kQuillToText, "shows/c0021.cue", folder, "ERROR - destination is not a regular file !!!"},
-      {"a plain text", CommandId::kQuillToText, "shows/c0021.cue", "shows/c0021.ust", nullptr},
-      {"a new show", CommandId::kTextToQuill, "shows/c0031.txt", "shows/c0032.cue", nullptr},
+      {"a folder", CommandNamed("quill-to-text"), "shows/c0021.cue", folder, "ERROR - destination is not a regular file !!!"},
+      {"a plain text", CommandNamed("quill-to-text"), "shows/c0021.cue", "shows/c0021.ust", nullptr},
+      {"a new show", CommandNamed("text-to-quill"), "shows/c0031.txt", "shows/c0032.cue", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const FilePlan plan = PlanConversion(CommandInfoFor(c.command), files, c.source, c.destination);
+    const FilePlan plan = PlanConversion(c.command, files, c.source, c.destination);
     const std::optional<std::string> refusal = RefusePlan(files, plan);
     if (c.refusal == nullptr) {
       EXPECT_FALSE(refusal) << *refusal;

@@ -169,8 +169,8 @@ class InspectVerdictTest : public ::testing::TestWithParam<ShowUnderTest> {
     const std::string base = Base();
     UnheardMessages messages;
     UnseenProgress progress;
-    const ConversionStatus status = Quill() ? ExportQuillShow(base + ".cue", "/show/out.ust", messages, progress, files)
-                                            : ExportR8Show(base + ".cue", "/show/out.ust", messages, files);
+    const ConversionStatus status = Quill() ? quill::Export(base + ".cue", "/show/out.ust", messages, progress, files)
+                                            : r8::Export(base + ".cue", "/show/out.ust", messages, progress, files);
     return status != kStatusSuccess;
   }
 

@@ -39,7 +39,7 @@ TEST(BaseNameOf, DropsDirectoryAndExtension) {
 TEST(BaseNameOf, HandlesPathsOfAnyLength) {
   std::string long_name(5000, 'x');
   EXPECT_EQ(BaseNameOf("/shows/" + long_name + ".cue"), long_name);
-  EXPECT_FALSE(ShowNumberOf("/shows/" + long_name + ".cue").has_value());
+  EXPECT_FALSE(ShowNumberOf("/shows/" + long_name + ".cue", "cCvV").has_value());
 }
 
 TEST(IsShowBaseName, NeedsALetterAndExactlyFourDigits) {
@@ -62,11 +62,11 @@ TEST(IsShowFileName, AcceptsAnExtensionAfterTheDigits) {
 
 TEST(IsShowTextName, TakesUstAscAndTxtInAnyCase) {
   for (const char* path : {"night.ust", "DESK.ASC", "c0021.asc", "C:\\shows\\Night.Ust", "notes.TXT", "a.b/x.txt"}) {
-    EXPECT_TRUE(IsShowTextName(path)) << path;
+    EXPECT_TRUE(IsShowTextName(path, "cCvV")) << path;
   }
   // cXXXY.txt and vXXXY.txt are the play-text files of shows.
   for (const char* path : {"c0021.txt", "/shows/V0011.TXT", "c0021.cue", "night", "asc", "night.ust.bak", "my.asc/night"}) {
-    EXPECT_FALSE(IsShowTextName(path)) << path;
+    EXPECT_FALSE(IsShowTextName(path, "cCvV")) << path;
   }
 }
 
@@ -76,11 +76,11 @@ TEST(ShowNumberOf, FormsXxxPointY) {
       {"C:\\SHOWS\\c9999.ust", "999.9"},
   };
   for (auto [path, number] : cases) {
-    EXPECT_EQ(ShowNumberOf(path), std::optional<std::string>(number)) << path;
-    EXPECT_EQ(ShowNumberOf(WithSlashes(path)), std::optional<std::string>(number)) << path;
+    EXPECT_EQ(ShowNumberOf(path, "cCvV"), std::optional<std::string>(number)) << path;
+    EXPECT_EQ(ShowNumberOf(WithSlashes(path), "cCvV"), std::optional<std::string>(number)) << path;
   }
   for (const char* path : {"C:\\SHOWS\\show.cue", "c011.cue", "c00112.cue", "x0011.cue"}) {
-    EXPECT_FALSE(ShowNumberOf(path).has_value()) << path;
+    EXPECT_FALSE(ShowNumberOf(path, "cCvV").has_value()) << path;
   }
 }
 

@@ -95,15 +95,15 @@ class ForeignTextTest : public ::testing::Test {
     const bool quill = family == Family::kQuill;
     const std::string base = shows_.File(std::string(quill ? "c" : "v") + "01" + std::to_string(10 + shows_made_++));
     Messages messages;
-    ConversionStatus imported = quill ? QuillImport(path, base + ".cue", messages, account)
-                                      : ImportR8Show(path, base + ".cue", messages, account);
+    ConversionStatus imported = quill ? quill::Import(path, base + ".cue", messages, account)
+                                      : r8::Import(path, base + ".cue", messages, account);
     EXPECT_EQ(imported, 0) << path << "\n" << messages.All();
     // The exports read the device file beside the show; the import writes none.
     std::filesystem::copy_file(std::string(USTCONV_EXAMPLES_DIR) + (quill ? "/c0021.MIX" : "/v0011.MIX"),
                                base + ".MIX");
     NoProgress progress;
-    ConversionStatus exported = quill ? ExportQuillShow(base + ".cue", base + ".ust", messages, progress)
-                                      : ExportR8Show(base + ".cue", base + ".ust", messages);
+    ConversionStatus exported = quill ? quill::Export(base + ".cue", base + ".ust", messages, progress)
+                                      : r8::Export(base + ".cue", base + ".ust", messages, progress);
     EXPECT_EQ(exported, 0) << path << "\n" << messages.All();
     return ReadFile(base + ".ust");
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "commands/usitt_export.h"
+#include "commands/families.h"
 #include "cue_listing.h"
 #include "quill/quill_show_text.h"
 #include "r8/r8_show_text.h"
@@ -132,9 +133,7 @@ class PlainUsittExportTest : public ::testing::Test {
   std::string Export(const Converters& converters, const std::string& show, const std::string& destination) {
     testing::RecordingMessages messages;
     testing::CountingProgress progress;
-    const bool quill = std::filesystem::path(show).filename().string()[0] == 'c';
-    ConversionStatus status = quill ? converters.export_quill_show(show, destination, messages, progress)
-                                    : converters.export_r8_show(show, destination, messages);
+    ConversionStatus status = converters.Export(*FamilyOfShowName(show), show, destination, messages, progress);
     EXPECT_EQ(status, 0) << show << "\n" << messages.All();
     return ReadFile(destination);
   }
@@ -145,8 +144,8 @@ class PlainUsittExportTest : public ::testing::Test {
     testing::RecordingMessages messages;
     ImportAccount account;
     const Converters converters = ShowConverters();
-    ConversionStatus status = quill ? converters.quill_import(text_path, base + ".cue", messages, account)
-                                    : converters.import_r8_show(text_path, base + ".cue", messages, account);
+    ConversionStatus status =
+        converters.Import(*FamilyWithKey(quill ? "quill" : "r8"), text_path, base + ".cue", messages, account);
     EXPECT_EQ(status, 0) << text_path << "\n" << messages.All();
     std::filesystem::copy_file(shows_.File(quill ? "c0021.MIX" : "v0011.MIX"), base + ".MIX");
     return Export(converters, base + ".cue", base + ".ust");
@@ -191,7 +190,9 @@ TEST_F(PlainUsittExportTest, TheExampleShowsComeBackThroughBothFamilies) {
 TEST_F(PlainUsittExportTest, AListTheShowDoesNotHoldIsRefusedAndNothingIsWritten) {
   testing::RecordingMessages messages;
   const std::string destination = shows_.File("none.ust");
-  EXPECT_EQ(PlainUsittConverters(ShowConverters(), 9).export_r8_show(shows_.File("v0021.cue"), destination, messages),
+  testing::CountingProgress progress;
+  EXPECT_EQ(PlainUsittConverters(ShowConverters(), 9)
+                .Export(*FamilyWithKey("r8"), shows_.File("v0021.cue"), destination, messages, progress),
             kStatusFailure);
   EXPECT_EQ(messages.Errors(), (std::vector<std::string>{"\nERROR - the show has no cue list 9 (its cue lists: 1, 2) !!!\n"}));
   EXPECT_FALSE(std::filesystem::exists(destination));
@@ -203,7 +204,7 @@ TEST_F(PlainUsittExportTest, TheDestinationMayNotBeAFileOfTheShow) {
     testing::RecordingMessages messages;
     testing::CountingProgress progress;
     EXPECT_NE(PlainUsittConverters(ShowConverters(), std::nullopt)
-                  .export_quill_show(shows_.File("c0021.cue"), shows_.File(file), messages, progress),
+                  .Export(*FamilyWithKey("quill"), shows_.File("c0021.cue"), shows_.File(file), messages, progress),
               kStatusSuccess);
     EXPECT_EQ(ReadFile(shows_.File(file)), before) << file;
   }

@@ -128,7 +128,7 @@ class CommandRunTest : public QObject {
     ClickCommand(window, command);
 
     QCOMPARE(ui.open_filters,
-             std::vector<std::string>{std::string(CommandInfoFor(static_cast<CommandId>(command)).source_filter)});
+             std::vector<std::string>{std::string(testing::CommandWithId(command).source_filter)});
     QCOMPARE(shown.caption, caption);
     QCOMPARE(shown.source, source);
     QCOMPARE(shown.destination, File(destination_name));
@@ -292,7 +292,7 @@ class CommandRunTest : public QObject {
     QFETCH(QString, path);
     QFETCH(QList<int>, commands);
     QList<int> found;
-    for (CommandId id : CommandsForFile(path.toStdString())) found.append(int(id));
+    for (CommandInfo id : CommandsForFile(path.toStdString())) found.append(id.id);
     QCOMPARE(found, commands);
   }
 
@@ -336,14 +336,14 @@ class CommandRunTest : public QObject {
     const QString path = File(QStringLiteral("v0011.ust"));
     WriteText(path, "ENDDATA\r\n");
     ScriptedUserInterface ui;
-    if (answer != 0) ui.command_answer = static_cast<CommandId>(answer);
+    if (answer != 0) ui.command_answer = testing::CommandWithId(answer);
     MainWindow window({}, &ui);
     ShownDialog shown;
     const auto dialog_answer = AnswerConversionDialog(shown, "button2");
     QVERIFY(DropFile(window, path));
     QTRY_COMPARE(ui.command_questions.size(), std::size_t{1});
     QCOMPARE(ui.command_questions[0].first, path.toStdString());
-    QCOMPARE(ui.command_questions[0].second, (std::vector<CommandId>{CommandId::kTextToR8, CommandId::kTextToQuill}));
+    QCOMPARE(ui.command_questions[0].second, (std::vector<CommandInfo>{CommandNamed("text-to-r8"), CommandNamed("text-to-quill")}));
     if (answer != 0) {
       QTRY_VERIFY(dialog_answer->answered());
     } else {

@@ -17,6 +17,14 @@
 namespace ustconv::testing {
 
 // Passes each step on to the real progress window and notes where its bar stands after it.
+// The command of a window button's id (1002 to 1005).
+inline CommandInfo CommandWithId(int id) {
+  for (const CommandInfo& command : AllCommands()) {
+    if (command.id == id) return command;
+  }
+  return AllCommands().front();
+}
+
 class RecordingProgress final : public ProgressSink {
  public:
   void Attach(ProgressSink& window, std::vector<int>& values) {
@@ -63,19 +71,19 @@ class ScriptedUserInterface final : public QtUserInterface {
     progress_.Attach(QtUserInterface::OpenProgressWindow(), progress_values);
     return progress_;
   }
-  std::optional<CommandId> ChooseCommandForFile(std::string_view path, const std::vector<CommandId>& choices) override {
+  std::optional<CommandInfo> ChooseCommandForFile(std::string_view path, const std::vector<CommandInfo>& choices) override {
     command_questions.emplace_back(std::string(path), choices);
     return command_answer;
   }
 
   std::deque<std::optional<std::string>> open_answers;
   std::deque<std::optional<std::string>> save_answers;
-  std::optional<CommandId> command_answer;
+  std::optional<CommandInfo> command_answer;
 
   std::vector<std::string> open_filters;
   std::vector<SaveRequest> save_requests;
   std::vector<Message> messages;
-  std::vector<std::pair<std::string, std::vector<CommandId>>> command_questions;
+  std::vector<std::pair<std::string, std::vector<CommandInfo>>> command_questions;
   int progress_windows_opened = 0;
   std::vector<int> progress_values;  // the bar after each step
 

@@ -14,20 +14,20 @@ class FileFiltersTest : public QObject {
   void chooserFilters_data() {
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QStringList>("entries");
-    auto source = [](CommandId id) { return QString::fromLatin1(CommandInfoFor(id).source_filter); };
-    auto destination = [](CommandId id) { return QString::fromLatin1(CommandInfoFor(id).destination_filter); };
+    auto source = [](CommandInfo id) { return QString::fromLatin1(id.source_filter); };
+    auto destination = [](CommandInfo id) { return QString::fromLatin1(id.destination_filter); };
 
-    QTest::newRow("1002 source") << source(CommandId::kQuillToText)
+    QTest::newRow("1002 source") << source(CommandNamed("quill-to-text"))
                                  << QStringList{"Quill Files (cXXXY.cue = show XXX.Y) (c*.cue)"};
-    QTest::newRow("1002 destination") << destination(CommandId::kQuillToText)
+    QTest::newRow("1002 destination") << destination(CommandNamed("quill-to-text"))
                                       << QStringList{"Quill USITT files (*.ust *.asc *.txt)"};
-    QTest::newRow("1003 source") << source(CommandId::kR8ToText)
+    QTest::newRow("1003 source") << source(CommandNamed("r8-to-text"))
                                  << QStringList{"R8  Files (vXXXY.cue = show XXX.Y ) (v*.cue)"};
-    QTest::newRow("1003 destination") << destination(CommandId::kR8ToText) << QStringList{"R8 USITT files (*.ust *.asc *.txt)"};
-    QTest::newRow("1004 source") << source(CommandId::kTextToQuill) << QStringList{"USITT Files (*.ust *.asc *.txt)"};
-    QTest::newRow("1004 destination") << destination(CommandId::kTextToQuill)
+    QTest::newRow("1003 destination") << destination(CommandNamed("r8-to-text")) << QStringList{"R8 USITT files (*.ust *.asc *.txt)"};
+    QTest::newRow("1004 source") << source(CommandNamed("text-to-quill")) << QStringList{"USITT Files (*.ust *.asc *.txt)"};
+    QTest::newRow("1004 destination") << destination(CommandNamed("text-to-quill"))
                                       << QStringList{"Quill files (cXXXY.cue = show XXX.Y) (c*.cue)"};
-    QTest::newRow("1005 destination") << destination(CommandId::kTextToR8)
+    QTest::newRow("1005 destination") << destination(CommandNamed("text-to-r8"))
                                       << QStringList{"R8 files (vXXXY.cue = show XXX.Y) (v*.cue)"};
     QTest::newRow("two pairs, several patterns")
         << "Shows|c*.cue;v*.cue|All files|*.*||" << QStringList{"Shows (c*.cue v*.cue)", "All files (*.*)"};

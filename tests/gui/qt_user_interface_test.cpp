@@ -90,7 +90,7 @@ class QtUserInterfaceTest : public QObject {
       TypeNameAndAccept(chooser, QStringLiteral("c0099.cue"));
     });
     const std::optional<std::string> chosen =
-        ui.ChooseFileToOpen(CommandInfoFor(static_cast<CommandId>(command)).source_filter);
+        ui.ChooseFileToOpen(testing::CommandWithId(command).source_filter);
     QVERIFY(is_open_chooser);
     QCOMPARE(names, listed);
     QCOMPARE(chosen, std::optional<std::string>(Path(directory, "c0099.cue")));
@@ -229,9 +229,9 @@ class QtUserInterfaceTest : public QObject {
       labels.sort();
       box.findChild<QPushButton*>(button)->click();
     });
-    const std::optional<CommandId> chosen =
-        ui.ChooseCommandForFile("/shows/v0011.ust", {CommandId::kTextToR8, CommandId::kTextToQuill});
-    QCOMPARE(chosen ? int(*chosen) : 0, expected);
+    const std::optional<CommandInfo> chosen =
+        ui.ChooseCommandForFile("/shows/v0011.ust", {CommandNamed("text-to-r8"), CommandNamed("text-to-quill")});
+    QCOMPARE(chosen ? chosen->id : 0, expected);
     QCOMPARE(default_button, QStringLiteral("button1005"));
     QVERIFY(text.contains(QStringLiteral("v0011.ust")));
     QCOMPARE(labels, (QStringList{"Annuler", "USITT to Quill", "USITT to R8"}));

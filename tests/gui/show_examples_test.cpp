@@ -158,10 +158,8 @@ class ShowExamplesTest : public QObject {
       const Converters converters = ShowConverters();
       MessageRecorder messages;
       NoProgress progress;
-      const ConversionStatus status =
-          name.startsWith(QLatin1Char('c'))
-              ? converters.export_quill_show(source.toStdString(), text.toStdString(), messages, progress)
-              : converters.export_r8_show(source.toStdString(), text.toStdString(), messages);
+      const ConversionStatus status = converters.Export(*FamilyOfShowName(source.toStdString()), source.toStdString(),
+                                                        text.toStdString(), messages, progress);
       QCOMPARE(status, kStatusSuccess);
     }
     const ExportedShow exported = ReadExport(text);
@@ -300,7 +298,7 @@ class ShowExamplesTest : public QObject {
     const QString r8_show = folder.filePath(QStringLiteral("v0021.cue"));
     ui.save_answers.push_back(r8_show.toStdString());
     QSignalSpy ended(&window, &ShowWindow::ReadingEnded);
-    window.ConvertTo(ConversionTarget::kR8Show);
+    window.ConvertTo(ConversionTarget::ShowOf(*FamilyWithKey("r8")));
     QCOMPARE(ui.save_requests.size(), std::size_t{1});
     QCOMPARE(QString::fromStdString(ui.save_requests[0].initial_name), r8_show);  // proposed: same show, other family
     QVERIFY(QFile::exists(r8_show));
@@ -324,7 +322,7 @@ class ShowExamplesTest : public QObject {
       proposed = dialog.findChild<QPlainTextEdit*>(QStringLiteral("edit1010"))->toPlainText();
       dialog.findChild<QPushButton*>(QStringLiteral("button1"))->click();
     });
-    window.ConvertTo(ConversionTarget::kShowText);
+    window.ConvertTo(ConversionTarget::ShowText());
     QVERIFY(answer.answered());
     QCOMPARE(proposed, folder.filePath(QStringLiteral("c0021.ust")));
     QVERIFY(ended.wait(60000));
@@ -343,7 +341,7 @@ class ShowExamplesTest : public QObject {
     ShowWindow window(DefaultShowLoader(), ShowConverters(), &ui);
     QVERIFY(OpenAndWait(window, text));
     testing::ModalAnswer answer([](QWidget& dialog) { dialog.findChild<QPushButton*>(QStringLiteral("button1"))->click(); });
-    window.ConvertTo(ConversionTarget::kR8Show);
+    window.ConvertTo(ConversionTarget::ShowOf(*FamilyWithKey("r8")));
     QVERIFY(answer.answered());
     QVERIFY(QFile::exists(folder.filePath(QStringLiteral("v0011.cue"))));
     QCOMPARE(ui.messages.size(), std::size_t{1});

@@ -264,10 +264,14 @@ class ShowWindowTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QList<int>>("targets");
     using T = ConversionTarget;
-    QTest::newRow("Quill show") << "c0021.cue" << QList<int>{int(T::kShowText), int(T::kPlainUsitt), int(T::kR8Show)};
-    QTest::newRow("R8 show") << "V0021.CUE" << QList<int>{int(T::kShowText), int(T::kPlainUsitt), int(T::kQuillShow)};
-    QTest::newRow("text") << "c0021.ust" << QList<int>{int(T::kQuillShow), int(T::kR8Show)};
-    QTest::newRow("other desk's text") << "night.asc" << QList<int>{int(T::kQuillShow), int(T::kR8Show)};
+    const int text = T::ShowText().Number();
+    const int plain = T::PlainUsitt().Number();
+    const int quill = T::ShowOf(*FamilyWithKey("quill")).Number();
+    const int r8 = T::ShowOf(*FamilyWithKey("r8")).Number();
+    QTest::newRow("Quill show") << "c0021.cue" << QList<int>{text, plain, r8};
+    QTest::newRow("R8 show") << "V0021.CUE" << QList<int>{text, plain, quill};
+    QTest::newRow("text") << "c0021.ust" << QList<int>{quill, r8};
+    QTest::newRow("other desk's text") << "night.asc" << QList<int>{quill, r8};
   }
   void conversionsFitTheForm() {
     QFETCH(QString, name);
@@ -276,7 +280,7 @@ class ShowWindowTest : public QObject {
     ShowWindow window(ReaderOf({{name.toStdString(), testing::SmallShow()}}), {}, &ui);
     QVERIFY(OpenAndWait(window, QStringLiteral("/shows/") + name));
     QList<int> offered;
-    for (ConversionTarget target : window.ConversionTargets()) offered << int(target);
+    for (ConversionTarget target : window.ConversionTargets()) offered << target.Number();
     QCOMPARE(offered, targets);
   }
 

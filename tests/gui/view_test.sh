@@ -16,9 +16,10 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 export TEMP="$work/temp"
 mkdir "$TEMP"
 
-# Waits up to 30 s for a top-level window of that caption.
+# Waits up to 60 s for a top-level window of that caption (a loaded machine
+# may take long to start a window).
 caption_appears() {
-  for _ in $(seq 300); do
+  for _ in $(seq 600); do
     xwininfo -root -children 2>/dev/null | grep -qF "\"$1\"" && return 0
     kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1

@@ -72,7 +72,7 @@ class QuillExportTest : public ::testing::Test {
   ConversionStatus Export(const std::string& source, const std::string& destination) {
     messages.shown.clear();
     progress.steps = 0;
-    return ExportQuillShow(source, destination, messages, progress);
+    return quill::Export(source, destination, messages, progress);
   }
 
   // The show text with every CR LF as "\n"; fails the test on a lone LF or CR.
@@ -892,7 +892,7 @@ TEST_F(QuillExportTest, TextThroughTheImportComesBackTheSame) {
     ~RestoreTemp() { SetEnvironmentValue("TEMP", saved); }
   } restore{saved_temp};
   std::string imported = other.File("c0021");
-  ASSERT_EQ(QuillImport(base + ".ust", imported + ".cue", messages), 0);
+  ASSERT_EQ(quill::Import(base + ".ust", imported + ".cue", messages), 0);
   fx::WriteBytes(imported + ".MIX", show[".MIX"]);
   ASSERT_EQ(Export(imported + ".cue", imported + ".ust"), 0);
   std::string second = Text(imported + ".ust");

@@ -34,7 +34,7 @@ class QuillRoundTripTest : public ::testing::Test {
   // The text the export writes for the Quill show at `cue_path`.
   std::string Export(const std::string& cue_path) {
     std::string text_path = work_.File("export-" + std::to_string(++runs_) + ".ust");
-    EXPECT_EQ(ExportQuillShow(cue_path, text_path, messages_, progress_), 0);
+    EXPECT_EQ(quill::Export(cue_path, text_path, messages_, progress_), 0);
     return testing::ReadFile(text_path);
   }
 
@@ -46,7 +46,7 @@ class QuillRoundTripTest : public ::testing::Test {
   }
   std::string TurnFile(const std::string& text_path) {
     std::string cue_path = work_.File("c0011.cue");
-    EXPECT_EQ(QuillImport(text_path, cue_path, messages_), 0);
+    EXPECT_EQ(quill::Import(text_path, cue_path, messages_), 0);
     EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
     return Export(cue_path);
   }
@@ -278,7 +278,7 @@ TEST_F(QuillRoundTripTest, NumbersTheShowCannotStoreAreLeftOut) {
   testing::WriteFile(source, text);
   const std::string cue_path = work_.File("c0011.cue");
   ImportAccount account;
-  ASSERT_EQ(QuillImport(source, cue_path, messages_, account), 0);
+  ASSERT_EQ(quill::Import(source, cue_path, messages_, account), 0);
   EXPECT_EQ(account.unstorable_cues().count, 2u);
   EXPECT_EQ(account.unstorable_cues().first_line, 6u);
   EXPECT_EQ(account.first_unstorable_cue(), "1005.0");
@@ -314,10 +314,10 @@ TEST(QuillImportProperty, EveryShowTheImportWritesIsReadByTheExport) {
     testing::WriteFile(source, text);
     std::filesystem::remove(cue_path);
     testing::RecordingMessages messages;
-    if (QuillImport(source, cue_path, messages) != kStatusSuccess) continue;
+    if (quill::Import(source, cue_path, messages) != kStatusSuccess) continue;
     ++written;
     testing::CountingProgress progress;
-    ASSERT_EQ(ExportQuillShow(cue_path, work.File("out.ust"), messages, progress), kStatusSuccess)
+    ASSERT_EQ(quill::Export(cue_path, work.File("out.ust"), messages, progress), kStatusSuccess)
         << messages.All() << "\nfrom the text:\n"
         << text;
     ASSERT_TRUE(messages.Errors().empty()) << messages.All() << "\nfrom the text:\n" << text;

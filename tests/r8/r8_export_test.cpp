@@ -56,7 +56,8 @@ class R8ExportTest : public ::testing::Test {
   ExportRun Export(const std::string& source, const std::string& destination) {
     RecordingMessages messages;
     ExportRun run;
-    run.status = ExportR8Show(source, destination, messages);
+    NoProgress progress;
+    run.status = r8::Export(source, destination, messages, progress);
     run.messages = std::move(messages.shown);
     run.destination_exists = std::filesystem::exists(destination);
     run.raw_text = testing::ReadFile(destination);
@@ -344,7 +345,8 @@ TEST_F(R8ExportTest, DestinationThatCannotBeWritten) {
   if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   Write(GoldenShow(fixture::PackForm::kSmallest));
   RecordingMessages messages;
-  EXPECT_EQ(ExportR8Show(Base() + ".cue", "/dev/full", messages), -1);
+  NoProgress progress;
+  EXPECT_EQ(r8::Export(Base() + ".cue", "/dev/full", messages, progress), -1);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].second, "ERROR - can't write destination file !!!\n/dev/full\n");
 }

@@ -1,5 +1,5 @@
-// Round trips between show text and R8 shows through ImportR8Show and
-// ExportR8Show. The import writes no mix file, so each imported show gets the
+// Round trips between show text and R8 shows through r8::Import and
+// r8::Export. The import writes no mix file, so each imported show gets the
 // one its $DEVICEDEF and $PATCHSPOT lines describe, from the test-side writer.
 #include <gtest/gtest.h>
 
@@ -39,14 +39,15 @@ class R8RoundTripTest : public ::testing::Test {
     const std::string base = NextBase();
     WriteFile(base + ".ust", text);
     RecordingMessages messages;
-    EXPECT_EQ(ImportR8Show(base + ".ust", base + ".cue", messages), 0) << messages.All();
+    EXPECT_EQ(r8::Import(base + ".ust", base + ".cue", messages), 0) << messages.All();
     fixture::WriteBytes(base + ".MIX", fixture::MixFileBytes(r8::testing::MixFromShowText(text)));
     return Export(base);
   }
 
   std::string Export(const std::string& base) {
     RecordingMessages messages;
-    EXPECT_EQ(ExportR8Show(base + ".cue", base + ".out.ust", messages), 0) << messages.All();
+    NoProgress progress;
+    EXPECT_EQ(r8::Export(base + ".cue", base + ".out.ust", messages, progress), 0) << messages.All();
     return ReadFile(base + ".out.ust");
   }
 
@@ -59,7 +60,7 @@ class R8RoundTripTest : public ::testing::Test {
     const std::string imported = NextBase();
     WriteFile(imported + ".ust", text);
     RecordingMessages messages;
-    EXPECT_EQ(ImportR8Show(imported + ".ust", imported + ".cue", messages), 0) << messages.All();
+    EXPECT_EQ(r8::Import(imported + ".ust", imported + ".cue", messages), 0) << messages.All();
     return {text, imported};
   }
 
@@ -97,7 +98,7 @@ TEST_F(R8RoundTripTest, NumbersTheShowCannotStoreAreLeftOut) {
   WriteFile(base + ".ust", text);
   RecordingMessages messages;
   ImportAccount account;
-  ASSERT_EQ(ImportR8Show(base + ".ust", base + ".cue", messages, account), 0) << messages.All();
+  ASSERT_EQ(r8::Import(base + ".ust", base + ".cue", messages, account), 0) << messages.All();
   EXPECT_EQ(account.unstorable_cues().count, 2u);
   EXPECT_EQ(account.unstorable_cues().first_line, 4u);
   EXPECT_EQ(account.first_unstorable_cue(), "1005.0");
@@ -138,10 +139,11 @@ TEST(R8ImportProperty, EveryShowTheImportWritesIsReadByTheExport) {
     WriteFile(source, text);
     std::filesystem::remove(base + ".cue");
     RecordingMessages messages;
-    if (ImportR8Show(source, base + ".cue", messages) != kStatusSuccess) continue;
+    if (r8::Import(source, base + ".cue", messages) != kStatusSuccess) continue;
     ++written;
     fixture::WriteBytes(base + ".MIX", mix);
-    ASSERT_EQ(ExportR8Show(base + ".cue", work.File("out.ust"), messages), kStatusSuccess)
+    NoProgress progress;
+    ASSERT_EQ(r8::Export(base + ".cue", work.File("out.ust"), messages, progress), kStatusSuccess)
         << messages.All() << "\nfrom the text:\n"
         << text;
     ASSERT_TRUE(messages.Errors().empty()) << messages.All() << "\nfrom the text:\n" << text;
@@ -153,7 +155,7 @@ TEST_F(R8RoundTripTest, ExampleShowWithItsOwnMixFile) {
   // What the README's demo does.
   const std::string base = NextBase();
   RecordingMessages messages;
-  ASSERT_EQ(ImportR8Show(std::string(USTCONV_EXAMPLES_DIR) + "/v0011.ust", base + ".cue", messages), 0);
+  ASSERT_EQ(r8::Import(std::string(USTCONV_EXAMPLES_DIR) + "/v0011.ust", base + ".cue", messages), 0);
   WriteFile(base + ".MIX", ReadFile(std::string(USTCONV_EXAMPLES_DIR) + "/v0011.MIX"));
   EXPECT_EQ(Export(base), ExampleShowText());
 }
@@ -223,7 +225,7 @@ TEST_F(R8RoundTripTest, ShowTextOfAnotherConsole) {
   if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not there";
   const std::string base = NextBase();
   RecordingMessages messages;
-  ASSERT_EQ(ImportR8Show(path, base + ".cue", messages), 0) << messages.All();
+  ASSERT_EQ(r8::Import(path, base + ".cue", messages), 0) << messages.All();
   EXPECT_TRUE(messages.shown.empty()) << messages.All();
   fixture::WriteBytes(base + ".MIX", fixture::MixFileBytes(r8::testing::MixFromShowText(ReadFile(path))));
   const std::string t1 = Export(base);

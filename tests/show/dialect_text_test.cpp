@@ -46,8 +46,8 @@ std::string ExampleExport(const std::string& name) {
   testing::CountingProgress progress;
   const std::string source = std::string(USTCONV_EXAMPLES_DIR) + "/" + name + ".cue";
   const std::string destination = directory.File(name + ".ust");
-  const ConversionStatus status = name[0] == 'c' ? ExportQuillShow(source, destination, messages, progress)
-                                                 : ExportR8Show(source, destination, messages);
+  const ConversionStatus status = name[0] == 'c' ? quill::Export(source, destination, messages, progress)
+                                                 : r8::Export(source, destination, messages, progress);
   EXPECT_EQ(status, kStatusSuccess) << messages.All();
   return TextModeContents(destination);
 }

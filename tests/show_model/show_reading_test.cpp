@@ -73,21 +73,23 @@ TEST(ShowReading, ALongR8TextReadInPiecesIsTheShowOfOneReading) {
 }
 
 TEST(ShowReading, TheFormByNameAndTheDialectByConsoleLine) {
-  EXPECT_EQ(ReadFormOf("shows/C0021.CUE"), ReadForm::kQuillShow);
-  EXPECT_EQ(ReadFormOf("v0011.cue"), ReadForm::kR8Show);
-  EXPECT_EQ(ReadFormOf("a\\desk.ASC"), ReadForm::kShowText);
-  EXPECT_EQ(ReadFormOf("night.Txt"), ReadForm::kShowText);
-  EXPECT_EQ(ReadFormOf("c0021.ust"), ReadForm::kShowText);
+  const ShowFamily* quill = FamilyWithKey("quill");
+  const ShowFamily* r8 = FamilyWithKey("r8");
+  EXPECT_EQ(ReadFormOf("shows/C0021.CUE"), ShowForm{quill});
+  EXPECT_EQ(ReadFormOf("v0011.cue"), ShowForm{r8});
+  EXPECT_EQ(ReadFormOf("a\\desk.ASC"), ShowForm{});
+  EXPECT_EQ(ReadFormOf("night.Txt"), ShowForm{});
+  EXPECT_EQ(ReadFormOf("c0021.ust"), ShowForm{});
   EXPECT_EQ(ReadFormOf("c0021.lib"), std::nullopt);
   EXPECT_EQ(ReadFormOf("show.cue"), std::nullopt);
 
-  EXPECT_EQ(DialectOfText("MANUFACTURER KARDENTIS\nCONSOLE\t QUILL\n"), TextDialect::kQuill);
-  EXPECT_EQ(DialectOfText("! comment\n  Console Meridian\n"), TextDialect::kQuill);
-  EXPECT_EQ(DialectOfText("CONSOLE\tHALCYONR8\n"), TextDialect::kR8);
+  EXPECT_EQ(DialectOfText("MANUFACTURER KARDENTIS\nCONSOLE\t QUILL\n"), quill);
+  EXPECT_EQ(DialectOfText("! comment\n  Console Meridian\n"), quill);
+  EXPECT_EQ(DialectOfText("CONSOLE\tHALCYONR8\n"), r8);
   // Plain USITT names its console too: IDENT first makes it plain.
-  EXPECT_EQ(DialectOfText("IDENT 3:0\nCONSOLE QUILL\n"), TextDialect::kUsitt);
-  EXPECT_EQ(DialectOfText("CONSOLE Model 5\n"), TextDialect::kUsitt);
-  EXPECT_EQ(DialectOfText("CUE 1\nCONSOLE QUILL\n"), TextDialect::kUsitt);
+  EXPECT_EQ(DialectOfText("IDENT 3:0\nCONSOLE QUILL\n"), nullptr);
+  EXPECT_EQ(DialectOfText("CONSOLE Model 5\n"), nullptr);
+  EXPECT_EQ(DialectOfText("CUE 1\nCONSOLE QUILL\n"), nullptr);
 }
 
 std::string Example(const std::string& name) {
