@@ -232,7 +232,7 @@ TEST(ThirdFamilyCheck, CheckRunsItsImportInAScratchFolder) {
   EXPECT_FALSE(result.account.LeftSomethingBehind());
   // Nothing stays in TEMP but the text.
   std::vector<std::string> left;
-  for (const auto& entry : std::filesystem::directory_iterator(temp.path())) left.push_back(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path())) left.push_back(entry.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"night.ust"});
 }
 
