@@ -97,6 +97,7 @@ class LanternFamily final : public ShowFamily {
     inspection.header.push_back({"bytes", static_cast<long>(file.size())});
     return inspection;
   }
+  std::string_view InspectedSpotValue() const override { return "spot value"; }
   bool CountsDisagree(std::span<const std::uint8_t>, std::span<const std::uint8_t>) const override { return false; }
 };
 
