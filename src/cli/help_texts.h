@@ -6,19 +6,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "commands/families.h"
 
 namespace ustconv {
-
-// `items` joined by ", ", the last two by `last_joint`: "quill, r8 or lantern".
-std::string JoinedList(const std::vector<std::string>& items, std::string_view last_joint);
-// Every family's name so joined: "Quill or R8"; with the first one's article: "a Quill or R8".
-std::string FamilyNames(std::string_view last_joint);
-std::string FamilyNamesWithArticle(std::string_view last_joint);
-// Every family's key so joined: "quill or r8".
-std::string FamilyKeys(std::string_view last_joint);
 
 // The families the examples show: the first and the last of the registry.
 const ShowFamily& FirstFamily();
