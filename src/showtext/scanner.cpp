@@ -80,12 +80,6 @@ Token MakeToken(std::string_view text) {
 
 std::string_view TokenText(const Token& token) { return std::string_view(token.data(), TokenLength(token)); }
 
-void UpperCaseToken(Token& token) {
-  for (char& c : token) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
-
 std::uint16_t ParseNumber(std::string_view token) {
   // Plain decimal digits, the usual token, in one pass.
   std::uint16_t value = 0;

@@ -40,8 +40,6 @@ std::string_view FirstWordOf(std::string_view line);
 // empty first word.
 std::string_view TextAfterFirstWord(std::string_view line, bool skip_leading_separators);
 
-// Letters a to z become A to Z in place.
-void UpperCaseToken(Token& token);
 // Decimal (a point before the last character only shifts it: 12.5 reads as
 // 125) or H followed by upper-case hexadecimal digits. 0xFFFF when invalid.
 // The text itself is left as it is.

@@ -26,6 +26,7 @@
 #include "show/usitt_writer.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
+#include "command_named.h"
 
 namespace ustconv {
 namespace {

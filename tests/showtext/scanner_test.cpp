@@ -188,12 +188,6 @@ TEST(ParseNumber, RemovesThePointInPlace) {
   EXPECT_EQ(TokenText(token), "125");
 }
 
-TEST(ParseNumber, LowerCaseHexadecimalWorksAfterUpperCasing) {
-  Token token = MakeToken("h80");
-  UpperCaseToken(token);
-  EXPECT_EQ(ParseNumber(token), 128);
-}
-
 TEST(ParseCueNumber, PacksDigitsAsBcd) {
   const std::pair<const char*, std::uint16_t> cases[] = {
       {"12.5", 0x0125}, {"12", 0x0120},  {".5", 0x0005}, {"1234", 0x2340}, {"999.9", 0x9999},
