@@ -115,15 +115,6 @@ int RunBatchConversion(const CommandInfo& chosen, const ConversionOptions& optio
 
 }  // namespace
 
-Converters ConvertersFor(const ConversionOptions& options) {
-  Converters converters = !options.usitt ? ShowConverters()
-                                         : PlainUsittConverters(ShowConverters(), options.list != 0
-                                                                                      ? std::optional<unsigned>(options.list)
-                                                                                      : std::nullopt);
-  converters.replace_read_only = options.force;
-  return converters;
-}
-
 Converters ConvertersFor(const ConversionOptions& options, FileSystem& files) {
   Converters converters =
       !options.usitt ? ShowConverters(files)
