@@ -52,7 +52,7 @@ std::vector<std::string> SplitLine(const std::string& line) {
 
 using Tokens = std::vector<std::string>;
 
-TEST(ReadAndSplitLine, CutsAtSeparatorsAndKeepsTenCharacters) {
+TEST(SplitTokens, CutsAtSeparatorsAndKeepsTenCharacters) {
   EXPECT_EQ(SplitLine("MANUFACTURER QUILL"), (Tokens{"MANUFACTUR", "QUILL"}));
   EXPECT_EQ(SplitLine("cue 12.5"), (Tokens{"CUE", "12.5"}));
   EXPECT_EQ(SplitLine("CHAN 1<2@3"), (Tokens{"CHAN", "1", "2", "3"}));
@@ -61,12 +61,12 @@ TEST(ReadAndSplitLine, CutsAtSeparatorsAndKeepsTenCharacters) {
   EXPECT_EQ(SplitLine("$$SPOT 1:2.5 !x"), (Tokens{"$$SPOT", "1:2.5", "!X"}));
 }
 
-TEST(ReadAndSplitLine, EveryLineHasAtLeastOneToken) {
+TEST(SplitTokens, EveryLineHasAtLeastOneToken) {
   EXPECT_EQ(SplitLine(""), (Tokens{""}));
   EXPECT_EQ(SplitLine("  , / "), (Tokens{""}));
 }
 
-TEST(ReadAndSplitLine, ClearsTheTokensOfThePreviousLine) {
+TEST(SplitTokens, ClearsTheTokensOfThePreviousLine) {
   std::vector<std::pair<std::size_t, std::string>> last_tokens;
   FeedText("CHANNELS 1 2 3\nX\n", [&](TextScanner& scanner) {
     last_tokens.emplace_back(scanner.token_count(), scanner.token_text(1));
@@ -84,7 +84,14 @@ TEST(RawLine, FirstWordAndTheTextAfterIt) {
   EXPECT_EQ(TextAfterFirstWord("$PLAYTEXT", false), "");
 }
 
-TEST(ReadAndSplitLine, KeepsEveryTokenOfALongLine) {
+TEST(ReadLine, KeepsALongLineWhole) {
+  const std::string long_line(250, 'a');
+  std::vector<std::string> lines;
+  FeedText(long_line + "\nNEXT\n", [&](TextScanner& scanner) { lines.emplace_back(scanner.line()); });
+  EXPECT_EQ(lines, (std::vector<std::string>{long_line, "NEXT"}));
+}
+
+TEST(SplitTokens, KeepsEveryTokenOfALongLine) {
   // 500 pairs: far past 200 characters and 100 tokens.
   std::string line = "CHAN";
   Tokens expected = {"CHAN"};
