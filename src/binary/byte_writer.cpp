@@ -4,10 +4,6 @@
 
 namespace ustconv {
 
-void ByteWriter::WriteU32LittleEndian(std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) out_.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
 void ByteWriter::WriteBytes(std::span<const std::uint8_t> bytes) {
   out_.insert(out_.end(), bytes.begin(), bytes.end());
 }

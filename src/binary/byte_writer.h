@@ -18,7 +18,6 @@ class ByteWriter {
     out_.push_back(static_cast<std::uint8_t>(value & 0xFF));
     out_.push_back(static_cast<std::uint8_t>(value >> 8));
   }
-  void WriteU32LittleEndian(std::uint32_t value);
   void WriteBytes(std::span<const std::uint8_t> bytes);
   // Writes `text` into a field of `width` bytes, cut or padded with NULs.
   void WriteFixedText(std::string_view text, std::size_t width);

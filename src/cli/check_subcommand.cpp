@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/exit_status.h"
+#include "cli/help_texts.h"
 #include "commands/check.h"
 #include "commands/environment.h"
 #include "commands/families.h"
@@ -65,13 +66,8 @@ void AddCheckSubcommand(CLI::App& app, int* exit_status) {
       "check", "what importing a show text into a family's show would take and leave behind; writes no show");
   sub->add_option("TEXT", options->text, "the show text")->required();
   std::vector<std::string> keys;
-  std::string key_list;
-  for (const ShowFamily* family : Families()) {
-    keys.emplace_back(family->Key());
-    if (!key_list.empty()) key_list += keys.size() == Families().size() ? " or " : ", ";
-    key_list += family->Key();
-  }
-  sub->add_option("-f,--family", options->family, "the family whose import is checked: " + key_list)
+  for (const ShowFamily* family : Families()) keys.emplace_back(family->Key());
+  sub->add_option("-f,--family", options->family, "the family whose import is checked: " + JoinedList(keys, " or "))
       ->required()
       ->check(CLI::IsMember(keys, CLI::ignore_case));
   sub->add_flag("--json", options->json, "one JSON object on standard output");
@@ -80,8 +76,9 @@ void AddCheckSubcommand(CLI::App& app, int* exit_status) {
       "cue lists, library entries, entries beyond the show's limits, cue numbers the show cannot store.\n"
       "Exit status 0 when the text would import, 1 when the import would fail (the reason is given).\n"
       "Examples:\n"
-      "  ustconv check other-desk.asc --family quill\n"
-      "  ustconv check other-desk.asc --family r8 --json\n");
+      "  ustconv check other-desk.asc --family " +
+      std::string(FirstFamily().Key()) + "\n  ustconv check other-desk.asc --family " +
+      std::string(LastFamily().Key()) + " --json\n");
   sub->callback([options, exit_status] { *exit_status = RunCheck(*options); });
 }
 

@@ -14,6 +14,7 @@
 #include "binary/native_path.h"
 #include "cli/batch_report.h"
 #include "cli/exit_status.h"
+#include "cli/help_texts.h"
 #include "cli/standard_streams.h"
 #include "cli/terminal_user_interface.h"
 #include "commands/batch.h"
@@ -114,15 +115,6 @@ int RunBatchConversion(const CommandInfo& chosen, const ConversionOptions& optio
 
 }  // namespace
 
-Converters ConvertersFor(const ConversionOptions& options) {
-  Converters converters = !options.usitt ? ShowConverters()
-                                         : PlainUsittConverters(ShowConverters(), options.list != 0
-                                                                                      ? std::optional<unsigned>(options.list)
-                                                                                      : std::nullopt);
-  converters.replace_read_only = options.force;
-  return converters;
-}
-
 Converters ConvertersFor(const ConversionOptions& options, FileSystem& files) {
   Converters converters =
       !options.usitt ? ShowConverters(files)
@@ -144,6 +136,12 @@ CLI::Validator CountAtLeastOne() {
 }
 
 void AddConversionSubcommands(CLI::App& app, int* exit_status) {
+  // "cXXXY.asc/vXXXY.asc"
+  std::string plain_usitt_names;
+  for (const ShowFamily* family : Families()) {
+    if (!plain_usitt_names.empty()) plain_usitt_names += "/";
+    plain_usitt_names += ExampleShowName(*family, "XXXY.asc");
+  }
   for (const CommandInfo& command : AllCommands()) {
     const FamilyCommand& entry = FamilyCommandOf(command);
     auto options = std::make_shared<ConversionOptions>();
@@ -168,9 +166,10 @@ void AddConversionSubcommands(CLI::App& app, int* exit_status) {
                   "no warning after an import that left lines of the text behind (see 'ustconv check')");
     if (command.flow == CommandFlow::kExport) {
       sub->add_flag("--usitt", options->usitt,
-                    "plain USITT ASCII 3.0 for other consoles instead of the maker's dialect (default destination "
-                    "cXXXY.asc/vXXXY.asc): one cue list, lines of at most 80 characters, 7-bit labels, no "
-                    "libraries, the extra delay, loops, scrollers and moving-light values only as $$ lines");
+                    "plain USITT ASCII 3.0 for other consoles instead of the maker's dialect (default destination " +
+                        plain_usitt_names +
+                        "): one cue list, lines of at most 80 characters, 7-bit labels, no "
+                        "libraries, the extra delay, loops, scrollers and moving-light values only as $$ lines");
       sub->add_option("--list", options->list, "with --usitt, the cue list to write (default: the first)")
           ->type_name("N")
           ->check(CountAtLeastOne());

@@ -27,8 +27,7 @@ struct ConversionOptions {
 // The check of a count option (-j, --list): a whole number from 1 up.
 CLI::Validator CountAtLeastOne();
 
-// The converters the options ask for, on disk or through `files`.
-Converters ConvertersFor(const ConversionOptions& options);
+// The converters the options ask for, through `files`.
 Converters ConvertersFor(const ConversionOptions& options, FileSystem& files);
 
 // Adds every family's export and import (quill-to-text, r8-to-text,

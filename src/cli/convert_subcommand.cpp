@@ -8,6 +8,7 @@
 
 #include "binary/disk_files.h"
 #include "cli/exit_status.h"
+#include "cli/help_texts.h"
 #include "cli/terminal_user_interface.h"
 #include "commands/convert.h"
 #include "commands/environment.h"
@@ -46,6 +47,44 @@ int RunConvert(const ConvertOptions& options) {
   return kExitSuccess;
 }
 
+// Where the examples' explanations start.
+constexpr std::size_t kExampleColumn = 41;
+
+std::string WithCapital(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
+}
+
+std::string Footer() {
+  const ShowFamily& first = FirstFamily();
+  const ShowFamily& last = LastFamily();
+  const std::string first_name(first.Name());
+  const std::string last_name(last.Name());
+  // "A Quill show becomes an R8 show and the other way round"
+  const std::string between =
+      Families().size() == 2 ? WithCapital(std::string(first.NameWithArticle())) + " show becomes " +
+                                   std::string(last.NameWithArticle()) + " show and the other way round"
+                             : "A show of one family becomes one of another";
+  return between +
+         " through show text staged in a private\n"
+         "work directory; the destination also gets a device file (.MIX) from the show's devices. What\n"
+         "the destination family cannot hold is left out and named in one warning. Between two shows of\n"
+         "the same family the show is copied through show text. Before the destination is touched, the\n"
+         "show the import makes is read back and compared with the show written: -v prints the check\n"
+         "(\"checked: 245 cues in 2 cue lists play the same\"); a show that would not play the same is\n"
+         "refused with the differences named.\n"
+         "\n"
+         "Examples:\n" +
+         ExampleLine("convert " + ExampleShowName(last, "0011.cue") + " " + ExampleShowName(first, "0022.cue"),
+                     kExampleColumn, last_name + " show to " + first_name + " show") +
+         ExampleLine("convert " + ExampleShowName(first, "0021.cue") + " " + ExampleShowName(last, "0021.cue"),
+                     kExampleColumn, first_name + " show to " + last_name + " show") +
+         ExampleLine("convert " + ExampleShowName(first, "0011.cue") + " " + ExampleShowName(first, "0012.cue"),
+                     kExampleColumn, "a copy through show text") +
+         ExampleLine("convert night.ust " + ExampleShowName(last, "0042.cue"), kExampleColumn,
+                     "the same as " + std::string(last.ImportCommand().subcommand));
+}
+
 }  // namespace
 
 void AddConvertSubcommand(CLI::App& app, int* exit_status) {
@@ -63,20 +102,7 @@ void AddConvertSubcommand(CLI::App& app, int* exit_status) {
   sub->add_flag("-v,--verbose", options->verbose, "say on standard error what was converted to what, and the check of the result");
   sub->add_flag("--force", options->force,
                 "replace write-protected destination files (refused otherwise, as cp refuses them)");
-  sub->footer(
-      "A Quill show becomes an R8 show and the other way round through show text staged in a private\n"
-      "work directory; the destination also gets a device file (.MIX) from the show's devices. What\n"
-      "the destination family cannot hold is left out and named in one warning. Between two shows of\n"
-      "the same family the show is copied through show text. Before the destination is touched, the\n"
-      "show the import makes is read back and compared with the show written: -v prints the check\n"
-      "(\"checked: 245 cues in 2 cue lists play the same\"); a show that would not play the same is\n"
-      "refused with the differences named.\n"
-      "\n"
-      "Examples:\n"
-      "  ustconv convert v0011.cue c0022.cue    R8 show to Quill show\n"
-      "  ustconv convert c0021.cue v0021.cue    Quill show to R8 show\n"
-      "  ustconv convert c0011.cue c0012.cue    a copy through show text\n"
-      "  ustconv convert night.ust v0042.cue    the same as text-to-r8\n");
+  sub->footer(Footer());
   sub->callback([options, exit_status] { *exit_status = RunConvert(*options); });
 }
 

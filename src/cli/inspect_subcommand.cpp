@@ -3,8 +3,10 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cli/exit_status.h"
+#include "cli/help_texts.h"
 #include "commands/inspect.h"
 
 namespace ustconv {
@@ -41,16 +43,26 @@ int RunInspect(const InspectOptions& options) {
   return kExitSuccess;
 }
 
+// "Quill attribute slot or R8 section @ value": what --levels shows of a spot.
+std::string SpotValueForms() {
+  std::vector<std::string> forms;
+  for (const ShowFamily* family : Families()) {
+    forms.push_back(std::string(family->Name()) + " " + std::string(family->InspectedSpotValue()));
+  }
+  return JoinedList(forms, " or ");
+}
+
 }  // namespace
 
 void AddInspectSubcommand(CLI::App& app, int* exit_status) {
   auto options = std::make_shared<InspectOptions>();
-  CLI::App* sub = app.add_subcommand("inspect", "what a Quill or R8 show file (.cue, .lib, ...) holds");
+  CLI::App* sub =
+      app.add_subcommand("inspect", "what " + FamilyNamesWithArticle(" or ") + " show file (.cue, .lib, ...) holds");
   sub->add_option("FILE", options->file, "the show file")->required();
   sub->add_flag("--json", options->json, "the same as one JSON object, for scripts");
   sub->add_flag("--levels", options->levels,
-                "also the decoded channel and scroller levels (0 to 255) and spot values (Quill attribute slot or "
-                "R8 section @ value) of every cue and library entry");
+                "also the decoded channel and scroller levels (0 to 255) and spot values (" + SpotValueForms() +
+                    ") of every cue and library entry");
   sub->footer(
       "Shows the header fields by name, then one line per record: its offset, kind, number, cue list,\n"
       "length and companion flags. Each file of a show is read with the export's own checks: a file\n"
@@ -58,9 +70,10 @@ void AddInspectSubcommand(CLI::App& app, int* exit_status) {
       "reason where reading stopped, and the exit status is 1.\n"
       "\n"
       "Examples:\n"
-      "  ustconv inspect c0021.cue\n"
-      "  ustconv inspect --levels v0011.cue\n"
-      "  ustconv inspect --json c0021.lib | python3 -m json.tool\n");
+      "  ustconv inspect " +
+      ExampleShowName(FirstFamily(), "0021.cue") + "\n  ustconv inspect --levels " +
+      ExampleShowName(LastFamily(), "0011.cue") + "\n  ustconv inspect --json " +
+      ExampleShowName(FirstFamily(), "0021.lib") + " | python3 -m json.tool\n");
   sub->callback([options, exit_status] { *exit_status = RunInspect(*options); });
 }
 

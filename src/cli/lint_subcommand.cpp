@@ -6,6 +6,7 @@
 
 #include "binary/disk_files.h"
 #include "cli/exit_status.h"
+#include "cli/help_texts.h"
 #include "commands/lint.h"
 #include "showtext/json.h"
 
@@ -84,7 +85,8 @@ void AddLintSubcommand(CLI::App& app, int* exit_status) {
       "file cannot be read.\n"
       "Examples:\n"
       "  ustconv lint other-desk.asc\n"
-      "  ustconv lint c0021.asc --json\n");
+      "  ustconv lint " +
+      ExampleShowName(FirstFamily(), "0021.asc") + " --json\n");
   sub->callback([options, exit_status] { *exit_status = RunLint(*options); });
 }
 

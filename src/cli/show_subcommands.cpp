@@ -5,6 +5,7 @@
 #include <string>
 
 #include "binary/disk_files.h"
+#include "cli/help_texts.h"
 #include "commands/families.h"
 #include "commands/show_commands.h"
 
@@ -33,12 +34,24 @@ int Print(const CommandOutput& output) {
   return output.status;
 }
 
+// ", an input patch an R8 show has no place for": the first family that
+// has none, as an example of what a form cannot hold.
+std::string InputPatchExample() {
+  for (const ShowFamily* family : Families()) {
+    if (!family->Limits().input_patch) {
+      return ", an input patch " + std::string(family->NameWithArticle()) + " show has no place for";
+    }
+  }
+  return "";
+}
+
 }  // namespace
 
 void AddShowSubcommand(CLI::App& app, int* exit_status) {
   auto arguments = std::make_shared<ShowArguments>();
-  CLI::App* sub = app.add_subcommand(
-      "show", "what a show holds, cue by cue: a Quill or R8 show, either family's text, plain USITT or another desk's");
+  CLI::App* sub = app.add_subcommand("show", "what a show holds, cue by cue: " + FamilyNamesWithArticle(" or ") +
+                                                 " show, " + (Families().size() == 2 ? "either" : "any") +
+                                                 " family's text, plain USITT or another desk's");
   sub->add_option("FILE", arguments->file, ShowNamePatterns(".cue") + " or a show text (.ust, .asc, .txt)")
       ->required();
   sub->add_option("--list", arguments->list, "only this cue list")->check(CLI::Range(1u, 65535u));
@@ -51,8 +64,9 @@ void AddShowSubcommand(CLI::App& app, int* exit_status) {
       "or has no such cue or cue list.\n"
       "\n"
       "Examples:\n"
-      "  ustconv show c0021.cue\n"
-      "  ustconv show v0011.ust --list 1 --cue 2.0\n"
+      "  ustconv show " +
+      ExampleShowName(FirstFamily(), "0021.cue") + "\n  ustconv show " + ExampleShowName(LastFamily(), "0011.ust") +
+      " --list 1 --cue 2.0\n"
       "  ustconv show other-desk.asc --json | python3 -m json.tool\n");
   sub->callback([arguments, exit_status] {
     ShowOptions options;
@@ -77,13 +91,16 @@ void AddDiffSubcommand(CLI::App& app, int* exit_status) {
       "  cue 1.0 (list 1): up time: 3.0 -> 3.5\n"
       "  cue 2.5 (list 1): only in A\n"
       "Differences that come only from what a form can hold (a byte level that a percent level cannot\n"
-      "carry, an input patch an R8 show has no place for) follow under 'what the form cannot hold:'.\n"
+      "carry" +
+      InputPatchExample() +
+      ") follow under 'what the form cannot hold:'.\n"
       "Nothing is printed when the shows are the same. Exit status 0 when nothing but what a form\n"
       "cannot hold differs, 1 when the shows differ, 2 when a file cannot be read.\n"
       "\n"
       "Examples:\n"
-      "  ustconv diff c0021.cue c0021.ust\n"
-      "  ustconv diff v0011.cue tonight.asc --json\n");
+      "  ustconv diff " +
+      ExampleShowName(FirstFamily(), "0021.cue") + " " + ExampleShowName(FirstFamily(), "0021.ust") +
+      "\n  ustconv diff " + ExampleShowName(LastFamily(), "0011.cue") + " tonight.asc --json\n");
   sub->callback([arguments, exit_status] {
     DiskFiles files;
     *exit_status = Print(DiffCommand(files, arguments->a, arguments->b, arguments->json));

@@ -58,14 +58,6 @@ std::vector<CommandInfo> AllCommands() {
   return commands;
 }
 
-CommandInfo CommandNamed(std::string_view subcommand) {
-  const std::vector<CommandInfo> commands = AllCommands();
-  for (const CommandInfo& command : commands) {
-    if (FamilyCommandOf(command).subcommand == subcommand) return command;
-  }
-  return commands.front();
-}
-
 const FamilyCommand& FamilyCommandOf(const CommandInfo& command) {
   return command.flow == CommandFlow::kExport ? command.family->ExportCommand() : command.family->ImportCommand();
 }

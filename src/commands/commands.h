@@ -46,9 +46,6 @@ CommandInfo CommandOf(const ShowFamily& family, CommandFlow flow);
 // Every family's export, then every family's import: the window's buttons
 // and the subcommands in their order.
 std::vector<CommandInfo> AllCommands();
-// The command of a subcommand name ("quill-to-text"); the first command
-// when no family has it.
-CommandInfo CommandNamed(std::string_view subcommand);
 // What the command line and the window show of a command.
 const FamilyCommand& FamilyCommandOf(const CommandInfo& command);
 // An export as it runs when it writes plain USITT ASCII for other consoles:

@@ -66,6 +66,29 @@ std::string ShowNamePatterns(std::string_view extension) {
   return patterns;
 }
 
+std::string JoinedList(const std::vector<std::string>& items, std::string_view last_joint) {
+  std::string list;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i != 0) list += i + 1 == items.size() ? last_joint : std::string_view(", ");
+    list += items[i];
+  }
+  return list;
+}
+
+std::string FamilyNames(std::string_view last_joint) {
+  std::vector<std::string> names;
+  for (const ShowFamily* family : Families()) names.emplace_back(family->Name());
+  return JoinedList(names, last_joint);
+}
+
+std::string FamilyNamesWithArticle(std::string_view last_joint) {
+  std::vector<std::string> names;
+  for (const ShowFamily* family : Families()) {
+    names.emplace_back(names.empty() ? family->NameWithArticle() : family->Name());
+  }
+  return JoinedList(names, last_joint);
+}
+
 bool IsShowTextFile(std::string_view path) { return IsShowTextName(path, AllShowLetters()); }
 
 std::optional<std::string> ShowNumberOfFile(std::string_view path) { return ShowNumberOf(path, AllShowLetters()); }

@@ -25,6 +25,12 @@ const ShowFamily* FamilyWithKey(std::string_view key);
 std::string AllShowLetters();
 // Every family's show name with `extension`: "cXXXY.cue, vXXXY.cue".
 std::string ShowNamePatterns(std::string_view extension);
+// `items` joined by ", ", the last two by `last_joint`: "quill, r8 or lantern".
+std::string JoinedList(const std::vector<std::string>& items, std::string_view last_joint);
+// Every family's name so joined: "Quill or R8"; with the first one's
+// article: "a Quill or R8".
+std::string FamilyNames(std::string_view last_joint);
+std::string FamilyNamesWithArticle(std::string_view last_joint);
 // IsShowTextName and ShowNumberOf (core/show_names.h) with every family's letters.
 bool IsShowTextFile(std::string_view path);
 std::optional<std::string> ShowNumberOfFile(std::string_view path);

@@ -52,11 +52,6 @@ void ChannelGridModel::SetCues(const show::Cue* cue, unsigned channels, const sh
   endResetModel();
 }
 
-QModelIndex ChannelGridModel::IndexOfChannel(unsigned channel) const {
-  if (channel < 1 || channel > cells_.size()) return {};
-  return index(static_cast<int>((channel - 1) / kChannelsPerRow), static_cast<int>((channel - 1) % kChannelsPerRow));
-}
-
 int ChannelGridModel::rowCount(const QModelIndex& parent) const {
   if (parent.isValid()) return 0;
   return static_cast<int>((cells_.size() + kChannelsPerRow - 1) / kChannelsPerRow);

@@ -37,8 +37,6 @@ class ChannelGridModel final : public QAbstractTableModel {
                const std::vector<unsigned>& differing = {});
 
   unsigned channels() const { return static_cast<unsigned>(cells_.size()); }
-  // The cell of a channel, from 1.
-  QModelIndex IndexOfChannel(unsigned channel) const;
 
   int rowCount(const QModelIndex& parent = {}) const override;
   int columnCount(const QModelIndex& parent = {}) const override;

@@ -33,9 +33,6 @@ class DialogUnits {
   // Places a control of a template at its dialog-unit rectangle.
   void Place(QWidget& control, int x, int y, int width, int height) const;
 
-  int average_character_width() const { return average_character_width_; }
-  int character_height() const { return character_height_; }
-
  private:
   int average_character_width_;
   int character_height_;

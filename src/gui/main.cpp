@@ -23,8 +23,9 @@ const QCommandLineOption kCompareOption(QStringLiteral("compare"),
                                         QStringLiteral("FILE"));
 
 void DescribeCommandLine(QCommandLineParser& parser) {
-  parser.setApplicationDescription(
-      QStringLiteral("Converts theatre lighting shows between Quill or R8 show files and USITT ASCII show text."));
+  parser.setApplicationDescription(QString::fromStdString("Converts theatre lighting shows between " +
+                                                          ustconv::FamilyNames(" or ") +
+                                                          " show files and USITT ASCII show text."));
   parser.addHelpOption();
   parser.addVersionOption();
   parser.addPositionalArgument(QStringLiteral("file"),

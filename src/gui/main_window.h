@@ -35,9 +35,6 @@ class MainWindow final : public QDialog {
   // Opens a show window on the file at `path`, to look at it.
   void LookAt(const QString& path);
 
-  // The about item: in the window's context menu, and on F1.
-  QAction* about_action() const { return about_action_; }
-
  protected:
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
@@ -53,6 +50,7 @@ class MainWindow final : public QDialog {
   ShowLoader loader_;
   std::unique_ptr<QtUserInterface> own_ui_;
   QtUserInterface* ui_;
+  // The about item ("action16"): in the window's context menu, and on F1.
   QAction* about_action_;
   QPushButton* show_button_;
   bool command_running_ = false;

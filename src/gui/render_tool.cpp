@@ -123,10 +123,11 @@ bool WriteScreenshots(const QString& directory) {
   if (!WriteImage(Capture(main_window), directory + QStringLiteral("/main-window.png"))) return false;
   main_window.hide();
 
-  const ustconv::CommandInfo command = ustconv::CommandNamed("text-to-quill");
+  const ustconv::ShowFamily& family = *ustconv::Families().front();
+  const ustconv::CommandInfo command = ustconv::CommandOf(family, ustconv::CommandFlow::kImport);
+  const std::string show = "/home/stage/shows/" + std::string(family.ShowLetters().substr(0, 1)) + "0011";
   ustconv::ConversionDialog dialog{std::string(command.dialog_title), std::string(command.destination_filter),
-                                   std::string(command.destination_pattern), "/home/stage/shows/c0011.ust",
-                                   "/home/stage/shows/c0011.cue"};
+                                   std::string(command.destination_pattern), show + ".ust", show + ".cue"};
   ustconv::ConversionWindow conversion_window(dialog, ui);
   if (!WriteImage(Capture(conversion_window), directory + QStringLiteral("/conversion-dialog.png"))) return false;
   conversion_window.hide();

@@ -90,6 +90,7 @@ class QuillFamily final : public ShowFamily {
                              bool levels) const override {
     return InspectQuillFile(file, kind, levels);
   }
+  std::string_view InspectedSpotValue() const override { return "attribute slot"; }
   bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) const override {
     return quill::CountsDisagree(cue_file, companion);
   }

@@ -97,6 +97,7 @@ class R8Family final : public ShowFamily {
                              bool levels) const override {
     return InspectR8File(file, kind, levels);
   }
+  std::string_view InspectedSpotValue() const override { return "section @ value"; }
   bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) const override {
     return r8::CountsDisagree(cue_file, companion);
   }

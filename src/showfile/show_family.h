@@ -94,6 +94,8 @@ class ShowFamily {
   // ustconv inspect: one show file of the family read by its layout code.
   virtual ShowFileInspection Inspect(std::span<const std::uint8_t> file, InspectedFileKind kind,
                                      bool levels) const = 0;
+  // What Inspect with `levels` shows of a spot, for its help: "attribute slot".
+  virtual std::string_view InspectedSpotValue() const = 0;
   // A companion whose header counts otherwise than the cue file's.
   virtual bool CountsDisagree(std::span<const std::uint8_t> cue_file,
                               std::span<const std::uint8_t> companion) const = 0;

@@ -80,12 +80,6 @@ Token MakeToken(std::string_view text) {
 
 std::string_view TokenText(const Token& token) { return std::string_view(token.data(), TokenLength(token)); }
 
-void UpperCaseToken(Token& token) {
-  for (char& c : token) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
-
 std::uint16_t ParseNumber(std::string_view token) {
   // Plain decimal digits, the usual token, in one pass.
   std::uint16_t value = 0;
@@ -308,8 +302,6 @@ FieldValue ReadCueNumber(std::string_view token) {
           ValueReading::kRead};
 }
 
-TextScanner::TextScanner() { LoadForTest(""); }
-
 bool TextScanner::ReadMore(ShowTextReader& source) {
   if (source.AtEnd()) return false;
   // The unread bytes move to the start; the buffer grows only for a line
@@ -359,17 +351,11 @@ void TextScanner::TakeLine(const char* end) {
   position_ = static_cast<std::size_t>(end - buffer_.get()) + 1;
 }
 
-void TextScanner::ReadLine() {
+void TextScanner::ReadAndSplitLine() {
   // Past the end of the buffer everything reads as a line end: the buffer's
   // terminating NUL ends the last line.
-  const char* end = buffer_.get() + std::min(position_, size_);
-  while (!IsLineEnd(*end)) ++end;
-  TakeLine(end);
+  TakeLine(SplitAt(buffer_.get() + std::min(position_, size_)));
 }
-
-void TextScanner::SplitTokens() { SplitAt(line_.data()); }
-
-void TextScanner::ReadAndSplitLine() { TakeLine(SplitAt(buffer_.get() + std::min(position_, size_))); }
 
 const char* TextScanner::SplitAt(const char* const begin) {
   // The line ends at the first line end from `begin` on (the buffer ends in

@@ -40,8 +40,6 @@ std::string_view FirstWordOf(std::string_view line);
 // empty first word.
 std::string_view TextAfterFirstWord(std::string_view line, bool skip_leading_separators);
 
-// Letters a to z become A to Z in place.
-void UpperCaseToken(Token& token);
 // Decimal (a point before the last character only shifts it: 12.5 reads as
 // 125) or H followed by upper-case hexadecimal digits. 0xFFFF when invalid.
 // The text itself is left as it is.
@@ -113,11 +111,10 @@ inline std::uint32_t PercentToLevel(std::uint16_t percent) {
 
 class TextScanner {
  public:
-  TextScanner();
 
   // Feeds the whole source through the buffer, parsing line after line, until
   // the source ends or `stop` is set. `parse_line()` parses one line (it
-  // reads it itself, with ReadAndSplitLine or ReadLine) and returns a status;
+  // reads it itself, with ReadAndSplitLine) and returns a status;
   // the first non-zero one ends the feeding and is returned, else 0. Given
   // `empty_lines(count)`, a run of lines that hold nothing but their line end
   // goes to it at once instead of line by line to `parse_line`: a text of NUL
@@ -143,13 +140,9 @@ class TextScanner {
     return kStatusSuccess;
   }
 
-  // Takes the next line from the buffer, whole, into the current line.
-  void ReadLine();
-  // Splits the current line into tokens, as many as it holds; at least one,
-  // possibly empty.
-  void SplitTokens();
-  // ReadLine and SplitTokens in one pass over the line, as the importers
-  // read it: the tokens are found on the way to the line end.
+  // Takes the next line from the buffer, whole, into the current line and
+  // splits it into tokens, as many as it holds (at least one, possibly
+  // empty), in one pass: the tokens are found on the way to the line end.
   void ReadAndSplitLine();
   // Upper-cases every token of the line.
   void UpperCaseTokens();
@@ -158,7 +151,7 @@ class TextScanner {
   // The whole first word of the line as written: token 0 before it is cut
   // to 10 characters and upper-cased (FirstWordOf the line).
   std::string_view first_word() const { return line_.substr(spans_[0].offset, first_word_length_); }
-  // The number of the current line, counted from 1 by ReadLine.
+  // The number of the current line, counted from 1.
   std::size_t line_number() const { return line_number_; }
   std::size_t token_count() const { return token_count_; }
   // Token `index` of the line; empty past the last one.
@@ -170,14 +163,14 @@ class TextScanner {
   // its last character is removed from the token, as ParseNumber(Token&)
   // does: what is read of the token afterwards is the shortened text.
   std::uint16_t ParseTokenNumber(std::size_t index) {
-    // The usual token, a few decimal digits, was read by SplitTokens.
+    // The usual token, a few decimal digits, was read by ReadAndSplitLine.
     if (index < token_count_ && spans_[index].small_number) return spans_[index].value;
     return ParseOtherTokenNumber(index);
   }
   // ReadWholeNumber of token `index`, as written (a token cut to 10
   // characters is read whole); the token is left as it is.
   FieldValue ReadTokenNumber(std::size_t index, std::uint32_t limit = kMaxFieldNumber) const {
-    // The usual token, a few decimal digits, was read by SplitTokens.
+    // The usual token, a few decimal digits, was read by ReadAndSplitLine.
     if (index < token_count_ && spans_[index].small_number && spans_[index].value <= limit) {
       return {spans_[index].value, ValueReading::kRead};
     }
@@ -204,7 +197,8 @@ class TextScanner {
     return FirstWordOf(line_.substr(spans_[index].offset));
   }
 
-  // Places text in the buffer as if it had been read, for tests and tools.
+  // Places text in the buffer as if it had been read, for the importers'
+  // parser tests and the scanner's benchmark.
   void LoadForTest(std::string_view text);
 
  private:
@@ -239,8 +233,8 @@ class TextScanner {
 
   // The bytes read from the file; those not yet consumed start at
   // position_. buffer_[size_] is always a NUL.
-  std::unique_ptr<char[]> buffer_;
-  std::size_t capacity_ = 0;
+  std::unique_ptr<char[]> buffer_ = std::make_unique<char[]>(1);
+  std::size_t capacity_ = 1;
   std::size_t size_ = 0;
   std::size_t position_ = 0;
   // Just past the last line end of the buffer (0 when it holds none): the

@@ -62,7 +62,8 @@ TEST(ByteWriter, WritesWhatTheReaderReads) {
   std::vector<std::uint8_t> bytes;
   ByteWriter writer(bytes);
   writer.WriteU16LittleEndian(0x1234);
-  writer.WriteU32LittleEndian(0xA1B2C3D4);
+  writer.WriteU8(0xD4);
+  writer.WriteBytes(std::vector<std::uint8_t>{0xC3, 0xB2, 0xA1});
   writer.WriteFixedText("ABCDEFG", 4);
   writer.WriteFixedText("AB", 4);
   EXPECT_TRUE(writer.PatchU16LittleEndian(0, 0x0054));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line documents itself: every subcommand has examples in its
-# --help and is in the man page and in the bash completion, which completes
-# subcommands, options and show file names.
+# --help and is in the man page; the bash completion completes the
+# subcommands, options and family keys the program's help names, and show
+# file names.
 set -u
 ustconv=$(realpath "$1")
 root=$(realpath "$2")
@@ -20,7 +21,6 @@ for sub in $subcommands; do
   grep -q '^Examples:' help.out || fail "$sub --help has no examples"
   grep -q "^  ustconv $sub " help.out || fail "$sub --help has no example of $sub"
   sed "s/\\\\//g" "$man_page" | grep -qF -- "$sub" || fail "$sub is not in the man page"
-  grep -qw -- "$sub" "$completion" || fail "$sub is not completed"
 done
 rm -f help.out
 
@@ -43,16 +43,40 @@ complete_words() {  # the words typed so far, the last one being completed
     source "$0"
     COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1))
     _ustconv
-    printf "%s\n" "${COMPREPLY[@]}" | sort | tr "\n" " "' "$completion" "$@"
+    printf "%s\n" "${COMPREPLY[@]}" | LC_ALL=C sort | tr "\n" " "' "$completion" "$@"
 }
 cd "$work"
-[ "$(complete_words ustconv "")" = "$(echo "$subcommands" --help --version | tr ' ' '\n' | sort | tr '\n' ' ')" ] ||
-  fail "subcommands completed: $(complete_words ustconv "")"
-[ "$(complete_words ustconv inspect --)" = "--help --json --levels " ] || fail "inspect options: $(complete_words ustconv inspect --)"
-[ "$(complete_words ustconv quill-to-text "")" = "c0011.cue show.ust " ] ||
-  fail "show file names: $(complete_words ustconv quill-to-text "")"
-[ "$(complete_words ustconv text-to-r8 -o out -j 2 "")" = "c0011.cue show.ust " ] ||
-  fail "names after options: $(complete_words ustconv text-to-r8 -o out -j 2 "")"
+expect_completed() {  # what: the candidates expected, then the words typed
+  local what=$1 expected=$2; shift 2
+  local got; got=$(complete_words "$@")
+  [ "$got" = "$expected" ] || fail "$what: '$got', not '$expected'"
+}
+expect_completed "subcommands" "$(echo "$subcommands" --help --version | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ')" "$ustconv" ""
+expect_completed "inspect options" "--help --json --levels " "$ustconv" inspect --
+expect_completed "export options" \
+  "--force --help --jobs --json --keep-work-files --list --output-dir --quiet --usitt --verbose " \
+  "$ustconv" quill-to-text --
+expect_completed "import options" "--force --help --jobs --json --keep-work-files --output-dir --quiet --verbose " \
+  "$ustconv" text-to-r8 -o out --
+expect_completed "family keys" "quill r8 " "$ustconv" check desk.asc --family ""
+expect_completed "family keys from r" "r8 " "$ustconv" check -f r
+expect_completed "show file names" "c0011.cue show.ust " "$ustconv" quill-to-text ""
+expect_completed "names after options" "c0011.cue show.ust " "$ustconv" text-to-r8 -o out -j 2 ""
+
+# A program that knows a third family: its subcommands and key are
+# completed with no edit of the completion.
+cat >"$work/lantern-ustconv" <<'HELP'
+#!/bin/sh
+case "$1" in
+  --help) printf 'Subcommands:\n  lantern-to-text  Lantern show to show text\n  check  what importing\n\nExamples:\n' ;;
+  check) printf 'Options:\n  -h,--help  Print this help\n  -f,--family TEXT:{quill,r8,lantern} REQUIRED\n\n' ;;
+  lantern-to-text) printf 'Options:\n  -h,--help  Print this help\n  --usitt  plain\n\n  -x in the footer\n' ;;
+esac
+HELP
+chmod +x "$work/lantern-ustconv"
+expect_completed "a third family's subcommands" "--help --version check lantern-to-text " "$work/lantern-ustconv" ""
+expect_completed "a third family's key" "lantern " "$work/lantern-ustconv" check -f l
+expect_completed "a third family's options" "--help --usitt -h " "$work/lantern-ustconv" lantern-to-text -
 
 if [ "$failures" -ne 0 ]; then
   echo "$failures documentation check(s) failed"

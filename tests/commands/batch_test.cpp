@@ -1,6 +1,7 @@
 #include "commands/batch.h"
 
 #include "binary/memory_files.h"
+#include "command_named.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 
 #include "commands/progress.h"
 #include "showfile/show_family.h"
+#include "command_named.h"
 
 namespace ustconv {
 namespace {

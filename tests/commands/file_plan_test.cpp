@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "binary/memory_files.h"
+#include "command_named.h"
 
 namespace ustconv {
 namespace {

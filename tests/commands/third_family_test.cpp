@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "binary/file_system.h"
+#include "cli/command_line.h"
 #include "binary/memory_files.h"
 #include "commands/batch.h"
 #include "commands/check.h"
@@ -25,6 +26,7 @@
 #include "show/usitt_writer.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
+#include "command_named.h"
 
 namespace ustconv {
 namespace {
@@ -97,6 +99,7 @@ class LanternFamily final : public ShowFamily {
     inspection.header.push_back({"bytes", static_cast<long>(file.size())});
     return inspection;
   }
+  std::string_view InspectedSpotValue() const override { return "spot value"; }
   bool CountsDisagree(std::span<const std::uint8_t>, std::span<const std::uint8_t>) const override { return false; }
 };
 
@@ -143,6 +146,42 @@ TEST_F(ThirdFamilyTest, TheRegistryNamesItsCommandsAndShowNames) {
   EXPECT_EQ(ProposeDestination(import, "/shows/l0042.ust"), "/shows/l0042.cue");
   EXPECT_EQ(ProposeDestination(import, "/shows/c0042.ust"), " ");
   EXPECT_EQ(CompletionMessage(import, "a.ust", "/shows/l0042.cue"), "Convert Done.\n (a.ust to Lantern show 004.2)");
+}
+
+// The help of a subcommand of the whole command line, as --help prints it.
+std::string HelpOf(const std::string& subcommand) {
+  CLI::App app;
+  int exit_status = 0;
+  AddCommandLine(app, &exit_status);
+  return subcommand.empty() ? app.help() : app.get_subcommand(subcommand)->help();
+}
+
+bool Has(const std::string& text, std::string_view part) { return text.find(part) != std::string::npos; }
+
+TEST_F(ThirdFamilyTest, TheHelpNamesItWhereItNamesTheOthers) {
+  const std::string help = HelpOf("");
+  EXPECT_TRUE(Has(help, "between Quill, R8 or Lantern show files and USITT ASCII")) << help;
+  EXPECT_TRUE(Has(help, "  lantern-to-text             Lantern show to show text\n")) << help;
+  EXPECT_TRUE(Has(help, "  text-to-lantern             show text to Lantern show\n")) << help;
+  EXPECT_TRUE(Has(help, "Lantern show (lXXXY.cue)")) << help;
+  EXPECT_TRUE(Has(help, "what a Quill, R8 or Lantern show file")) << help;
+  EXPECT_TRUE(Has(help, "a Quill, R8 or Lantern show, any family's text")) << help;
+  // Its examples follow the others'; the convert example goes from the last family to the first.
+  EXPECT_TRUE(Has(help, "  ustconv lantern-to-text l0011.cue            Lantern show to l0011.ust\n")) << help;
+  EXPECT_TRUE(Has(help, "  ustconv text-to-lantern l0011.ust            text to the Lantern show l0011.cue\n"))
+      << help;
+  EXPECT_TRUE(Has(help, "  ustconv convert l0011.cue c0022.cue          Lantern show to Quill show\n")) << help;
+
+  const std::string check = HelpOf("check");
+  EXPECT_TRUE(Has(check, "-f,--family TEXT:{quill,r8,lantern}")) << check;
+  EXPECT_TRUE(Has(check, "checked: quill, r8 or lantern")) << check;
+  EXPECT_TRUE(Has(check, "--family lantern --json")) << check;
+  const std::string convert = HelpOf("convert");
+  EXPECT_TRUE(Has(convert, "A show of one family becomes one of another through show text")) << convert;
+  EXPECT_TRUE(Has(convert, "  ustconv convert night.ust l0042.cue    the same as text-to-lantern\n")) << convert;
+  EXPECT_TRUE(Has(HelpOf("inspect"), "(Quill attribute slot, R8 section @ value or Lantern spot value)"));
+  EXPECT_TRUE(Has(HelpOf("lantern-to-text"), "(default destination cXXXY.asc/vXXXY.asc/lXXXY.asc)"));
+  EXPECT_TRUE(Has(HelpOf("diff"), "  ustconv diff l0011.cue tonight.asc --json\n"));
 }
 
 TEST_F(ThirdFamilyTest, ConvertCarriesAQuillShowToItAndBack) {

@@ -13,6 +13,7 @@
 #include "commands/commands.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
+#include "command_named.h"
 
 namespace ustconv {
 namespace {

@@ -12,6 +12,8 @@
 #include "dialog_test_support.h"
 #include "gui/dropped_files.h"
 #include "gui/main_window.h"
+#include "gui/show_model.h"
+#include "commands/command_named.h"
 
 using namespace ustconv;
 using ustconv::testing::ModalAnswer;

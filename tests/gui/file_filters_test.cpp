@@ -4,6 +4,8 @@
 #include <QtTest>
 
 #include "commands/commands.h"
+#include "gui/show_model.h"
+#include "commands/command_named.h"
 
 using namespace ustconv;
 

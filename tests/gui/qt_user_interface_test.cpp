@@ -15,6 +15,8 @@
 #include <QtTest>
 
 #include "dialog_test_support.h"
+#include "gui/show_model.h"
+#include "commands/command_named.h"
 
 using namespace ustconv;
 using ustconv::testing::ModalAnswer;

@@ -193,7 +193,7 @@ class ShowExamplesTest : public QObject {
       ChannelGridModel& grid = Grid(window);
       std::map<unsigned, int> shown;
       for (unsigned channel = 1; channel <= grid.channels(); ++channel) {
-        const QString level = grid.IndexOfChannel(channel).data(ChannelGridModel::kLevelRole).toString();
+        const QString level = testing::CellOfChannel(grid, channel).data(ChannelGridModel::kLevelRole).toString();
         if (!level.isEmpty()) shown[channel] = level.toInt();
       }
       QCOMPARE(shown, cue.channels);
@@ -273,12 +273,12 @@ class ShowExamplesTest : public QObject {
     ChannelGridModel& grid = Grid(window);
     std::vector<unsigned> differing;
     for (unsigned each = 1; each <= grid.channels(); ++each) {
-      if (grid.IndexOfChannel(each).data(ChannelGridModel::kDiffersRole).toBool()) differing.push_back(each);
+      if (testing::CellOfChannel(grid, each).data(ChannelGridModel::kDiffersRole).toBool()) differing.push_back(each);
     }
     QCOMPARE(differing, std::vector<unsigned>{channel});
     const QString both = QString::number(QString::fromLatin1(line.split('@')[1]).toInt()) + ">" +
                          QString::number(QString::fromLatin1(changed.split('@')[1]).toInt());
-    QCOMPARE(grid.IndexOfChannel(channel).data().toString(), both);
+    QCOMPARE(testing::CellOfChannel(grid, channel).data().toString(), both);
     QVERIFY(window.findChild<QLabel*>(QStringLiteral("summary"))->text().contains(QStringLiteral(", 1 differs")));
   }
 

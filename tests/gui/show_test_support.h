@@ -9,11 +9,18 @@
 #include <string>
 #include <utility>
 
+#include "gui/channel_grid.h"
 #include "gui/show_loading.h"
 
 namespace ustconv::testing {
 
 inline show::Level Percent(unsigned value) { return {static_cast<std::uint16_t>(value), false}; }
+
+// The grid's cell of a channel, from 1: the channels run along rows of ten.
+inline QModelIndex CellOfChannel(const ChannelGridModel& grid, unsigned channel) {
+  const int at = static_cast<int>(channel) - 1;
+  return grid.index(at / ChannelGridModel::kChannelsPerRow, at % ChannelGridModel::kChannelsPerRow);
+}
 
 // Two cue lists: list 1 with cues 1.0, 2.0 (a part fading channels 3 and 4)
 // and 10.5; list 2 with cue 1.0.

@@ -38,7 +38,7 @@ QString Cell(QAbstractItemModel& model, int row, int column) { return model.inde
 std::map<unsigned, QString> GridLevels(ChannelGridModel& grid, int role = ChannelGridModel::kLevelRole) {
   std::map<unsigned, QString> levels;
   for (unsigned channel = 1; channel <= grid.channels(); ++channel) {
-    const QString level = grid.IndexOfChannel(channel).data(role).toString();
+    const QString level = testing::CellOfChannel(grid, channel).data(role).toString();
     if (!level.isEmpty()) levels[channel] = level;
   }
   return levels;
@@ -94,9 +94,9 @@ class ShowWindowTest : public QObject {
 
     SelectRow(window, 1);
     QCOMPARE(GridLevels(grid), (std::map<unsigned, QString>{{3, "80"}, {4, "0"}, {5, "60"}}));
-    QCOMPARE(grid.IndexOfChannel(3).data(ChannelGridModel::kPartRole).toUInt(), 2u);
-    QCOMPARE(grid.IndexOfChannel(5).data(ChannelGridModel::kPartRole).toUInt(), 0u);
-    QCOMPARE(grid.IndexOfChannel(3).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Channel 3 at 80, part 2"));
+    QCOMPARE(testing::CellOfChannel(grid, 3).data(ChannelGridModel::kPartRole).toUInt(), 2u);
+    QCOMPARE(testing::CellOfChannel(grid, 5).data(ChannelGridModel::kPartRole).toUInt(), 0u);
+    QCOMPARE(testing::CellOfChannel(grid, 3).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Channel 3 at 80, part 2"));
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("cueHeading"))->text(),
              QStringLiteral("Cue 2.0 (list 1)  \"Storm\"  up 4.0 +1.5  down 1:30.5"));
 
@@ -199,20 +199,20 @@ class ShowWindowTest : public QObject {
     ChannelGridModel& grid = Grid(window);
     std::vector<unsigned> differing;
     for (unsigned channel = 1; channel <= grid.channels(); ++channel) {
-      if (grid.IndexOfChannel(channel).data(ChannelGridModel::kDiffersRole).toBool()) differing.push_back(channel);
+      if (testing::CellOfChannel(grid, channel).data(ChannelGridModel::kDiffersRole).toBool()) differing.push_back(channel);
     }
     QCOMPARE(differing, std::vector<unsigned>{5});
-    QCOMPARE(grid.IndexOfChannel(5).data().toString(), QStringLiteral("60>65"));
-    QCOMPARE(grid.IndexOfChannel(3).data().toString(), QStringLiteral("80"));
+    QCOMPARE(testing::CellOfChannel(grid, 5).data().toString(), QStringLiteral("60>65"));
+    QCOMPARE(testing::CellOfChannel(grid, 3).data().toString(), QStringLiteral("80"));
 
     SelectRow(window, 0);
     for (unsigned channel = 1; channel <= grid.channels(); ++channel) {
-      QVERIFY(!grid.IndexOfChannel(channel).data(ChannelGridModel::kDiffersRole).toBool());
+      QVERIFY(!testing::CellOfChannel(grid, channel).data(ChannelGridModel::kDiffersRole).toBool());
     }
     // A cue of one side only shows that side's levels, none of them as a difference.
     SelectRow(window, 4);
     QCOMPARE(GridLevels(grid), (std::map<unsigned, QString>{{20, "100"}}));
-    QVERIFY(!grid.IndexOfChannel(20).data(ChannelGridModel::kDiffersRole).toBool());
+    QVERIFY(!testing::CellOfChannel(grid, 20).data(ChannelGridModel::kDiffersRole).toBool());
 
     const QString differences = window.findChild<QPlainTextEdit*>(QStringLiteral("differences"))->toPlainText();
     QCOMPARE(differences, QStringLiteral("cue 2.0 (list 1): channel 5: 60 -> 65\ncue 2.0 (list 2): only in B\n"

@@ -104,8 +104,9 @@ class WindowsTest : public QObject {
     ScriptedUserInterface ui;
     MainWindow window({}, &ui);
     QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
-    QVERIFY(window.actions().contains(window.about_action()));
-    QCOMPARE(window.about_action()->text(), QStringLiteral("&A propos de ASCII Halcyon R8 Quill"));
+    QAction* const about = window.findChild<QAction*>(QStringLiteral("action16"));
+    QVERIFY(about != nullptr && window.actions().contains(about));
+    QCOMPARE(about->text(), QStringLiteral("&A propos de ASCII Halcyon R8 Quill"));
 
     QString caption;
     ModalAnswer answer([&](QWidget& modal) {
@@ -118,7 +119,7 @@ class WindowsTest : public QObject {
       QVERIFY(QTest::qWaitForWindowActive(&window));
       QTest::keyClick(&window, Qt::Key_F1);
     } else {
-      window.about_action()->trigger();
+      about->trigger();
     }
     QVERIFY(answer.answered());
     QCOMPARE(caption, QStringLiteral("A propos de ASCII Halcyon R8 Quill"));

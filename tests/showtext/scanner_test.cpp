@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,19 +14,40 @@
 namespace ustconv {
 namespace {
 
-std::vector<std::string> TokensOf(TextScanner& scanner) {
+std::vector<std::string> TokensOf(const TextScanner& scanner) {
   std::vector<std::string> tokens;
   for (std::size_t i = 0; i < scanner.token_count(); ++i) tokens.emplace_back(scanner.token_text(i));
   return tokens;
 }
 
-std::vector<std::string> SplitLine(const std::string& line) {
+// Feeds `bytes`, as a show text file, through the scanner as the importers
+// do: each line read and split in one pass and upper-cased, then handed to
+// `on_line`.
+void FeedText(const std::string& bytes, const std::function<void(TextScanner&)>& on_line) {
+  MemoryFiles files;
+  files.Put("show.ust", bytes);
+  InputFailure failure;
+  std::unique_ptr<InputFile> input = files.OpenInput("show.ust", kMaxShowTextSize, failure);
+  ASSERT_TRUE(input);
+  ShowTextReader reader(*input);
   TextScanner scanner;
-  scanner.LoadForTest(line);
-  scanner.ReadLine();
-  scanner.SplitTokens();
-  scanner.UpperCaseTokens();
-  return TokensOf(scanner);
+  const bool stop = false;
+  EXPECT_EQ(scanner.Feed(reader, stop,
+                         [&]() -> ConversionStatus {
+                           scanner.ReadAndSplitLine();
+                           scanner.UpperCaseTokens();
+                           on_line(scanner);
+                           return kStatusSuccess;
+                         }),
+            kStatusSuccess);
+}
+
+// The tokens of a text of one line.
+std::vector<std::string> SplitLine(const std::string& line) {
+  std::vector<std::vector<std::string>> lines;
+  FeedText(line + "\n", [&](TextScanner& scanner) { lines.push_back(TokensOf(scanner)); });
+  EXPECT_EQ(lines.size(), 1u) << line;
+  return lines.empty() ? std::vector<std::string>() : lines.front();
 }
 
 using Tokens = std::vector<std::string>;
@@ -44,14 +67,11 @@ TEST(SplitTokens, EveryLineHasAtLeastOneToken) {
 }
 
 TEST(SplitTokens, ClearsTheTokensOfThePreviousLine) {
-  TextScanner scanner;
-  scanner.LoadForTest("CHANNELS 1 2 3\nX\n");
-  scanner.ReadLine();
-  scanner.SplitTokens();
-  scanner.ReadLine();
-  scanner.SplitTokens();
-  EXPECT_EQ(scanner.token_count(), 1u);
-  EXPECT_EQ(scanner.token_text(1), "");
+  std::vector<std::pair<std::size_t, std::string>> last_tokens;
+  FeedText("CHANNELS 1 2 3\nX\n", [&](TextScanner& scanner) {
+    last_tokens.emplace_back(scanner.token_count(), scanner.token_text(1));
+  });
+  EXPECT_EQ(last_tokens, (std::vector<std::pair<std::size_t, std::string>>{{4, "1"}, {1, ""}}));
 }
 
 TEST(RawLine, FirstWordAndTheTextAfterIt) {
@@ -65,13 +85,10 @@ TEST(RawLine, FirstWordAndTheTextAfterIt) {
 }
 
 TEST(ReadLine, KeepsALongLineWhole) {
-  std::string long_line(250, 'a');
-  TextScanner scanner;
-  scanner.LoadForTest(long_line + "\nNEXT\n");
-  scanner.ReadLine();
-  EXPECT_EQ(scanner.line(), long_line);
-  scanner.ReadLine();
-  EXPECT_EQ(scanner.line(), "NEXT");
+  const std::string long_line(250, 'a');
+  std::vector<std::string> lines;
+  FeedText(long_line + "\nNEXT\n", [&](TextScanner& scanner) { lines.emplace_back(scanner.line()); });
+  EXPECT_EQ(lines, (std::vector<std::string>{long_line, "NEXT"}));
 }
 
 TEST(SplitTokens, KeepsEveryTokenOfALongLine) {
@@ -88,29 +105,21 @@ TEST(SplitTokens, KeepsEveryTokenOfALongLine) {
   EXPECT_EQ(SplitLine(line), expected);
 }
 
-TEST(ReadLine, ALoneCarriageReturnEndsALine) {
-  TextScanner scanner;
-  scanner.LoadForTest("A\rB\r\nC");
-  std::vector<std::string> lines;
-  for (int i = 0; i < 4; ++i) {
-    scanner.ReadLine();
-    lines.emplace_back(scanner.line());
-  }
-  EXPECT_EQ(lines, (std::vector<std::string>{"A", "B", "", "C"}));
-}
-
-// What the importers read of a line: the line, its tokens and each token's
-// number, the token read again after its number.
+// What the importers read of a line: the line, its number, its first word,
+// its tokens and each token's number, the token read again after its number.
 struct ReadLineOfText {
   std::string line;
+  std::size_t number = 0;
+  std::string first_word;
   Tokens tokens;
   std::vector<std::uint16_t> numbers;
   Tokens after_numbers;
-  std::string first_word;
+  friend bool operator==(const ReadLineOfText&, const ReadLineOfText&) = default;
 };
 
 ReadLineOfText TakeLine(TextScanner& scanner) {
-  ReadLineOfText read{std::string(scanner.line()), TokensOf(scanner), {}, {}, std::string(scanner.first_word())};
+  ReadLineOfText read{std::string(scanner.line()), scanner.line_number(), std::string(scanner.first_word()),
+                      TokensOf(scanner), {}, {}};
   for (std::size_t i = 0; i < scanner.token_count(); ++i) {
     read.numbers.push_back(scanner.ParseTokenNumber(i));
     read.after_numbers.emplace_back(scanner.token_text(i));
@@ -118,57 +127,54 @@ ReadLineOfText TakeLine(TextScanner& scanner) {
   return read;
 }
 
-bool operator==(const ReadLineOfText& a, const ReadLineOfText& b) {
-  return a.line == b.line && a.tokens == b.tokens && a.numbers == b.numbers && a.after_numbers == b.after_numbers &&
-         a.first_word == b.first_word;
-}
+std::ostream& operator<<(std::ostream& out, const ReadLineOfText& read) { return out << read.number << ": " << read.line; }
 
-TEST(ReadAndSplitLine, ReadsWhatReadLineAndSplitTokensRead) {
+TEST(ReadAndSplitLine, ReadsLinesTokensAndNumbersOfEveryKind) {
   // Line ends of every kind, lines of separators only, lower case, long
-  // tokens and lines, numbers with points, hexadecimal and other words.
+  // tokens, numbers with points, hexadecimal and other words.
   using std::string_literals::operator""s;
-  std::string text =
-      "CHAN 01@48 05@100 35@79\ncue 12.5\r\n\n  , / \nA\rB\r\nC\0D\nManufacturer Quill\n"
-      "$$SPOT 40 PO.S<3 h80 12345678901 65536 1.2.3 .5 H8G 12A\n\t a=b>c\b\n"s;
-  text += "CHAN";
-  for (int channel = 1; channel <= 300; ++channel) text += " " + std::to_string(channel) + "@" + std::to_string(channel % 101);
-  text += "\nLAST 7";
-  TextScanner apart;
-  TextScanner together;
-  apart.LoadForTest(text);
-  together.LoadForTest(text);
-  std::size_t lines = 0;
-  while (lines < 100) {
-    apart.ReadLine();
-    apart.SplitTokens();
-    apart.UpperCaseTokens();
-    together.ReadAndSplitLine();
-    together.UpperCaseTokens();
-    const ReadLineOfText expected = TakeLine(apart);
-    EXPECT_EQ(TakeLine(together), expected) << expected.line;
-    EXPECT_EQ(together.line_number(), apart.line_number());
-    ++lines;
-    if (expected.line == "LAST 7") break;
-  }
-  EXPECT_EQ(lines, 15u);
+  const std::string text =
+      "CHAN 01@48 05@100\ncue 12.5\r\n\n  , / \nA\rB\r\nC\0D\nManufacturer Quill\n"
+      "$$SPOT 40 PO.S<3 h80 12345678901 65536 1.2.3 .5 H8G 12A\n\t a=b>c\b\nLAST 7"s;
+  constexpr std::uint16_t no = kInvalidNumber;
+  const ReadLineOfText expected[] = {
+      {"CHAN 01@48 05@100", 1, "CHAN", {"CHAN", "01", "48", "05", "100"}, {no, 1, 48, 5, 100},
+       {"CHAN", "01", "48", "05", "100"}},
+      {"cue 12.5", 2, "cue", {"CUE", "12.5"}, {no, 125}, {"CUE", "125"}},
+      {"", 3, "", {""}, {no}, {""}},
+      {"  , / ", 4, "", {""}, {no}, {""}},
+      {"A", 5, "A", {"A"}, {no}, {"A"}},
+      {"B", 6, "B", {"B"}, {no}, {"B"}},
+      {"C", 7, "C", {"C"}, {no}, {"C"}},
+      {"D", 8, "D", {"D"}, {no}, {"D"}},
+      {"Manufacturer Quill", 9, "Manufacturer", {"MANUFACTUR", "QUILL"}, {no, no}, {"MANUFACTUR", "QUILL"}},
+      {"$$SPOT 40 PO.S<3 h80 12345678901 65536 1.2.3 .5 H8G 12A", 10, "$$SPOT",
+       {"$$SPOT", "40", "PO.S", "3", "H80", "1234567890", "65536", "1.2.3", ".5", "H8G", "12A"},
+       {no, 40, no, 3, 0x80, static_cast<std::uint16_t>(1234567890u), 0, no, 5, no, no},
+       {"$$SPOT", "40", "POS", "3", "H80", "1234567890", "65536", "1.23", "5", "H8G", "12A"}},
+      {"\t a=b>c\b", 11, "a", {"A", "B", "C"}, {no, no, no}, {"A", "B", "C"}},
+      {"LAST 7", 12, "LAST", {"LAST", "7"}, {no, 7}, {"LAST", "7"}},
+  };
+  std::vector<ReadLineOfText> lines;
+  FeedText(text, [&](TextScanner& scanner) { lines.push_back(TakeLine(scanner)); });
+  ASSERT_EQ(lines.size(), std::size(expected));
+  for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << expected[i];
 }
 
 TEST(ParseTokenNumber, ReadsTokensAsParseNumberDoesAndShortensThem) {
-  TextScanner scanner;
-  scanner.LoadForTest("$$SPOT 12345678901 0065536 12.5 PO.S h80 007\n");
-  scanner.ReadAndSplitLine();
-  scanner.UpperCaseTokens();
-  const std::vector<std::pair<std::string, std::uint16_t>> expected = {
-      {"1234567890", static_cast<std::uint16_t>(1234567890u)}, {"0065536", 0}, {"125", 125},
-      {"POS", kInvalidNumber}, {"H80", 0x80}, {"007", 7}};
-  ASSERT_EQ(scanner.token_count(), expected.size() + 1);
-  for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(scanner.ParseTokenNumber(i + 1), expected[i].second) << expected[i].first;
-    EXPECT_EQ(scanner.token_text(i + 1), expected[i].first);
-  }
-  EXPECT_EQ(scanner.ParseTokenNumber(expected.size() + 1), kInvalidNumber);
-  // The line itself is what was read.
-  EXPECT_EQ(scanner.line(), "$$SPOT 12345678901 0065536 12.5 PO.S h80 007");
+  FeedText("$$SPOT 12345678901 0065536 12.5 PO.S h80 007\n", [](TextScanner& scanner) {
+    const std::vector<std::pair<std::string, std::uint16_t>> expected = {
+        {"1234567890", static_cast<std::uint16_t>(1234567890u)}, {"0065536", 0}, {"125", 125},
+        {"POS", kInvalidNumber}, {"H80", 0x80}, {"007", 7}};
+    ASSERT_EQ(scanner.token_count(), expected.size() + 1);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      EXPECT_EQ(scanner.ParseTokenNumber(i + 1), expected[i].second) << expected[i].first;
+      EXPECT_EQ(scanner.token_text(i + 1), expected[i].first);
+    }
+    EXPECT_EQ(scanner.ParseTokenNumber(expected.size() + 1), kInvalidNumber);
+    // The line itself is what was read.
+    EXPECT_EQ(scanner.line(), "$$SPOT 12345678901 0065536 12.5 PO.S h80 007");
+  });
 }
 
 TEST(ParseNumber, ReadsDecimalAndHexadecimalTokens) {
@@ -187,12 +193,6 @@ TEST(ParseNumber, RemovesThePointInPlace) {
   Token token = MakeToken("12.5");
   ParseNumber(token);
   EXPECT_EQ(TokenText(token), "125");
-}
-
-TEST(ParseNumber, LowerCaseHexadecimalWorksAfterUpperCasing) {
-  Token token = MakeToken("h80");
-  UpperCaseToken(token);
-  EXPECT_EQ(ParseNumber(token), 128);
 }
 
 TEST(ParseCueNumber, PacksDigitsAsBcd) {
@@ -278,21 +278,19 @@ TEST(FieldReaders, TakeOnlyTheFormsOfTheirField) {
 // The scanner's own readers of a token give what the readers give of the
 // token as written: a token cut to 10 characters is read whole.
 TEST(FieldReaders, TheScannerReadsTokensWhole) {
-  TextScanner scanner;
-  scanner.LoadForTest("CHAN 7 000000000012 4294967297 fl h80 at 65535 65536\n");
-  scanner.ReadAndSplitLine();
-  scanner.UpperCaseTokens();
-  EXPECT_EQ(scanner.ReadTokenNumber(1).value, 7u);
-  EXPECT_EQ(scanner.ReadTokenNumber(2).value, 12u);
-  EXPECT_EQ(scanner.ReadTokenNumber(2).reading, ValueReading::kRead);
-  EXPECT_EQ(scanner.ReadTokenNumber(3).reading, ValueReading::kBeyondField);
-  EXPECT_EQ(scanner.ReadTokenLevel(4).value, 255u);
-  EXPECT_EQ(scanner.ReadTokenLevel(5).value, 0x80u);
-  EXPECT_EQ(scanner.ReadTokenLevel(6).reading, ValueReading::kNotANumber);
-  EXPECT_EQ(scanner.written_token(6), "at");
-  EXPECT_EQ(scanner.ReadTokenNumber(7).reading, ValueReading::kRead);
-  EXPECT_EQ(scanner.ReadTokenNumber(8).reading, ValueReading::kBeyondField);
-  EXPECT_EQ(scanner.ReadTokenNumber(9).reading, ValueReading::kNotANumber);  // past the last token
+  FeedText("CHAN 7 000000000012 4294967297 fl h80 at 65535 65536\n", [](TextScanner& scanner) {
+    EXPECT_EQ(scanner.ReadTokenNumber(1).value, 7u);
+    EXPECT_EQ(scanner.ReadTokenNumber(2).value, 12u);
+    EXPECT_EQ(scanner.ReadTokenNumber(2).reading, ValueReading::kRead);
+    EXPECT_EQ(scanner.ReadTokenNumber(3).reading, ValueReading::kBeyondField);
+    EXPECT_EQ(scanner.ReadTokenLevel(4).value, 255u);
+    EXPECT_EQ(scanner.ReadTokenLevel(5).value, 0x80u);
+    EXPECT_EQ(scanner.ReadTokenLevel(6).reading, ValueReading::kNotANumber);
+    EXPECT_EQ(scanner.written_token(6), "at");
+    EXPECT_EQ(scanner.ReadTokenNumber(7).reading, ValueReading::kRead);
+    EXPECT_EQ(scanner.ReadTokenNumber(8).reading, ValueReading::kBeyondField);
+    EXPECT_EQ(scanner.ReadTokenNumber(9).reading, ValueReading::kNotANumber);  // past the last token
+  });
 }
 
 TEST(PercentToLevel, RoundsTheSinglePrecisionProductHalfUp) {
@@ -312,7 +310,7 @@ class FeedLoopTest : public ::testing::Test {
     bool stop = false;
     std::vector<std::string> lines;
     std::int16_t status = scanner.Feed(reader, stop, [&]() -> std::int16_t {
-      scanner.ReadLine();
+      scanner.ReadAndSplitLine();
       lines.emplace_back(scanner.line());
       if (!stop_at.empty() && scanner.line() == stop_at) stop = true;
       return 0;
@@ -404,7 +402,7 @@ TEST_F(FeedLoopTest, AStatusFromTheLineOperationEndsTheLoop) {
   int calls = 0;
   EXPECT_EQ(scanner.Feed(*reader, stop,
                          [&]() -> std::int16_t {
-                           scanner.ReadLine();
+                           scanner.ReadAndSplitLine();
                            return ++calls == 2 ? -25 : 0;
                          }),
             -25);
@@ -431,7 +429,7 @@ TEST_F(FeedLoopTest, EmptyLinesGoToTheirOperationInRuns) {
   EXPECT_EQ(scanner.Feed(
                 *reader, stop,
                 [&]() -> std::int16_t {
-                  scanner.ReadLine();
+                  scanner.ReadAndSplitLine();
                   parsed.emplace_back(scanner.line_number(), std::string(scanner.line()));
                   return 0;
                 },
@@ -440,6 +438,10 @@ TEST_F(FeedLoopTest, EmptyLinesGoToTheirOperationInRuns) {
   EXPECT_EQ(parsed, numbered);
   EXPECT_EQ(empty, 200000u + 1 + 2 + 1 + 69999);  // the first line break after C ends C
   EXPECT_EQ(scanner.line_number(), 4 + empty);
+}
+
+TEST_F(FeedLoopTest, ALoneCarriageReturnEndsALine) {
+  EXPECT_EQ(FeedLines("A\rB\r\nC\r\rD"), (std::vector<std::string>{"A", "B", "C", "", "D"}));
 }
 
 TEST_F(FeedLoopTest, LinesLongerThanAReadArriveWhole) {
