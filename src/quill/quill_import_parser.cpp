@@ -42,7 +42,7 @@ class LineTokens {
 
 class LineParser {
  public:
-  LineParser(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer)
+  LineParser(TextScanner& scanner, ImportModel& model, RecordWriter& writer)
       : scanner_(scanner),
         tokens_(scanner),
         values_(scanner, model.account),
@@ -544,10 +544,10 @@ class LineParser {
   TextScanner& scanner_;
   LineTokens tokens_;
   LineValues values_;
-  QuillShowModel& model_;
+  ImportModel& model_;
   ImportAccount& account_ = model_.account;
   QuillFileHeader& header_;
-  QuillRecordWriter& writer_;
+  RecordWriter& writer_;
 };
 
 }  // namespace
@@ -564,17 +564,18 @@ constexpr KeywordClasses kKeywordClasses(
 
 KeywordClass KeywordClassOf(ShowTextKeyword keyword) { return kKeywordClasses[keyword]; }
 
-ConversionStatus ParseLine(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer) {
+ConversionStatus ParseLine(TextScanner& scanner, ImportModel& model, RecordWriter& writer) {
   scanner.ReadAndSplitLine();
   scanner.UpperCaseTokens();
   LineParser(scanner, model, writer).Parse();
   return kStatusSuccess;
 }
 
-void FinishShowText(QuillShowModel& model, QuillRecordWriter& writer) {
-  if (model.stop) return;
+ConversionStatus FinishShowText(ImportModel& model, RecordWriter& writer) {
+  if (model.stop) return kStatusSuccess;
   model.account.EndDataMissing();
   writer.WriteOpenRecord(model);
+  return kStatusSuccess;
 }
 
 }  // namespace ustconv::quill

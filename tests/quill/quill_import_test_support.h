@@ -41,16 +41,16 @@ class ImportParser {
   // The end of the input.
   void Finish() { FinishShowText(*model_, writer_); }
 
-  QuillShowModel& model() { return *model_; }
+  ImportModel& model() { return *model_; }
   OpenRecord& record() { return model_->record; }
   const MemoryWorkFiles& files() const { return files_; }
   const std::vector<std::uint8_t>& file(WorkFile file) const { return files_[file]; }
 
  private:
-  std::unique_ptr<QuillShowModel> model_ = std::make_unique<QuillShowModel>();
+  std::unique_ptr<ImportModel> model_ = std::make_unique<ImportModel>();
   std::unique_ptr<TextScanner> scanner_ = std::make_unique<TextScanner>();
   MemoryWorkFiles files_;
-  QuillRecordWriter writer_{files_};
+  RecordWriter writer_{files_};
 };
 
 // The (type, number) of each record in a work file of cue-file records,
