@@ -27,16 +27,16 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   auto scanner = std::make_unique<TextScanner>();
 
   const std::optional<std::string> temp = TempDirectoryFromEnvironment();
-  if (!temp) return family.Report(Failure::kNoTemp, {});
+  if (!temp) return family.Report(Failure::kNoTemp);
 
-  const ImportedShowFiles& show_files = family.show_files();
+  const ImportDescription& description = family.description();
   const std::string base_name = BaseNameOf(destination);
-  if (!IsShowBaseName(show_files.show_letters, base_name)) return family.Report(Failure::kBadDestinationName, {});
+  if (!IsShowBaseName(description.show_letters, base_name)) return family.Report(Failure::kBadDestinationName);
 
   // Before anything is written: no show file may take the place of the text.
   ShowFilePaths paths;
   for (std::size_t file = 0; file < kImportedShowFiles; ++file) {
-    paths[file] = CompanionOf(files, destination, show_files.extensions[file]);
+    paths[file] = CompanionOf(files, destination, description.extensions[file]);
   }
   for (const std::string& written : paths) {
     if (files.SameFile(written, source)) return family.Report(Failure::kDestinationIsRead, source);
@@ -54,17 +54,18 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
   std::optional<WorkDirectory> directory = WorkDirectory::Create(files, *temp);
   if (!directory) {
     return family.Report(Failure::kCannotOpenWorkFile,
-                         WithFileLine(family.CannotOpenWorkFileMessage(0), "no work directory in " + *temp));
+                         WithFileLine(description.cannot_open_work_file_message(0), "no work directory in " + *temp));
   }
   WorkFiles work(files, *directory, base_name);
   if (std::optional<std::size_t> failed = work.Create()) {
-    return family.Report(Failure::kCannotOpenWorkFile, WithFileLine(family.CannotOpenWorkFileMessage(*failed),
-                                                                     work.path(static_cast<WorkFile>(*failed))));
+    return family.Report(Failure::kCannotOpenWorkFile, WithFileLine(description.cannot_open_work_file_message(*failed),
+                                                                    work.path(static_cast<WorkFile>(*failed))));
   }
 
   family.StartRecords(work);
-  ConversionStatus status = scanner->Feed(text, model.stop, [&] { return family.ParseLine(*scanner); },
-                                          [&](std::size_t count) { model.account.EmptyLines(count); });
+  ConversionStatus status = scanner->Feed(
+      text, model.stop, [&] { return family.ParseLine(*scanner); },
+      [&](std::size_t count) { model.account.EmptyLines(count); });
   if (status == kStatusSuccess && !model.stop) model.account.NoteCtrlZ(text, scanner->line_number());
   if (status == kStatusSuccess) status = family.FinishShowText();
   const std::optional<std::string> unwritten = work.Close();
@@ -104,7 +105,7 @@ ConversionStatus ShowFileWriter::Succeeded(const std::optional<ShowFileFailure>&
   if (failure->step == Step::kOpenShowFile || failure->step == Step::kOpenWorkFile) {
     what = "Error opening";
   } else if (failure->step == Step::kReadWorkFile) {
-    if (family_.show_files().tells_unread_work_file) {
+    if (family_.description().tells_unread_work_file) {
       what = "Error reading";
     } else {
       path = &show_path;
@@ -123,7 +124,7 @@ ConversionStatus ImportShowText(const std::string& source, const std::string& de
   try {
     status = RunImport(source, destination, files, family, reading);
   } catch (const std::bad_alloc&) {
-    status = family.Report(Failure::kOutOfMemory, {});
+    status = family.Report(Failure::kOutOfMemory);
   }
   account = reading ? std::move(reading->account) : ImportAccount{};
   return status;

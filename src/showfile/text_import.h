@@ -8,10 +8,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "binary/disk_files.h"
 #include "core/conversion.h"
 #include "core/failure.h"
 #include "showfile/work_files.h"
@@ -20,7 +23,6 @@
 
 namespace ustconv {
 
-class FileSystem;
 class TextScanner;
 
 enum class SectionState { kNone, kHeader, kRecord };
@@ -43,8 +45,8 @@ struct ShowTextReading {
 
 inline constexpr std::size_t kImportedShowFiles = 4;
 
-// How a family names the files of an import.
-struct ImportedShowFiles {
+// What a family's import names and says.
+struct ImportDescription {
   // A show name's first letter, both cases ("cC").
   std::string_view show_letters;
   // The extensions of the show files, in the order they are written.
@@ -53,6 +55,10 @@ struct ImportedShowFiles {
   // as "Error reading" of the work file, or else as "Error writing" of the
   // show file.
   bool tells_unread_work_file;
+  // The family's failure table and its messages of the work files that
+  // cannot be opened, by WorkFile number.
+  ConversionStatus (*report)(MessageSink& messages, Direction direction, Failure failure, std::string_view detail);
+  std::string_view (*cannot_open_work_file_message)(std::size_t work_file);
 };
 
 class ShowFileWriter;
@@ -60,11 +66,15 @@ class ShowFileWriter;
 // One family's part of an import, for one run.
 class ShowTextImport {
  public:
-  virtual const ImportedShowFiles& show_files() const = 0;
+  ShowTextImport(const ImportDescription& description, MessageSink& messages)
+      : description_(description), messages_(messages) {}
+
+  const ImportDescription& description() const { return description_; }
   // Shows the family's message of `failure`, with `detail` as its last line,
   // and returns its status.
-  virtual ConversionStatus Report(Failure failure, std::string_view detail) = 0;
-  virtual std::string_view CannotOpenWorkFileMessage(std::size_t work_file) const = 0;
+  ConversionStatus Report(Failure failure, std::string_view detail = {}) {
+    return description_.report(messages_, Direction::kImport, failure, detail);
+  }
 
   // Makes the import model, first of all.
   virtual ShowTextReading& CreateModel() = 0;
@@ -78,11 +88,42 @@ class ShowTextImport {
   virtual ConversionStatus ParseFailed(ConversionStatus status) { return status; }
   // Whether the show the whole text gave can be written.
   virtual ConversionStatus CheckShow() = 0;
-  // Writes every show file through `writer`, in the order of show_files().
+  // Writes every show file through `writer`, in the order of the extensions.
   virtual ConversionStatus WriteShowFiles(ShowFileWriter& writer) = 0;
 
  protected:
   ~ShowTextImport() = default;
+
+ private:
+  const ImportDescription& description_;
+  MessageSink& messages_;
+};
+
+// A ShowTextImport over a family's parser: its model, made first, and its
+// record writer over the work files, both handed to its ParseLine and
+// FinishShowText.
+template <typename Model, typename Writer, ConversionStatus (*kParseLine)(TextScanner&, Model&, Writer&),
+          ConversionStatus (*kFinishShowText)(Model&, Writer&)>
+class ParsingTextImport : public ShowTextImport {
+ public:
+  using ShowTextImport::ShowTextImport;
+
+  ShowTextReading& CreateModel() final {
+    model_ = std::make_unique<Model>();
+    return *model_;
+  }
+  void StartRecords(RecordOutput& work) final { writer_.emplace(work); }
+  ConversionStatus ParseLine(TextScanner& scanner) final { return kParseLine(scanner, *model_, *writer_); }
+  ConversionStatus FinishShowText() final { return kFinishShowText(*model_, *writer_); }
+
+ protected:
+  ~ParsingTextImport() = default;
+  Model& model() { return *model_; }
+  const Model& model() const { return *model_; }
+
+ private:
+  std::unique_ptr<Model> model_;
+  std::optional<Writer> writer_;
 };
 
 // Stages the show files of an import beside its destination and reports
@@ -107,6 +148,21 @@ class ShowFileWriter {
   const WorkFiles& work_;
   std::span<const std::string, kImportedShowFiles> paths_;
   ShowTextImport& family_;
+};
+
+// The file system an import works through: the caller's, or else the disk.
+class ImportFileSystem {
+ public:
+  ImportFileSystem() : files_(disk_) {}
+  ImportFileSystem(FileSystem& files) : files_(files) {}  // NOLINT: any FileSystem passes as one
+  ImportFileSystem(const ImportFileSystem&) = delete;
+  ImportFileSystem& operator=(const ImportFileSystem&) = delete;
+
+  FileSystem& get() const { return files_; }
+
+ private:
+  DiskFiles disk_;
+  FileSystem& files_;
 };
 
 // Reads the text `source` through `family` and writes its show files beside

@@ -38,7 +38,7 @@ class QuillImportTest : public ::testing::Test {
   // Converts `text` into the show cXXXY in the show directory.
   ConversionStatus Import(const std::string& text, const std::string& destination_name = "c0011.cue") {
     testing::WriteFile(source_, text);
-    return quill::Import(source_, shows_.File(destination_name), messages_);
+    return quill::testing::ImportText(source_, shows_.File(destination_name), messages_);
   }
   Bytes ShowFile(const std::string& name) { return ReadBytes(shows_.File(name)); }
   bool TempIsEmpty() const { return fs::is_empty(temp_.path()); }
@@ -301,7 +301,7 @@ TEST_F(QuillImportTest, UnusableTempDirectory) {
 }
 
 TEST_F(QuillImportTest, MissingSource) {
-  EXPECT_EQ(quill::Import(shows_.File("absent.ust"), shows_.File("c0011.cue"), messages_), -1);
+  EXPECT_EQ(quill::testing::ImportText(shows_.File("absent.ust"), shows_.File("c0011.cue"), messages_), -1);
   EXPECT_EQ(messages_.Texts(),
             std::vector<std::string>{"\nERROR - can't open source file !!!\n" + shows_.File("absent.ust") +
                                      ": no such file\n"});
@@ -311,7 +311,7 @@ TEST_F(QuillImportTest, MissingSource) {
 TEST_F(QuillImportTest, DestinationThatCannotBeCreated) {
   std::string destination = shows_.File("no-such-directory/c0011.cue");
   testing::WriteFile(source_, "CUE 1\nENDDATA\n");
-  EXPECT_EQ(quill::Import(source_, destination, messages_), -1);
+  EXPECT_EQ(quill::testing::ImportText(source_, destination, messages_), -1);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error opening " + destination + " file !!\n"});
 }
 
@@ -319,7 +319,7 @@ TEST_F(QuillImportTest, DestinationThatCannotBeCreated) {
 // holds the nine work files as they were written.
 TEST_F(QuillImportTest, WorkFilesGoAfterAFailureUnlessKept) {
   testing::WriteFile(source_, "CUE 1\nTEXT Storm\n$LIB_G 2\nENDDATA\n");
-  EXPECT_EQ(quill::Import(source_, shows_.File("missing/c0011.cue"), messages_), -1);
+  EXPECT_EQ(quill::testing::ImportText(source_, shows_.File("missing/c0011.cue"), messages_), -1);
   EXPECT_TRUE(TempIsEmpty());
 
   DiskFilesKeepingWorkFiles keeping;
@@ -395,7 +395,7 @@ TEST_F(QuillImportTest, LongPathsWork) {
   fs::create_directories(deep);
   std::string source = (deep / "show.ust").string();
   testing::WriteFile(source, "CUE 1\nENDDATA\n");
-  EXPECT_EQ(quill::Import(source, (deep / "c0011.cue").string(), messages_), 0);
+  EXPECT_EQ(quill::testing::ImportText(source, (deep / "c0011.cue").string(), messages_), 0);
   EXPECT_TRUE(fs::exists(deep / "c0011.txt"));
 }
 

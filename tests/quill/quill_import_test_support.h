@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "quill/quill_import.h"
 #include "quill/quill_import_model.h"
 #include "quill/quill_import_parser.h"
 #include "quill/quill_record_writer.h"
@@ -25,6 +26,12 @@ namespace ustconv::quill::testing {
 
 using MemoryWorkFiles = ustconv::testing::MemoryWorkFiles;
 using ustconv::testing::ScopedTempVariable;
+
+// An import on disk whose account is not looked at.
+inline ConversionStatus ImportText(const std::string& source, const std::string& destination, MessageSink& messages) {
+  ImportAccount account;
+  return Import(source, destination, messages, account);
+}
 
 class ImportParser {
  public:

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/conversion.h"
+#include "r8/r8_import.h"
 #include "r8/r8_import_model.h"
 #include "r8/r8_import_parser.h"
 #include "r8/r8_record_writer.h"
@@ -33,6 +34,12 @@ using ustconv::testing::RecordingMessages;
 
 using ustconv::testing::MemoryWorkFiles;
 using ustconv::testing::ScopedTempVariable;
+
+// An import on disk whose account is not looked at.
+inline ConversionStatus ImportText(const std::string& source, const std::string& destination, MessageSink& messages) {
+  ImportAccount account;
+  return Import(source, destination, messages, account);
+}
 
 class R8TextParser {
  public:
