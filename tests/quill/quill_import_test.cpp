@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,24 @@ void Put16(Bytes& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value));
   out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
+
+// Disk files whose work file of part records cannot be read back.
+class UnreadablePartWorkFile final : public DiskFiles {
+ public:
+  std::unique_ptr<InputFile> OpenInput(const std::string& path, std::uint64_t size_limit,
+                                       InputFailure& failure) override {
+    if (!path.ends_with(".PRT")) return DiskFiles::OpenInput(path, size_limit, failure);
+    unread = path;
+    return std::make_unique<Unreadable>();
+  }
+  std::string unread;
+
+ private:
+  struct Unreadable final : InputFile {
+    std::size_t Read(std::span<std::uint8_t>) override { return 0; }
+    bool failed() const override { return true; }
+  };
+};
 
 class QuillImportTest : public ::testing::Test {
  protected:
@@ -354,6 +374,18 @@ TEST_F(QuillImportTest, FailedWriteIsReported) {
   fs::create_symlink("/dev/full", shows_.path() / "c0011.lib");
   EXPECT_EQ(Import("$LIB_P 1\nENDDATA\n"), -1);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error writing " + shows_.File("c0011.lib") + " file !!\n"});
+}
+
+// Told as a failed write of the show file it was to be joined into.
+TEST_F(QuillImportTest, AWorkFileThatCannotBeReadBackIsAFailedWriteOfItsShowFile) {
+  testing::WriteFile(source_, "CUE 1\nPART 1\nENDDATA\n");
+  UnreadablePartWorkFile files;
+  ImportAccount account;
+  EXPECT_EQ(quill::Import(source_, shows_.File("c0011.cue"), messages_, account, files), -1);
+  EXPECT_FALSE(files.unread.empty());
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error writing " + shows_.File("c0011.cue") + " file !!\n"});
+  EXPECT_FALSE(fs::exists(shows_.File("c0011.cue")));
+  EXPECT_TRUE(TempIsEmpty());
 }
 
 TEST_F(QuillImportTest, TextWithoutRecordsGivesHeadersOnly) {

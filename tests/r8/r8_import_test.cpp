@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -68,6 +70,24 @@ ExpectedBytes& AddLeadBlock(ExpectedBytes& bytes) {
   for (int copy = 0; copy < 4; ++copy) bytes.Add({0x00, 0x1C, 0x38, 0x54, 0x70, 0x8C, 0xA8, 0xC4, 0xE0, 0xFF});
   return bytes;
 }
+
+// Disk files whose work file of part records cannot be read back.
+class UnreadablePartWorkFile final : public DiskFiles {
+ public:
+  std::unique_ptr<InputFile> OpenInput(const std::string& path, std::uint64_t size_limit,
+                                       InputFailure& failure) override {
+    if (!path.ends_with(".PRT")) return DiskFiles::OpenInput(path, size_limit, failure);
+    unread = path;
+    return std::make_unique<Unreadable>();
+  }
+  std::string unread;
+
+ private:
+  struct Unreadable final : InputFile {
+    std::size_t Read(std::span<std::uint8_t>) override { return 0; }
+    bool failed() const override { return true; }
+  };
+};
 
 class ImportR8ShowTest : public ::testing::Test {
  protected:
@@ -460,6 +480,18 @@ TEST_F(ImportR8ShowTest, WorkFileThatCannotBeOpened) {
 }
 
 #endif  // resource limits
+
+// Told as a failed read of the work file.
+TEST_F(ImportR8ShowTest, AWorkFileThatCannotBeReadBackIsAFailedReadOfIt) {
+  WriteFile(source_, "CUE 1\nPART 1\nENDDATA\n");
+  UnreadablePartWorkFile files;
+  ImportAccount account;
+  EXPECT_EQ(r8::Import(source_, Show(".cue"), messages_, account, files), kStatusBadFile);
+  ASSERT_FALSE(files.unread.empty());
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error reading " + files.unread + " file !!\n"});
+  EXPECT_FALSE(fs::exists(Show(".cue")));
+  EXPECT_TRUE(TempEntries().empty());
+}
 
 TEST_F(ImportR8ShowTest, SpotWithoutDeviceDefinitionLeavesTheWorkFilesOnlyWhenKept) {
   const std::string text =
