@@ -87,18 +87,8 @@ class LineParser {
   }
 
  private:
-  // A keyword this dialect does not store. A primary one closes the open cue,
-  // and the lines of a block it opens are skipped up to the next block read
-  // here, so that none of them reaches the cue before it.
   void ForeignLine(std::string_view keyword) {
-    ForeignKeyword kind = ClassifyForeignKeyword(keyword);
-    if (kind == ForeignKeyword::kInBlock) return;
-    if (model_.section == SectionState::kRecord) writer_.WriteOpenRecord(model_);
-    if (kind == ForeignKeyword::kOpensBlock) {
-      account_.BlockSkipped(scanner_.line_number(), FirstWordOf(scanner_.line()));
-    } else {
-      account_.BlockEnded();
-    }
+    if (model_.ForeignLine(keyword, scanner_.line_number(), scanner_.line())) writer_.WriteOpenRecord(model_);
   }
 
   void BeyondLimits(std::string_view what) { account_.BeyondLimits(scanner_.line_number(), what); }

@@ -88,17 +88,9 @@ class LineParser {
     return kStatusSuccess;
   }
 
-  // A keyword this dialect does not store. A primary one closes the open cue,
-  // and the lines of a block it opens are skipped up to the next block read
-  // here, so that none of them reaches the cue before it.
   void ForeignLine() {
-    const ForeignKeyword kind = ClassifyForeignKeyword(scanner_.token_text(0));
-    if (kind == ForeignKeyword::kInBlock) return;
-    if (model_.section == SectionState::kRecord) writer_.WriteOpenRecord(model_);
-    if (kind == ForeignKeyword::kOpensBlock) {
-      model_.account.BlockSkipped(scanner_.line_number(), FirstWordOf(scanner_.line()));
-    } else {
-      model_.account.BlockEnded();
+    if (model_.ForeignLine(scanner_.token_text(0), scanner_.line_number(), scanner_.line())) {
+      writer_.WriteOpenRecord(model_);
     }
   }
 

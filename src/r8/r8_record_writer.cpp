@@ -1,7 +1,7 @@
 #include "r8/r8_record_writer.h"
 
-#include <algorithm>
-#include <cstring>
+#include <span>
+#include <vector>
 
 #include "binary/byte_writer.h"
 #include "binary/zero_bytes.h"

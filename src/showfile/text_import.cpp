@@ -85,6 +85,17 @@ ConversionStatus RunImport(const std::string& source, const std::string& destina
 
 }  // namespace
 
+bool ShowTextReading::ForeignLine(std::string_view word, std::size_t line_number, std::string_view line) {
+  const ForeignKeyword kind = ClassifyForeignKeyword(word);
+  if (kind == ForeignKeyword::kInBlock) return false;
+  if (kind == ForeignKeyword::kOpensBlock) {
+    account.BlockSkipped(line_number, FirstWordOf(line));
+  } else {
+    account.BlockEnded();
+  }
+  return section == SectionState::kRecord;
+}
+
 ConversionStatus ShowFileWriter::WriteJoinedFile(std::size_t file, std::span<const std::uint8_t> head,
                                                  std::span<const WorkFile> groups) {
   return Succeeded(staged_.WriteJoinedFile(paths_[file], head, work_, groups), paths_[file]);

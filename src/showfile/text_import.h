@@ -41,6 +41,13 @@ struct ShowTextReading {
   // cue list, or the lines of that part, are left out until the next one.
   bool cue_list_left_out = false;
   bool part_left_out = false;
+
+  // A line of a keyword the dialect does not store: `word`, token 0 of
+  // `line`. The lines of a block it opens are skipped up to the next block
+  // the dialect reads. True when it closes the open record, as a primary
+  // keyword does in the record section, so that none of the skipped lines
+  // reaches the record before it.
+  bool ForeignLine(std::string_view word, std::size_t line_number, std::string_view line);
 };
 
 inline constexpr std::size_t kImportedShowFiles = 4;
