@@ -13,9 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "binary/environment_values.h"
 #include "binary/disk_files.h"
+#include "binary/environment_values.h"
 #include "quill/quill_import_test_support.h"
+#include "showfile/unreadable_work_file.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
 
@@ -34,24 +35,6 @@ void Put16(Bytes& out, std::uint16_t value) {
   out.push_back(static_cast<std::uint8_t>(value));
   out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
-
-// Disk files whose work file of part records cannot be read back.
-class UnreadablePartWorkFile final : public DiskFiles {
- public:
-  std::unique_ptr<InputFile> OpenInput(const std::string& path, std::uint64_t size_limit,
-                                       InputFailure& failure) override {
-    if (!path.ends_with(".PRT")) return DiskFiles::OpenInput(path, size_limit, failure);
-    unread = path;
-    return std::make_unique<Unreadable>();
-  }
-  std::string unread;
-
- private:
-  struct Unreadable final : InputFile {
-    std::size_t Read(std::span<std::uint8_t>) override { return 0; }
-    bool failed() const override { return true; }
-  };
-};
 
 class QuillImportTest : public ::testing::Test {
  protected:
@@ -379,7 +362,7 @@ TEST_F(QuillImportTest, FailedWriteIsReported) {
 // Told as a failed write of the show file it was to be joined into.
 TEST_F(QuillImportTest, AWorkFileThatCannotBeReadBackIsAFailedWriteOfItsShowFile) {
   testing::WriteFile(source_, "CUE 1\nPART 1\nENDDATA\n");
-  UnreadablePartWorkFile files;
+  testing::UnreadablePartWorkFile<DiskFiles> files;
   ImportAccount account;
   EXPECT_EQ(quill::Import(source_, shows_.File("c0011.cue"), messages_, account, files), -1);
   EXPECT_FALSE(files.unread.empty());

@@ -25,6 +25,7 @@
 
 #include "binary/disk_files.h"
 #include "r8_import_test_support.h"
+#include "showfile/unreadable_work_file.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -70,24 +71,6 @@ ExpectedBytes& AddLeadBlock(ExpectedBytes& bytes) {
   for (int copy = 0; copy < 4; ++copy) bytes.Add({0x00, 0x1C, 0x38, 0x54, 0x70, 0x8C, 0xA8, 0xC4, 0xE0, 0xFF});
   return bytes;
 }
-
-// Disk files whose work file of part records cannot be read back.
-class UnreadablePartWorkFile final : public DiskFiles {
- public:
-  std::unique_ptr<InputFile> OpenInput(const std::string& path, std::uint64_t size_limit,
-                                       InputFailure& failure) override {
-    if (!path.ends_with(".PRT")) return DiskFiles::OpenInput(path, size_limit, failure);
-    unread = path;
-    return std::make_unique<Unreadable>();
-  }
-  std::string unread;
-
- private:
-  struct Unreadable final : InputFile {
-    std::size_t Read(std::span<std::uint8_t>) override { return 0; }
-    bool failed() const override { return true; }
-  };
-};
 
 class ImportR8ShowTest : public ::testing::Test {
  protected:
@@ -484,7 +467,7 @@ TEST_F(ImportR8ShowTest, WorkFileThatCannotBeOpened) {
 // Told as a failed read of the work file.
 TEST_F(ImportR8ShowTest, AWorkFileThatCannotBeReadBackIsAFailedReadOfIt) {
   WriteFile(source_, "CUE 1\nPART 1\nENDDATA\n");
-  UnreadablePartWorkFile files;
+  testing::UnreadablePartWorkFile<DiskFiles> files;
   ImportAccount account;
   EXPECT_EQ(r8::Import(source_, Show(".cue"), messages_, account, files), kStatusBadFile);
   ASSERT_FALSE(files.unread.empty());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "binary/memory_files.h"
+#include "showfile/unreadable_work_file.h"
 #include "showtext/scanner.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
@@ -89,24 +90,6 @@ class FakeImport final : public ParsingTextImport<FakeModel, FakeWriter, FakePar
 
 constexpr ImportDescription kDescription = {
     "zZ", {".cue", ".lib", ".pat", ".txt"}, false, FakeReport, FakeWorkFileMessage};
-
-// A file system whose work files of part records cannot be read back.
-class UnreadablePartWorkFile final : public MemoryFiles {
- public:
-  std::unique_ptr<InputFile> OpenInput(const std::string& path, std::uint64_t size_limit,
-                                       InputFailure& failure) override {
-    if (!path.ends_with(".PRT")) return MemoryFiles::OpenInput(path, size_limit, failure);
-    failed_path = path;
-    return std::make_unique<FailingInput>();
-  }
-  std::string failed_path;
-
- private:
-  struct FailingInput final : InputFile {
-    std::size_t Read(std::span<std::uint8_t>) override { return 0; }
-    bool failed() const override { return true; }
-  };
-};
 
 class TextImportTest : public ::testing::Test {
  protected:
@@ -199,14 +182,14 @@ TEST(TextImportWordsTest, AnUnreadableWorkFileIsToldAsTheFamilySaysIt) {
     ImportDescription description = kDescription;
     description.tells_unread_work_file = tells_unread_work_file;
     ScopedTempVariable temp("/temp");
-    UnreadablePartWorkFile files;
+    testing::UnreadablePartWorkFile<MemoryFiles> files;
     files.Put("/shows/night.ust", "CUE 1\n");
     RecordingMessages messages;
     ImportAccount account;
     FakeImport import(description, messages);
     EXPECT_EQ(ImportShowText("/shows/night.ust", "/shows/z0011.cue", files, import, account),
               -1 - static_cast<int>(Failure::kCannotWriteShowFile));
-    const std::string expected = tells_unread_work_file ? "Error reading " + files.failed_path + " file !!\n"
+    const std::string expected = tells_unread_work_file ? "Error reading " + files.unread + " file !!\n"
                                                         : std::string("Error writing /shows/z0011.cue file !!\n");
     EXPECT_EQ(messages.Texts(), std::vector<std::string>{expected});
     EXPECT_EQ(files.Paths(), std::vector<std::string>{"/shows/night.ust"});
