@@ -1,7 +1,8 @@
 // The in-memory show of one text-to-R8 conversion: what the show text has
 // said so far (sheader values, patch tables, device definitions) and the
 // record being assembled with its unpacked levels. One instance per
-// conversion, owned by r8::Import from the first line to the last file.
+// conversion, owned by the import's TextImport from the first line to the
+// last file.
 #pragma once
 
 #include <array>
