@@ -11,7 +11,7 @@
 #include <string>
 
 #include "quill/quill_files.h"
-#include "showtext/import_account.h"
+#include "showfile/text_import.h"
 #include "showtext/keywords.h"
 
 namespace ustconv::quill {
@@ -28,8 +28,6 @@ inline constexpr std::size_t kDeviceDefinitions = 16;
 inline constexpr std::size_t kDeviceDefinitionEntries = 34;  // entry 0: device type; entry y: slot of attribute y
 
 inline constexpr std::uint8_t kDefaultDiskVersion = 13;
-
-enum class SectionState { kNone, kHeader, kRecord };
 
 enum ReferenceKind : std::size_t { kPosition = 0, kGobo = 1, kColour = 2, kReferenceKinds = 3 };
 
@@ -72,25 +70,14 @@ inline void ResetOpenRecord(OpenRecord& record) {
   static_cast<OpenRecordFields&>(record) = OpenRecordFields{};
 }
 
-struct QuillShowModel {
+struct ImportModel : ShowTextReading {
   QuillFileHeader header;
-  // What the text gave and what it left behind, line by line.
-  ImportAccount account;
-  SectionState section = SectionState::kNone;
-  ShowTextKeyword last_section_keyword = ShowTextKeyword::kNone;
-  bool stop = false;            // set by ENDDATA
-  bool read_show_line = false;  // a line began with a show-text keyword
 
   // Records actually written: the file words of the cue and library files,
   // counted past what a file word holds so that such a show can be refused.
   std::uint32_t cue_file_records = 0;
   std::uint32_t library_entries = 0;
 
-  std::uint8_t cue_list = 1;
-  // A $QLIST or PART number beyond what the show holds: the cues of that
-  // cue list, or the lines of that part, are left out until the next one.
-  bool cue_list_left_out = false;
-  bool part_left_out = false;
   // 0 until a CONSOLE line names the family.
   std::uint8_t console_extension_entries = 0;
   // Of the records: fixed when the first record section begins, 0 before.
@@ -120,12 +107,12 @@ struct QuillShowModel {
   bool records_written = false;
   OpenRecord record;
 
-  QuillShowModel();
+  ImportModel();
 };
 
 // The disk version for the file headers: the one the text gave when it
 // agrees with the extension tables of the records (or of the CONSOLE line
 // when no record was opened), else the first disk version of that family.
-std::uint8_t ConsistentDiskVersion(const QuillShowModel& model);
+std::uint8_t ConsistentDiskVersion(const ImportModel& model);
 
 }  // namespace ustconv::quill

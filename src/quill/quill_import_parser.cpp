@@ -42,7 +42,7 @@ class LineTokens {
 
 class LineParser {
  public:
-  LineParser(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer)
+  LineParser(TextScanner& scanner, ImportModel& model, RecordWriter& writer)
       : scanner_(scanner),
         tokens_(scanner),
         values_(scanner, model.account),
@@ -87,18 +87,8 @@ class LineParser {
   }
 
  private:
-  // A keyword this dialect does not store. A primary one closes the open cue,
-  // and the lines of a block it opens are skipped up to the next block read
-  // here, so that none of them reaches the cue before it.
   void ForeignLine(std::string_view keyword) {
-    ForeignKeyword kind = ClassifyForeignKeyword(keyword);
-    if (kind == ForeignKeyword::kInBlock) return;
-    if (model_.section == SectionState::kRecord) writer_.WriteOpenRecord(model_);
-    if (kind == ForeignKeyword::kOpensBlock) {
-      account_.BlockSkipped(scanner_.line_number(), FirstWordOf(scanner_.line()));
-    } else {
-      account_.BlockEnded();
-    }
+    if (model_.ForeignLine(keyword, scanner_.line_number(), scanner_.line())) writer_.WriteOpenRecord(model_);
   }
 
   void BeyondLimits(std::string_view what) { account_.BeyondLimits(scanner_.line_number(), what); }
@@ -544,10 +534,10 @@ class LineParser {
   TextScanner& scanner_;
   LineTokens tokens_;
   LineValues values_;
-  QuillShowModel& model_;
+  ImportModel& model_;
   ImportAccount& account_ = model_.account;
   QuillFileHeader& header_;
-  QuillRecordWriter& writer_;
+  RecordWriter& writer_;
 };
 
 }  // namespace
@@ -564,17 +554,18 @@ constexpr KeywordClasses kKeywordClasses(
 
 KeywordClass KeywordClassOf(ShowTextKeyword keyword) { return kKeywordClasses[keyword]; }
 
-ConversionStatus ParseLine(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer) {
+ConversionStatus ParseLine(TextScanner& scanner, ImportModel& model, RecordWriter& writer) {
   scanner.ReadAndSplitLine();
   scanner.UpperCaseTokens();
   LineParser(scanner, model, writer).Parse();
   return kStatusSuccess;
 }
 
-void FinishShowText(QuillShowModel& model, QuillRecordWriter& writer) {
-  if (model.stop) return;
+ConversionStatus FinishShowText(ImportModel& model, RecordWriter& writer) {
+  if (model.stop) return kStatusSuccess;
   model.account.EndDataMissing();
   writer.WriteOpenRecord(model);
+  return kStatusSuccess;
 }
 
 }  // namespace ustconv::quill

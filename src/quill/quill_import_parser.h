@@ -17,11 +17,13 @@ namespace ustconv::quill {
 // others, are of no class.
 KeywordClass KeywordClassOf(ShowTextKeyword keyword);
 
-// The feed loop's line operation: reads the next line of the scanner and
-// applies it to the model. Always 0: the model's tables are fixed.
-ConversionStatus ParseLine(TextScanner& scanner, QuillShowModel& model, QuillRecordWriter& writer);
+// Reads the scanner's next line and applies it to the model; finished
+// records go to `writer`. Always kStatusSuccess: the model's tables are
+// fixed.
+ConversionStatus ParseLine(TextScanner& scanner, ImportModel& model, RecordWriter& writer);
 
-// At the end of a text without ENDDATA the open record is still written.
-void FinishShowText(QuillShowModel& model, QuillRecordWriter& writer);
+// After the last line: a text that ends without ENDDATA still has its open
+// record written. Always kStatusSuccess.
+ConversionStatus FinishShowText(ImportModel& model, RecordWriter& writer);
 
 }  // namespace ustconv::quill

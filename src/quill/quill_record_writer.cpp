@@ -8,19 +8,19 @@
 
 namespace ustconv::quill {
 
-QuillRecordWriter::QuillRecordWriter(RecordOutput& output) : output_(output) {
+RecordWriter::RecordWriter(RecordOutput& output) : output_(output) {
   // The largest record: header, body, 22 bytes per spot, every channel
   // index, the extension table and the word block.
   record_.reserve(kRecordHeaderSize + kBodySize + 22 * kMaxSpots + kMaxChannelIndices + 4 * kQuillExtensionEntries + 4 +
                   4 * kMaxSpots);
 }
 
-void QuillRecordWriter::Flush(WorkFile file) {
+void RecordWriter::Flush(WorkFile file) {
   output_.Append(file, record_);
   record_.clear();
 }
 
-void QuillRecordWriter::WriteOpenRecord(QuillShowModel& model) {
+void RecordWriter::WriteOpenRecord(ImportModel& model) {
   OpenRecord& record = model.record;
   if (!record.pending) return;
   record.pending = false;
@@ -52,7 +52,7 @@ void QuillRecordWriter::WriteOpenRecord(QuillShowModel& model) {
   if (record.has_part_record) WritePartRecord(model);
 }
 
-void QuillRecordWriter::WritePaletteReferences(QuillShowModel& model, ReferenceKind kind) {
+void RecordWriter::WritePaletteReferences(ImportModel& model, ReferenceKind kind) {
   OpenRecord& record = model.record;
   std::span<const std::uint8_t> references = std::span(record.references[kind]).first(model.record_spots);
   if (!AnyNonZeroByte(references)) return;
@@ -66,7 +66,7 @@ void QuillRecordWriter::WritePaletteReferences(QuillShowModel& model, ReferenceK
 
 // Written whenever the record had a PART line, so that the companion flag
 // and the cue file's record count always find it.
-void QuillRecordWriter::WritePartRecord(QuillShowModel& model) {
+void RecordWriter::WritePartRecord(ImportModel& model) {
   OpenRecord& record = model.record;
   std::size_t size = model.record_spots * kSlotsPerSpot +
                      std::min<std::size_t>(model.header.channels + model.header.scrollers, kMaxChannelIndices);
@@ -77,7 +77,7 @@ void QuillRecordWriter::WritePartRecord(QuillShowModel& model) {
   ++model.cue_file_records;
 }
 
-void QuillRecordWriter::WriteTextRecord(QuillShowModel& model, std::string_view text) {
+void RecordWriter::WriteTextRecord(ImportModel& model, std::string_view text) {
   OpenRecord& record = model.record;
   record.body.companion_flags |= kHasCueText;
   ByteWriter writer(record_);

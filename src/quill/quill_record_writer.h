@@ -14,21 +14,21 @@
 
 namespace ustconv::quill {
 
-class QuillRecordWriter {
+class RecordWriter {
  public:
-  explicit QuillRecordWriter(RecordOutput& output);
+  explicit RecordWriter(RecordOutput& output);
 
   // Writes the open record (cue record or library entry) with its palette
   // reference records and its part record. Nothing when no record is
   // pending. Its values stay until the next record resets it
   // (ResetOpenRecord), which clears only what this one set.
-  void WriteOpenRecord(QuillShowModel& model);
+  void WriteOpenRecord(ImportModel& model);
   // Writes a text record for the open cue; the text keeps 99 characters.
-  void WriteTextRecord(QuillShowModel& model, std::string_view text);
+  void WriteTextRecord(ImportModel& model, std::string_view text);
 
  private:
-  void WritePaletteReferences(QuillShowModel& model, ReferenceKind kind);
-  void WritePartRecord(QuillShowModel& model);
+  void WritePaletteReferences(ImportModel& model, ReferenceKind kind);
+  void WritePartRecord(ImportModel& model);
   // Appends what the record buffer holds to a work file and empties it.
   void Flush(WorkFile file);
 

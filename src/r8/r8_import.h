@@ -4,21 +4,14 @@
 #include <string>
 
 #include "core/conversion.h"
+#include "showfile/text_import.h"
 #include "showtext/import_account.h"
-
-namespace ustconv {
-class FileSystem;
-}
 
 namespace ustconv::r8 {
 
-ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages);
-// The same, leaving in `account` what the text gave and what it left behind,
-// as far as the text was read.
+// Leaves in `account` what the text gave and what it left behind, as far as
+// the text was read. Works through `files`, else on disk.
 ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
-                        ImportAccount& account);
-// The same through `files`; the overloads without it work on disk.
-ConversionStatus Import(const std::string& source, const std::string& destination, MessageSink& messages,
-                        ImportAccount& account, FileSystem& files);
+                        ImportAccount& account, ImportFileSystem files = {});
 
 }  // namespace ustconv::r8

@@ -1,7 +1,8 @@
 // The in-memory show of one text-to-R8 conversion: what the show text has
 // said so far (sheader values, patch tables, device definitions) and the
 // record being assembled with its unpacked levels. One instance per
-// conversion, owned by r8::Import from the first line to the last file.
+// conversion, owned by the import's TextImport from the first line to the
+// last file.
 #pragma once
 
 #include <array>
@@ -12,12 +13,10 @@
 
 #include "r8/r8_files.h"
 #include "r8/r8_levels.h"
-#include "showtext/import_account.h"
+#include "showfile/text_import.h"
 #include "showtext/keywords.h"
 
 namespace ustconv::r8 {
-
-enum class R8SectionState { kNone, kHeader, kRecord };
 
 // Tables sized by the console: one entry per dimmer and per scroller.
 inline constexpr std::size_t kR8PatchTableSize = 2100;
@@ -38,7 +37,7 @@ struct R8DeviceDefinition {
 
 // Why a show cannot be written: its counts do not fit the fields and tables
 // of the R8 show files.
-enum class R8CountProblem {
+enum class CountProblem {
   kNone,
   kMediumSpots,   // the sheader holds M in one byte
   kIndexedSpots,  // M + L + E above 256: 8-bit sparse indexes
@@ -49,8 +48,8 @@ enum class R8CountProblem {
   kRecordCount,  // a file word cannot count the records
 };
 
-struct R8ShowModel {
-  R8ShowModel();
+struct ImportModel : ShowTextReading {
+  ImportModel();
 
   // --- show-wide values ---
   R8FileHeader header;             // file_word and level_buffer_size are set per file at the end
@@ -74,20 +73,8 @@ struct R8ShowModel {
   int first_word_section = kFirstWordSection;
   int second_word_section = kSecondWordSection;
 
-  // What the text gave and what it left behind, line by line.
-  ImportAccount account;
-
-  // --- parsing state ---
-  R8SectionState section_state = R8SectionState::kNone;
-  ShowTextKeyword last_section_keyword = ShowTextKeyword::kNone;
-  bool stop = false;            // set by ENDDATA, or at the end of a text without it
-  bool read_show_line = false;  // a line began with a show-text keyword
-  std::uint8_t cue_list = 1;
-  // A $QLIST or PART number beyond what the show holds: the cues of that
-  // cue list, or the lines of that part, are left out until the next one.
-  bool cue_list_left_out = false;
-  bool part_left_out = false;
-  R8CountProblem count_problem = R8CountProblem::kNone;
+  // --- parsing state, beside ShowTextReading's ---
+  CountProblem count_problem = CountProblem::kNone;
 
   // Records in the work files, counted as they are written.
   std::uint32_t cue_file_record_count = 0;
@@ -120,21 +107,26 @@ struct R8ShowModel {
   bool current_part_timed = false;
   bool part_record_started = false;
   PartBody part_body;
-
-  // Reused for every record written, so that records cost no allocation.
-  std::vector<std::uint8_t> scratch;
 };
 
 // The first problem of the layout's counts, or kNone.
-R8CountProblem LayoutCountProblem(const R8Layout& layout);
+CountProblem LayoutCountProblem(const R8Layout& layout);
 // The first problem of the whole show as it stands, or kNone.
-R8CountProblem ShowCountProblem(const R8ShowModel& model);
+CountProblem ShowCountProblem(const ImportModel& model);
 
 // Once records follow the layout, the sheader's spot count must be the
 // layout's S + M + L + E: readers size the part table and the palette
 // records by it. A SET $SPOTS that named another count gives way (the XY
 // table with it), and the account notes its line; without one the count is
 // simply the layout's.
-void FitSpotCountToTheRecords(R8ShowModel& model);
+void FitSpotCountToTheRecords(ImportModel& model);
+
+// Begins the open record: head with the current cue list, cue body with
+// its defaults (up time 4.0 s), pending times reset, no part.
+void BeginRecord(ImportModel& model, std::uint8_t type, std::uint16_t number);
+// Sets up the part block at the first PART line of a record.
+void StartPartRecord(ImportModel& model);
+// Clears the level buffer, the part table and the three palette tables.
+void ClearRecordValues(ImportModel& model);
 
 }  // namespace ustconv::r8

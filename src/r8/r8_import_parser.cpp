@@ -34,8 +34,8 @@ constexpr std::uint16_t kMaxWordLevel = 0x1FF;  // the nine bits the export list
 // One line being applied to the model.
 class LineParser {
  public:
-  LineParser(TextScanner& scanner, R8ShowModel& model, RecordOutput& output)
-      : scanner_(scanner), values_(scanner, model.account), model_(model), output_(output) {}
+  LineParser(TextScanner& scanner, ImportModel& model, RecordWriter& writer)
+      : scanner_(scanner), values_(scanner, model.account), model_(model), writer_(writer) {}
 
   ConversionStatus Run() {
     bool read = true;
@@ -56,24 +56,24 @@ class LineParser {
         return kStatusSuccess;
       case KeywordClass::kHeader:
         model_.account.BlockEnded();
-        model_.section_state = R8SectionState::kHeader;
+        model_.section = SectionState::kHeader;
         model_.last_section_keyword = keyword;
         HandleHeaderLine(keyword);
         return kStatusSuccess;
       case KeywordClass::kRecord:
         model_.account.BlockEnded();
-        if (model_.section_state != R8SectionState::kRecord) {
-          model_.section_state = R8SectionState::kRecord;
+        if (model_.section != SectionState::kRecord) {
+          model_.section = SectionState::kRecord;
           if (ConversionStatus status = CreateRecordTables(); status != kStatusSuccess) return status;
         } else {
-          WriteOpenR8Record(model_, output_);
+          writer_.WriteOpenRecord(model_);
         }
         model_.last_section_keyword = keyword;
         HandleRecordLine(keyword);
         return kStatusSuccess;
       case KeywordClass::kContent:
         // Content before the first CUE or $LIB_ line of the section has no record.
-        read = model_.section_state == R8SectionState::kRecord && model_.record_open;
+        read = model_.section == SectionState::kRecord && model_.record_open;
         if (!read) return kStatusSuccess;
         if (model_.part_left_out && keyword != ShowTextKeyword::kPart) {
           read = false;
@@ -88,17 +88,9 @@ class LineParser {
     return kStatusSuccess;
   }
 
-  // A keyword this dialect does not store. A primary one closes the open cue,
-  // and the lines of a block it opens are skipped up to the next block read
-  // here, so that none of them reaches the cue before it.
   void ForeignLine() {
-    const ForeignKeyword kind = ClassifyForeignKeyword(scanner_.token_text(0));
-    if (kind == ForeignKeyword::kInBlock) return;
-    if (model_.section_state == R8SectionState::kRecord) WriteOpenR8Record(model_, output_);
-    if (kind == ForeignKeyword::kOpensBlock) {
-      model_.account.BlockSkipped(scanner_.line_number(), FirstWordOf(scanner_.line()));
-    } else {
-      model_.account.BlockEnded();
+    if (model_.ForeignLine(scanner_.token_text(0), scanner_.line_number(), scanner_.line())) {
+      writer_.WriteOpenRecord(model_);
     }
   }
 
@@ -190,7 +182,7 @@ class LineParser {
         });
         break;
       case ShowTextKeyword::kEndData:
-        WriteOpenR8Record(model_, output_);
+        writer_.WriteOpenRecord(model_);
         model_.stop = true;
         break;
       default:  // MANUFACTURER: the maker's name is not examined
@@ -331,7 +323,7 @@ class LineParser {
     if (!model_.layout_computed) {
       model_.layout = ComputeR8Layout(model_.counts);
       model_.count_problem = LayoutCountProblem(model_.layout);
-      if (model_.count_problem != R8CountProblem::kNone) return kStatusFailure;
+      if (model_.count_problem != CountProblem::kNone) return kStatusFailure;
       model_.layout_computed = true;
     }
     const R8Layout& layout = model_.layout;
@@ -359,7 +351,7 @@ class LineParser {
       model_.account.LibraryEntryFound();
     }
     if (IsStorableCueNumber(Text(1))) {
-      BeginR8Record(model_, type, CueNumber(1));
+      BeginRecord(model_, type, CueNumber(1));
       return;
     }
     model_.record_open = false;
@@ -410,7 +402,7 @@ class LineParser {
       case ShowTextKeyword::kText:
         // Library entries keep no text.
         if (model_.last_section_keyword == ShowTextKeyword::kCue) {
-          WriteR8TextRecord(model_, output_, TextAfterFirstWord(scanner_.line(), true));
+          writer_.WriteTextRecord(model_, TextAfterFirstWord(scanner_.line(), true));
         }
         break;
       case ShowTextKeyword::kChannel:
@@ -517,7 +509,7 @@ class LineParser {
     const std::optional<std::uint16_t> number = Number(1, "PART", kMaxPartNumber);
     model_.part_left_out = !number.has_value();
     if (model_.part_left_out) return;
-    if (!model_.part_record_started) StartR8PartRecord(model_);
+    if (!model_.part_record_started) StartPartRecord(model_);
     const std::uint8_t part = Low8(*number);
     model_.current_part = part;
     model_.current_part_timed = false;
@@ -586,8 +578,8 @@ class LineParser {
 
   TextScanner& scanner_;
   LineValues values_;
-  R8ShowModel& model_;
-  RecordOutput& output_;
+  ImportModel& model_;
+  RecordWriter& writer_;
 };
 
 }  // namespace
@@ -606,23 +598,23 @@ constexpr KeywordClasses kKeywordClasses({K::kManufacturer, K::kConsole, K::kSet
 
 KeywordClass KeywordClassOf(ShowTextKeyword keyword) { return kKeywordClasses[keyword]; }
 
-ConversionStatus ParseLine(TextScanner& scanner, R8ShowModel& model, RecordOutput& output) {
+ConversionStatus ParseLine(TextScanner& scanner, ImportModel& model, RecordWriter& writer) {
   scanner.ReadAndSplitLine();
   scanner.UpperCaseTokens();
   try {
-    return LineParser(scanner, model, output).Run();
+    return LineParser(scanner, model, writer).Run();
   } catch (const std::bad_alloc&) {
     return kStatusOutOfMemory;
   }
 }
 
-ConversionStatus FinishShowText(R8ShowModel& model, RecordOutput& output) {
+ConversionStatus FinishShowText(ImportModel& model, RecordWriter& writer) {
   if (model.stop) return kStatusSuccess;
   model.account.EndDataMissing();
   model.last_section_keyword = ShowTextKeyword::kEndData;
   model.stop = true;
   try {
-    WriteOpenR8Record(model, output);
+    writer.WriteOpenRecord(model);
   } catch (const std::bad_alloc&) {
     return kStatusOutOfMemory;
   }

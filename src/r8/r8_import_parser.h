@@ -1,4 +1,5 @@
-// Reads the R8 dialect of the show text line by line into the R8ShowModel.
+// Reads the R8 dialect of the show text line by line into the import
+// model, handing every finished record to the record writer.
 //
 // Token 0 of each line is its keyword. Header-class lines (SET, PATCH,
 // $DEVICEDEF, ...) describe the show; record-class lines (CUE, $LIB_P,
@@ -23,14 +24,14 @@ namespace ustconv::r8 {
 KeywordClass KeywordClassOf(ShowTextKeyword keyword);
 
 // Reads the scanner's next line and applies it to the model; finished
-// records go to `output`. Returns kStatusSuccess; kStatusFailure for a spot
+// records go to `writer`. Returns kStatusSuccess; kStatusFailure for a spot
 // without a device definition or for counts that the R8 show files cannot
 // hold (model.count_problem says which); kStatusOutOfMemory.
-ConversionStatus ParseLine(TextScanner& scanner, R8ShowModel& model, RecordOutput& output);
+ConversionStatus ParseLine(TextScanner& scanner, ImportModel& model, RecordWriter& writer);
 
 // After the last line: a text that ends without ENDDATA is taken as if it
 // ended with it, so its last open record is written. Returns kStatusSuccess
 // or kStatusOutOfMemory.
-ConversionStatus FinishShowText(R8ShowModel& model, RecordOutput& output);
+ConversionStatus FinishShowText(ImportModel& model, RecordWriter& writer);
 
 }  // namespace ustconv::r8

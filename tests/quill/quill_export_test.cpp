@@ -17,6 +17,7 @@
 #include "quill/quill_import.h"
 #include "quill/quill_text.h"
 #include "showtext/formatting.h"
+#include "quill/quill_import_test_support.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
 
@@ -892,7 +893,7 @@ TEST_F(QuillExportTest, TextThroughTheImportComesBackTheSame) {
     ~RestoreTemp() { SetEnvironmentValue("TEMP", saved); }
   } restore{saved_temp};
   std::string imported = other.File("c0021");
-  ASSERT_EQ(quill::Import(base + ".ust", imported + ".cue", messages), 0);
+  ASSERT_EQ(quill::testing::ImportText(base + ".ust", imported + ".cue", messages), 0);
   fx::WriteBytes(imported + ".MIX", show[".MIX"]);
   ASSERT_EQ(Export(imported + ".cue", imported + ".ust"), 0);
   std::string second = Text(imported + ".ust");

@@ -103,7 +103,7 @@ TEST(QuillImportParserTest, ScrollerPatchAndTables) {
   parser.Parse(
       "SET CHANNELS 48\nSET $SPOTS 4\nSET $SCROLLERS 2\n"
       "$PATCHSCRL     1  1<41@100 2<42@100 \n$SCRL2CHAN 1<21 2<22\n$INP2CHAN 3<7\n$PATCHXY 1<1 2<3\n");
-  const QuillShowModel& model = parser.model();
+  const ImportModel& model = parser.model();
   EXPECT_EQ(model.patch_words[40], 0x9000 + 48 + 1);
   EXPECT_EQ(model.patch_words[41], 0x9000 + 48 + 2);
   EXPECT_EQ(model.scroller_patch[0], 4 * 22 + 48 + 0);
@@ -225,7 +225,7 @@ TEST(QuillImportParserTest, EntriesBeyondTheTablesAreIgnoredOneByOne) {
       "$PATCHSCRL 1 0<1@100 2000<2@100 1<3@100\n"
       "$SCRL2CHAN 0<5 1025<5 2<9\n$INP2CHAN 65535<1 1<2\n$PATCHXY 0<1 193<1 4<8\n"
       "$PATCHSPOT 5=1<1/1 0=1<1/1 2=7<1/1\nCUE 1\nCHAN 0@50 1025@50 65535@50 3@50\n");
-  const QuillShowModel& model = parser.model();
+  const ImportModel& model = parser.model();
   int patched = 0;
   for (std::uint16_t word : model.patch_words) patched += word != 0;
   EXPECT_EQ(patched, 2);

@@ -7,13 +7,16 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "binary/environment_values.h"
 #include "binary/disk_files.h"
+#include "binary/environment_values.h"
 #include "quill/quill_import_test_support.h"
+#include "showfile/unreadable_work_file.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
 
@@ -38,7 +41,7 @@ class QuillImportTest : public ::testing::Test {
   // Converts `text` into the show cXXXY in the show directory.
   ConversionStatus Import(const std::string& text, const std::string& destination_name = "c0011.cue") {
     testing::WriteFile(source_, text);
-    return quill::Import(source_, shows_.File(destination_name), messages_);
+    return quill::testing::ImportText(source_, shows_.File(destination_name), messages_);
   }
   Bytes ShowFile(const std::string& name) { return ReadBytes(shows_.File(name)); }
   bool TempIsEmpty() const { return fs::is_empty(temp_.path()); }
@@ -301,7 +304,7 @@ TEST_F(QuillImportTest, UnusableTempDirectory) {
 }
 
 TEST_F(QuillImportTest, MissingSource) {
-  EXPECT_EQ(quill::Import(shows_.File("absent.ust"), shows_.File("c0011.cue"), messages_), -1);
+  EXPECT_EQ(quill::testing::ImportText(shows_.File("absent.ust"), shows_.File("c0011.cue"), messages_), -1);
   EXPECT_EQ(messages_.Texts(),
             std::vector<std::string>{"\nERROR - can't open source file !!!\n" + shows_.File("absent.ust") +
                                      ": no such file\n"});
@@ -311,7 +314,7 @@ TEST_F(QuillImportTest, MissingSource) {
 TEST_F(QuillImportTest, DestinationThatCannotBeCreated) {
   std::string destination = shows_.File("no-such-directory/c0011.cue");
   testing::WriteFile(source_, "CUE 1\nENDDATA\n");
-  EXPECT_EQ(quill::Import(source_, destination, messages_), -1);
+  EXPECT_EQ(quill::testing::ImportText(source_, destination, messages_), -1);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error opening " + destination + " file !!\n"});
 }
 
@@ -319,7 +322,7 @@ TEST_F(QuillImportTest, DestinationThatCannotBeCreated) {
 // holds the nine work files as they were written.
 TEST_F(QuillImportTest, WorkFilesGoAfterAFailureUnlessKept) {
   testing::WriteFile(source_, "CUE 1\nTEXT Storm\n$LIB_G 2\nENDDATA\n");
-  EXPECT_EQ(quill::Import(source_, shows_.File("missing/c0011.cue"), messages_), -1);
+  EXPECT_EQ(quill::testing::ImportText(source_, shows_.File("missing/c0011.cue"), messages_), -1);
   EXPECT_TRUE(TempIsEmpty());
 
   DiskFilesKeepingWorkFiles keeping;
@@ -354,6 +357,18 @@ TEST_F(QuillImportTest, FailedWriteIsReported) {
   fs::create_symlink("/dev/full", shows_.path() / "c0011.lib");
   EXPECT_EQ(Import("$LIB_P 1\nENDDATA\n"), -1);
   EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error writing " + shows_.File("c0011.lib") + " file !!\n"});
+}
+
+// Told as a failed write of the show file it was to be joined into.
+TEST_F(QuillImportTest, AWorkFileThatCannotBeReadBackIsAFailedWriteOfItsShowFile) {
+  testing::WriteFile(source_, "CUE 1\nPART 1\nENDDATA\n");
+  testing::UnreadablePartWorkFile<DiskFiles> files;
+  ImportAccount account;
+  EXPECT_EQ(quill::Import(source_, shows_.File("c0011.cue"), messages_, account, files), -1);
+  EXPECT_FALSE(files.unread.empty());
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error writing " + shows_.File("c0011.cue") + " file !!\n"});
+  EXPECT_FALSE(fs::exists(shows_.File("c0011.cue")));
+  EXPECT_TRUE(TempIsEmpty());
 }
 
 TEST_F(QuillImportTest, TextWithoutRecordsGivesHeadersOnly) {
@@ -395,7 +410,7 @@ TEST_F(QuillImportTest, LongPathsWork) {
   fs::create_directories(deep);
   std::string source = (deep / "show.ust").string();
   testing::WriteFile(source, "CUE 1\nENDDATA\n");
-  EXPECT_EQ(quill::Import(source, (deep / "c0011.cue").string(), messages_), 0);
+  EXPECT_EQ(quill::testing::ImportText(source, (deep / "c0011.cue").string(), messages_), 0);
   EXPECT_TRUE(fs::exists(deep / "c0011.txt"));
 }
 

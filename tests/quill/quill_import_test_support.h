@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "quill/quill_import.h"
 #include "quill/quill_import_model.h"
 #include "quill/quill_import_parser.h"
 #include "quill/quill_record_writer.h"
@@ -25,6 +26,12 @@ namespace ustconv::quill::testing {
 
 using MemoryWorkFiles = ustconv::testing::MemoryWorkFiles;
 using ustconv::testing::ScopedTempVariable;
+
+// An import on disk whose account is not looked at.
+inline ConversionStatus ImportText(const std::string& source, const std::string& destination, MessageSink& messages) {
+  ImportAccount account;
+  return Import(source, destination, messages, account);
+}
 
 class ImportParser {
  public:
@@ -41,16 +48,16 @@ class ImportParser {
   // The end of the input.
   void Finish() { FinishShowText(*model_, writer_); }
 
-  QuillShowModel& model() { return *model_; }
+  ImportModel& model() { return *model_; }
   OpenRecord& record() { return model_->record; }
   const MemoryWorkFiles& files() const { return files_; }
   const std::vector<std::uint8_t>& file(WorkFile file) const { return files_[file]; }
 
  private:
-  std::unique_ptr<QuillShowModel> model_ = std::make_unique<QuillShowModel>();
+  std::unique_ptr<ImportModel> model_ = std::make_unique<ImportModel>();
   std::unique_ptr<TextScanner> scanner_ = std::make_unique<TextScanner>();
   MemoryWorkFiles files_;
-  QuillRecordWriter writer_{files_};
+  RecordWriter writer_{files_};
 };
 
 // The (type, number) of each record in a work file of cue-file records,

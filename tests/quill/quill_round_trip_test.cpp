@@ -46,7 +46,7 @@ class QuillRoundTripTest : public ::testing::Test {
   }
   std::string TurnFile(const std::string& text_path) {
     std::string cue_path = work_.File("c0011.cue");
-    EXPECT_EQ(quill::Import(text_path, cue_path, messages_), 0);
+    EXPECT_EQ(quill::testing::ImportText(text_path, cue_path, messages_), 0);
     EXPECT_TRUE(std::filesystem::is_empty(temp_.path()));
     return Export(cue_path);
   }
@@ -314,7 +314,7 @@ TEST(QuillImportProperty, EveryShowTheImportWritesIsReadByTheExport) {
     testing::WriteFile(source, text);
     std::filesystem::remove(cue_path);
     testing::RecordingMessages messages;
-    if (quill::Import(source, cue_path, messages) != kStatusSuccess) continue;
+    if (quill::testing::ImportText(source, cue_path, messages) != kStatusSuccess) continue;
     ++written;
     testing::CountingProgress progress;
     ASSERT_EQ(quill::Export(cue_path, work.File("out.ust"), messages, progress), kStatusSuccess)

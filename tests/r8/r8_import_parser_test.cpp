@@ -22,7 +22,7 @@ using testing::U16At;
 class R8ImportParserTest : public ::testing::Test {
  protected:
   std::int16_t Parse(std::string_view text) { return parser_.Parse(text); }
-  R8ShowModel& model() { return parser_.model(); }
+  ImportModel& model() { return parser_.model(); }
   const testing::Bytes& file(WorkFile work_file) { return parser_.file(work_file); }
   std::vector<testing::Bytes> Records(WorkFile work_file) { return SplitRecords(file(work_file)); }
 
@@ -324,19 +324,19 @@ TEST_F(R8ImportRecordFlowTest, LayoutSetLinesAfterTheFirstRecordAreIgnored) {
 }
 
 TEST(R8ImportCountLimitTest, CountsTheShowFilesCannotHoldAreRefused) {
-  const std::vector<std::pair<std::string_view, R8CountProblem>> cases = {
-      {"SET $SPOTS_M 300\nCUE 1", R8CountProblem::kMediumSpots},
-      {"SET $SPOTS_M 255\nCUE 1", R8CountProblem::kNone},
-      {"SET $SPOTS_L 200\nSET $SPOTS_E 57\nCUE 1", R8CountProblem::kIndexedSpots},
-      {"SET $SPOTS_L 200\nSET $SPOTS_E 56\nSET $SPOTS_S 900\nCUE 1", R8CountProblem::kNone},
-      {"SET CHANNELS 65400\nCUE 1", R8CountProblem::kNone},
-      {"SET CHANNELS 65401\nCUE 1", R8CountProblem::kRecordSize},
-      {"SET CHANNELS 8\nSET $SCROLLERS 468\nCUE 1", R8CountProblem::kNone},
-      {"SET CHANNELS 8\nSET $SCROLLERS 469\nCUE 1", R8CountProblem::kScrollers},
+  const std::vector<std::pair<std::string_view, CountProblem>> cases = {
+      {"SET $SPOTS_M 300\nCUE 1", CountProblem::kMediumSpots},
+      {"SET $SPOTS_M 255\nCUE 1", CountProblem::kNone},
+      {"SET $SPOTS_L 200\nSET $SPOTS_E 57\nCUE 1", CountProblem::kIndexedSpots},
+      {"SET $SPOTS_L 200\nSET $SPOTS_E 56\nSET $SPOTS_S 900\nCUE 1", CountProblem::kNone},
+      {"SET CHANNELS 65400\nCUE 1", CountProblem::kNone},
+      {"SET CHANNELS 65401\nCUE 1", CountProblem::kRecordSize},
+      {"SET CHANNELS 8\nSET $SCROLLERS 468\nCUE 1", CountProblem::kNone},
+      {"SET CHANNELS 8\nSET $SCROLLERS 469\nCUE 1", CountProblem::kScrollers},
   };
   for (const auto& [text, problem] : cases) {
     R8TextParser parser;
-    EXPECT_EQ(parser.Parse(text), problem == R8CountProblem::kNone ? kStatusSuccess : kStatusFailure) << text;
+    EXPECT_EQ(parser.Parse(text), problem == CountProblem::kNone ? kStatusSuccess : kStatusFailure) << text;
     EXPECT_EQ(parser.model().count_problem, problem) << text;
   }
 }
@@ -349,7 +349,7 @@ class R8ImportLevelTest : public R8ImportParserTest {
   std::uint8_t ChannelLevel(const std::string& line, int channel) {
     R8TextParser parser;
     EXPECT_EQ(parser.Parse("SET CHANNELS 8\nSET $SCROLLERS 2\nCUE 1\n" + line), 0);
-    const R8ShowModel& m = parser.model();
+    const ImportModel& m = parser.model();
     return m.levels[m.layout.ChannelLevelIndex(channel - 1)];
   }
 };
@@ -375,7 +375,7 @@ TEST_F(R8ImportLevelTest, ALongChannelLineSetsEveryChannel) {
   }
   R8TextParser parser;
   ASSERT_EQ(parser.Parse("SET CHANNELS 400\nCUE 1\n" + line), 0);
-  const R8ShowModel& m = parser.model();
+  const ImportModel& m = parser.model();
   for (int channel = 1; channel <= 400; ++channel) {
     EXPECT_EQ(m.levels[m.layout.ChannelLevelIndex(channel - 1)], PercentToLevel(channel % 100 + 1)) << channel;
   }

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +25,7 @@
 
 #include "binary/disk_files.h"
 #include "r8_import_test_support.h"
+#include "showfile/unreadable_work_file.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -73,7 +76,7 @@ class ImportR8ShowTest : public ::testing::Test {
  protected:
   ConversionStatus Import(const std::string& text, const std::string& destination_name = "v0125.cue") {
     WriteFile(source_, text);
-    return r8::Import(source_, shows_.File(destination_name), messages_);
+    return r8::testing::ImportText(source_, shows_.File(destination_name), messages_);
   }
   std::string Show(std::string_view extension) const { return shows_.File("v0125" + std::string(extension)); }
   Bytes ShowBytes(std::string_view extension) const { return ReadBytes(Show(extension)); }
@@ -247,7 +250,7 @@ TEST_F(ImportR8ShowTest, PathsOfAnyLength) {
   fs::create_directories(deep);
   const std::string destination = (deep / "V0125.cue").string();
   WriteFile(source_, "SET CHANNELS 2\nCUE 1\nENDDATA");
-  ASSERT_EQ(r8::Import(source_, destination, messages_), 0);
+  ASSERT_EQ(r8::testing::ImportText(source_, destination, messages_), 0);
   EXPECT_TRUE(fs::exists(deep / "V0125.pat"));
   EXPECT_EQ(RecordTypes(ReadBytes(destination)), (std::vector<std::uint8_t>{0x00}));
 }
@@ -299,7 +302,7 @@ TEST_F(ImportR8ShowTest, SourceThatCannotBeReadIsNamed) {
   };
   for (const auto& [source, detail] : cases) {
     messages_.shown.clear();
-    EXPECT_EQ(r8::Import(source, shows_.File("v0125.cue"), messages_), -35) << source;
+    EXPECT_EQ(r8::testing::ImportText(source, shows_.File("v0125.cue"), messages_), -35) << source;
     ASSERT_EQ(messages_.shown.size(), 1u) << source;
     EXPECT_EQ(messages_.shown[0],
               std::pair(MessageKind::kError, "\nERROR - can't open source file !!!\n" + detail + "\n"));
@@ -338,7 +341,7 @@ TEST_F(ImportR8ShowTest, TextWithoutEndDataGivesTheShowOfTheTextWithIt) {
 TEST_F(ImportR8ShowTest, ShowFileThatCannotBeCreated) {
   WriteFile(source_, "ENDDATA");
   const std::string destination = (shows_.path() / "absent" / "v0125.cue").string();
-  EXPECT_EQ(r8::Import(source_, destination, messages_), -30);
+  EXPECT_EQ(r8::testing::ImportText(source_, destination, messages_), -30);
   ASSERT_EQ(messages_.shown.size(), 1u);
   EXPECT_EQ(messages_.shown[0].second,
             "Error opening " + (shows_.path() / "absent" / "v0125.cue").string() + " file !!\n");
@@ -374,7 +377,7 @@ TEST_F(ImportR8ShowTest, WorkFileThatCannotBeWrittenIsReported) {
   ConversionStatus status;
   {
     FileSizeLimit limit(4096);
-    status = r8::Import(source_, shows_.File("v0125.cue"), messages_);
+    status = r8::testing::ImportText(source_, shows_.File("v0125.cue"), messages_);
   }
   EXPECT_EQ(status, -30);
   ASSERT_EQ(messages_.shown.size(), 1u);
@@ -396,7 +399,7 @@ TEST_F(ImportR8ShowTest, ShowFileThatCannotBeWrittenIsReported) {
   ConversionStatus status;
   {
     FileSizeLimit limit(10100);
-    status = r8::Import(source_, shows_.File("v0125.cue"), messages_);
+    status = r8::testing::ImportText(source_, shows_.File("v0125.cue"), messages_);
   }
   EXPECT_EQ(status, -30);
   ASSERT_EQ(messages_.shown.size(), 1u);
@@ -439,14 +442,14 @@ TEST_F(ImportR8ShowTest, WorkFileThatCannotBeOpened) {
   WriteFile(source_, "SET CHANNELS 2\nCUE 1\nENDDATA");
   // Sanitizer builds check a dynamic type through a pipe the first time they
   // meet it: let them meet the types before descriptors run short.
-  ASSERT_EQ(r8::Import(source_, shows_.File("v0126.cue"), messages_), 0);
-  ASSERT_EQ(r8::Import(source_, shows_.File("show.cue"), messages_), -1);
+  ASSERT_EQ(r8::testing::ImportText(source_, shows_.File("v0126.cue"), messages_), 0);
+  ASSERT_EQ(r8::testing::ImportText(source_, shows_.File("show.cue"), messages_), -1);
   for (int opened = 0; opened < 9; ++opened) {
     messages_.shown.clear();
     ConversionStatus status;
     {
       OpenFileLimit limit(1 + opened);
-      status = r8::Import(source_, Show(".cue"), messages_);
+      status = r8::testing::ImportText(source_, Show(".cue"), messages_);
     }
     EXPECT_EQ(status, -35) << opened;
     ASSERT_EQ(messages_.shown.size(), 1u) << opened;
@@ -460,6 +463,18 @@ TEST_F(ImportR8ShowTest, WorkFileThatCannotBeOpened) {
 }
 
 #endif  // resource limits
+
+// Told as a failed read of the work file.
+TEST_F(ImportR8ShowTest, AWorkFileThatCannotBeReadBackIsAFailedReadOfIt) {
+  WriteFile(source_, "CUE 1\nPART 1\nENDDATA\n");
+  testing::UnreadablePartWorkFile<DiskFiles> files;
+  ImportAccount account;
+  EXPECT_EQ(r8::Import(source_, Show(".cue"), messages_, account, files), kStatusBadFile);
+  ASSERT_FALSE(files.unread.empty());
+  EXPECT_EQ(messages_.Texts(), std::vector<std::string>{"Error reading " + files.unread + " file !!\n"});
+  EXPECT_FALSE(fs::exists(Show(".cue")));
+  EXPECT_TRUE(TempEntries().empty());
+}
 
 TEST_F(ImportR8ShowTest, SpotWithoutDeviceDefinitionLeavesTheWorkFilesOnlyWhenKept) {
   const std::string text =

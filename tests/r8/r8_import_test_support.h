@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/conversion.h"
+#include "r8/r8_import.h"
 #include "r8/r8_import_model.h"
 #include "r8/r8_import_parser.h"
 #include "r8/r8_record_writer.h"
@@ -34,6 +35,12 @@ using ustconv::testing::RecordingMessages;
 using ustconv::testing::MemoryWorkFiles;
 using ustconv::testing::ScopedTempVariable;
 
+// An import on disk whose account is not looked at.
+inline ConversionStatus ImportText(const std::string& source, const std::string& destination, MessageSink& messages) {
+  ImportAccount account;
+  return Import(source, destination, messages, account);
+}
+
 class R8TextParser {
  public:
   // Hands `text` to ParseLine line by line, as the feed loop does, until
@@ -42,22 +49,23 @@ class R8TextParser {
     while (!text.empty() && !model_->stop) {
       const std::size_t end = text.find('\n');
       scanner_->LoadForTest(text.substr(0, end));
-      if (std::int16_t status = ParseLine(*scanner_, *model_, files_); status != 0) return status;
+      if (std::int16_t status = ParseLine(*scanner_, *model_, writer_); status != 0) return status;
       text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
     return 0;
   }
 
   // What the converter does after the last line of the text.
-  std::int16_t Finish() { return FinishShowText(*model_, files_); }
+  std::int16_t Finish() { return FinishShowText(*model_, writer_); }
 
-  R8ShowModel& model() { return *model_; }
+  ImportModel& model() { return *model_; }
   const Bytes& file(WorkFile file) const { return files_[file]; }
 
  private:
-  std::unique_ptr<R8ShowModel> model_ = std::make_unique<R8ShowModel>();
+  std::unique_ptr<ImportModel> model_ = std::make_unique<ImportModel>();
   std::unique_ptr<TextScanner> scanner_ = std::make_unique<TextScanner>();
   MemoryWorkFiles files_;
+  RecordWriter writer_{files_};
 };
 
 // The records of a work file, each its head and the length bytes after it.

@@ -39,7 +39,7 @@ class R8RoundTripTest : public ::testing::Test {
     const std::string base = NextBase();
     WriteFile(base + ".ust", text);
     RecordingMessages messages;
-    EXPECT_EQ(r8::Import(base + ".ust", base + ".cue", messages), 0) << messages.All();
+    EXPECT_EQ(r8::testing::ImportText(base + ".ust", base + ".cue", messages), 0) << messages.All();
     fixture::WriteBytes(base + ".MIX", fixture::MixFileBytes(r8::testing::MixFromShowText(text)));
     return Export(base);
   }
@@ -60,7 +60,7 @@ class R8RoundTripTest : public ::testing::Test {
     const std::string imported = NextBase();
     WriteFile(imported + ".ust", text);
     RecordingMessages messages;
-    EXPECT_EQ(r8::Import(imported + ".ust", imported + ".cue", messages), 0) << messages.All();
+    EXPECT_EQ(r8::testing::ImportText(imported + ".ust", imported + ".cue", messages), 0) << messages.All();
     return {text, imported};
   }
 
@@ -139,7 +139,7 @@ TEST(R8ImportProperty, EveryShowTheImportWritesIsReadByTheExport) {
     WriteFile(source, text);
     std::filesystem::remove(base + ".cue");
     RecordingMessages messages;
-    if (r8::Import(source, base + ".cue", messages) != kStatusSuccess) continue;
+    if (r8::testing::ImportText(source, base + ".cue", messages) != kStatusSuccess) continue;
     ++written;
     fixture::WriteBytes(base + ".MIX", mix);
     NoProgress progress;
@@ -155,7 +155,7 @@ TEST_F(R8RoundTripTest, ExampleShowWithItsOwnMixFile) {
   // What the README's demo does.
   const std::string base = NextBase();
   RecordingMessages messages;
-  ASSERT_EQ(r8::Import(std::string(USTCONV_EXAMPLES_DIR) + "/v0011.ust", base + ".cue", messages), 0);
+  ASSERT_EQ(r8::testing::ImportText(std::string(USTCONV_EXAMPLES_DIR) + "/v0011.ust", base + ".cue", messages), 0);
   WriteFile(base + ".MIX", ReadFile(std::string(USTCONV_EXAMPLES_DIR) + "/v0011.MIX"));
   EXPECT_EQ(Export(base), ExampleShowText());
 }
@@ -225,7 +225,7 @@ TEST_F(R8RoundTripTest, ShowTextOfAnotherConsole) {
   if (!std::filesystem::exists(path)) GTEST_SKIP() << path << " is not there";
   const std::string base = NextBase();
   RecordingMessages messages;
-  ASSERT_EQ(r8::Import(path, base + ".cue", messages), 0) << messages.All();
+  ASSERT_EQ(r8::testing::ImportText(path, base + ".cue", messages), 0) << messages.All();
   EXPECT_TRUE(messages.shown.empty()) << messages.All();
   fixture::WriteBytes(base + ".MIX", fixture::MixFileBytes(r8::testing::MixFromShowText(ReadFile(path))));
   const std::string t1 = Export(base);
