@@ -10,6 +10,7 @@
 #include "r8/r8_import_model.h"
 #include "r8/r8_levels.h"
 #include "show/dialect_text.h"
+#include "show/dialect_writing.h"
 #include "show/show_values.h"
 
 namespace ustconv::r8 {
@@ -67,9 +68,6 @@ void NameWhatTheImportSkips(const show::Show& show, show::dialect::NotCarried& n
   }
 }
 
-using show::dialect::ListOf;
-using show::dialect::Plural;
-
 // A show of another family made fit for the R8 import: spots whose device
 // is none or has no definition would end that import, so their values are
 // left out, and so are attributes their definition does not name (they
@@ -125,14 +123,7 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
   }
   for (show::LibraryEntry& entry : show.libraries) fit_spots(entry.spots, nullptr);
   NameWhatTheImportSkips(source, not_carried);
-  if (!spots_left_out.empty()) {
-    not_carried.Add("the values of " + Plural("spot", spots_left_out.size()) + ListOf(spots_left_out) +
-                    " (device none or undefined)");
-  }
-  for (const auto& [spot, attributes] : attributes_left_out) {
-    not_carried.Add(Plural("attribute", attributes.size()) + ListOf(attributes) + " of spot " + std::to_string(spot) +
-                    " (not in its device definition)");
-  }
+  show::dialect::NameSpotValuesLeftOut(not_carried, spots_left_out, "device none or undefined", attributes_left_out);
   return show;
 }
 
@@ -212,19 +203,52 @@ std::vector<std::uint8_t> MixFileOf(const show::Show& show) {
       mix.SetParameter(records - 1, section, static_cast<std::uint8_t>(slot.second));
     }
   }
-  std::fill(mix.spot_devices.begin(), mix.spot_devices.end(), kNoDevice);
-  for (const show::SpotPatchEntry& spot : show.spot_patch) {
-    if (spot.spot < 1 || spot.spot > mix.spot_count) continue;
-    auto record = record_of_type.find(spot.device);
-    const std::size_t index = spot.spot - 1;
-    mix.spot_devices[index] = record == record_of_type.end() ? kNoDevice : static_cast<std::uint8_t>(record->second);
-    mix.spot_patch[index] = show::dialect::SpotPatchWord(spot);
-  }
+  show::dialect::FillSpotTables(show.spot_patch, record_of_type, mix.spot_count, kNoDevice, mix.spot_devices,
+                                mix.spot_patch);
   std::vector<std::uint8_t> bytes;
   ByteWriter writer(bytes);
   WriteMixFile(writer, R8FileHeader{}, mix);
   return bytes;
 }
+
+// The R8 dialect as the R8 export writes it.
+constexpr show::dialect::EntryForm kWidePair{" ", {4, 4}, ""};
+constexpr show::dialect::EntryForm kDeviceSlot{"", {2, 2}, " "};
+constexpr show::dialect::ListForm kPatchList{"\nPATCH 1       ", 4, {" ", {4, 4, 0}, ""}};
+constexpr show::dialect::ListForm kScrollerPatchList{"\n$PATCHSCRLR 1 ", 4, kWidePair};
+constexpr show::dialect::ListForm kScrollerToChannelList{"\n$SCRL2CHAN  ", 4, kWidePair};
+constexpr show::dialect::ListForm kSpotXyList{"\n$PATCHXY       ", 8, {"", {3, 2}, " "}};
+constexpr show::dialect::ListForm kSpotPatchList{"\n$PATCHSPOT    ", 4, {"", {3, 3, 2, 0}, " "}};
+constexpr show::dialect::EntryForm kChannelEntry{" ", {4, 3}, ""};
+constexpr show::dialect::SpotForm kSpotLines{
+    .opener = "\n  $$SPOT  ",
+    .number_width = 2,
+    .after_number = " ",
+    .after_number_of_palettes = "  ",
+    .per_line = 8,
+    .value = {"", {2, 3}, "  "},
+    .writes_zeros = true,
+};
+constexpr show::dialect::CueValuesForm kCueValues{
+    .channels = {"\n  CHAN      ", 5, kChannelEntry},
+    .scrollers = {"\n  $$SCROLLER", 5, kChannelEntry},
+    .spots = kSpotLines,
+};
+// The export lines up the scrollers of a cue without parts with its channels.
+constexpr show::dialect::CueValuesForm kValuesOfCueWithoutParts{
+    .channels = kCueValues.channels,
+    .scrollers = {"\n  $$SCROLLER      ", 5, kChannelEntry},
+    .spots = kSpotLines,
+};
+constexpr show::dialect::CueHeadForm kCueHead{
+    .label_opener = "  TEXT       ",
+    .lines = {{{show::dialect::CueHeadField::kUp, "  UP         "},
+               {show::dialect::CueHeadField::kDown, "  DOWN       "},
+               {show::dialect::CueHeadField::kLink, "  LINK       "},
+               {show::dialect::CueHeadField::kDelay, "  $$DELAY    "},
+               {show::dialect::CueHeadField::kLoop, "  $$LOOP     "}}},
+    .append_fade_time = AppendUpDownTime,
+};
 
 class ShowTextWriting {
  public:
@@ -234,11 +258,14 @@ class ShowTextWriting {
     out_.reserve(64 * 1024);
     WriteHeader();
     WritePatch();
-    WriteDevices();
+    show::dialect::AppendDevices(out_, show_, kSpotPatchList, [this](const show::Device& device) { WriteDevice(device); });
     for (const show::CueList& list : show_.cue_lists) {
       for (const show::Cue& cue : list.cues) WriteCue(list.number, cue);
     }
-    for (const show::LibraryEntry& entry : show_.libraries) WriteLibraryEntry(entry);
+    for (const show::LibraryEntry& entry : show_.libraries) {
+      show::dialect::AppendLibraryEntry(out_, entry, "\n\n", spot_devices_, kSpotLines);
+      out_ += '\n';
+    }
     out_ += "\n\nENDDATA";
     return {std::move(out_), {}, {}};
   }
@@ -253,155 +280,54 @@ class ShowTextWriting {
     out_ += show_.console == "QUILL" || show_.console == "MERIDIAN" ? std::string_view(show_.console)
                                                                     : std::string_view("HALCYONR8");
     out_ += '\n';
-    if (!show_.play_text.empty()) {
-      out_ += "$PLAYTEXT\t ";
-      out_ += show_.play_text;
-      out_ += '\n';
-    }
-    Count("SET CHANNELS   ", show_.channels);
-    Count("SET DIMMERS    ", show_.dimmers);
-    Count("SET $SPOTS     ", show_.spots);
+    show::dialect::AppendTextLine(out_, "$PLAYTEXT\t ", show_.play_text, "\n");
+    using show::dialect::AppendCountLine;
+    AppendCountLine(out_, "SET CHANNELS   ", show_.channels);
+    AppendCountLine(out_, "SET DIMMERS    ", show_.dimmers);
+    AppendCountLine(out_, "SET $SPOTS     ", show_.spots);
     // The spot classes as the text gives them.
     for (std::string_view spot_class : {"$SPOTS_S", "$SPOTS_M", "$SPOTS_L", "$SPOTS_E"}) {
       const show::HeaderCount* count = CountOf(show_, spot_class);
       if (count == nullptr) continue;
       out_ += "SET ";
       out_ += spot_class;
-      out_ += "   ";
-      AppendPadded(out_, count->value, 0);
-      out_ += '\n';
+      AppendCountLine(out_, "   ", count->value);
     }
-    Count("SET $INPUT     ", show_.inputs);
-    Count("SET $SCROLLERS ", show_.scrollers);
+    AppendCountLine(out_, "SET $INPUT     ", show_.inputs);
+    AppendCountLine(out_, "SET $SCROLLERS ", show_.scrollers);
     out_ += "SET $FRAMES    ";
     AppendPadded(out_, show_.frames, 0);
   }
 
-  void Count(std::string_view name, unsigned value) {
-    out_ += name;
-    AppendPadded(out_, value, 0);
-    out_ += '\n';
-  }
-
-  // Entries " %04d<%04d", four per line.
-  void Pairs(std::string_view opener, unsigned first, unsigned second, int& count) {
-    if (count++ % 4 == 0) out_ += opener;
-    out_ += ' ';
-    AppendPadded(out_, first, 4);
-    out_ += '<';
-    AppendPadded(out_, second, 4);
-  }
-
   void WritePatch() {
-    int count = 0;
-    for (const show::PatchEntry& entry : show_.patch) {
-      Pairs("\nPATCH 1       ", entry.channel, entry.dimmer, count);
-      out_ += '@';
-      AppendLevel(out_, entry.level, 0);
-    }
+    show::dialect::AppendPatch(out_, show_.patch, kPatchList);
     out_ += '\n';
-    count = 0;
-    for (const show::PatchEntry& entry : show_.scroller_patch) Pairs("\n$PATCHSCRLR 1 ", entry.channel, entry.dimmer, count);
-    count = 0;
-    for (const show::NumberPair& pair : show_.scroller_to_channel) Pairs("\n$SCRL2CHAN  ", pair.first, pair.second, count);
+    show::dialect::AppendPatch(out_, show_.scroller_patch, kScrollerPatchList, false);
+    show::dialect::AppendPairs(out_, show_.scroller_to_channel, kScrollerToChannelList);
     if (show_.spot_xy.empty()) return;
     out_ += '\n';
-    count = 0;
-    for (const show::NumberPair& pair : show_.spot_xy) {
-      if (count++ % 8 == 0) out_ += "\n$PATCHXY       ";
-      AppendPadded(out_, pair.first, 3);
-      out_ += '<';
-      AppendPadded(out_, pair.second, 2);
-      out_ += ' ';
-    }
+    show::dialect::AppendPairs(out_, show_.spot_xy, kSpotXyList);
     out_ += '\n';
   }
 
-  void WriteDevices() {
-    // The opener comes back at every eighth step, a step being a section
-    // position where the opener is due or a written entry.
+  // The opener comes back at every eighth step, a step being a section
+  // position where the opener is due or a written entry.
+  void WriteDevice(const show::Device& device) {
     constexpr unsigned kStepsPerLine = 8;
-    for (const show::Device& device : show_.devices) {
-      unsigned count = 0;
-      auto slot = device.slots.begin();
-      for (int section = 1; section < kSectionCount; ++section) {
-        if (section == kLevelSlot) continue;
-        if (count % kStepsPerLine == 0) {
-          out_ += "\n$DEVICEDEF     ";
-          AppendPadded(out_, device.type, 3);
-          out_ += "  ";
-          ++count;
-        }
-        if (slot == device.slots.end() || slot->first != static_cast<unsigned>(section)) continue;
-        AppendPadded(out_, slot->first, 2);
-        out_ += '<';
-        AppendPadded(out_, slot->second, 2);
-        out_ += ' ';
+    unsigned count = 0;
+    auto slot = device.slots.begin();
+    for (int section = 1; section < kSectionCount; ++section) {
+      if (section == kLevelSlot) continue;
+      if (count % kStepsPerLine == 0) {
+        out_ += "\n$DEVICEDEF     ";
+        AppendPadded(out_, device.type, 3);
+        out_ += "  ";
         ++count;
-        ++slot;
       }
-    }
-    out_ += '\n';
-    int count = 0;
-    for (const show::SpotPatchEntry& spot : show_.spot_patch) {
-      if (count++ % 4 == 0) out_ += "\n$PATCHSPOT    ";
-      AppendPadded(out_, spot.spot, 3);
-      out_ += '=';
-      AppendPadded(out_, spot.device, 3);
-      out_ += '<';
-      AppendPadded(out_, spot.dimmer, 2);
-      out_ += '/';
-      AppendPadded(out_, spot.line, 0);
-      out_ += ' ';
-    }
-    out_ += '\n';
-  }
-
-  void LevelList(const std::vector<show::NumberedLevel>& levels, const std::vector<unsigned>* members, bool in_part,
-                 std::string_view opener) {
-    int count = 0;
-    for (const show::NumberedLevel& entry : levels) {
-      const bool member = members != nullptr && std::binary_search(members->begin(), members->end(), entry.number);
-      if (member != in_part || entry.level.value == 0) continue;
-      if (count++ % 5 == 0) out_ += opener;
-      out_ += ' ';
-      AppendPadded(out_, entry.number, 4);
-      out_ += '@';
-      AppendLevel(out_, entry.level, 3);
-    }
-  }
-
-  void SpotOpener(unsigned spot, std::string_view after) {
-    out_ += "\n  $$SPOT  ";
-    AppendPadded(out_, spot, 2);
-    out_ += after;
-  }
-
-  // The spot lines of part `part` (0: outside parts); `in_part(spot, value
-  // index)` tells the part of a value.
-  template <typename PartOf>
-  void SpotLines(const std::vector<show::SpotValues>& spots, unsigned part, bool palettes, PartOf&& part_of) {
-    for (const show::SpotValues& spot : spots) {
-      int count = 0;
-      for (std::size_t v : spot_devices_.TextOrder(spot)) {
-        if (part_of(spot, v) != part) continue;
-        if (count++ % 8 == 0) SpotOpener(spot.spot, " ");
-        AppendPadded(out_, spot.attributes[v].number, 2);
-        out_ += '@';
-        AppendLevel(out_, spot.attributes[v].level, 3);
-        out_ += "  ";
-      }
-      // A spot whose values the destination cannot hold keeps its palettes.
-      if (count == 0 && !(part == 0 && spot.attributes.empty())) continue;
-      if (!palettes || spot.palettes == show::PaletteReferences{}) continue;
-      SpotOpener(spot.spot, "  ");
-      for (const auto& [palette, name] :
-           {std::pair{spot.palettes.position, "POS<"}, {spot.palettes.gobo, "GOB<"}, {spot.palettes.colour, "COL<"}}) {
-        if (palette == 0) continue;
-        out_ += name;
-        AppendPadded(out_, palette, 2);
-        out_ += "  ";
-      }
+      if (slot == device.slots.end() || slot->first != static_cast<unsigned>(section)) continue;
+      show::dialect::AppendPairEntry(out_, slot->first, slot->second, kDeviceSlot);
+      ++count;
+      ++slot;
     }
   }
 
@@ -411,80 +337,22 @@ class ShowTextWriting {
     out_ += "\nCUE        ";
     out_ += cue.number;
     out_ += '\n';
-    if (!cue.label.empty()) {
-      out_ += "  TEXT       ";
-      out_ += cue.label;
-      out_ += '\n';
-    }
-    out_ += "  UP         ";
-    AppendUpDownTime(out_, cue.up.time);
-    out_ += " , ";
-    AppendUpDownTime(out_, cue.up.delay);
-    out_ += "\n  DOWN       ";
-    AppendUpDownTime(out_, cue.down.time);
-    out_ += " , ";
-    AppendUpDownTime(out_, cue.down.delay);
-    out_ += "\n  LINK       ";
-    out_ += cue.link.empty() ? std::string_view("0.0") : std::string_view(cue.link);
-    out_ += "\n  $$DELAY    ";
-    AppendTime(out_, cue.extra_delay);
-    out_ += "\n  $$LOOP     ";
-    out_ += cue.loop_cue.empty() ? std::string_view("0.0") : std::string_view(cue.loop_cue);
-    out_ += " , H";
-    show::dialect::AppendHex(out_, cue.loop_count);
-    out_ += '\n';
-
-    if (cue.parts.empty()) {
-      LevelList(cue.channels, nullptr, false, "\n  CHAN      ");
-      LevelList(cue.scrollers, nullptr, false, "\n  $$SCROLLER      ");
-      SpotLines(cue.spots, 0, true, [](const show::SpotValues&, std::size_t) { return 0u; });
-      return;
-    }
-    std::vector<unsigned> channels_in_parts;
-    std::vector<unsigned> scrollers_in_parts;
-    for (const show::Part& part : cue.parts) {
-      channels_in_parts.insert(channels_in_parts.end(), part.channels.begin(), part.channels.end());
-      scrollers_in_parts.insert(scrollers_in_parts.end(), part.scrollers.begin(), part.scrollers.end());
-    }
-    std::sort(channels_in_parts.begin(), channels_in_parts.end());
-    std::sort(scrollers_in_parts.begin(), scrollers_in_parts.end());
-    std::vector<std::vector<unsigned>> value_parts;
-    for (const show::SpotValues& spot : cue.spots) value_parts.push_back(show::dialect::PartsOfValues(cue, spot));
-    auto part_of = [&](const show::SpotValues& spot, std::size_t index) {
-      return value_parts[static_cast<std::size_t>(&spot - cue.spots.data())][index];
-    };
-    LevelList(cue.channels, &channels_in_parts, false, "\n  CHAN      ");
-    LevelList(cue.scrollers, &scrollers_in_parts, false, "\n  $$SCROLLER");
-    SpotLines(cue.spots, 0, true, part_of);
+    show::dialect::AppendCueHead(out_, cue, kCueHead);
+    show::dialect::FindCueParts(cue, parts_);
+    const show::dialect::CueValuesForm& form = cue.parts.empty() ? kValuesOfCueWithoutParts : kCueValues;
+    show::dialect::AppendCueValues(out_, cue, parts_, nullptr, spot_devices_, form);
     for (const show::Part& part : cue.parts) {
       out_ += "\n  PART ";
       AppendPadded(out_, part.number, 0);
-      out_ += "\n  $$PTIME    ";
-      AppendTime(out_, part.timing.time);
-      out_ += "   ";
-      AppendTime(out_, part.timing.delay);
-      LevelList(cue.channels, &part.channels, true, "\n  CHAN      ");
-      LevelList(cue.scrollers, &part.scrollers, true, "\n  $$SCROLLER");
-      SpotLines(cue.spots, part.number, true, part_of);
+      show::dialect::AppendPartTimes(out_, "\n  $$PTIME    ", part.timing, "   ");
+      show::dialect::AppendCueValues(out_, cue, parts_, &part, spot_devices_, kCueValues);
     }
-  }
-
-  void WriteLibraryEntry(const show::LibraryEntry& entry) {
-    out_ += entry.kind == show::LibraryKind::kPosition ? "\n\n$LIB_P  "
-            : entry.kind == show::LibraryKind::kGobo   ? "\n\n$LIB_G  "
-                                                       : "\n\n$LIB_C  ";
-    out_ += entry.number;
-    if (!entry.label.empty()) {
-      out_ += "\nTEXT    ";
-      out_ += entry.label;
-    }
-    SpotLines(entry.spots, 0, false, [](const show::SpotValues&, std::size_t) { return 0u; });
-    out_ += '\n';
   }
 
   const show::Show& show_;
   const show::dialect::SpotDevices spot_devices_;
   std::string out_;
+  show::dialect::CueParts parts_;
 };
 
 }  // namespace
