@@ -87,6 +87,17 @@ void AppendNumberKey(std::string& out, unsigned number) {
   out += "\": ";
 }
 
+// [item, item, ...], each item as `append_item` writes it.
+template <typename Item, typename AppendItem>
+void AppendJsonArray(std::string& out, const std::vector<Item>& items, AppendItem&& append_item) {
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i != 0) out += ", ";
+    append_item(items[i]);
+  }
+  out += ']';
+}
+
 void AppendTiming(std::string& out, std::string_view key, const Timing& timing) {
   AppendKey(out, key);
   out += "{\"time\": ";
@@ -127,21 +138,14 @@ void AppendLevelObjects(std::string& out, std::string_view key, std::string_view
 
 void AppendNumberArray(std::string& out, std::string_view key, const std::vector<unsigned>& numbers) {
   AppendKey(out, key);
-  out += '[';
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i != 0) out += ", ";
-    AppendUnsigned(out, numbers[i]);
-  }
-  out += ']';
+  AppendJsonArray(out, numbers, [&](unsigned number) { AppendUnsigned(out, number); });
 }
 
 void AppendJsonSpots(std::string& out, const std::vector<SpotValues>& spots) {
   AppendKey(out, "spots");
-  out += '[';
   SpotValues scratch;
-  for (std::size_t i = 0; i < spots.size(); ++i) {
-    const SpotValues& spot = ValuesInRisingOrder(spots[i], scratch);
-    if (i != 0) out += ", ";
+  AppendJsonArray(out, spots, [&](const SpotValues& given) {
+    const SpotValues& spot = ValuesInRisingOrder(given, scratch);
     out += "{\"spot\": ";
     AppendUnsigned(out, spot.spot);
     out += ", ";
@@ -153,8 +157,29 @@ void AppendJsonSpots(std::string& out, const std::vector<SpotValues>& spots) {
     out += ", \"colour\": ";
     AppendUnsigned(out, spot.palettes.colour);
     out += "}}";
-  }
-  out += ']';
+  });
+}
+
+void AppendJsonPart(std::string& out, const Part& part) {
+  out += "{\"number\": ";
+  AppendUnsigned(out, part.number);
+  out += ", \"time\": ";
+  AppendJsonSeconds(out, part.timing.time);
+  out += ", \"delay\": ";
+  AppendJsonSeconds(out, part.timing.delay);
+  out += ", ";
+  AppendNumberArray(out, "channels", part.channels);
+  out += ", ";
+  AppendNumberArray(out, "scrollers", part.scrollers);
+  out += ", \"spot_values\": ";
+  AppendJsonArray(out, part.spot_values, [&](const SpotAttribute& value) {
+    out += "{\"spot\": ";
+    AppendUnsigned(out, value.spot);
+    out += ", \"attribute\": ";
+    AppendUnsigned(out, value.attribute);
+    out += '}';
+  });
+  out += '}';
 }
 
 void AppendJsonCue(std::string& out, const Cue& cue) {
@@ -180,32 +205,9 @@ void AppendJsonCue(std::string& out, const Cue& cue) {
   AppendLevelObjects(out, "scrollers", "scroller_bytes", cue.scrollers);
   out += ", ";
   AppendJsonSpots(out, cue.spots);
-  out += ", \"parts\": [";
-  for (std::size_t i = 0; i < cue.parts.size(); ++i) {
-    const Part& part = cue.parts[i];
-    if (i != 0) out += ", ";
-    out += "{\"number\": ";
-    AppendUnsigned(out, part.number);
-    out += ", \"time\": ";
-    AppendJsonSeconds(out, part.timing.time);
-    out += ", \"delay\": ";
-    AppendJsonSeconds(out, part.timing.delay);
-    out += ", ";
-    AppendNumberArray(out, "channels", part.channels);
-    out += ", ";
-    AppendNumberArray(out, "scrollers", part.scrollers);
-    out += ", \"spot_values\": [";
-    for (std::size_t j = 0; j < part.spot_values.size(); ++j) {
-      if (j != 0) out += ", ";
-      out += "{\"spot\": ";
-      AppendUnsigned(out, part.spot_values[j].spot);
-      out += ", \"attribute\": ";
-      AppendUnsigned(out, part.spot_values[j].attribute);
-      out += '}';
-    }
-    out += "]}";
-  }
-  out += "]}";
+  out += ", \"parts\": ";
+  AppendJsonArray(out, cue.parts, [&](const Part& part) { AppendJsonPart(out, part); });
+  out += '}';
 }
 
 // About the length of the JSON of cues first to last, for the room of the text.
@@ -271,40 +273,118 @@ void AppendOptional(std::string& out, const std::optional<unsigned>& value) {
 void AppendPairs(std::string& out, std::string_view key, const std::vector<NumberPair>& pairs, std::string_view first,
                  std::string_view second) {
   AppendKey(out, key);
-  out += '[';
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (i != 0) out += ", ";
+  AppendJsonArray(out, pairs, [&](const NumberPair& pair) {
     out += '{';
     AppendKey(out, first);
-    AppendUnsigned(out, pairs[i].first);
+    AppendUnsigned(out, pair.first);
     out += ", ";
     AppendKey(out, second);
-    AppendUnsigned(out, pairs[i].second);
+    AppendUnsigned(out, pair.second);
     out += '}';
-  }
-  out += ']';
+  });
 }
 
 void AppendPatch(std::string& out, std::string_view key, const std::vector<PatchEntry>& patch,
                  std::string_view channel_key) {
   AppendKey(out, key);
-  out += '[';
-  for (std::size_t i = 0; i < patch.size(); ++i) {
-    if (i != 0) out += ", ";
+  AppendJsonArray(out, patch, [&](const PatchEntry& entry) {
     out += '{';
     AppendKey(out, channel_key);
-    AppendUnsigned(out, patch[i].channel);
+    AppendUnsigned(out, entry.channel);
     out += ", \"dimmer\": ";
-    AppendUnsigned(out, patch[i].dimmer);
+    AppendUnsigned(out, entry.dimmer);
     out += ", \"level\": ";
-    AppendJsonPercent(out, patch[i].level);
-    if (patch[i].level.is_byte) {
+    AppendJsonPercent(out, entry.level);
+    if (entry.level.is_byte) {
       out += ", \"level_byte\": ";
-      AppendUnsigned(out, patch[i].level.value);
+      AppendUnsigned(out, entry.level.value);
     }
     out += '}';
+  });
+}
+
+// The show's facts and counts, from the opening brace on.
+void AppendJsonHead(std::string& out, const Show& show) {
+  out += "{\"family\": ";
+  AppendJsonString(out, show.family);
+  out += ", \"from_show_file\": ";
+  out += show.from_show_file ? "true" : "false";
+  out += ", \"manufacturer\": ";
+  AppendJsonString(out, show.manufacturer);
+  out += ", \"console\": ";
+  AppendJsonString(out, show.console);
+  out += ", \"show_number\": ";
+  AppendOptional(out, show.show_number);
+  out += ", \"disk_version\": ";
+  AppendOptional(out, show.disk_version);
+  const std::pair<std::string_view, unsigned> counts[] = {{"channels", show.channels}, {"dimmers", show.dimmers},
+                                                          {"scrollers", show.scrollers}, {"frames", show.frames},
+                                                          {"spots", show.spots},       {"inputs", show.inputs}};
+  for (const auto& [key, value] : counts) {
+    out += ", ";
+    AppendKey(out, key);
+    AppendUnsigned(out, value);
   }
-  out += ']';
+  out += ", \"counts\": ";
+  AppendJsonArray(out, show.counts, [&](const HeaderCount& count) {
+    out += "{\"keyword\": ";
+    AppendJsonString(out, count.keyword);
+    out += ", \"value\": ";
+    AppendUnsigned(out, count.value);
+    out += '}';
+  });
+}
+
+// The patch, the scroller and input patch, the devices and the spot patch.
+void AppendJsonRig(std::string& out, const Show& show) {
+  AppendPatch(out, "patch", show.patch, "channel");
+  out += ", ";
+  AppendPatch(out, "scroller_patch", show.scroller_patch, "scroller");
+  out += ", ";
+  AppendPairs(out, "scroller_to_channel", show.scroller_to_channel, "scroller", "channel");
+  out += ", ";
+  AppendPairs(out, "input_to_channel", show.input_to_channel, "input", "channel");
+  out += ", ";
+  AppendPairs(out, "spot_xy", show.spot_xy, "spot", "setting");
+  out += ", \"devices\": ";
+  AppendJsonArray(out, show.devices, [&](const Device& device) {
+    out += "{\"type\": ";
+    AppendUnsigned(out, device.type);
+    out += ", ";
+    AppendPairs(out, "slots", device.slots, "slot", "parameter");
+    out += '}';
+  });
+  out += ", \"spot_patch\": ";
+  AppendJsonArray(out, show.spot_patch, [&](const SpotPatchEntry& entry) {
+    out += "{\"spot\": ";
+    AppendUnsigned(out, entry.spot);
+    out += ", \"device\": ";
+    AppendUnsigned(out, entry.device);
+    out += ", \"dimmer\": ";
+    AppendUnsigned(out, entry.dimmer);
+    out += ", \"line\": ";
+    AppendUnsigned(out, entry.line);
+    out += '}';
+  });
+}
+
+// The libraries and the play text, to the closing brace and line break.
+void AppendJsonTail(std::string& out, const Show& show) {
+  out += ", \"libraries\": ";
+  AppendJsonArray(out, show.libraries, [&](const LibraryEntry& entry) {
+    out += "{\"kind\": \"";
+    out += LibraryKindName(entry.kind);
+    out += "\", \"number\": ";
+    AppendJsonString(out, entry.number);
+    out += ", \"label\": ";
+    AppendJsonString(out, entry.label);
+    out += ", ";
+    AppendJsonSpots(out, entry.spots);
+    out += '}';
+  });
+  out += ", \"play_text\": ";
+  AppendJsonString(out, show.play_text);
+  out += "}\n";
 }
 
 }  // namespace
@@ -481,98 +561,22 @@ std::string ShowJson(const Show& show) {
 
 std::vector<std::string> ShowJsonPieces(const Show& show) {
   std::vector<std::string> pieces(1);
-  // The piece being written: the last.
-  std::string* out = &pieces.back();
-  out->reserve(4096 + 64 * show.patch.size());
-  *out += "{\"family\": ";
-  AppendJsonString(*out, show.family);
-  *out += ", \"from_show_file\": ";
-  *out += show.from_show_file ? "true" : "false";
-  *out += ", \"manufacturer\": ";
-  AppendJsonString(*out, show.manufacturer);
-  *out += ", \"console\": ";
-  AppendJsonString(*out, show.console);
-  *out += ", \"show_number\": ";
-  AppendOptional(*out, show.show_number);
-  *out += ", \"disk_version\": ";
-  AppendOptional(*out, show.disk_version);
-  const std::pair<std::string_view, unsigned> counts[] = {{"channels", show.channels}, {"dimmers", show.dimmers},
-                                                          {"scrollers", show.scrollers}, {"frames", show.frames},
-                                                          {"spots", show.spots},       {"inputs", show.inputs}};
-  for (const auto& [key, value] : counts) {
-    *out += ", ";
-    AppendKey(*out, key);
-    AppendUnsigned(*out, value);
-  }
-  *out += ", \"counts\": [";
-  for (std::size_t i = 0; i < show.counts.size(); ++i) {
-    if (i != 0) *out += ", ";
-    *out += "{\"keyword\": ";
-    AppendJsonString(*out, show.counts[i].keyword);
-    *out += ", \"value\": ";
-    AppendUnsigned(*out, show.counts[i].value);
-    *out += '}';
-  }
-  *out += "], ";
-  AppendPatch(*out, "patch", show.patch, "channel");
-  *out += ", ";
-  AppendPatch(*out, "scroller_patch", show.scroller_patch, "scroller");
-  *out += ", ";
-  AppendPairs(*out, "scroller_to_channel", show.scroller_to_channel, "scroller", "channel");
-  *out += ", ";
-  AppendPairs(*out, "input_to_channel", show.input_to_channel, "input", "channel");
-  *out += ", ";
-  AppendPairs(*out, "spot_xy", show.spot_xy, "spot", "setting");
-  *out += ", \"devices\": [";
-  for (std::size_t i = 0; i < show.devices.size(); ++i) {
-    if (i != 0) *out += ", ";
-    *out += "{\"type\": ";
-    AppendUnsigned(*out, show.devices[i].type);
-    *out += ", ";
-    AppendPairs(*out, "slots", show.devices[i].slots, "slot", "parameter");
-    *out += '}';
-  }
-  *out += "], \"spot_patch\": [";
-  for (std::size_t i = 0; i < show.spot_patch.size(); ++i) {
-    const SpotPatchEntry& entry = show.spot_patch[i];
-    if (i != 0) *out += ", ";
-    *out += "{\"spot\": ";
-    AppendUnsigned(*out, entry.spot);
-    *out += ", \"device\": ";
-    AppendUnsigned(*out, entry.device);
-    *out += ", \"dimmer\": ";
-    AppendUnsigned(*out, entry.dimmer);
-    *out += ", \"line\": ";
-    AppendUnsigned(*out, entry.line);
-    *out += '}';
-  }
-  *out += "], \"cue_lists\": [";
+  pieces.back().reserve(4096 + 64 * show.patch.size());
+  AppendJsonHead(pieces.back(), show);
+  pieces.back() += ", ";
+  AppendJsonRig(pieces.back(), show);
+  pieces.back() += ", \"cue_lists\": [";
   for (std::size_t i = 0; i < show.cue_lists.size(); ++i) {
-    if (i != 0) *out += ", ";
-    *out += "{\"number\": ";
-    AppendUnsigned(*out, show.cue_lists[i].number);
-    *out += ", \"cues\": [";
+    if (i != 0) pieces.back() += ", ";
+    pieces.back() += "{\"number\": ";
+    AppendUnsigned(pieces.back(), show.cue_lists[i].number);
+    pieces.back() += ", \"cues\": [";
+    // The cues may go into pieces of their own: what follows goes into the last.
     AppendJsonCues(pieces, show.cue_lists[i].cues);
-    out = &pieces.back();
-    *out += "]}";
+    pieces.back() += "]}";
   }
-  *out += "], \"libraries\": [";
-  for (std::size_t i = 0; i < show.libraries.size(); ++i) {
-    const LibraryEntry& entry = show.libraries[i];
-    if (i != 0) *out += ", ";
-    *out += "{\"kind\": \"";
-    *out += LibraryKindName(entry.kind);
-    *out += "\", \"number\": ";
-    AppendJsonString(*out, entry.number);
-    *out += ", \"label\": ";
-    AppendJsonString(*out, entry.label);
-    *out += ", ";
-    AppendJsonSpots(*out, entry.spots);
-    *out += '}';
-  }
-  *out += "], \"play_text\": ";
-  AppendJsonString(*out, show.play_text);
-  *out += "}\n";
+  pieces.back() += ']';
+  AppendJsonTail(pieces.back(), show);
   return pieces;
 }
 
