@@ -73,18 +73,9 @@ void AppendSpots(std::string& out, const std::vector<SpotValues>& spots, std::st
 
 // JSON ------------------------------------------------------------------
 
-void AppendJsonSeconds(std::string& out, Tenths tenths) { AppendSeconds(out, tenths); }
-
-void AppendKey(std::string& out, std::string_view key) {
-  out += '"';
-  out += key;
-  out += "\": ";
-}
-
-void AppendNumberKey(std::string& out, unsigned number) {
-  out += '"';
-  AppendUnsigned(out, number);
-  out += "\": ";
+std::string& OpenedObject(std::string& out) {
+  out += '{';
+  return out;
 }
 
 // [item, item, ...], each item as `append_item` writes it.
@@ -98,116 +89,82 @@ void AppendJsonArray(std::string& out, const std::vector<Item>& items, AppendIte
   out += ']';
 }
 
-void AppendTiming(std::string& out, std::string_view key, const Timing& timing) {
-  AppendKey(out, key);
-  out += "{\"time\": ";
-  AppendJsonSeconds(out, timing.time);
-  out += ", \"delay\": ";
-  AppendJsonSeconds(out, timing.delay);
-  out += '}';
+void AppendTiming(JsonMembers& members, std::string_view key, const Timing& timing) {
+  JsonObject object(members.Key(key));
+  object.Seconds("time", timing.time);
+  object.Seconds("delay", timing.delay);
 }
 
 // "channels": {"1": 100, ...} and, when any level was written as a byte,
 // "channel_bytes": {"7": 255, ...} beside it.
-void AppendLevelObjects(std::string& out, std::string_view key, std::string_view bytes_key,
+void AppendLevelObjects(JsonMembers& members, std::string_view key, std::string_view bytes_key,
                         const std::vector<NumberedLevel>& levels) {
-  AppendKey(out, key);
-  out += '{';
   bool any_byte = false;
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    if (i != 0) out += ", ";
-    AppendNumberKey(out, levels[i].number);
-    AppendJsonPercent(out, levels[i].level);
-    any_byte = any_byte || levels[i].level.is_byte;
+  {
+    JsonObject object(members.Key(key));
+    for (const NumberedLevel& item : levels) {
+      AppendJsonPercent(object.NumberKey(item.number), item.level);
+      any_byte = any_byte || item.level.is_byte;
+    }
   }
-  out += '}';
   if (!any_byte) return;
-  out += ", ";
-  AppendKey(out, bytes_key);
-  out += '{';
-  bool first = true;
+  JsonObject bytes(members.Key(bytes_key));
   for (const NumberedLevel& item : levels) {
-    if (!item.level.is_byte) continue;
-    if (!first) out += ", ";
-    first = false;
-    AppendNumberKey(out, item.number);
-    AppendUnsigned(out, item.level.value);
+    if (item.level.is_byte) AppendUnsigned(bytes.NumberKey(item.number), item.level.value);
   }
-  out += '}';
 }
 
-void AppendNumberArray(std::string& out, std::string_view key, const std::vector<unsigned>& numbers) {
-  AppendKey(out, key);
+void AppendNumberArray(JsonMembers& members, std::string_view key, const std::vector<unsigned>& numbers) {
+  std::string& out = members.Key(key);
   AppendJsonArray(out, numbers, [&](unsigned number) { AppendUnsigned(out, number); });
 }
 
-void AppendJsonSpots(std::string& out, const std::vector<SpotValues>& spots) {
-  AppendKey(out, "spots");
+void AppendJsonSpots(JsonMembers& members, const std::vector<SpotValues>& spots) {
+  std::string& out = members.Key("spots");
   SpotValues scratch;
   AppendJsonArray(out, spots, [&](const SpotValues& given) {
     const SpotValues& spot = ValuesInRisingOrder(given, scratch);
-    out += "{\"spot\": ";
-    AppendUnsigned(out, spot.spot);
-    out += ", ";
-    AppendLevelObjects(out, "attributes", "attribute_bytes", spot.attributes);
-    out += ", \"palettes\": {\"position\": ";
-    AppendUnsigned(out, spot.palettes.position);
-    out += ", \"gobo\": ";
-    AppendUnsigned(out, spot.palettes.gobo);
-    out += ", \"colour\": ";
-    AppendUnsigned(out, spot.palettes.colour);
-    out += "}}";
+    JsonObject object(out);
+    object.Number("spot", spot.spot);
+    AppendLevelObjects(object, "attributes", "attribute_bytes", spot.attributes);
+    JsonObject palettes(object.Key("palettes"));
+    palettes.Number("position", spot.palettes.position);
+    palettes.Number("gobo", spot.palettes.gobo);
+    palettes.Number("colour", spot.palettes.colour);
   });
 }
 
 void AppendJsonPart(std::string& out, const Part& part) {
-  out += "{\"number\": ";
-  AppendUnsigned(out, part.number);
-  out += ", \"time\": ";
-  AppendJsonSeconds(out, part.timing.time);
-  out += ", \"delay\": ";
-  AppendJsonSeconds(out, part.timing.delay);
-  out += ", ";
-  AppendNumberArray(out, "channels", part.channels);
-  out += ", ";
-  AppendNumberArray(out, "scrollers", part.scrollers);
-  out += ", \"spot_values\": ";
-  AppendJsonArray(out, part.spot_values, [&](const SpotAttribute& value) {
-    out += "{\"spot\": ";
-    AppendUnsigned(out, value.spot);
-    out += ", \"attribute\": ";
-    AppendUnsigned(out, value.attribute);
-    out += '}';
+  JsonObject object(out);
+  object.Number("number", part.number);
+  object.Seconds("time", part.timing.time);
+  object.Seconds("delay", part.timing.delay);
+  AppendNumberArray(object, "channels", part.channels);
+  AppendNumberArray(object, "scrollers", part.scrollers);
+  AppendJsonArray(object.Key("spot_values"), part.spot_values, [&](const SpotAttribute& value) {
+    JsonObject member(out);
+    member.Number("spot", value.spot);
+    member.Number("attribute", value.attribute);
   });
-  out += '}';
 }
 
 void AppendJsonCue(std::string& out, const Cue& cue) {
-  out += "{\"number\": ";
-  AppendJsonString(out, cue.number);
-  out += ", \"label\": ";
-  AppendJsonString(out, cue.label);
-  out += ", ";
-  AppendTiming(out, "up", cue.up);
-  out += ", ";
-  AppendTiming(out, "down", cue.down);
-  out += ", \"extra_delay\": ";
-  AppendJsonSeconds(out, cue.extra_delay);
-  out += ", \"link\": ";
-  AppendJsonString(out, cue.link);
-  out += ", \"loop\": {\"cue\": ";
-  AppendJsonString(out, cue.loop_cue);
-  out += ", \"count\": ";
-  AppendUnsigned(out, cue.loop_count);
-  out += "}, ";
-  AppendLevelObjects(out, "channels", "channel_bytes", cue.channels);
-  out += ", ";
-  AppendLevelObjects(out, "scrollers", "scroller_bytes", cue.scrollers);
-  out += ", ";
-  AppendJsonSpots(out, cue.spots);
-  out += ", \"parts\": ";
-  AppendJsonArray(out, cue.parts, [&](const Part& part) { AppendJsonPart(out, part); });
-  out += '}';
+  JsonObject object(out);
+  object.String("number", cue.number);
+  object.String("label", cue.label);
+  AppendTiming(object, "up", cue.up);
+  AppendTiming(object, "down", cue.down);
+  object.Seconds("extra_delay", cue.extra_delay);
+  object.String("link", cue.link);
+  {
+    JsonObject loop(object.Key("loop"));
+    loop.String("cue", cue.loop_cue);
+    loop.Number("count", cue.loop_count);
+  }
+  AppendLevelObjects(object, "channels", "channel_bytes", cue.channels);
+  AppendLevelObjects(object, "scrollers", "scroller_bytes", cue.scrollers);
+  AppendJsonSpots(object, cue.spots);
+  AppendJsonArray(object.Key("parts"), cue.parts, [&](const Part& part) { AppendJsonPart(out, part); });
 }
 
 // About the length of the JSON of cues first to last, for the room of the text.
@@ -269,122 +226,99 @@ void AppendOptional(std::string& out, const std::optional<unsigned>& value) {
   }
 }
 
-// [{"first_key": a, "second_key": b}, ...]
-void AppendPairs(std::string& out, std::string_view key, const std::vector<NumberPair>& pairs, std::string_view first,
-                 std::string_view second) {
-  AppendKey(out, key);
+// "key": [{"first_key": a, "second_key": b}, ...]
+void AppendPairs(JsonMembers& members, std::string_view key, const std::vector<NumberPair>& pairs,
+                 std::string_view first, std::string_view second) {
+  std::string& out = members.Key(key);
   AppendJsonArray(out, pairs, [&](const NumberPair& pair) {
-    out += '{';
-    AppendKey(out, first);
-    AppendUnsigned(out, pair.first);
-    out += ", ";
-    AppendKey(out, second);
-    AppendUnsigned(out, pair.second);
-    out += '}';
+    JsonObject object(out);
+    object.Number(first, pair.first);
+    object.Number(second, pair.second);
   });
 }
 
-void AppendPatch(std::string& out, std::string_view key, const std::vector<PatchEntry>& patch,
+void AppendPatch(JsonMembers& members, std::string_view key, const std::vector<PatchEntry>& patch,
                  std::string_view channel_key) {
-  AppendKey(out, key);
+  std::string& out = members.Key(key);
   AppendJsonArray(out, patch, [&](const PatchEntry& entry) {
-    out += '{';
-    AppendKey(out, channel_key);
-    AppendUnsigned(out, entry.channel);
-    out += ", \"dimmer\": ";
-    AppendUnsigned(out, entry.dimmer);
-    out += ", \"level\": ";
-    AppendJsonPercent(out, entry.level);
-    if (entry.level.is_byte) {
-      out += ", \"level_byte\": ";
-      AppendUnsigned(out, entry.level.value);
-    }
-    out += '}';
+    JsonObject object(out);
+    object.Number(channel_key, entry.channel);
+    object.Number("dimmer", entry.dimmer);
+    AppendJsonPercent(object.Key("level"), entry.level);
+    if (entry.level.is_byte) object.Number("level_byte", entry.level.value);
   });
 }
 
-// The show's facts and counts, from the opening brace on.
-void AppendJsonHead(std::string& out, const Show& show) {
-  out += "{\"family\": ";
-  AppendJsonString(out, show.family);
-  out += ", \"from_show_file\": ";
-  out += show.from_show_file ? "true" : "false";
-  out += ", \"manufacturer\": ";
-  AppendJsonString(out, show.manufacturer);
-  out += ", \"console\": ";
-  AppendJsonString(out, show.console);
-  out += ", \"show_number\": ";
-  AppendOptional(out, show.show_number);
-  out += ", \"disk_version\": ";
-  AppendOptional(out, show.disk_version);
+// The show's facts and counts.
+void AppendJsonHead(JsonMembers& members, const Show& show) {
+  members.String("family", show.family);
+  members.Bool("from_show_file", show.from_show_file);
+  members.String("manufacturer", show.manufacturer);
+  members.String("console", show.console);
+  AppendOptional(members.Key("show_number"), show.show_number);
+  AppendOptional(members.Key("disk_version"), show.disk_version);
   const std::pair<std::string_view, unsigned> counts[] = {{"channels", show.channels}, {"dimmers", show.dimmers},
                                                           {"scrollers", show.scrollers}, {"frames", show.frames},
                                                           {"spots", show.spots},       {"inputs", show.inputs}};
-  for (const auto& [key, value] : counts) {
-    out += ", ";
-    AppendKey(out, key);
-    AppendUnsigned(out, value);
-  }
-  out += ", \"counts\": ";
+  for (const auto& [key, value] : counts) members.Number(key, value);
+  std::string& out = members.Key("counts");
   AppendJsonArray(out, show.counts, [&](const HeaderCount& count) {
-    out += "{\"keyword\": ";
-    AppendJsonString(out, count.keyword);
-    out += ", \"value\": ";
-    AppendUnsigned(out, count.value);
-    out += '}';
+    JsonObject object(out);
+    object.String("keyword", count.keyword);
+    object.Number("value", count.value);
   });
 }
 
 // The patch, the scroller and input patch, the devices and the spot patch.
-void AppendJsonRig(std::string& out, const Show& show) {
-  AppendPatch(out, "patch", show.patch, "channel");
-  out += ", ";
-  AppendPatch(out, "scroller_patch", show.scroller_patch, "scroller");
-  out += ", ";
-  AppendPairs(out, "scroller_to_channel", show.scroller_to_channel, "scroller", "channel");
-  out += ", ";
-  AppendPairs(out, "input_to_channel", show.input_to_channel, "input", "channel");
-  out += ", ";
-  AppendPairs(out, "spot_xy", show.spot_xy, "spot", "setting");
-  out += ", \"devices\": ";
+void AppendJsonRig(JsonMembers& members, const Show& show) {
+  AppendPatch(members, "patch", show.patch, "channel");
+  AppendPatch(members, "scroller_patch", show.scroller_patch, "scroller");
+  AppendPairs(members, "scroller_to_channel", show.scroller_to_channel, "scroller", "channel");
+  AppendPairs(members, "input_to_channel", show.input_to_channel, "input", "channel");
+  AppendPairs(members, "spot_xy", show.spot_xy, "spot", "setting");
+  std::string& out = members.Key("devices");
   AppendJsonArray(out, show.devices, [&](const Device& device) {
-    out += "{\"type\": ";
-    AppendUnsigned(out, device.type);
-    out += ", ";
-    AppendPairs(out, "slots", device.slots, "slot", "parameter");
-    out += '}';
+    JsonObject object(out);
+    object.Number("type", device.type);
+    AppendPairs(object, "slots", device.slots, "slot", "parameter");
   });
-  out += ", \"spot_patch\": ";
-  AppendJsonArray(out, show.spot_patch, [&](const SpotPatchEntry& entry) {
-    out += "{\"spot\": ";
-    AppendUnsigned(out, entry.spot);
-    out += ", \"device\": ";
-    AppendUnsigned(out, entry.device);
-    out += ", \"dimmer\": ";
-    AppendUnsigned(out, entry.dimmer);
-    out += ", \"line\": ";
-    AppendUnsigned(out, entry.line);
-    out += '}';
+  AppendJsonArray(members.Key("spot_patch"), show.spot_patch, [&](const SpotPatchEntry& entry) {
+    JsonObject object(out);
+    object.Number("spot", entry.spot);
+    object.Number("device", entry.device);
+    object.Number("dimmer", entry.dimmer);
+    object.Number("line", entry.line);
   });
 }
 
-// The libraries and the play text, to the closing brace and line break.
-void AppendJsonTail(std::string& out, const Show& show) {
-  out += ", \"libraries\": ";
+// "cue_lists": [{"number": 1, "cues": [...]}, ...]; the cues of a long list
+// go into pieces of their own, and what follows into the last.
+void AppendJsonCueLists(std::vector<std::string>& pieces, const std::vector<CueList>& lists) {
+  pieces.back() += '[';
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (i != 0) pieces.back() += ", ";
+    pieces.back() += "{\"number\": ";
+    AppendUnsigned(pieces.back(), lists[i].number);
+    pieces.back() += ", \"cues\": [";
+    AppendJsonCues(pieces, lists[i].cues);
+    pieces.back() += "]}";
+  }
+  pieces.back() += ']';
+}
+
+// The libraries and the play text.
+void AppendJsonTail(JsonMembers& members, const Show& show) {
+  std::string& out = members.Key("libraries");
   AppendJsonArray(out, show.libraries, [&](const LibraryEntry& entry) {
-    out += "{\"kind\": \"";
+    JsonObject object(out);
+    object.Key("kind") += '"';
     out += LibraryKindName(entry.kind);
-    out += "\", \"number\": ";
-    AppendJsonString(out, entry.number);
-    out += ", \"label\": ";
-    AppendJsonString(out, entry.label);
-    out += ", ";
-    AppendJsonSpots(out, entry.spots);
-    out += '}';
+    out += '"';
+    object.String("number", entry.number);
+    object.String("label", entry.label);
+    AppendJsonSpots(object, entry.spots);
   });
-  out += ", \"play_text\": ";
-  AppendJsonString(out, show.play_text);
-  out += "}\n";
+  members.String("play_text", show.play_text);
 }
 
 }  // namespace
@@ -562,22 +496,50 @@ std::string ShowJson(const Show& show) {
 std::vector<std::string> ShowJsonPieces(const Show& show) {
   std::vector<std::string> pieces(1);
   pieces.back().reserve(4096 + 64 * show.patch.size());
-  AppendJsonHead(pieces.back(), show);
-  pieces.back() += ", ";
-  AppendJsonRig(pieces.back(), show);
-  pieces.back() += ", \"cue_lists\": [";
-  for (std::size_t i = 0; i < show.cue_lists.size(); ++i) {
-    if (i != 0) pieces.back() += ", ";
-    pieces.back() += "{\"number\": ";
-    AppendUnsigned(pieces.back(), show.cue_lists[i].number);
-    pieces.back() += ", \"cues\": [";
-    // The cues may go into pieces of their own: what follows goes into the last.
-    AppendJsonCues(pieces, show.cue_lists[i].cues);
-    pieces.back() += "]}";
+  pieces.back() += '{';
+  {
+    JsonMembers members(pieces.back());
+    AppendJsonHead(members, show);
+    AppendJsonRig(members, show);
+    members.Key("cue_lists");
   }
-  pieces.back() += ']';
-  AppendJsonTail(pieces.back(), show);
+  AppendJsonCueLists(pieces, show.cue_lists);
+  JsonMembers members(pieces.back(), false);
+  AppendJsonTail(members, show);
+  pieces.back() += "}\n";
   return pieces;
 }
+
+JsonMembers::JsonMembers(std::string& out, bool first) : out_(out), first_(first) {}
+
+std::string& JsonMembers::Key(std::string_view key) {
+  if (!first_) out_ += ", ";
+  first_ = false;
+  out_ += '"';
+  out_ += key;
+  out_ += "\": ";
+  return out_;
+}
+
+std::string& JsonMembers::NumberKey(unsigned number) {
+  if (!first_) out_ += ", ";
+  first_ = false;
+  out_ += '"';
+  AppendUnsigned(out_, number);
+  out_ += "\": ";
+  return out_;
+}
+
+void JsonMembers::Number(std::string_view key, unsigned long long value) { AppendUnsigned(Key(key), value); }
+
+void JsonMembers::String(std::string_view key, std::string_view value) { AppendJsonString(Key(key), value); }
+
+void JsonMembers::Bool(std::string_view key, bool value) { Key(key) += value ? "true" : "false"; }
+
+void JsonMembers::Seconds(std::string_view key, Tenths tenths) { AppendSeconds(Key(key), tenths); }
+
+JsonObject::JsonObject(std::string& out) : JsonMembers(OpenedObject(out)) {}
+
+JsonObject::~JsonObject() { out() += '}'; }
 
 }  // namespace ustconv::show
