@@ -36,8 +36,7 @@ namespace ustconv::quill {
 
 namespace {
 
-using show::dialect::AppendLevel;
-using show::dialect::AppendPadded;
+using show::AppendDecimal;
 using show::dialect::AppendTime;
 
 using show::dialect::ListOf;
@@ -409,7 +408,6 @@ constexpr show::dialect::CueHeadForm kCueHead{
                {show::dialect::CueHeadField::kDelay, "$$DELAY "},
                {show::dialect::CueHeadField::kLoop, "$$LOOP  "},
                {show::dialect::CueHeadField::kLink, "LINK    "}}},
-    .append_fade_time = AppendTime,
 };
 
 // The list number as the import reads it: hexadecimal, at least two digits.
@@ -453,7 +451,7 @@ class ShowTextWriting {
     out_ += show_.manufacturer.empty() ? std::string_view("KARDENTIS") : std::string_view(show_.manufacturer);
     out_ += quill_show_ ? "\nCONSOLE\t QUILL\n" : "\nCONSOLE\t MERIDIAN\n";
     out_ += "$DISKVER\t ";
-    AppendPadded(out_, disk_version, 0);
+    AppendDecimal(out_, disk_version);
     out_ += '\n';
     show::dialect::AppendTextLine(out_, "$PLAYTEXT\t ", show_.play_text, "\n");
     using show::dialect::AppendCountLine;
@@ -470,7 +468,7 @@ class ShowTextWriting {
     show::dialect::AppendPairs(out_, show_.spot_xy, PairList("\n$PATCHXY       "));
     if (show_.channels != 0 && disk_version <= 13) {
       out_ += "\nSET DIMMERS    ";
-      AppendPadded(out_, show_.dimmers, 0);
+      AppendDecimal(out_, show_.dimmers);
     }
     show::dialect::AppendPatch(out_, show_.patch, PatchList("\nPATCH          1  "));
     show::dialect::AppendPatch(out_, show_.scroller_patch, PatchList("\n$PATCHSCRL     1  "));
@@ -487,7 +485,7 @@ class ShowTextWriting {
     const auto opener_when_due = [&] {
       if (count % kItemsPerLine != 0) return;
       out_ += "\n$DEVICEDEF\t ";
-      AppendPadded(out_, device.type, 2);
+      AppendDecimal(out_, device.type, 2);
       out_ += "  ";
       ++count;
     };
@@ -523,7 +521,7 @@ class ShowTextWriting {
     for (const show::Part& part : cue.parts) {
       // Each section of the part opens with a PART line.
       part_line_ = "\nPART  ";
-      AppendPadded(part_line_, part.number, 0);
+      AppendDecimal(part_line_, part.number);
       show::dialect::AppendCueValues(out_, cue, parts_, &part, spot_devices_, kCueValues, part_line_);
       show::dialect::AppendPartTimes(out_, "\n$$PTIME    ", part.timing, "  ,  ");
       out_ += ' ';

@@ -24,8 +24,7 @@ constexpr show::dialect::Dialect kR8Dialect{
     .scroller_patch_has_levels = false,
 };
 
-using show::dialect::AppendLevel;
-using show::dialect::AppendPadded;
+using show::AppendDecimal;
 using show::dialect::AppendTime;
 
 // An up or down time: a one-decimal number of seconds, or minutes and
@@ -33,15 +32,10 @@ using show::dialect::AppendTime;
 void AppendUpDownTime(std::string& out, show::Tenths tenths) {
   constexpr show::Tenths kFirstInMinutes = 1000;
   if (tenths < kFirstInMinutes) {
-    show::dialect::AppendOneDecimal(out, tenths);
-    return;
+    show::AppendSeconds(out, tenths);
+  } else {
+    AppendTime(out, tenths, 2);
   }
-  const show::Tenths seconds = tenths / 10;
-  AppendPadded(out, seconds / 60, 0);
-  out += ':';
-  AppendPadded(out, seconds % 60, 2);
-  out += '.';
-  out += static_cast<char>('0' + tenths % 10);
 }
 
 // The count the text sets under `keyword`; none when it sets none.
@@ -296,7 +290,7 @@ class ShowTextWriting {
     AppendCountLine(out_, "SET $INPUT     ", show_.inputs);
     AppendCountLine(out_, "SET $SCROLLERS ", show_.scrollers);
     out_ += "SET $FRAMES    ";
-    AppendPadded(out_, show_.frames, 0);
+    AppendDecimal(out_, show_.frames);
   }
 
   void WritePatch() {
@@ -320,7 +314,7 @@ class ShowTextWriting {
       if (section == kLevelSlot) continue;
       if (count % kStepsPerLine == 0) {
         out_ += "\n$DEVICEDEF     ";
-        AppendPadded(out_, device.type, 3);
+        AppendDecimal(out_, device.type, 3);
         out_ += "  ";
         ++count;
       }
@@ -333,7 +327,7 @@ class ShowTextWriting {
 
   void WriteCue(unsigned list, const show::Cue& cue) {
     out_ += "\n\n$QLIST   ";
-    AppendPadded(out_, list, 0);
+    AppendDecimal(out_, list);
     out_ += "\nCUE        ";
     out_ += cue.number;
     out_ += '\n';
@@ -343,7 +337,7 @@ class ShowTextWriting {
     show::dialect::AppendCueValues(out_, cue, parts_, nullptr, spot_devices_, form);
     for (const show::Part& part : cue.parts) {
       out_ += "\n  PART ";
-      AppendPadded(out_, part.number, 0);
+      AppendDecimal(out_, part.number);
       show::dialect::AppendPartTimes(out_, "\n  $$PTIME    ", part.timing, "   ");
       show::dialect::AppendCueValues(out_, cue, parts_, &part, spot_devices_, kCueValues);
     }

@@ -56,7 +56,7 @@ void AppendNumbers(std::string& out, const std::array<unsigned, N>& numbers, std
                    const std::array<int, 4>& widths) {
   for (std::size_t i = 0; i < N; ++i) {
     if (i != 0) out += marks[i - 1];
-    AppendPadded(out, numbers[i], widths[i]);
+    AppendDecimal(out, numbers[i], widths[i]);
   }
 }
 
@@ -90,7 +90,7 @@ bool AppendLevelLines(std::string& out, const std::vector<NumberedLevel>& levels
 
 void AppendSpotOpener(std::string& out, const SpotForm& form, unsigned spot, std::string_view after_number) {
   out += form.opener;
-  AppendPadded(out, spot, form.number_width);
+  AppendDecimal(out, spot, form.number_width);
   out += after_number;
 }
 
@@ -101,7 +101,7 @@ void AppendPalettes(std::string& out, const SpotForm& form, const SpotValues& sp
        {std::pair{palettes.position, "POS<"}, {palettes.gobo, "GOB<"}, {palettes.colour, "COL<"}}) {
     if (palette == 0) continue;
     out += name;
-    AppendPadded(out, palette, 2);
+    AppendDecimal(out, palette, 2);
     out += "  ";
   }
 }
@@ -143,14 +143,22 @@ void AppendNumberOrNone(std::string& out, std::string_view number) {
   out += number.empty() ? std::string_view("0.0") : number;
 }
 
+void AppendFadeTime(std::string& out, Tenths tenths, const CueHeadForm& form) {
+  if (form.append_fade_time != nullptr) {
+    form.append_fade_time(out, tenths);
+  } else {
+    AppendTime(out, tenths);
+  }
+}
+
 void AppendHeadField(std::string& out, const Cue& cue, CueHeadField field, const CueHeadForm& form) {
   switch (field) {
     case CueHeadField::kUp:
     case CueHeadField::kDown: {
       const Timing& timing = field == CueHeadField::kUp ? cue.up : cue.down;
-      form.append_fade_time(out, timing.time);
+      AppendFadeTime(out, timing.time, form);
       out += " , ";
-      form.append_fade_time(out, timing.delay);
+      AppendFadeTime(out, timing.delay, form);
       break;
     }
     case CueHeadField::kDelay:
@@ -174,42 +182,22 @@ std::uint16_t SpotPatchWord(const SpotPatchEntry& spot) {
 
 }  // namespace
 
-void AppendPadded(std::string& out, unsigned value, int width) {
-  char digits[24];
-  out.append(digits, PutDecimal(digits, value, width));
-}
-
 void AppendHex(std::string& out, unsigned value) {
   char digits[24];
   out.append(digits, PutHex(digits, value));
 }
 
-void AppendTime(std::string& out, Tenths tenths) {
+void AppendTime(std::string& out, Tenths tenths, int seconds_width) {
   const Tenths seconds = tenths / 10;
   if (seconds >= 60) {
-    AppendPadded(out, seconds / 60, 0);
+    AppendDecimal(out, seconds / 60);
     out += ':';
+    AppendDecimal(out, seconds % 60, seconds_width);
+  } else {
+    AppendDecimal(out, seconds);
   }
-  AppendPadded(out, seconds % 60, 0);
   out += '.';
   out += static_cast<char>('0' + tenths % 10);
-}
-
-void AppendOneDecimal(std::string& out, Tenths tenths) {
-  AppendPadded(out, tenths / 10, 0);
-  out += '.';
-  out += static_cast<char>('0' + tenths % 10);
-}
-
-void AppendLevel(std::string& out, Level level, int width) {
-  if (!level.is_byte) {
-    AppendPadded(out, level.value, width);
-    return;
-  }
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  out += 'H';
-  out += kHexDigits[(level.value >> 4) & 0xF];
-  out += kHexDigits[level.value & 0xF];
 }
 
 void AppendTextLine(std::string& out, std::string_view opener, std::string_view text, std::string_view after) {
@@ -221,7 +209,7 @@ void AppendTextLine(std::string& out, std::string_view opener, std::string_view 
 
 void AppendCountLine(std::string& out, std::string_view name, unsigned value) {
   out += name;
-  AppendPadded(out, value, 0);
+  AppendDecimal(out, value);
   out += '\n';
 }
 
@@ -233,7 +221,7 @@ void AppendPairEntry(std::string& out, unsigned first, unsigned second, const En
 
 void AppendLevelEntry(std::string& out, unsigned number, Level level, const EntryForm& form) {
   out += form.before;
-  AppendPadded(out, number, form.widths[0]);
+  AppendDecimal(out, number, form.widths[0]);
   out += '@';
   AppendLevel(out, level, form.widths[1]);
   out += form.after;

@@ -18,18 +18,14 @@
 
 #include "show/dialect_text.h"
 #include "show/show.h"
+#include "show/show_values.h"
 
 namespace ustconv::show::dialect {
 
-// Tenths as "[minutes:]seconds.tenth" ("1:30.0") and as a one-decimal
-// number of seconds ("90.0").
-void AppendTime(std::string& out, Tenths tenths);
-void AppendOneDecimal(std::string& out, Tenths tenths);
-// `value` in decimal padded with zeros to `width` digits.
-void AppendPadded(std::string& out, unsigned value, int width);
+// Tenths as "[minutes:]seconds.tenth" ("1:30.0"), the seconds after the
+// minutes padded with zeros to `seconds_width` digits.
+void AppendTime(std::string& out, Tenths tenths, int seconds_width = 0);
 void AppendHex(std::string& out, unsigned value);
-// A level as a percentage padded to `width` digits, or as H and the byte.
-void AppendLevel(std::string& out, Level level, int width);
 
 // `opener`, `text` and `after`, when there is a text (a label, the play text).
 void AppendTextLine(std::string& out, std::string_view opener, std::string_view text, std::string_view after);
@@ -98,8 +94,8 @@ enum class CueHeadField { kUp, kDown, kDelay, kLoop, kLink };
 struct CueHeadForm {
   std::string_view label_opener;
   std::array<std::pair<CueHeadField, std::string_view>, 5> lines;
-  // Writes the up and down times (the delay is written by AppendTime).
-  void (*append_fade_time)(std::string& out, Tenths tenths) = AppendTime;
+  // Writes the up and down times; null: AppendTime, as the delay.
+  void (*append_fade_time)(std::string& out, Tenths tenths) = nullptr;
 };
 void AppendCueHead(std::string& out, const Cue& cue, const CueHeadForm& form);
 

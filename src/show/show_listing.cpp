@@ -13,12 +13,6 @@ namespace ustconv::show {
 
 namespace {
 
-void AppendUnsigned(std::string& out, unsigned long long value) {
-  char digits[24];
-  char* end = PutDecimal(digits, value);
-  out.append(digits, end);
-}
-
 // `text` padded with blanks to `width`, then one blank.
 void AppendColumn(std::string& out, std::string_view text, std::size_t width) {
   out += text;
@@ -43,7 +37,7 @@ std::string_view LibraryKindName(LibraryKind kind) {
 void AppendLevels(std::string& out, const std::vector<NumberedLevel>& levels) {
   for (const NumberedLevel& item : levels) {
     out += ' ';
-    AppendUnsigned(out, item.number);
+    AppendDecimal(out, item.number);
     out += '@';
     AppendLevel(out, item.level);
   }
@@ -55,11 +49,11 @@ void AppendSpots(std::string& out, const std::vector<SpotValues>& spots, std::st
     const SpotValues& spot = ValuesInRisingOrder(given, scratch);
     out += indent;
     out += "spot ";
-    AppendUnsigned(out, spot.spot);
+    AppendDecimal(out, spot.spot);
     out += ':';
     for (const NumberedLevel& attribute : spot.attributes) {
       out += " attribute ";
-      AppendUnsigned(out, attribute.number);
+      AppendDecimal(out, attribute.number);
       out += '@';
       AppendLevel(out, attribute.level);
     }
@@ -110,13 +104,13 @@ void AppendLevelObjects(JsonMembers& members, std::string_view key, std::string_
   if (!any_byte) return;
   JsonObject bytes(members.Key(bytes_key));
   for (const NumberedLevel& item : levels) {
-    if (item.level.is_byte) AppendUnsigned(bytes.NumberKey(item.number), item.level.value);
+    if (item.level.is_byte) AppendDecimal(bytes.NumberKey(item.number), item.level.value);
   }
 }
 
 void AppendNumberArray(JsonMembers& members, std::string_view key, const std::vector<unsigned>& numbers) {
   std::string& out = members.Key(key);
-  AppendJsonArray(out, numbers, [&](unsigned number) { AppendUnsigned(out, number); });
+  AppendJsonArray(out, numbers, [&](unsigned number) { AppendDecimal(out, number); });
 }
 
 void AppendJsonSpots(JsonMembers& members, const std::vector<SpotValues>& spots) {
@@ -220,7 +214,7 @@ void AppendJsonCues(std::vector<std::string>& pieces_out, const std::vector<Cue>
 
 void AppendOptional(std::string& out, const std::optional<unsigned>& value) {
   if (value) {
-    AppendUnsigned(out, *value);
+    AppendDecimal(out, *value);
   } else {
     out += "null";
   }
@@ -298,7 +292,7 @@ void AppendJsonCueLists(std::vector<std::string>& pieces, const std::vector<CueL
   for (std::size_t i = 0; i < lists.size(); ++i) {
     if (i != 0) pieces.back() += ", ";
     pieces.back() += "{\"number\": ";
-    AppendUnsigned(pieces.back(), lists[i].number);
+    AppendDecimal(pieces.back(), lists[i].number);
     pieces.back() += ", \"cues\": [";
     AppendJsonCues(pieces, lists[i].cues);
     pieces.back() += "]}";
@@ -343,12 +337,12 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 void AppendJsonPercent(std::string& out, Level level) {
   if (!level.is_byte) {
-    AppendUnsigned(out, level.value);
+    AppendDecimal(out, level.value);
     return;
   }
   // byte * 100 / 255 to two decimals, rounded half up.
   const unsigned hundredths = (level.value * 20000u + 255u) / 510u;
-  AppendUnsigned(out, hundredths / 100);
+  AppendDecimal(out, hundredths / 100);
   if (hundredths % 100 != 0) {
     out += '.';
     out += static_cast<char>('0' + hundredths % 100 / 10);
@@ -371,22 +365,22 @@ std::string CueListing(const Show& show, std::optional<unsigned> list) {
     out += ", show ";
     const unsigned whole = *show.show_number / 10;
     if (whole < 100) out += whole < 10 ? "00" : "0";
-    AppendUnsigned(out, whole);
+    AppendDecimal(out, whole);
     out += '.';
-    AppendUnsigned(out, *show.show_number % 10);
+    AppendDecimal(out, *show.show_number % 10);
   }
   out += ": ";
-  AppendUnsigned(out, show.channels);
+  AppendDecimal(out, show.channels);
   out += " channels, ";
-  AppendUnsigned(out, show.dimmers);
+  AppendDecimal(out, show.dimmers);
   out += " dimmers, ";
-  AppendUnsigned(out, show.scrollers);
+  AppendDecimal(out, show.scrollers);
   out += " scrollers, ";
-  AppendUnsigned(out, show.spots);
+  AppendDecimal(out, show.spots);
   out += " spots; ";
-  AppendUnsigned(out, show.cue_count());
+  AppendDecimal(out, show.cue_count());
   out += show.cue_count() == 1 ? " cue in " : " cues in ";
-  AppendUnsigned(out, show.cue_lists.size());
+  AppendDecimal(out, show.cue_lists.size());
   out += show.cue_lists.size() == 1 ? " cue list\n" : " cue lists\n";
   out += "list cue     up       down     delay    link     parts channels label\n";
   for (const CueList& cue_list : show.cue_lists) {
@@ -422,7 +416,7 @@ std::string CueState(unsigned list, const Cue& cue) {
   out += "cue ";
   out += cue.number;
   out += " (list ";
-  AppendUnsigned(out, list);
+  AppendDecimal(out, list);
   out += ")";
   if (!cue.label.empty()) (out += ": ") += cue.label;
   out += "\nup ";
@@ -451,7 +445,7 @@ std::string CueState(unsigned list, const Cue& cue) {
   AppendSpots(out, cue.spots, "");
   for (const Part& part : cue.parts) {
     out += "part ";
-    AppendUnsigned(out, part.number);
+    AppendDecimal(out, part.number);
     out += ": time ";
     AppendSeconds(out, part.timing.time);
     out += " delay ";
@@ -513,24 +507,32 @@ std::vector<std::string> ShowJsonPieces(const Show& show) {
 JsonMembers::JsonMembers(std::string& out, bool first) : out_(out), first_(first) {}
 
 std::string& JsonMembers::Key(std::string_view key) {
-  if (!first_) out_ += ", ";
+  using namespace std::string_view_literals;
+  if (!first_) out_ += ", "sv;
   first_ = false;
   out_ += '"';
   out_ += key;
-  out_ += "\": ";
+  out_ += "\": "sv;
   return out_;
 }
 
 std::string& JsonMembers::NumberKey(unsigned number) {
-  if (!first_) out_ += ", ";
+  // ", \"4294967295\": " at the most, put together before it is appended.
+  char key[24];
+  char* end = key;
+  if (!first_) {
+    *end++ = ',';
+    *end++ = ' ';
+  }
   first_ = false;
-  out_ += '"';
-  AppendUnsigned(out_, number);
-  out_ += "\": ";
+  *end++ = '"';
+  end = PutDecimal(end, number);
+  for (char c : {'"', ':', ' '}) *end++ = c;
+  out_.append(key, end);
   return out_;
 }
 
-void JsonMembers::Number(std::string_view key, unsigned long long value) { AppendUnsigned(Key(key), value); }
+void JsonMembers::Number(std::string_view key, unsigned long long value) { AppendDecimal(Key(key), value); }
 
 void JsonMembers::String(std::string_view key, std::string_view value) { AppendJsonString(Key(key), value); }
 
