@@ -173,9 +173,9 @@ class SpotValueFit {
  public:
   SpotValueFit(const show::Show& show, unsigned kept_spots,
                std::map<unsigned, std::map<unsigned, unsigned>> section_of_parameter)
-      : kept_spots_(kept_spots), section_of_parameter_(std::move(section_of_parameter)) {
-    for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type_[spot.spot] = spot.device;
-  }
+      : kept_spots_(kept_spots),
+        section_of_parameter_(std::move(section_of_parameter)),
+        spot_type_(show::dialect::DeviceTypeOfSpots(show)) {}
 
   void Fit(std::vector<show::SpotValues>& spots, show::Cue* cue) {
     std::erase_if(spots, [&](const show::SpotValues& spot) { return spot.spot > kept_spots_; });
@@ -224,7 +224,7 @@ class SpotValueFit {
 
   const unsigned kept_spots_;
   const std::map<unsigned, std::map<unsigned, unsigned>> section_of_parameter_;
-  std::map<unsigned, unsigned> spot_type_;
+  const std::map<unsigned, unsigned> spot_type_;
   std::set<unsigned> spots_without_definition_;
   std::map<unsigned, std::set<unsigned>> parameters_without_section_;  // by spot
   std::set<unsigned> spots_above_full_;
@@ -276,8 +276,7 @@ show::Show ExpectedAfterImport(const show::Show& written, show::dialect::NotCarr
     auto& slots = slot_of_attribute[device.type];
     for (const show::NumberPair& slot : device.slots) slots[slot.second] = slot.first;
   }
-  std::map<unsigned, unsigned> spot_type;
-  for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type[spot.spot] = spot.device;
+  const std::map<unsigned, unsigned> spot_type = show::dialect::DeviceTypeOfSpots(show);
   std::set<unsigned> undefined;
   std::map<unsigned, std::set<unsigned>> unnamed;  // by spot
   const auto expect_spots = [&](std::vector<show::SpotValues>& spots) {

@@ -88,8 +88,7 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
     if (std::find(types.begin(), types.end(), type) != types.end()) return true;
     return type == 0 && types.size() < kR8DeviceCount;
   };
-  std::map<unsigned, unsigned> spot_type;
-  for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type[spot.spot] = spot.device;
+  const std::map<unsigned, unsigned> spot_type = show::dialect::DeviceTypeOfSpots(show);
   const unsigned highest_parameter = static_cast<unsigned>(kParameterMapSize) - 2;
 
   std::set<unsigned> spots_left_out;
@@ -121,9 +120,19 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
   return show;
 }
 
-// The 16-bit attribute slots of a Quill show, as its text numbers them.
-constexpr int kQuillFirstWordSlot = 18;
-constexpr int kQuillSecondWordSlot = 19;
+// After a Quill console the import reads the Quill numbering of the
+// attribute slots.
+bool HasQuillNumbering(const show::Show& show) { return show.console == "QUILL" || show.console == "MERIDIAN"; }
+
+// The section the import keeps a slot of the text in: with the Quill
+// numbering, the 16-bit Quill slots 18 and 19 are the two 16-bit sections.
+unsigned SectionOfSlot(unsigned slot, bool quill_numbering) {
+  constexpr unsigned kQuillFirstWordSlot = 18;
+  constexpr unsigned kQuillSecondWordSlot = 19;
+  if (quill_numbering && slot == kQuillFirstWordSlot) return kFirstWordSection;
+  if (quill_numbering && slot == kQuillSecondWordSlot) return kSecondWordSection;
+  return slot;
+}
 
 // The show the R8 export shows of what the R8 import makes of the text of
 // `written`; what the import does not keep is named.
@@ -151,15 +160,10 @@ show::Show ExpectedAfterImport(const show::Show& written, show::dialect::NotCarr
   if (show.play_text.size() > kPlayTextLimit) show.play_text.resize(kPlayTextLimit);
   show::dialect::ExpectFullPatchLevels(show, not_carried);
   for (show::PatchEntry& entry : show.scroller_patch) entry.level = show::Level{};
-  // After a Quill console the import keeps the Quill slots 18 and 19 in the
-  // two 16-bit sections, which the export shows.
-  if (show.console == "QUILL" || show.console == "MERIDIAN") {
-    for (show::Device& device : show.devices) {
-      for (show::NumberPair& slot : device.slots) {
-        if (slot.first == kQuillFirstWordSlot) slot.first = kFirstWordSection;
-        else if (slot.first == kQuillSecondWordSlot) slot.first = kSecondWordSection;
-      }
-    }
+  // The export shows the sections the import kept the slots in.
+  const bool quill_numbering = HasQuillNumbering(show);
+  for (show::Device& device : show.devices) {
+    for (show::NumberPair& slot : device.slots) slot.first = SectionOfSlot(slot.first, quill_numbering);
   }
   show::dialect::DropEmptySpots(show);
   show::dialect::ExpectNoSpotPatch(show);
@@ -171,7 +175,7 @@ show::Show ExpectedAfterImport(const show::Show& written, show::dialect::NotCarr
 // one device, at most 16; after a Quill console the import keeps the Quill
 // slots 18 and 19 in the two 16-bit sections.
 std::vector<std::uint8_t> MixFileOf(const show::Show& show) {
-  const bool quill_numbering = show.console == "QUILL" || show.console == "MERIDIAN";
+  const bool quill_numbering = HasQuillNumbering(show);
   MixTables mix = MixTables::WithoutDevices();
   mix.table_set_code = kMixCodeWithOneBlock;
   mix.spot_count = static_cast<std::uint16_t>(std::min<std::size_t>(show.spots, kMixMaxSpots));
@@ -190,9 +194,7 @@ std::vector<std::uint8_t> MixFileOf(const show::Show& show) {
       continue;
     }
     for (const show::NumberPair& slot : device.slots) {
-      int section = static_cast<int>(slot.first);
-      if (quill_numbering && section == kQuillFirstWordSlot) section = kFirstWordSection;
-      else if (quill_numbering && section == kQuillSecondWordSlot) section = kSecondWordSection;
+      const int section = static_cast<int>(SectionOfSlot(slot.first, quill_numbering));
       if (section < 1 || section >= kSectionCount || section == kLevelSlot) continue;
       mix.SetParameter(records - 1, section, static_cast<std::uint8_t>(slot.second));
     }
@@ -268,11 +270,8 @@ class ShowTextWriting {
   void WriteHeader() {
     out_ += "MANUFACTURER\t";
     out_ += show_.manufacturer.empty() ? std::string_view("KARDENTIS") : std::string_view(show_.manufacturer);
-    // After a Quill console the import reads the Quill numbering of the
-    // attribute slots.
     out_ += "\nCONSOLE\t";
-    out_ += show_.console == "QUILL" || show_.console == "MERIDIAN" ? std::string_view(show_.console)
-                                                                    : std::string_view("HALCYONR8");
+    out_ += HasQuillNumbering(show_) ? std::string_view(show_.console) : std::string_view("HALCYONR8");
     out_ += '\n';
     show::dialect::AppendTextLine(out_, "$PLAYTEXT\t ", show_.play_text, "\n");
     using show::dialect::AppendCountLine;

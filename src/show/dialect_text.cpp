@@ -536,6 +536,12 @@ void DropEmptySpots(Show& show) {
   for (LibraryEntry& entry : show.libraries) DropEmptySpotsOf(entry.spots, nullptr);
 }
 
+std::map<unsigned, unsigned> DeviceTypeOfSpots(const Show& show) {
+  std::map<unsigned, unsigned> types;
+  for (const SpotPatchEntry& spot : show.spot_patch) types[spot.spot] = spot.device;
+  return types;
+}
+
 std::string ListOf(const std::set<unsigned>& numbers) {
   std::string list;
   for (unsigned number : numbers) {

@@ -92,6 +92,9 @@ class SpotDevices {
   std::map<unsigned, const Device*> device_of_spot_;
 };
 
+// The device type of each spot the spot patch names.
+std::map<unsigned, unsigned> DeviceTypeOfSpots(const Show& show);
+
 // For the phrases of what is not carried: "3, 4, 7"; the noun and a blank,
 // with an s for more than one ("spots ").
 std::string ListOf(const std::set<unsigned>& numbers);
