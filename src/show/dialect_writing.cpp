@@ -287,6 +287,7 @@ void FindCueParts(const Cue& cue, CueParts& parts) {
 void AppendCueValues(std::string& out, const Cue& cue, const CueParts& parts, const Part* part,
                      const SpotDevices& devices, const CueValuesForm& form, std::string_view lead) {
   const bool in_part = part != nullptr;
+  if (!in_part) lead = {};
   const bool led =
       AppendLevelLines(out, cue.channels, in_part ? part->channels : parts.channels, in_part, form.channels, lead);
   AppendLevelLines(out, cue.scrollers, in_part ? part->scrollers : parts.scrollers, in_part, form.scrollers,

@@ -134,9 +134,9 @@ struct CueValuesForm {
 // The values of `cue` that fade in `part` (null: outside parts), `parts`
 // found for it: channels and scrollers (not those at 0), then the spot
 // values with their palette references, in the order of each spot's device
-// (`devices`). `lead` (a PART line) goes out before the part's first
-// channel or scroller, even one at 0, which is not written, and again
-// before its first line of spot values.
+// (`devices`). In a part, `lead` (its PART line) goes out before the
+// part's first channel or scroller, even one at 0, which is not written,
+// and again before its first line of spot values.
 void AppendCueValues(std::string& out, const Cue& cue, const CueParts& parts, const Part* part,
                      const SpotDevices& devices, const CueValuesForm& form, std::string_view lead = {});
 
