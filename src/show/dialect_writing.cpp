@@ -8,6 +8,34 @@ namespace ustconv::show::dialect {
 
 namespace {
 
+void AppendHex(std::string& out, unsigned value) {
+  char digits[24];
+  out.append(digits, PutHex(digits, value));
+}
+
+// number@level
+void AppendLevelEntry(std::string& out, unsigned number, Level level, const EntryForm& form) {
+  out += form.before;
+  AppendDecimal(out, number, form.widths[0]);
+  out += '@';
+  AppendLevel(out, level, form.widths[1]);
+  out += form.after;
+}
+
+// Puts out a list's opener before each entry that starts a line.
+class EntryLines {
+ public:
+  EntryLines(std::string& out, const ListForm& form) : out_(out), form_(form) {}
+  void BeginEntry() {
+    if (count_++ % form_.per_line == 0) out_ += form_.opener;
+  }
+
+ private:
+  std::string& out_;
+  const ListForm& form_;
+  int count_ = 0;
+};
+
 // Which part each attribute value of a cue's spot fades in: the values are
 // in the order of the text, part 0 first, then the parts in rising order.
 std::vector<unsigned> PartsOfValues(const Cue& cue, const SpotValues& spot) {
@@ -50,10 +78,12 @@ std::vector<unsigned> PartsOfValues(const Cue& cue, const SpotValues& spot) {
   return parts;
 }
 
-// `numbers` joined by `marks` (one a gap), each padded to its width.
+// `numbers` with `marks` between them, one between each two, each number
+// padded to its width.
 template <std::size_t N>
 void AppendNumbers(std::string& out, const std::array<unsigned, N>& numbers, std::string_view marks,
                    const std::array<int, 4>& widths) {
+  static_assert(N <= 4, "an entry has at most four numbers");
   for (std::size_t i = 0; i < N; ++i) {
     if (i != 0) out += marks[i - 1];
     AppendDecimal(out, numbers[i], widths[i]);
@@ -182,11 +212,6 @@ std::uint16_t SpotPatchWord(const SpotPatchEntry& spot) {
 
 }  // namespace
 
-void AppendHex(std::string& out, unsigned value) {
-  char digits[24];
-  out.append(digits, PutHex(digits, value));
-}
-
 void AppendTime(std::string& out, Tenths tenths, int seconds_width) {
   const Tenths seconds = tenths / 10;
   if (seconds >= 60) {
@@ -216,14 +241,6 @@ void AppendCountLine(std::string& out, std::string_view name, unsigned value) {
 void AppendPairEntry(std::string& out, unsigned first, unsigned second, const EntryForm& form) {
   out += form.before;
   AppendNumbers<2>(out, {first, second}, "<", form.widths);
-  out += form.after;
-}
-
-void AppendLevelEntry(std::string& out, unsigned number, Level level, const EntryForm& form) {
-  out += form.before;
-  AppendDecimal(out, number, form.widths[0]);
-  out += '@';
-  AppendLevel(out, level, form.widths[1]);
   out += form.after;
 }
 

@@ -25,7 +25,6 @@ namespace ustconv::show::dialect {
 // Tenths as "[minutes:]seconds.tenth" ("1:30.0"), the seconds after the
 // minutes padded with zeros to `seconds_width` digits.
 void AppendTime(std::string& out, Tenths tenths, int seconds_width = 0);
-void AppendHex(std::string& out, unsigned value);
 
 // `opener`, `text` and `after`, when there is a text (a label, the play text).
 void AppendTextLine(std::string& out, std::string_view opener, std::string_view text, std::string_view after);
@@ -43,8 +42,6 @@ struct EntryForm {
 
 // first<second
 void AppendPairEntry(std::string& out, unsigned first, unsigned second, const EntryForm& form);
-// number@level
-void AppendLevelEntry(std::string& out, unsigned number, Level level, const EntryForm& form);
 
 // A list of entries as a dialect writes it: `per_line` entries after each
 // `opener`.
@@ -52,20 +49,6 @@ struct ListForm {
   std::string_view opener;
   int per_line = 1;
   EntryForm entry;
-};
-
-// Puts out a list's opener before each entry that starts a line.
-class EntryLines {
- public:
-  EntryLines(std::string& out, const ListForm& form) : out_(out), form_(form) {}
-  void BeginEntry() {
-    if (count_++ % form_.per_line == 0) out_ += form_.opener;
-  }
-
- private:
-  std::string& out_;
-  const ListForm& form_;
-  int count_ = 0;
 };
 
 // first<second entries.
