@@ -267,71 +267,90 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
   return show;
 }
 
+// The spot values the Quill export shows of those the Quill import keeps:
+// only those of attributes their spot's device names, a 16-bit slot's
+// value as its low byte.
+class ImportedSpotValues {
+ public:
+  explicit ImportedSpotValues(const show::Show& show) : spot_type_(show::dialect::DeviceTypeOfSpots(show)) {
+    for (const show::Device& device : show.devices) {
+      auto& slots = slot_of_attribute_[device.type];
+      for (const show::NumberPair& slot : device.slots) slots[slot.second] = slot.first;
+    }
+  }
+
+  void Expect(std::vector<show::SpotValues>& spots) {
+    for (show::SpotValues& spot : spots) {
+      auto type = spot_type_.find(spot.spot);
+      auto definition = type == spot_type_.end() ? slot_of_attribute_.end() : slot_of_attribute_.find(type->second);
+      if (definition == slot_of_attribute_.end()) {
+        if (!spot.attributes.empty()) undefined_.insert(spot.spot);
+        spot.attributes.clear();
+        continue;
+      }
+      std::erase_if(spot.attributes, [&](show::NumberedLevel& value) { return LeavesOut(spot.spot, definition->second, value); });
+    }
+  }
+
+  void NameWhatIsLeftOut(show::dialect::NotCarried& not_carried) const {
+    show::dialect::NameSpotValuesLeftOut(not_carried, undefined_, "device undefined", unnamed_);
+  }
+
+ private:
+  bool LeavesOut(unsigned spot, const std::map<unsigned, unsigned>& slots, show::NumberedLevel& value) {
+    auto slot = slots.find(value.number);
+    if (slot == slots.end()) {
+      unnamed_[spot].insert(value.number);
+      return true;
+    }
+    // The export shows the low byte of a 16-bit slot.
+    if (slot->second >= kEightBitSlots && !value.level.is_byte && value.level.value > 100) {
+      value.level.value = static_cast<std::uint16_t>(LevelToPercent(PercentToLevel(value.level.value) & 0xFF));
+    }
+    return false;
+  }
+
+  const std::map<unsigned, unsigned> spot_type_;
+  std::map<unsigned, std::map<unsigned, unsigned>> slot_of_attribute_;  // by device type
+  std::set<unsigned> undefined_;
+  std::map<unsigned, std::set<unsigned>> unnamed_;  // by spot
+};
+
 // The show the Quill export shows of what the Quill import makes of the
 // text of `written`; what the import does not keep is named.
 show::Show ExpectedAfterImport(const show::Show& written, show::dialect::NotCarried& not_carried) {
   show::Show show = written;
-  std::map<unsigned, std::map<unsigned, unsigned>> slot_of_attribute;  // by device type
-  for (const show::Device& device : show.devices) {
-    auto& slots = slot_of_attribute[device.type];
-    for (const show::NumberPair& slot : device.slots) slots[slot.second] = slot.first;
-  }
-  const std::map<unsigned, unsigned> spot_type = show::dialect::DeviceTypeOfSpots(show);
-  std::set<unsigned> undefined;
-  std::map<unsigned, std::set<unsigned>> unnamed;  // by spot
-  const auto expect_spots = [&](std::vector<show::SpotValues>& spots) {
-    for (show::SpotValues& spot : spots) {
-      auto type = spot_type.find(spot.spot);
-      auto definition = type == spot_type.end() ? slot_of_attribute.end() : slot_of_attribute.find(type->second);
-      if (definition == slot_of_attribute.end()) {
-        if (!spot.attributes.empty()) undefined.insert(spot.spot);
-        spot.attributes.clear();
-        continue;
-      }
-      std::erase_if(spot.attributes, [&](show::NumberedLevel& value) {
-        auto slot = definition->second.find(value.number);
-        if (slot == definition->second.end()) {
-          unnamed[spot.spot].insert(value.number);
-          return true;
-        }
-        // The export shows the low byte of a 16-bit slot.
-        if (slot->second >= kEightBitSlots && !value.level.is_byte && value.level.value > 100) {
-          value.level.value = static_cast<std::uint16_t>(LevelToPercent(PercentToLevel(value.level.value) & 0xFF));
-        }
-        return false;
-      });
-    }
-  };
+  ImportedSpotValues spot_values(show);
   for (show::CueList& list : show.cue_lists) {
     for (show::Cue& cue : list.cues) {
       cue.link = "0.0";
       cue.loop_cue = "0.0";
       cue.loop_count = 0;
       if (cue.label.size() > kCueTextFieldSize) cue.label.resize(kCueTextFieldSize);
-      expect_spots(cue.spots);
+      spot_values.Expect(cue.spots);
     }
   }
   for (show::LibraryEntry& entry : show.libraries) {
     if (entry.label.size() > kMaxLabelLength) entry.label.resize(kMaxLabelLength);
-    expect_spots(entry.spots);
+    spot_values.Expect(entry.spots);
   }
   if (show.play_text.size() > kMaxPlayTextLength) show.play_text.resize(kMaxPlayTextLength);
   show::dialect::ExpectFullPatchLevels(show, not_carried);
   for (show::PatchEntry& entry : show.scroller_patch) entry.level = show::Level{100, false};
   show::dialect::DropEmptySpots(show);
   show::dialect::ExpectNoSpotPatch(show);
-  show::dialect::NameSpotValuesLeftOut(not_carried, undefined, "device undefined", unnamed);
+  spot_values.NameWhatIsLeftOut(not_carried);
   return show;
 }
 
-// The device file of a show with the devices and spot patch of `show`, as
-// the import reads them from its text: consecutive definitions of one type
-// are one device, at most 16.
-std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
-  struct Definition {
-    unsigned type = 0;
-    std::vector<show::NumberPair> slots;
-  };
+// A device as the import reads it from the text: consecutive definitions
+// of one type are one device, at most 16.
+struct Definition {
+  unsigned type = 0;
+  std::vector<show::NumberPair> slots;
+};
+
+std::vector<Definition> DefinitionsOf(const show::Show& show) {
   std::vector<Definition> definitions;
   for (const show::Device& device : show.devices) {
     if (definitions.empty() || definitions.back().type != device.type) {
@@ -341,9 +360,13 @@ std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
     auto& slots = definitions.back().slots;
     slots.insert(slots.end(), device.slots.begin(), device.slots.end());
   }
-  DeviceFile file = DeviceFile::WithoutDevices();
-  // A type byte of 0x20 or more shows as its high four bits and the record
-  // index: such a device goes to the record that gives its type back.
+  return definitions;
+}
+
+// The record of each definition. A type byte of 0x20 or more shows as its
+// high four bits and the record index: such a device goes to the record
+// that gives its type back; the others take the free records in turn.
+std::vector<std::size_t> RecordsOf(const std::vector<Definition>& definitions) {
   std::vector<std::optional<std::size_t>> record_of(definitions.size());
   std::array<bool, kDeviceRecords> taken{};
   for (std::size_t d = 0; d < definitions.size(); ++d) {
@@ -354,15 +377,27 @@ std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
       taken[wanted] = true;
     }
   }
+  std::vector<std::size_t> records;
   for (std::size_t d = 0; d < definitions.size(); ++d) {
-    if (record_of[d]) continue;
-    auto free = std::find(taken.begin(), taken.end(), false);
-    record_of[d] = static_cast<std::size_t>(free - taken.begin());
-    *free = true;
+    if (!record_of[d]) {
+      auto free = std::find(taken.begin(), taken.end(), false);
+      record_of[d] = static_cast<std::size_t>(free - taken.begin());
+      *free = true;
+    }
+    records.push_back(*record_of[d]);
   }
+  return records;
+}
+
+// The device file of a show with the devices and spot patch of `show`, as
+// the import reads them from its text.
+std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
+  const std::vector<Definition> definitions = DefinitionsOf(show);
+  const std::vector<std::size_t> records = RecordsOf(definitions);
+  DeviceFile file = DeviceFile::WithoutDevices();
   std::map<unsigned, std::size_t> record_of_type;
   for (std::size_t d = 0; d < definitions.size(); ++d) {
-    const std::size_t record = *record_of[d];
+    const std::size_t record = records[d];
     record_of_type.emplace(definitions[d].type, record);
     file.SetDevice(record, static_cast<std::uint8_t>(definitions[d].type));
     for (const show::NumberPair& slot : definitions[d].slots) {

@@ -62,6 +62,40 @@ void NameWhatTheImportSkips(const show::Show& show, show::dialect::NotCarried& n
   }
 }
 
+// The device definitions as the R8 import reads them: it fills one
+// definition from consecutive lines of a type; the identifiers of a type
+// are those of its first definition.
+class ImportedDefinitions {
+ public:
+  explicit ImportedDefinitions(const show::Show& show) {
+    bool first_of_type = false;
+    for (std::size_t d = 0; d < show.devices.size(); ++d) {
+      const unsigned type = show.devices[d].type;
+      if (d == 0 || show.devices[d - 1].type != type) {
+        first_of_type = !identifiers_.contains(type);
+        types_.push_back(type);
+      }
+      auto& numbers = identifiers_[type];
+      if (!first_of_type) continue;
+      for (const show::NumberPair& slot : show.devices[d].slots) numbers.insert(slot.second);
+    }
+  }
+
+  // Type 0 has a definition while the import has one free.
+  bool Has(unsigned type) const {
+    if (std::find(types_.begin(), types_.end(), type) != types_.end()) return true;
+    return type == 0 && types_.size() < kR8DeviceCount;
+  }
+  bool Names(unsigned type, unsigned identifier) const {
+    auto numbers = identifiers_.find(type);
+    return numbers != identifiers_.end() && numbers->second.contains(identifier);
+  }
+
+ private:
+  std::vector<unsigned> types_;
+  std::map<unsigned, std::set<unsigned>> identifiers_;
+};
+
 // A show of another family made fit for the R8 import: spots whose device
 // is none or has no definition would end that import, so their values are
 // left out, and so are attributes their definition does not name (they
@@ -69,25 +103,7 @@ void NameWhatTheImportSkips(const show::Show& show, show::dialect::NotCarried& n
 // import reads.
 show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarried& not_carried) {
   show::Show show = source;
-  // The import fills one definition from consecutive lines of a type; the
-  // identifiers of a type are those of its first definition.
-  std::vector<unsigned> types;
-  std::map<unsigned, std::set<unsigned>> identifiers;
-  bool first_of_type = false;
-  for (std::size_t d = 0; d < show.devices.size(); ++d) {
-    const unsigned type = show.devices[d].type;
-    if (d == 0 || show.devices[d - 1].type != type) {
-      first_of_type = !identifiers.contains(type);
-      types.push_back(type);
-    }
-    auto& numbers = identifiers[type];
-    if (!first_of_type) continue;
-    for (const show::NumberPair& slot : show.devices[d].slots) numbers.insert(slot.second);
-  }
-  const auto has_definition = [&](unsigned type) {
-    if (std::find(types.begin(), types.end(), type) != types.end()) return true;
-    return type == 0 && types.size() < kR8DeviceCount;
-  };
+  const ImportedDefinitions definitions(show);
   const std::map<unsigned, unsigned> spot_type = show::dialect::DeviceTypeOfSpots(show);
   const unsigned highest_parameter = static_cast<unsigned>(kParameterMapSize) - 2;
 
@@ -97,13 +113,12 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
     std::erase_if(spots, [&](show::SpotValues& spot) {
       auto type = spot_type.find(spot.spot);
       const unsigned device_type = type == spot_type.end() ? 0 : type->second;
-      if (!has_definition(device_type)) {
+      if (!definitions.Has(device_type)) {
         spots_left_out.insert(spot.spot);
         return true;
       }
-      const auto& named = identifiers[device_type];
       std::erase_if(spot.attributes, [&](const show::NumberedLevel& value) {
-        if (named.contains(value.number) && value.number <= highest_parameter) return false;
+        if (definitions.Names(device_type, value.number) && value.number <= highest_parameter) return false;
         if (cue != nullptr) attributes_left_out[spot.spot].insert(value.number);
         return true;
       });

@@ -356,9 +356,10 @@ std::string FormName(const Show& show) {
   return name;
 }
 
-std::string CueListing(const Show& show, std::optional<unsigned> list) {
-  std::string out;
-  out.reserve(64 + show.cue_count() * 64);
+namespace {
+
+// The listing's head line: the form, console and show number, the counts.
+void AppendListingHead(std::string& out, const Show& show) {
   out += FormName(show);
   if (!show.console.empty()) (out += ", console ") += show.console;
   if (show.show_number) {
@@ -382,31 +383,66 @@ std::string CueListing(const Show& show, std::optional<unsigned> list) {
   out += show.cue_count() == 1 ? " cue in " : " cues in ";
   AppendDecimal(out, show.cue_lists.size());
   out += show.cue_lists.size() == 1 ? " cue list\n" : " cue lists\n";
+}
+
+// A time and, when there is one, "/" and its delay.
+void AppendTimingColumn(std::string& out, const Timing& timing) {
+  std::string field;
+  AppendSeconds(field, timing.time);
+  if (timing.delay != 0) (field += '/') += FormatSeconds(timing.delay);
+  AppendColumn(out, field, 8);
+}
+
+void AppendListingLine(std::string& out, std::string_view list_number, const Cue& cue) {
+  AppendColumn(out, list_number, 4);
+  AppendColumn(out, cue.number, 8);
+  AppendTimingColumn(out, cue.up);
+  AppendTimingColumn(out, cue.down);
+  AppendColumn(out, FormatSeconds(cue.extra_delay), 8);
+  AppendColumn(out, OrNone(cue.link), 8);
+  AppendColumn(out, std::to_string(cue.parts.size()), 5);
+  AppendColumn(out, std::to_string(cue.channels.size()), 8);
+  out += cue.label;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out += '\n';
+}
+
+void AppendPartState(std::string& out, const Part& part) {
+  out += "part ";
+  AppendDecimal(out, part.number);
+  out += ": time ";
+  AppendSeconds(out, part.timing.time);
+  out += " delay ";
+  AppendSeconds(out, part.timing.delay);
+  if (!part.channels.empty()) {
+    out += "; channels";
+    for (unsigned channel : part.channels) (out += ' ') += std::to_string(channel);
+  }
+  if (!part.scrollers.empty()) {
+    out += "; scrollers";
+    for (unsigned scroller : part.scrollers) (out += ' ') += std::to_string(scroller);
+  }
+  if (!part.spot_values.empty()) {
+    out += "; spot attributes";
+    for (const SpotAttribute& item : part.spot_values) {
+      ((out += ' ') += std::to_string(item.spot)) += '.';
+      out += std::to_string(item.attribute);
+    }
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+std::string CueListing(const Show& show, std::optional<unsigned> list) {
+  std::string out;
+  out.reserve(64 + show.cue_count() * 64);
+  AppendListingHead(out, show);
   out += "list cue     up       down     delay    link     parts channels label\n";
   for (const CueList& cue_list : show.cue_lists) {
     if (list && cue_list.number != *list) continue;
     const std::string list_number = std::to_string(cue_list.number);
-    for (const Cue& cue : cue_list.cues) {
-      AppendColumn(out, list_number, 4);
-      AppendColumn(out, cue.number, 8);
-      std::string field;
-      AppendSeconds(field, cue.up.time);
-      if (cue.up.delay != 0) (field += '/') += FormatSeconds(cue.up.delay);
-      AppendColumn(out, field, 8);
-      field.clear();
-      AppendSeconds(field, cue.down.time);
-      if (cue.down.delay != 0) (field += '/') += FormatSeconds(cue.down.delay);
-      AppendColumn(out, field, 8);
-      field.clear();
-      AppendSeconds(field, cue.extra_delay);
-      AppendColumn(out, field, 8);
-      AppendColumn(out, OrNone(cue.link), 8);
-      AppendColumn(out, std::to_string(cue.parts.size()), 5);
-      AppendColumn(out, std::to_string(cue.channels.size()), 8);
-      out += cue.label;
-      while (!out.empty() && out.back() == ' ') out.pop_back();
-      out += '\n';
-    }
+    for (const Cue& cue : cue_list.cues) AppendListingLine(out, list_number, cue);
   }
   return out;
 }
@@ -443,30 +479,7 @@ std::string CueState(unsigned list, const Cue& cue) {
     out += '\n';
   }
   AppendSpots(out, cue.spots, "");
-  for (const Part& part : cue.parts) {
-    out += "part ";
-    AppendDecimal(out, part.number);
-    out += ": time ";
-    AppendSeconds(out, part.timing.time);
-    out += " delay ";
-    AppendSeconds(out, part.timing.delay);
-    if (!part.channels.empty()) {
-      out += "; channels";
-      for (unsigned channel : part.channels) (out += ' ') += std::to_string(channel);
-    }
-    if (!part.scrollers.empty()) {
-      out += "; scrollers";
-      for (unsigned scroller : part.scrollers) (out += ' ') += std::to_string(scroller);
-    }
-    if (!part.spot_values.empty()) {
-      out += "; spot attributes";
-      for (const SpotAttribute& item : part.spot_values) {
-        ((out += ' ') += std::to_string(item.spot)) += '.';
-        out += std::to_string(item.attribute);
-      }
-    }
-    out += '\n';
-  }
+  for (const Part& part : cue.parts) AppendPartState(out, part);
   return out;
 }
 
