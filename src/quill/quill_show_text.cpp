@@ -288,7 +288,8 @@ class ImportedSpotValues {
         spot.attributes.clear();
         continue;
       }
-      std::erase_if(spot.attributes, [&](show::NumberedLevel& value) { return LeavesOut(spot.spot, definition->second, value); });
+      std::erase_if(spot.attributes,
+                    [&](show::NumberedLevel& value) { return LeavesOut(spot.spot, definition->second, value); });
     }
   }
 
@@ -467,7 +468,8 @@ class ShowTextWriting {
     WriteHeader(disk_version);
     WritePatch(disk_version);
     if (!show_.devices.empty() || !show_.spot_patch.empty()) {
-      show::dialect::AppendDevices(out_, show_, kSpotPatchList, [this](const show::Device& device) { WriteDevice(device); });
+      show::dialect::AppendDevices(out_, show_, kSpotPatchList,
+                                 [this](const show::Device& device) { WriteDevice(device); });
     }
     for (const show::CueList& list : show_.cue_lists) {
       for (const show::Cue& cue : list.cues) WriteCue(list.number, cue);

@@ -269,7 +269,8 @@ class ShowTextWriting {
     out_.reserve(64 * 1024);
     WriteHeader();
     WritePatch();
-    show::dialect::AppendDevices(out_, show_, kSpotPatchList, [this](const show::Device& device) { WriteDevice(device); });
+    show::dialect::AppendDevices(out_, show_, kSpotPatchList,
+                                 [this](const show::Device& device) { WriteDevice(device); });
     for (const show::CueList& list : show_.cue_lists) {
       for (const show::Cue& cue : list.cues) WriteCue(list.number, cue);
     }

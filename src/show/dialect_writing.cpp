@@ -312,8 +312,8 @@ void AppendCueValues(std::string& out, const Cue& cue, const CueParts& parts, co
   AppendSpotLines(out, cue.spots, parts.value_parts, in_part ? part->number : 0, true, devices, form.spots, lead);
 }
 
-void AppendLibraryEntry(std::string& out, const LibraryEntry& entry, std::string_view before, const SpotDevices& devices,
-                        const SpotForm& form) {
+void AppendLibraryEntry(std::string& out, const LibraryEntry& entry, std::string_view before,
+                        const SpotDevices& devices, const SpotForm& form) {
   out += before;
   out += LibraryKeyword(entry.kind);
   out += entry.number;
@@ -321,9 +321,9 @@ void AppendLibraryEntry(std::string& out, const LibraryEntry& entry, std::string
   AppendSpotLines(out, entry.spots, {}, 0, false, devices, form, {});
 }
 
-void FillSpotTables(const std::vector<SpotPatchEntry>& spot_patch, const std::map<unsigned, std::size_t>& record_of_type,
-                    std::size_t spots, std::uint8_t no_device, std::span<std::uint8_t> devices,
-                    std::span<std::uint16_t> words) {
+void FillSpotTables(const std::vector<SpotPatchEntry>& spot_patch,
+                    const std::map<unsigned, std::size_t>& record_of_type, std::size_t spots, std::uint8_t no_device,
+                    std::span<std::uint8_t> devices, std::span<std::uint16_t> words) {
   spots = std::min({spots, devices.size(), words.size()});
   std::fill(devices.begin(), devices.end(), no_device);
   for (const SpotPatchEntry& spot : spot_patch) {

@@ -125,16 +125,16 @@ void AppendCueValues(std::string& out, const Cue& cue, const CueParts& parts, co
 
 // A library entry: `before`, the keyword of its kind and its number, its
 // label on a TEXT line, then the values of its spots (no palettes).
-void AppendLibraryEntry(std::string& out, const LibraryEntry& entry, std::string_view before, const SpotDevices& devices,
-                        const SpotForm& form);
+void AppendLibraryEntry(std::string& out, const LibraryEntry& entry, std::string_view before,
+                        const SpotDevices& devices, const SpotForm& form);
 
 // The spot tables of a device file: every spot without a device
 // (`no_device`), then for each spot of the patch from 1 to `spots` (at most
 // the tables' size) the record of its device (`no_device` for a type
 // without one) and its patch word (its dimmer in the low 12 bits, its line
 // less one in the top four).
-void FillSpotTables(const std::vector<SpotPatchEntry>& spot_patch, const std::map<unsigned, std::size_t>& record_of_type,
-                    std::size_t spots, std::uint8_t no_device, std::span<std::uint8_t> devices,
-                    std::span<std::uint16_t> words);
+void FillSpotTables(const std::vector<SpotPatchEntry>& spot_patch,
+                    const std::map<unsigned, std::size_t>& record_of_type, std::size_t spots, std::uint8_t no_device,
+                    std::span<std::uint8_t> devices, std::span<std::uint16_t> words);
 
 }  // namespace ustconv::show::dialect
