@@ -131,6 +131,14 @@ class Linter {
   void Find(std::size_t line, std::string_view kind, std::string what, std::string fix) {
     report_.findings.push_back({line, std::string(kind), std::move(what), std::move(fix)});
   }
+  void CheckCharacters(std::size_t number, std::string_view line);
+  void SplitWords(std::string_view code);
+  void CheckIdent(std::size_t number, bool first_record);
+  // Follows the blocks by the keyword's role; false when the line says no more to check.
+  bool TakeRole(std::size_t number, const Keyword& keyword);
+  void NoteMakerKeyword(std::size_t number, const Keyword& keyword);
+  void CheckValues(std::size_t number, std::string_view keyword, std::string_view code);
+  void CheckLevelEntries(std::size_t number, std::size_t first, std::size_t size);
   void CheckChannel(std::size_t line, std::string_view word);
   void CheckLevel(std::size_t line, std::string_view word);
   void CheckTime(std::size_t line, std::string_view keyword, std::string_view word);
@@ -180,6 +188,28 @@ void Linter::CheckTime(std::size_t line, std::string_view keyword, std::string_v
 }
 
 void Linter::Line(std::size_t number, std::string_view line) {
+  CheckCharacters(number, line);
+  const std::size_t comment = line.find('!');
+  const std::string_view code = line.substr(0, comment);
+  SplitWords(code);
+  if (words_.empty()) return;  // a blank line or a comment
+
+  const Keyword keyword = KeywordOf(words_[0]);
+  const bool first_record = !seen_record_;
+  seen_record_ = true;
+  if (keyword.name == "IDENT") {
+    CheckIdent(number, first_record);
+    return;
+  }
+  if (!TakeRole(number, keyword)) return;
+  CheckValues(number, keyword.name, code);
+  if (keyword.name == "TEXT" && comment != std::string_view::npos) {
+    Find(number, "bang-in-label", "'!' in the label: a standard reader cuts the label there",
+         "leave the '!' out of the label");
+  }
+}
+
+void Linter::CheckCharacters(std::size_t number, std::string_view line) {
   if (line.size() > kMaxLineLength) {
     Find(number, "long-line", "line of " + std::to_string(line.size()) + " characters (at most 80)",
          "split it, repeating the keyword on the next line");
@@ -191,9 +221,9 @@ void Linter::Line(std::size_t number, std::string_view line) {
              std::to_string(high - line.begin() + 1),
          "USITT ASCII is 7-bit: write the letter without its accent");
   }
-  const std::size_t comment = line.find('!');
-  const std::string_view code = line.substr(0, comment);
+}
 
+void Linter::SplitWords(std::string_view code) {
   words_.clear();
   for (std::size_t i = 0; i < code.size();) {
     while (i < code.size() && IsSeparator(code[i])) ++i;
@@ -201,48 +231,36 @@ void Linter::Line(std::size_t number, std::string_view line) {
     while (i < code.size() && !IsSeparator(code[i])) ++i;
     if (i > start) words_.push_back(code.substr(start, i - start));
   }
-  if (words_.empty()) return;  // a blank line or a comment
+}
 
-  const Keyword keyword = KeywordOf(words_[0]);
-  const bool first_record = !seen_record_;
-  seen_record_ = true;
-  if (keyword.name == "IDENT") {
-    if (!first_record) Find(number, "ident-not-first", "IDENT is not the first line", "move IDENT 3:0 to the top");
-    if (seen_ident_ && !first_record) return;
-    seen_ident_ = true;
-    if (words_.size() < 2 || words_[1] != "3:0") {
-      Find(number, "ident", "IDENT " + std::string(words_.size() < 2 ? "" : words_[1]) + " is not IDENT 3:0",
-           "write IDENT 3:0");
-    }
-    return;
+void Linter::CheckIdent(std::size_t number, bool first_record) {
+  if (!first_record) Find(number, "ident-not-first", "IDENT is not the first line", "move IDENT 3:0 to the top");
+  if (seen_ident_ && !first_record) return;
+  seen_ident_ = true;
+  if (words_.size() < 2 || words_[1] != "3:0") {
+    Find(number, "ident", "IDENT " + std::string(words_.size() < 2 ? "" : words_[1]) + " is not IDENT 3:0",
+         "write IDENT 3:0");
   }
+}
 
+bool Linter::TakeRole(std::size_t number, const Keyword& keyword) {
   switch (keyword.role) {
     case KeywordRole::kBasic:
       block_ = Block::kNone;
-      break;
+      return true;
     case KeywordRole::kPrimary:
       block_ = Block::kStandard;
-      break;
+      return true;
     case KeywordRole::kSecondary:
       if (block_ == Block::kNone) {
         Find(number, "outside-block", std::string(keyword.name) + " outside any CUE, GROUP or SUB",
              "put it after the CUE, GROUP or SUB it belongs to");
       }
-      break;
+      return true;
     case KeywordRole::kMaker:
-    case KeywordRole::kMakerSecondary: {
-      const bool block = keyword.role == KeywordRole::kMaker;
-      if (block) block_ = Block::kMaker;
-      std::string name(keyword.name.substr(0, ImportAccount::kQuotedTokenLength));
-      for (char& c : name) c = Upper(c);
-      MakerKeyword& maker = maker_keywords_[name];
-      if (maker.count++ == 0) {
-        maker.first_line = number;
-        maker.block = block;
-      }
-      return;
-    }
+    case KeywordRole::kMakerSecondary:
+      NoteMakerKeyword(number, keyword);
+      return false;
     case KeywordRole::kUnknown:
       if (SameKeyword(keyword.name, "WAIT") || SameKeyword(keyword.name, "DELAY")) {
         Find(number, "unknown-keyword", Quoted(keyword.name) + " is no keyword of USITT ASCII 3.0 (desks read it apart)",
@@ -251,31 +269,40 @@ void Linter::Line(std::size_t number, std::string_view line) {
         Find(number, "unknown-keyword", Quoted(keyword.name) + " is no keyword of USITT ASCII 3.0",
              "write it as a maker's $ or $$ keyword, or leave it out");
       }
-      return;
+      return false;
   }
+  return false;
+}
 
-  if (keyword.name == "ENDDATA") {
+void Linter::NoteMakerKeyword(std::size_t number, const Keyword& keyword) {
+  const bool block = keyword.role == KeywordRole::kMaker;
+  if (block) block_ = Block::kMaker;
+  std::string name(keyword.name.substr(0, ImportAccount::kQuotedTokenLength));
+  for (char& c : name) c = Upper(c);
+  MakerKeyword& maker = maker_keywords_[name];
+  if (maker.count++ == 0) {
+    maker.first_line = number;
+    maker.block = block;
+  }
+}
+
+void Linter::CheckValues(std::size_t number, std::string_view keyword, std::string_view code) {
+  if (keyword == "ENDDATA") {
     ended_ = true;
-  } else if (keyword.name == "MANUFACTURER") {
+  } else if (keyword == "MANUFACTURER") {
     // The rest of the line, several words allowed.
     const std::size_t start = static_cast<std::size_t>(words_[0].data() + words_[0].size() - code.data());
     const std::string_view rest = code.substr(start);
     const std::size_t first = rest.find_first_not_of(" \t");
     const std::size_t last = rest.find_last_not_of(" \t");
     manufacturer_ = first == std::string_view::npos ? std::string() : std::string(rest.substr(first, last - first + 1));
-  } else if (keyword.name == "SET") {
+  } else if (keyword == "SET") {
     if (words_.size() > 2 && SameKeyword(words_[1], "CHANNELS")) set_channels_ = ChannelNumber(words_[2]);
-  } else if (keyword.name == "PATCH") {
+  } else if (keyword == "PATCH") {
     // PATCH page channel<dimmer@level ...
-    for (std::size_t i = 2; i < words_.size(); i += 3) {
-      CheckChannel(number, words_[i]);
-      if (i + 2 < words_.size()) CheckLevel(number, words_[i + 2]);
-    }
-  } else if (keyword.name == "CHAN") {
-    for (std::size_t i = 1; i < words_.size(); i += 2) {
-      CheckChannel(number, words_[i]);
-      if (i + 1 < words_.size()) CheckLevel(number, words_[i + 1]);
-    }
+    CheckLevelEntries(number, 2, 3);
+  } else if (keyword == "CHAN") {
+    CheckLevelEntries(number, 1, 2);
   }
   if (zero_channels_ > 0) {
     Find(number, "channel-zero",
@@ -283,13 +310,19 @@ void Linter::Line(std::size_t number, std::string_view line) {
          "channels count from 1: leave the entry out or give its channel");
     zero_channels_ = 0;
   }
-  if (keyword.name == "UP" || keyword.name == "DOWN") {
-    for (std::size_t i = 1; i < words_.size() && i < 3; ++i) CheckTime(number, keyword.name, words_[i]);
-  } else if (keyword.name == "FOLLOWON") {
-    if (words_.size() > 1) CheckTime(number, keyword.name, words_[1]);
-  } else if (keyword.name == "TEXT" && comment != std::string_view::npos) {
-    Find(number, "bang-in-label", "'!' in the label: a standard reader cuts the label there",
-         "leave the '!' out of the label");
+  if (keyword == "UP" || keyword == "DOWN") {
+    for (std::size_t i = 1; i < words_.size() && i < 3; ++i) CheckTime(number, keyword, words_[i]);
+  } else if (keyword == "FOLLOWON") {
+    if (words_.size() > 1) CheckTime(number, keyword, words_[1]);
+  }
+}
+
+// Entries of `size` words from word `first` on: a channel, then for PATCH
+// a dimmer, then a level.
+void Linter::CheckLevelEntries(std::size_t number, std::size_t first, std::size_t size) {
+  for (std::size_t i = first; i < words_.size(); i += size) {
+    CheckChannel(number, words_[i]);
+    if (i + size - 1 < words_.size()) CheckLevel(number, words_[i + size - 1]);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "quill/quill_files.h"
 #include "quill/quill_import_model.h"
 #include "show/dialect_text.h"
+#include "show/dialect_writing.h"
 #include "show/show_values.h"
 #include "showtext/formatting.h"
 #include "showtext/scanner.h"
@@ -35,25 +36,8 @@ namespace ustconv::quill {
 
 namespace {
 
-using show::dialect::AppendLevel;
-using show::dialect::AppendPadded;
+using show::AppendDecimal;
 using show::dialect::AppendTime;
-
-// A list of entries under an opener that starts again after `per_line` entries.
-class EntryLine {
- public:
-  EntryLine(std::string& out, std::string_view opener, int per_line)
-      : out_(out), opener_(opener), per_line_(per_line) {}
-  void BeginEntry() {
-    if (count_++ % per_line_ == 0) out_ += opener_;
-  }
-
- private:
-  std::string& out_;
-  std::string_view opener_;
-  int per_line_;
-  int count_ = 0;
-};
 
 using show::dialect::ListOf;
 using show::dialect::Plural;
@@ -189,9 +173,9 @@ class SpotValueFit {
  public:
   SpotValueFit(const show::Show& show, unsigned kept_spots,
                std::map<unsigned, std::map<unsigned, unsigned>> section_of_parameter)
-      : kept_spots_(kept_spots), section_of_parameter_(std::move(section_of_parameter)) {
-    for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type_[spot.spot] = spot.device;
-  }
+      : kept_spots_(kept_spots),
+        section_of_parameter_(std::move(section_of_parameter)),
+        spot_type_(show::dialect::DeviceTypeOfSpots(show)) {}
 
   void Fit(std::vector<show::SpotValues>& spots, show::Cue* cue) {
     std::erase_if(spots, [&](const show::SpotValues& spot) { return spot.spot > kept_spots_; });
@@ -216,14 +200,8 @@ class SpotValueFit {
     if (!dimmers_left_out.empty()) {
       not_carried.Add("the patch of " + Plural("dimmer", dimmers_left_out.size()) + ListOf(dimmers_left_out));
     }
-    if (!spots_without_definition_.empty()) {
-      not_carried.Add("the values of " + Plural("spot", spots_without_definition_.size()) +
-                      ListOf(spots_without_definition_) + " (device undefined)");
-    }
-    for (const auto& [spot, parameters] : parameters_without_section_) {
-      not_carried.Add(Plural("parameter", parameters.size()) + ListOf(parameters) + " of spot " + std::to_string(spot) +
-                      " (not in its device definition)");
-    }
+    show::dialect::NameSpotValuesLeftOut(not_carried, spots_without_definition_, "device undefined",
+                                         parameters_without_section_, "parameter");
   }
 
  private:
@@ -246,7 +224,7 @@ class SpotValueFit {
 
   const unsigned kept_spots_;
   const std::map<unsigned, std::map<unsigned, unsigned>> section_of_parameter_;
-  std::map<unsigned, unsigned> spot_type_;
+  const std::map<unsigned, unsigned> spot_type_;
   std::set<unsigned> spots_without_definition_;
   std::map<unsigned, std::set<unsigned>> parameters_without_section_;  // by spot
   std::set<unsigned> spots_above_full_;
@@ -289,78 +267,91 @@ show::Show FitFromOtherFamily(const show::Show& source, show::dialect::NotCarrie
   return show;
 }
 
+// The spot values the Quill export shows of those the Quill import keeps:
+// only those of attributes their spot's device names, a 16-bit slot's
+// value as its low byte.
+class ImportedSpotValues {
+ public:
+  explicit ImportedSpotValues(const show::Show& show) : spot_type_(show::dialect::DeviceTypeOfSpots(show)) {
+    for (const show::Device& device : show.devices) {
+      auto& slots = slot_of_attribute_[device.type];
+      for (const show::NumberPair& slot : device.slots) slots[slot.second] = slot.first;
+    }
+  }
+
+  void Expect(std::vector<show::SpotValues>& spots) {
+    for (show::SpotValues& spot : spots) {
+      auto type = spot_type_.find(spot.spot);
+      auto definition = type == spot_type_.end() ? slot_of_attribute_.end() : slot_of_attribute_.find(type->second);
+      if (definition == slot_of_attribute_.end()) {
+        if (!spot.attributes.empty()) undefined_.insert(spot.spot);
+        spot.attributes.clear();
+        continue;
+      }
+      std::erase_if(spot.attributes,
+                    [&](show::NumberedLevel& value) { return LeavesOut(spot.spot, definition->second, value); });
+    }
+  }
+
+  void NameWhatIsLeftOut(show::dialect::NotCarried& not_carried) const {
+    show::dialect::NameSpotValuesLeftOut(not_carried, undefined_, "device undefined", unnamed_);
+  }
+
+ private:
+  bool LeavesOut(unsigned spot, const std::map<unsigned, unsigned>& slots, show::NumberedLevel& value) {
+    auto slot = slots.find(value.number);
+    if (slot == slots.end()) {
+      unnamed_[spot].insert(value.number);
+      return true;
+    }
+    // The export shows the low byte of a 16-bit slot.
+    if (slot->second >= kEightBitSlots && !value.level.is_byte && value.level.value > 100) {
+      value.level.value = static_cast<std::uint16_t>(LevelToPercent(PercentToLevel(value.level.value) & 0xFF));
+    }
+    return false;
+  }
+
+  const std::map<unsigned, unsigned> spot_type_;
+  std::map<unsigned, std::map<unsigned, unsigned>> slot_of_attribute_;  // by device type
+  std::set<unsigned> undefined_;
+  std::map<unsigned, std::set<unsigned>> unnamed_;  // by spot
+};
+
 // The show the Quill export shows of what the Quill import makes of the
 // text of `written`; what the import does not keep is named.
 show::Show ExpectedAfterImport(const show::Show& written, show::dialect::NotCarried& not_carried) {
   show::Show show = written;
-  std::map<unsigned, std::map<unsigned, unsigned>> slot_of_attribute;  // by device type
-  for (const show::Device& device : show.devices) {
-    auto& slots = slot_of_attribute[device.type];
-    for (const show::NumberPair& slot : device.slots) slots[slot.second] = slot.first;
-  }
-  std::map<unsigned, unsigned> spot_type;
-  for (const show::SpotPatchEntry& spot : show.spot_patch) spot_type[spot.spot] = spot.device;
-  std::set<unsigned> undefined;
-  std::map<unsigned, std::set<unsigned>> unnamed;  // by spot
-  const auto expect_spots = [&](std::vector<show::SpotValues>& spots) {
-    for (show::SpotValues& spot : spots) {
-      auto type = spot_type.find(spot.spot);
-      auto definition = type == spot_type.end() ? slot_of_attribute.end() : slot_of_attribute.find(type->second);
-      if (definition == slot_of_attribute.end()) {
-        if (!spot.attributes.empty()) undefined.insert(spot.spot);
-        spot.attributes.clear();
-        continue;
-      }
-      std::erase_if(spot.attributes, [&](show::NumberedLevel& value) {
-        auto slot = definition->second.find(value.number);
-        if (slot == definition->second.end()) {
-          unnamed[spot.spot].insert(value.number);
-          return true;
-        }
-        // The export shows the low byte of a 16-bit slot.
-        if (slot->second >= kEightBitSlots && !value.level.is_byte && value.level.value > 100) {
-          value.level.value = static_cast<std::uint16_t>(LevelToPercent(PercentToLevel(value.level.value) & 0xFF));
-        }
-        return false;
-      });
-    }
-  };
+  ImportedSpotValues spot_values(show);
   for (show::CueList& list : show.cue_lists) {
     for (show::Cue& cue : list.cues) {
       cue.link = "0.0";
       cue.loop_cue = "0.0";
       cue.loop_count = 0;
       if (cue.label.size() > kCueTextFieldSize) cue.label.resize(kCueTextFieldSize);
-      expect_spots(cue.spots);
+      spot_values.Expect(cue.spots);
     }
   }
   for (show::LibraryEntry& entry : show.libraries) {
     if (entry.label.size() > kMaxLabelLength) entry.label.resize(kMaxLabelLength);
-    expect_spots(entry.spots);
+    spot_values.Expect(entry.spots);
   }
   if (show.play_text.size() > kMaxPlayTextLength) show.play_text.resize(kMaxPlayTextLength);
   show::dialect::ExpectFullPatchLevels(show, not_carried);
   for (show::PatchEntry& entry : show.scroller_patch) entry.level = show::Level{100, false};
   show::dialect::DropEmptySpots(show);
   show::dialect::ExpectNoSpotPatch(show);
-  if (!undefined.empty()) {
-    not_carried.Add("the values of " + Plural("spot", undefined.size()) + ListOf(undefined) + " (device undefined)");
-  }
-  for (const auto& [spot, attributes] : unnamed) {
-    not_carried.Add(Plural("attribute", attributes.size()) + ListOf(attributes) + " of spot " + std::to_string(spot) +
-                    " (not in its device definition)");
-  }
+  spot_values.NameWhatIsLeftOut(not_carried);
   return show;
 }
 
-// The device file of a show with the devices and spot patch of `show`, as
-// the import reads them from its text: consecutive definitions of one type
-// are one device, at most 16.
-std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
-  struct Definition {
-    unsigned type = 0;
-    std::vector<show::NumberPair> slots;
-  };
+// A device as the import reads it from the text: consecutive definitions
+// of one type are one device, at most 16.
+struct Definition {
+  unsigned type = 0;
+  std::vector<show::NumberPair> slots;
+};
+
+std::vector<Definition> DefinitionsOf(const show::Show& show) {
   std::vector<Definition> definitions;
   for (const show::Device& device : show.devices) {
     if (definitions.empty() || definitions.back().type != device.type) {
@@ -370,9 +361,13 @@ std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
     auto& slots = definitions.back().slots;
     slots.insert(slots.end(), device.slots.begin(), device.slots.end());
   }
-  DeviceFile file = DeviceFile::WithoutDevices();
-  // A type byte of 0x20 or more shows as its high four bits and the record
-  // index: such a device goes to the record that gives its type back.
+  return definitions;
+}
+
+// The record of each definition. A type byte of 0x20 or more shows as its
+// high four bits and the record index: such a device goes to the record
+// that gives its type back; the others take the free records in turn.
+std::vector<std::size_t> RecordsOf(const std::vector<Definition>& definitions) {
   std::vector<std::optional<std::size_t>> record_of(definitions.size());
   std::array<bool, kDeviceRecords> taken{};
   for (std::size_t d = 0; d < definitions.size(); ++d) {
@@ -383,15 +378,27 @@ std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
       taken[wanted] = true;
     }
   }
+  std::vector<std::size_t> records;
   for (std::size_t d = 0; d < definitions.size(); ++d) {
-    if (record_of[d]) continue;
-    auto free = std::find(taken.begin(), taken.end(), false);
-    record_of[d] = static_cast<std::size_t>(free - taken.begin());
-    *free = true;
+    if (!record_of[d]) {
+      auto free = std::find(taken.begin(), taken.end(), false);
+      record_of[d] = static_cast<std::size_t>(free - taken.begin());
+      *free = true;
+    }
+    records.push_back(*record_of[d]);
   }
+  return records;
+}
+
+// The device file of a show with the devices and spot patch of `show`, as
+// the import reads them from its text.
+std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
+  const std::vector<Definition> definitions = DefinitionsOf(show);
+  const std::vector<std::size_t> records = RecordsOf(definitions);
+  DeviceFile file = DeviceFile::WithoutDevices();
   std::map<unsigned, std::size_t> record_of_type;
   for (std::size_t d = 0; d < definitions.size(); ++d) {
-    const std::size_t record = *record_of[d];
+    const std::size_t record = records[d];
     record_of_type.emplace(definitions[d].type, record);
     file.SetDevice(record, static_cast<std::uint8_t>(definitions[d].type));
     for (const show::NumberPair& slot : definitions[d].slots) {
@@ -400,20 +407,54 @@ std::vector<std::uint8_t> DeviceFileOf(const show::Show& show) {
     }
   }
   const std::size_t spots = std::min<std::size_t>(show.spots, kMaxSpots);
-  std::fill(file.spot_device.begin(), file.spot_device.end(), kNoDevice);
-  for (const show::SpotPatchEntry& spot : show.spot_patch) {
-    if (spot.spot < 1 || spot.spot > spots) continue;
-    auto record = record_of_type.find(spot.device);
-    const std::size_t index = spot.spot - 1;
-    file.spot_device[index] = record == record_of_type.end() ? kNoDevice : static_cast<std::uint8_t>(record->second);
-    file.spot_patch[index] = show::dialect::SpotPatchWord(spot);
-  }
+  show::dialect::FillSpotTables(show.spot_patch, record_of_type, spots, kNoDevice, file.spot_device, file.spot_patch);
   QuillFileHeader header;
   header.spots = static_cast<std::uint8_t>(spots);
   std::vector<std::uint8_t> bytes;
   ByteWriter writer(bytes);
   WriteDeviceFile(writer, header, file, spots);
   return bytes;
+}
+
+// The Quill dialect as the Quill export writes it.
+constexpr show::dialect::ListForm PairList(std::string_view opener) { return {opener, 10, {"", {0, 0}, " "}}; }
+constexpr show::dialect::ListForm PatchList(std::string_view opener) { return {opener, 5, {"", {0, 0, 0}, " "}}; }
+constexpr show::dialect::ListForm kSpotPatchList{"\n$PATCHSPOT\t", 5, {"", {0, 0, 0, 0}, " "}};
+constexpr show::dialect::EntryForm kDeviceSlot{"", {2, 2}, " "};
+constexpr show::dialect::EntryForm kLevelEntry{"", {2, 2}, " "};
+constexpr show::dialect::SpotForm kSpotLines{
+    .opener = "\n$$SPOT ",
+    .number_width = 2,
+    .after_number = "  ",
+    .after_number_of_palettes = "  ",
+    .per_line = 10,
+    .value = kLevelEntry,
+    .writes_zeros = false,
+};
+constexpr show::dialect::CueValuesForm kCueValues{
+    .channels = {"\nCHAN     ", 9, kLevelEntry},
+    .scrollers = {"\n$$SCROLLER ", 9, kLevelEntry},
+    .spots = kSpotLines,
+};
+constexpr show::dialect::CueHeadForm kCueHead{
+    .label_opener = "TEXT    ",
+    .lines = {{{show::dialect::CueHeadField::kUp, "UP      "},
+               {show::dialect::CueHeadField::kDown, "DOWN    "},
+               {show::dialect::CueHeadField::kDelay, "$$DELAY "},
+               {show::dialect::CueHeadField::kLoop, "$$LOOP  "},
+               {show::dialect::CueHeadField::kLink, "LINK    "}}},
+};
+
+// The list number as the import reads it: hexadecimal, at least two digits.
+void AppendListNumber(std::string& out, unsigned value) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), kDigits[value & 0xF]);
+    value >>= 4;
+  } while (value != 0);
+  if (digits.size() < 2) out += '0';
+  out += digits;
 }
 
 class ShowTextWriting {
@@ -426,11 +467,16 @@ class ShowTextWriting {
     quill_show_ = disk_version >= kFirstQuillDiskVersion;
     WriteHeader(disk_version);
     WritePatch(disk_version);
-    if (!show_.devices.empty() || !show_.spot_patch.empty()) WriteDevices();
+    if (!show_.devices.empty() || !show_.spot_patch.empty()) {
+      show::dialect::AppendDevices(out_, show_, kSpotPatchList,
+                                 [this](const show::Device& device) { WriteDevice(device); });
+    }
     for (const show::CueList& list : show_.cue_lists) {
       for (const show::Cue& cue : list.cues) WriteCue(list.number, cue);
     }
-    for (const show::LibraryEntry& entry : show_.libraries) WriteLibraryEntry(entry);
+    for (const show::LibraryEntry& entry : show_.libraries) {
+      show::dialect::AppendLibraryEntry(out_, entry, "\n", spot_devices_, kSpotLines);
+    }
     out_ += "\n\nENDDATA\n";
     return {std::move(out_), {}, {}};
   }
@@ -441,200 +487,60 @@ class ShowTextWriting {
     out_ += show_.manufacturer.empty() ? std::string_view("KARDENTIS") : std::string_view(show_.manufacturer);
     out_ += quill_show_ ? "\nCONSOLE\t QUILL\n" : "\nCONSOLE\t MERIDIAN\n";
     out_ += "$DISKVER\t ";
-    AppendPadded(out_, disk_version, 0);
+    AppendDecimal(out_, disk_version);
     out_ += '\n';
-    if (!show_.play_text.empty()) {
-      out_ += "$PLAYTEXT\t ";
-      out_ += show_.play_text;
-      out_ += '\n';
-    }
-    Count("SET CHANNELS   ", show_.channels);
-    if (disk_version >= 14) Count("SET DIMMERS    ", show_.dimmers);
-    Count("SET $SPOTS     ", show_.spots);
-    Count("SET $SPOTS_L   ", show_.spots);
-    Count("SET $SCROLLERS ", show_.scrollers);
-    Count("SET $FRAMES    ", show_.frames);
-    Count("SET $INPUT     ", show_.inputs);
-  }
-
-  void Count(std::string_view name, unsigned value) {
-    out_ += name;
-    AppendPadded(out_, value, 0);
-    out_ += '\n';
-  }
-
-  void Pairs(std::string_view opener, const std::vector<show::NumberPair>& pairs) {
-    EntryLine list(out_, opener, 10);
-    for (const show::NumberPair& pair : pairs) {
-      list.BeginEntry();
-      AppendPadded(out_, pair.first, 0);
-      out_ += '<';
-      AppendPadded(out_, pair.second, 0);
-      out_ += ' ';
-    }
-  }
-
-  void Patch(std::string_view opener, const std::vector<show::PatchEntry>& patch) {
-    EntryLine list(out_, opener, 5);
-    for (const show::PatchEntry& entry : patch) {
-      list.BeginEntry();
-      AppendPadded(out_, entry.channel, 0);
-      out_ += '<';
-      AppendPadded(out_, entry.dimmer, 0);
-      out_ += '@';
-      AppendLevel(out_, entry.level, 0);
-      out_ += ' ';
-    }
+    show::dialect::AppendTextLine(out_, "$PLAYTEXT\t ", show_.play_text, "\n");
+    using show::dialect::AppendCountLine;
+    AppendCountLine(out_, "SET CHANNELS   ", show_.channels);
+    if (disk_version >= 14) AppendCountLine(out_, "SET DIMMERS    ", show_.dimmers);
+    AppendCountLine(out_, "SET $SPOTS     ", show_.spots);
+    AppendCountLine(out_, "SET $SPOTS_L   ", show_.spots);
+    AppendCountLine(out_, "SET $SCROLLERS ", show_.scrollers);
+    AppendCountLine(out_, "SET $FRAMES    ", show_.frames);
+    AppendCountLine(out_, "SET $INPUT     ", show_.inputs);
   }
 
   void WritePatch(unsigned disk_version) {
-    Pairs("\n$PATCHXY       ", show_.spot_xy);
+    show::dialect::AppendPairs(out_, show_.spot_xy, PairList("\n$PATCHXY       "));
     if (show_.channels != 0 && disk_version <= 13) {
       out_ += "\nSET DIMMERS    ";
-      AppendPadded(out_, show_.dimmers, 0);
+      AppendDecimal(out_, show_.dimmers);
     }
-    Patch("\nPATCH          1  ", show_.patch);
-    Patch("\n$PATCHSCRL     1  ", show_.scroller_patch);
-    Pairs("\n$SCRL2CHAN     ", show_.scroller_to_channel);
-    Pairs("\n$INP2CHAN      ", show_.input_to_channel);
+    show::dialect::AppendPatch(out_, show_.patch, PatchList("\nPATCH          1  "));
+    show::dialect::AppendPatch(out_, show_.scroller_patch, PatchList("\n$PATCHSCRL     1  "));
+    show::dialect::AppendPairs(out_, show_.scroller_to_channel, PairList("\n$SCRL2CHAN     "));
+    show::dialect::AppendPairs(out_, show_.input_to_channel, PairList("\n$INP2CHAN      "));
     out_ += '\n';
   }
 
-  void WriteDevices() {
+  // The opener comes back at the slot where the line is full, whether or
+  // not the slot has an attribute; slots a spot does not have follow.
+  void WriteDevice(const show::Device& device) {
     constexpr int kItemsPerLine = 12;  // the opener counts as one of them
-    for (const show::Device& device : show_.devices) {
-      int count = 0;
-      const auto opener_when_due = [&] {
-        if (count % kItemsPerLine != 0) return;
-        out_ += "\n$DEVICEDEF\t ";
-        AppendPadded(out_, device.type, 2);
-        out_ += "  ";
-        ++count;
-      };
-      const auto entry = [&](const show::NumberPair& slot) {
-        AppendPadded(out_, slot.first, 2);
-        out_ += '<';
-        AppendPadded(out_, slot.second, 2);
-        out_ += ' ';
-        ++count;
-      };
-      // The opener comes back at the slot where the line is full, whether
-      // or not the slot has an attribute; slots a spot does not have follow.
-      std::vector<bool> written(device.slots.size(), false);
-      for (unsigned position = 1; position < kSlotsPerSpot; ++position) {
-        opener_when_due();
-        for (std::size_t i = 0; i < device.slots.size(); ++i) {
-          if (written[i] || device.slots[i].first != position) continue;
-          if (count % kItemsPerLine == 0) opener_when_due();
-          entry(device.slots[i]);
-          written[i] = true;
-        }
-      }
-      for (std::size_t i = 0; i < device.slots.size(); ++i) {
-        if (written[i]) continue;
-        opener_when_due();
-        entry(device.slots[i]);
-      }
-    }
-    out_ += '\n';
-    EntryLine list(out_, "\n$PATCHSPOT\t", 5);
-    for (const show::SpotPatchEntry& spot : show_.spot_patch) {
-      list.BeginEntry();
-      AppendPadded(out_, spot.spot, 0);
-      out_ += '=';
-      AppendPadded(out_, spot.device, 0);
-      out_ += '<';
-      AppendPadded(out_, spot.dimmer, 0);
-      out_ += '/';
-      AppendPadded(out_, spot.line, 0);
-      out_ += ' ';
-    }
-    out_ += '\n';
-  }
-
-  void LevelEntry(unsigned number, show::Level level) {
-    AppendPadded(out_, number, 2);
-    out_ += '@';
-    AppendLevel(out_, level, 2);
-    out_ += ' ';
-  }
-
-  void PartLine(unsigned part) {
-    out_ += "\nPART  ";
-    AppendPadded(out_, part, 0);
-  }
-
-  // The channel and scroller levels of one part of a cue (0: outside parts).
-  void WriteLevelLines(const show::Cue& cue, const show::Part* part) {
-    bool part_line_due = part != nullptr;
-    auto write = [&](const std::vector<show::NumberedLevel>& levels, const std::vector<unsigned>* members,
-                     std::string_view opener) {
-      EntryLine list(out_, opener, 9);
-      for (const show::NumberedLevel& entry : levels) {
-        const bool member = members != nullptr && std::binary_search(members->begin(), members->end(), entry.number);
-        if (member != (part != nullptr)) continue;
-        if (part_line_due) PartLine(part->number);
-        part_line_due = false;
-        if (entry.level.value == 0) continue;
-        list.BeginEntry();
-        LevelEntry(entry.number, entry.level);
-      }
+    int count = 0;
+    const auto opener_when_due = [&] {
+      if (count % kItemsPerLine != 0) return;
+      out_ += "\n$DEVICEDEF\t ";
+      AppendDecimal(out_, device.type, 2);
+      out_ += "  ";
+      ++count;
     };
-    if (part == nullptr) {
-      write(cue.channels, &channels_in_parts_, "\nCHAN     ");
-      write(cue.scrollers, &scrollers_in_parts_, "\n$$SCROLLER ");
-    } else {
-      write(cue.channels, &part->channels, "\nCHAN     ");
-      write(cue.scrollers, &part->scrollers, "\n$$SCROLLER ");
-    }
-  }
-
-  void WriteSpotLines(const show::Cue& cue, unsigned part) {
-    bool part_line_due = part != 0;
-    for (std::size_t s = 0; s < cue.spots.size(); ++s) {
-      const show::SpotValues& spot = cue.spots[s];
-      const std::vector<unsigned>& parts = value_parts_[s];
-      int count = 0;
-      for (std::size_t v : spot_devices_.TextOrder(spot)) {
-        if (parts[v] != part || spot.attributes[v].level.value == 0) continue;
-        if (count % kSpotValuesPerLine == 0) {
-          if (part_line_due) PartLine(part);
-          part_line_due = false;
-          SpotOpener(spot.spot);
-        }
-        ++count;
-        LevelEntry(spot.attributes[v].number, spot.attributes[v].level);
-      }
-      // A spot whose values the destination cannot hold keeps its palettes.
-      if (count == 0 && !(part == 0 && spot.attributes.empty())) continue;
-      const show::PaletteReferences& palettes = spot.palettes;
-      if (palettes == show::PaletteReferences{}) continue;
-      SpotOpener(spot.spot);
-      for (const auto& [palette, name] :
-           {std::pair{palettes.position, "POS<"}, {palettes.gobo, "GOB<"}, {palettes.colour, "COL<"}}) {
-        if (palette == 0) continue;
-        out_ += name;
-        AppendPadded(out_, palette, 2);
-        out_ += "  ";
+    std::vector<bool> written(device.slots.size(), false);
+    const auto entry = [&](std::size_t i) {
+      opener_when_due();
+      show::dialect::AppendPairEntry(out_, device.slots[i].first, device.slots[i].second, kDeviceSlot);
+      written[i] = true;
+      ++count;
+    };
+    for (unsigned position = 1; position < kSlotsPerSpot; ++position) {
+      opener_when_due();
+      for (std::size_t i = 0; i < device.slots.size(); ++i) {
+        if (!written[i] && device.slots[i].first == position) entry(i);
       }
     }
-  }
-
-  void AppendHexUpper(std::string& out, unsigned value) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string digits;
-    do {
-      digits.insert(digits.begin(), kDigits[value & 0xF]);
-      value >>= 4;
-    } while (value != 0);
-    if (digits.size() < 2) out += '0';
-    out += digits;
-  }
-
-  void SpotOpener(unsigned spot) {
-    out_ += "\n$$SPOT ";
-    AppendPadded(out_, spot, 2);
-    out_ += "  ";
+    for (std::size_t i = 0; i < device.slots.size(); ++i) {
+      if (!written[i]) entry(i);
+    }
   }
 
   void WriteCue(unsigned list, const show::Cue& cue) {
@@ -642,90 +548,30 @@ class ShowTextWriting {
       // The import reads the list number in hexadecimal; the export writes
       // it in decimal, the same for lists 1 to 9.
       out_ += "\n$QLIST\t";
-      AppendHexUpper(out_, list);
+      AppendListNumber(out_, list);
     }
     out_ += "\nCUE   \t";
     out_ += cue.number;
-
-    channels_in_parts_.clear();
-    scrollers_in_parts_.clear();
+    show::dialect::FindCueParts(cue, parts_);
+    show::dialect::AppendCueValues(out_, cue, parts_, nullptr, spot_devices_, kCueValues);
     for (const show::Part& part : cue.parts) {
-      channels_in_parts_.insert(channels_in_parts_.end(), part.channels.begin(), part.channels.end());
-      scrollers_in_parts_.insert(scrollers_in_parts_.end(), part.scrollers.begin(), part.scrollers.end());
-    }
-    std::sort(channels_in_parts_.begin(), channels_in_parts_.end());
-    std::sort(scrollers_in_parts_.begin(), scrollers_in_parts_.end());
-    value_parts_.clear();
-    for (const show::SpotValues& spot : cue.spots) {
-      value_parts_.push_back(cue.parts.empty() ? std::vector<unsigned>(spot.attributes.size(), 0)
-                                               : show::dialect::PartsOfValues(cue, spot));
-    }
-
-    WriteLevelLines(cue, nullptr);
-    WriteSpotLines(cue, 0);
-    for (const show::Part& part : cue.parts) {
-      WriteLevelLines(cue, &part);
-      WriteSpotLines(cue, part.number);
-      out_ += "\n$$PTIME    ";
-      AppendTime(out_, part.timing.time);
-      out_ += "  ,  ";
-      AppendTime(out_, part.timing.delay);
+      // Each section of the part opens with a PART line.
+      part_line_ = "\nPART  ";
+      AppendDecimal(part_line_, part.number);
+      show::dialect::AppendCueValues(out_, cue, parts_, &part, spot_devices_, kCueValues, part_line_);
+      show::dialect::AppendPartTimes(out_, "\n$$PTIME    ", part.timing, "  ,  ");
       out_ += ' ';
     }
     out_ += '\n';
-    if (!cue.label.empty()) {
-      out_ += "TEXT    ";
-      out_ += cue.label;
-      out_ += '\n';
-    }
-    out_ += "UP      ";
-    AppendTime(out_, cue.up.time);
-    out_ += " , ";
-    AppendTime(out_, cue.up.delay);
-    out_ += "\nDOWN    ";
-    AppendTime(out_, cue.down.time);
-    out_ += " , ";
-    AppendTime(out_, cue.down.delay);
-    out_ += "\n$$DELAY ";
-    AppendTime(out_, cue.extra_delay);
-    out_ += "\n$$LOOP  ";
-    out_ += cue.loop_cue.empty() ? std::string_view("0.0") : std::string_view(cue.loop_cue);
-    out_ += " , H";
-    show::dialect::AppendHex(out_, cue.loop_count);
-    out_ += "\nLINK    ";
-    out_ += cue.link.empty() ? std::string_view("0.0") : std::string_view(cue.link);
-    out_ += '\n';
+    show::dialect::AppendCueHead(out_, cue, kCueHead);
   }
-
-  void WriteLibraryEntry(const show::LibraryEntry& entry) {
-    out_ += entry.kind == show::LibraryKind::kPosition ? "\n$LIB_P  "
-            : entry.kind == show::LibraryKind::kGobo   ? "\n$LIB_G  "
-                                                       : "\n$LIB_C  ";
-    out_ += entry.number;
-    if (!entry.label.empty()) {
-      out_ += "\nTEXT    ";
-      out_ += entry.label;
-    }
-    for (const show::SpotValues& spot : entry.spots) {
-      int count = 0;
-      for (std::size_t v : spot_devices_.TextOrder(spot)) {
-        const show::NumberedLevel& value = spot.attributes[v];
-        if (value.level.value == 0) continue;
-        if (count++ % kSpotValuesPerLine == 0) SpotOpener(spot.spot);
-        LevelEntry(value.number, value.level);
-      }
-    }
-  }
-
-  static constexpr int kSpotValuesPerLine = 10;
 
   const show::Show& show_;
   const show::dialect::SpotDevices spot_devices_;
   std::string out_;
   bool quill_show_ = true;
-  std::vector<unsigned> channels_in_parts_;
-  std::vector<unsigned> scrollers_in_parts_;
-  std::vector<std::vector<unsigned>> value_parts_;  // per spot of the cue, the part of each value
+  show::dialect::CueParts parts_;
+  std::string part_line_;
 };
 
 }  // namespace

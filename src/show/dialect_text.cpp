@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "show/show_values.h"
-#include "showtext/formatting.h"
 #include "showtext/keywords.h"
 #include "showtext/scanner.h"
 
@@ -23,9 +22,17 @@ std::optional<unsigned> DigitValue(char c) {
   return std::nullopt;
 }
 
-}  // namespace
+// One line of text: the raw line (without its line end), its tokens as
+// written (not cut, case kept) and its keyword as the imports compare it.
+struct Line {
+  std::string_view raw;
+  std::vector<std::string_view> tokens;
+  std::string keyword;  // token 0, at most 10 characters, upper case; empty for a blank line
 
-std::string_view Line::rest() const { return TextAfterFirstWord(raw, true); }
+  std::string_view token(std::size_t index) const { return index < tokens.size() ? tokens[index] : std::string_view(); }
+  // The raw line after its first word and the separators after it.
+  std::string_view rest() const { return TextAfterFirstWord(raw, true); }
+};
 
 // The scanner's separators, looked up by byte.
 const std::array<bool, 256> kSeparators = [] {
@@ -53,22 +60,28 @@ void Split(std::string_view raw, Line& line) {
   }
 }
 
+// Calls `take(line)` for each line of a text-mode text (a line ends at LF,
+// CR or NUL), until it returns false. One Line is reused for all lines.
+template <typename Take>
+void ForEachLine(std::string_view text, Take&& take) {
+  Line line;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = start;
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r' && text[end] != '\0') ++end;
+    Split(text.substr(start, end - start), line);
+    if (!take(static_cast<const Line&>(line))) return;
+    start = end + 1;
+  }
+}
+
 std::string Upper(std::string_view text) {
   std::string upper(text);
   std::transform(upper.begin(), upper.end(), upper.begin(), UpperCase);
   return upper;
 }
 
-std::optional<unsigned> Number(std::string_view token) {
-  if (token.empty() || token.size() > 9) return std::nullopt;
-  unsigned value = 0;
-  for (char c : token) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<unsigned>(c - '0');
-  }
-  return value;
-}
-
+// Hexadecimal digits (either case) after an optional H; nothing for anything else.
 std::optional<unsigned> HexNumber(std::string_view token) {
   if (!token.empty() && UpperCase(token[0]) == 'H') token.remove_prefix(1);
   if (token.empty() || token.size() > 7) return std::nullopt;
@@ -81,17 +94,7 @@ std::optional<unsigned> HexNumber(std::string_view token) {
   return value;
 }
 
-std::optional<Level> ReadLevel(std::string_view token) {
-  if (!token.empty() && UpperCase(token[0]) == 'H') {
-    const std::optional<unsigned> byte = HexNumber(token);
-    if (!byte || *byte > 0xFF) return std::nullopt;
-    return Level{static_cast<std::uint16_t>(*byte), true};
-  }
-  const std::optional<unsigned> percent = Number(token);
-  if (!percent || *percent > 0xFFFF) return std::nullopt;
-  return Level{static_cast<std::uint16_t>(*percent), false};
-}
-
+// [[h:]m:]s[.t] in tenths of a second; nothing when the text is no time.
 std::optional<Tenths> ReadTenths(std::string_view token) {
   if (token.empty()) return std::nullopt;
   const std::size_t point = token.find('.');
@@ -117,44 +120,8 @@ std::optional<Tenths> ReadTenths(std::string_view token) {
   return static_cast<Tenths>(tenths);
 }
 
-void AppendPadded(std::string& out, unsigned value, int width) {
-  char digits[24];
-  out.append(digits, PutDecimal(digits, value, width));
-}
-
-void AppendHex(std::string& out, unsigned value) {
-  char digits[24];
-  out.append(digits, PutHex(digits, value));
-}
-
-void AppendTime(std::string& out, Tenths tenths) {
-  const Tenths seconds = tenths / 10;
-  if (seconds >= 60) {
-    AppendPadded(out, seconds / 60, 0);
-    out += ':';
-  }
-  AppendPadded(out, seconds % 60, 0);
-  out += '.';
-  out += static_cast<char>('0' + tenths % 10);
-}
-
-void AppendOneDecimal(std::string& out, Tenths tenths) {
-  AppendPadded(out, tenths / 10, 0);
-  out += '.';
-  out += static_cast<char>('0' + tenths % 10);
-}
-
-void AppendLevel(std::string& out, Level level, int width) {
-  if (!level.is_byte) {
-    AppendPadded(out, level.value, width);
-    return;
-  }
-  static constexpr char kHexDigits[] = "0123456789ABCDEF";
-  out += 'H';
-  out += kHexDigits[(level.value >> 4) & 0xF];
-  out += kHexDigits[level.value & 0xF];
-}
-
+// The spot `number` of `spots` (rising spot order), added at its place
+// when missing.
 SpotValues& SpotIn(std::vector<SpotValues>& spots, unsigned number) {
   if (!spots.empty() && spots.back().spot == number) return spots.back();
   auto at = std::lower_bound(spots.begin(), spots.end(), number,
@@ -165,6 +132,7 @@ SpotValues& SpotIn(std::vector<SpotValues>& spots, unsigned number) {
   return *spots.insert(at, std::move(added));
 }
 
+// Sets channel or scroller `number` of a rising list to `level`.
 void SetLevelIn(std::vector<NumberedLevel>& levels, unsigned number, Level level) {
   if (levels.empty() || levels.back().number < number) {
     levels.push_back({number, level});
@@ -179,46 +147,27 @@ void SetLevelIn(std::vector<NumberedLevel>& levels, unsigned number, Level level
   }
 }
 
-// Which part each attribute value of a cue's spot fades in: the values are
-// in the order of the text, part 0 first, then the parts in rising order.
-std::vector<unsigned> PartsOfValues(const Cue& cue, const SpotValues& spot) {
-  // Per attribute number, how many values each part has left to take.
-  std::map<unsigned, std::vector<std::pair<unsigned, unsigned>>> left;
-  for (const Part& part : cue.parts) {
-    for (const SpotAttribute& value : part.spot_values) {
-      if (value.spot != spot.spot) continue;
-      auto& counts = left[value.attribute];
-      if (counts.empty() || counts.back().first != part.number) counts.push_back({part.number, 0});
-      ++counts.back().second;
-    }
+}  // namespace
+
+std::optional<unsigned> Number(std::string_view token) {
+  if (token.empty() || token.size() > 9) return std::nullopt;
+  unsigned value = 0;
+  for (char c : token) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<unsigned>(c - '0');
   }
-  std::map<unsigned, unsigned> total;
-  for (const NumberedLevel& value : spot.attributes) ++total[value.number];
-  std::vector<unsigned> parts;
-  parts.reserve(spot.attributes.size());
-  std::map<unsigned, unsigned> seen;
-  for (const NumberedLevel& value : spot.attributes) {
-    auto counts = left.find(value.number);
-    unsigned in_parts = 0;
-    if (counts != left.end()) {
-      for (const auto& [part, count] : counts->second) in_parts += count;
-    }
-    const unsigned index = seen[value.number]++;
-    const unsigned in_part_zero = total[value.number] - std::min(total[value.number], in_parts);
-    unsigned part = 0;
-    if (index >= in_part_zero && counts != left.end()) {
-      unsigned rest = index - in_part_zero;
-      for (const auto& [number, count] : counts->second) {
-        if (rest < count) {
-          part = number;
-          break;
-        }
-        rest -= count;
-      }
-    }
-    parts.push_back(part);
+  return value;
+}
+
+std::optional<Level> ReadLevel(std::string_view token) {
+  if (!token.empty() && UpperCase(token[0]) == 'H') {
+    const std::optional<unsigned> byte = HexNumber(token);
+    if (!byte || *byte > 0xFF) return std::nullopt;
+    return Level{static_cast<std::uint16_t>(*byte), true};
   }
-  return parts;
+  const std::optional<unsigned> percent = Number(token);
+  if (!percent || *percent > 0xFFFF) return std::nullopt;
+  return Level{static_cast<std::uint16_t>(*percent), false};
 }
 
 namespace {
@@ -250,54 +199,66 @@ class TextReading {
   bool Take(const Line& line) {
     if (line.keyword.empty()) return true;
     const ShowTextKeyword keyword = ShowTextKeywordOf(line.keyword);
+    if (keyword == ShowTextKeyword::kEndData) return false;
+    if (!TakeHeaderLine(line, keyword) && !TakePatchLine(line, keyword)) TakeBlockLine(line, keyword);
+    return true;
+  }
+
+  // The facts and counts of the header; false for any other line.
+  bool TakeHeaderLine(const Line& line, ShowTextKeyword keyword) {
     switch (keyword) {
-      case ShowTextKeyword::kEndData:
-        return false;
       case ShowTextKeyword::kManufacturer:
         show_.manufacturer = std::string(line.rest());
-        break;
+        return true;
       case ShowTextKeyword::kConsole:
         show_.console = std::string(line.token(1));
-        break;
+        return true;
       case ShowTextKeyword::kDiskVersion:
         show_.disk_version = Number(line.token(1));
-        break;
+        return true;
       case ShowTextKeyword::kPlayText:
         show_.play_text = std::string(line.rest());
-        break;
+        return true;
       case ShowTextKeyword::kSet:
         ReadCount(line);
-        break;
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The patch and the devices; false for any other line.
+  bool TakePatchLine(const Line& line, ShowTextKeyword keyword) {
+    switch (keyword) {
       case ShowTextKeyword::kPatchXy:
         ReadPairs(line, 1, show_.spot_xy);
-        break;
+        return true;
       case ShowTextKeyword::kPatch:
         ReadPatch(line, show_.patch);
-        break;
+        return true;
       case ShowTextKeyword::kPatchScroller:
-        if (dialect_.scroller_patch_has_levels) {
-          ReadPatch(line, show_.scroller_patch);
-        } else {
-          for (std::size_t i = 2; i + 1 < line.tokens.size(); i += 2) {
-            show_.scroller_patch.push_back({NumberAt(line, i), NumberAt(line, i + 1), Level{}});
-          }
-        }
-        break;
+        ReadScrollerPatch(line);
+        return true;
       case ShowTextKeyword::kScrollerToChannel:
         ReadPairs(line, 1, show_.scroller_to_channel);
-        break;
+        return true;
       case ShowTextKeyword::kInputToChannel:
         ReadPairs(line, 1, show_.input_to_channel);
-        break;
+        return true;
       case ShowTextKeyword::kDeviceDefinition:
         ReadDevice(line);
-        break;
+        return true;
       case ShowTextKeyword::kPatchSpot:
-        for (std::size_t i = 1; i + 3 < line.tokens.size(); i += 4) {
-          show_.spot_patch.push_back(
-              {NumberAt(line, i), NumberAt(line, i + 1), NumberAt(line, i + 2), NumberAt(line, i + 3)});
-        }
-        break;
+        ReadSpotPatch(line);
+        return true;
+      default:
+        return false;
+    }
+  }
+
+  // The lines that open a cue or a library entry, and those inside them.
+  void TakeBlockLine(const Line& line, ShowTextKeyword keyword) {
+    switch (keyword) {
       case ShowTextKeyword::kCueList:
         list_number_ = NumberAt(line, 1);
         break;
@@ -324,7 +285,6 @@ class TextReading {
         if (cue_ != nullptr) ReadCueLine(line, keyword);
         break;
     }
-    return true;
   }
 
   static unsigned NumberAt(const Line& line, std::size_t index) {
@@ -355,6 +315,23 @@ class TextReading {
     for (std::size_t i = 2; i + 2 < line.tokens.size(); i += 3) {
       patch.push_back({NumberAt(line, i), NumberAt(line, i + 1),
                        ReadLevel(line.token(i + 2)).value_or(Level{})});
+    }
+  }
+
+  void ReadScrollerPatch(const Line& line) {
+    if (dialect_.scroller_patch_has_levels) {
+      ReadPatch(line, show_.scroller_patch);
+      return;
+    }
+    for (std::size_t i = 2; i + 1 < line.tokens.size(); i += 2) {
+      show_.scroller_patch.push_back({NumberAt(line, i), NumberAt(line, i + 1), Level{}});
+    }
+  }
+
+  void ReadSpotPatch(const Line& line) {
+    for (std::size_t i = 1; i + 3 < line.tokens.size(); i += 4) {
+      show_.spot_patch.push_back(
+          {NumberAt(line, i), NumberAt(line, i + 1), NumberAt(line, i + 2), NumberAt(line, i + 3)});
     }
   }
 
@@ -512,11 +489,6 @@ std::vector<std::size_t> SpotDevices::TextOrder(const SpotValues& spot) const {
   return order;
 }
 
-std::uint16_t SpotPatchWord(const SpotPatchEntry& spot) {
-  const unsigned line = std::max(spot.line, 1u) - 1;
-  return static_cast<std::uint16_t>((spot.dimmer & 0x0FFF) | (line & 0xF) << 12);
-}
-
 void ExpectFullPatchLevels(Show& show, NotCarried& not_carried) {
   const Level full{100, false};
   const bool other_levels = std::any_of(show.patch.begin(), show.patch.end(), [&](const PatchEntry& entry) {
@@ -564,6 +536,12 @@ void DropEmptySpots(Show& show) {
   for (LibraryEntry& entry : show.libraries) DropEmptySpotsOf(entry.spots, nullptr);
 }
 
+std::map<unsigned, unsigned> DeviceTypeOfSpots(const Show& show) {
+  std::map<unsigned, unsigned> types;
+  for (const SpotPatchEntry& spot : show.spot_patch) types[spot.spot] = spot.device;
+  return types;
+}
+
 std::string ListOf(const std::set<unsigned>& numbers) {
   std::string list;
   for (unsigned number : numbers) {
@@ -574,6 +552,17 @@ std::string ListOf(const std::set<unsigned>& numbers) {
 }
 
 std::string Plural(std::string_view noun, std::size_t count) { return std::string(noun) + (count > 1 ? "s " : " "); }
+
+void NameSpotValuesLeftOut(NotCarried& not_carried, const std::set<unsigned>& spots, std::string_view why,
+                           const std::map<unsigned, std::set<unsigned>>& attributes_by_spot, std::string_view noun) {
+  if (!spots.empty()) {
+    not_carried.Add("the values of " + Plural("spot", spots.size()) + ListOf(spots) + " (" + std::string(why) + ")");
+  }
+  for (const auto& [spot, attributes] : attributes_by_spot) {
+    not_carried.Add(Plural(noun, attributes.size()) + ListOf(attributes) + " of spot " + std::to_string(spot) +
+                    " (not in its device definition)");
+  }
+}
 
 void NotCarried::Add(std::string phrase) {
   if (std::find(phrases_.begin(), phrases_.end(), phrase) == phrases_.end()) phrases_.push_back(std::move(phrase));

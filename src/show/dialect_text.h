@@ -1,7 +1,9 @@
 // What the two families' dialect readers and writers of the show model share:
-// the lines of a text as the imports split them (tokens between the
-// separators, the keyword cut to 10 characters and upper-cased), the values
-// of the text read into the model (levels, tenths, numbers) and written back.
+// the reading of a dialect text into the model (its lines split as the
+// imports split them: tokens between the separators, the keyword cut to 10
+// characters and upper-cased), the written text and the show its family's
+// export should give back of it, and what both writers leave out alike.
+// The pieces the writers put together are in dialect_writing.h.
 #pragma once
 
 #include <cstddef>
@@ -17,62 +19,10 @@
 
 namespace ustconv::show::dialect {
 
-// One line of text: the raw line (without its line end), its tokens as
-// written (not cut, case kept) and its keyword as the imports compare it.
-struct Line {
-  std::string_view raw;
-  std::vector<std::string_view> tokens;
-  std::string keyword;  // token 0, at most 10 characters, upper case; empty for a blank line
-
-  std::string_view token(std::size_t index) const { return index < tokens.size() ? tokens[index] : std::string_view(); }
-  // The raw line after its first word and the separators after it.
-  std::string_view rest() const;
-};
-
-// Splits one raw line.
-void Split(std::string_view raw, Line& line);
-
-// Calls `take(line)` for each line of a text-mode text (a line ends at LF,
-// CR or NUL), until it returns false. One Line is reused for all lines.
-template <typename Take>
-void ForEachLine(std::string_view text, Take&& take) {
-  Line line;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && text[end] != '\n' && text[end] != '\r' && text[end] != '\0') ++end;
-    Split(text.substr(start, end - start), line);
-    if (!take(static_cast<const Line&>(line))) return;
-    start = end + 1;
-  }
-}
-
-std::string Upper(std::string_view text);
-
 // A plain decimal number; nothing for anything else.
 std::optional<unsigned> Number(std::string_view token);
-// Hexadecimal digits (either case) after an optional H; nothing for anything else.
-std::optional<unsigned> HexNumber(std::string_view token);
 // A percentage, or H and the hexadecimal byte.
 std::optional<Level> ReadLevel(std::string_view token);
-// [[h:]m:]s[.t] in tenths of a second; nothing when the text is no time.
-std::optional<Tenths> ReadTenths(std::string_view token);
-
-// Writing: tenths as "[minutes:]seconds.tenth" ("1:30.0") and as a
-// one-decimal number of seconds ("90.0").
-void AppendTime(std::string& out, Tenths tenths);
-void AppendOneDecimal(std::string& out, Tenths tenths);
-// `value` in decimal padded with zeros to `width` digits.
-void AppendPadded(std::string& out, unsigned value, int width);
-void AppendHex(std::string& out, unsigned value);
-// A level as a percentage padded to `width` digits, or as H and the byte.
-void AppendLevel(std::string& out, Level level, int width);
-
-// The index of the spot `number` in `spots` (rising spot order), added at
-// its place when missing.
-SpotValues& SpotIn(std::vector<SpotValues>& spots, unsigned number);
-// Sets channel or scroller `number` of a rising list to `level`.
-void SetLevelIn(std::vector<NumberedLevel>& levels, unsigned number, Level level);
 
 // Collects what a writer leaves out, each phrase once, in the order found.
 class NotCarried {
@@ -129,11 +79,6 @@ struct Dialect {
 // read.
 Show ReadText(std::string_view text, const Dialect& dialect);
 
-// The part (0: outside parts) of each attribute value of a cue's spot, whose
-// values are in the order of the text: part 0 first, then the parts in
-// rising order.
-std::vector<unsigned> PartsOfValues(const Cue& cue, const SpotValues& spot);
-
 // The device of each spot, for the order in which a text writes a spot's
 // values: the order of its device's slots (sections), values of attributes
 // the device does not name first.
@@ -147,14 +92,20 @@ class SpotDevices {
   std::map<unsigned, const Device*> device_of_spot_;
 };
 
-// The patch word of a spot: its dimmer in the low 12 bits, its line less
-// one in the top four.
-std::uint16_t SpotPatchWord(const SpotPatchEntry& spot);
+// The device type of each spot the spot patch names.
+std::map<unsigned, unsigned> DeviceTypeOfSpots(const Show& show);
 
 // For the phrases of what is not carried: "3, 4, 7"; the noun and a blank,
 // with an s for more than one ("spots ").
 std::string ListOf(const std::set<unsigned>& numbers);
 std::string Plural(std::string_view noun, std::size_t count);
 
+// Names the values a writer left out: those of whole spots, "the values of
+// spots 3, 4 (why)", then by spot those of single attributes, "attributes
+// 5, 6 of spot 3 (not in its device definition)" (`noun`: what the family
+// calls an attribute).
+void NameSpotValuesLeftOut(NotCarried& not_carried, const std::set<unsigned>& spots, std::string_view why,
+                           const std::map<unsigned, std::set<unsigned>>& attributes_by_spot,
+                           std::string_view noun = "attribute");
 
 }  // namespace ustconv::show::dialect

@@ -511,23 +511,17 @@ class Comparer {
 };
 
 void AppendJsonDifference(std::string& out, const Difference& difference) {
-  out += "{\"line\": ";
-  AppendJsonString(out, difference.Line());
+  JsonObject object(out);
+  object.String("line", difference.Line());
   if (!difference.cue.empty()) {
-    out += ", \"list\": ";
-    out += Number(difference.list);
-    out += ", \"cue\": ";
-    AppendJsonString(out, difference.cue);
+    object.Number("list", difference.list);
+    object.String("cue", difference.cue);
   }
-  out += ", \"what\": ";
-  AppendJsonString(out, difference.what);
+  object.String("what", difference.what);
   if (difference.item != DifferenceItem::kCueOnlyInA && difference.item != DifferenceItem::kCueOnlyInB) {
-    out += ", \"a\": ";
-    AppendJsonString(out, difference.a);
-    out += ", \"b\": ";
-    AppendJsonString(out, difference.b);
+    object.String("a", difference.a);
+    object.String("b", difference.b);
   }
-  out += '}';
 }
 
 }  // namespace
@@ -577,25 +571,28 @@ std::string ComparisonReport(const ShowComparison& comparison) {
 }
 
 std::string ComparisonJson(const ShowComparison& comparison) {
-  std::string out = "{\"same\": ";
-  out += comparison.same() ? "true" : "false";
-  out += ", \"plays_the_same\": ";
-  out += comparison.plays_the_same() ? "true" : "false";
-  out += ", \"cue_lists\": " + Number(static_cast<unsigned>(comparison.cue_lists));
-  out += ", \"cues_compared\": " + Number(static_cast<unsigned>(comparison.cues_compared));
-  out += ", \"cues_same\": " + Number(static_cast<unsigned>(comparison.cues_same));
-  for (const bool form_limit : {false, true}) {
-    out += form_limit ? ", \"form_limits\": [" : ", \"differences\": [";
-    bool first = true;
-    for (const Difference& difference : comparison.differences) {
-      if (difference.form_limit != form_limit) continue;
-      if (!first) out += ", ";
-      first = false;
-      AppendJsonDifference(out, difference);
+  std::string out;
+  {
+    JsonObject object(out);
+    object.Bool("same", comparison.same());
+    object.Bool("plays_the_same", comparison.plays_the_same());
+    object.Number("cue_lists", static_cast<unsigned>(comparison.cue_lists));
+    object.Number("cues_compared", static_cast<unsigned>(comparison.cues_compared));
+    object.Number("cues_same", static_cast<unsigned>(comparison.cues_same));
+    for (const bool form_limit : {false, true}) {
+      std::string& list = object.Key(form_limit ? "form_limits" : "differences");
+      list += '[';
+      bool first = true;
+      for (const Difference& difference : comparison.differences) {
+        if (difference.form_limit != form_limit) continue;
+        if (!first) list += ", ";
+        first = false;
+        AppendJsonDifference(list, difference);
+      }
+      list += ']';
     }
-    out += ']';
   }
-  out += "}\n";
+  out += '\n';
   return out;
 }
 

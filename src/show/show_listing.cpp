@@ -13,12 +13,6 @@ namespace ustconv::show {
 
 namespace {
 
-void AppendUnsigned(std::string& out, unsigned long long value) {
-  char digits[24];
-  char* end = PutDecimal(digits, value);
-  out.append(digits, end);
-}
-
 // `text` padded with blanks to `width`, then one blank.
 void AppendColumn(std::string& out, std::string_view text, std::size_t width) {
   out += text;
@@ -43,7 +37,7 @@ std::string_view LibraryKindName(LibraryKind kind) {
 void AppendLevels(std::string& out, const std::vector<NumberedLevel>& levels) {
   for (const NumberedLevel& item : levels) {
     out += ' ';
-    AppendUnsigned(out, item.number);
+    AppendDecimal(out, item.number);
     out += '@';
     AppendLevel(out, item.level);
   }
@@ -55,11 +49,11 @@ void AppendSpots(std::string& out, const std::vector<SpotValues>& spots, std::st
     const SpotValues& spot = ValuesInRisingOrder(given, scratch);
     out += indent;
     out += "spot ";
-    AppendUnsigned(out, spot.spot);
+    AppendDecimal(out, spot.spot);
     out += ':';
     for (const NumberedLevel& attribute : spot.attributes) {
       out += " attribute ";
-      AppendUnsigned(out, attribute.number);
+      AppendDecimal(out, attribute.number);
       out += '@';
       AppendLevel(out, attribute.level);
     }
@@ -73,139 +67,98 @@ void AppendSpots(std::string& out, const std::vector<SpotValues>& spots, std::st
 
 // JSON ------------------------------------------------------------------
 
-void AppendJsonSeconds(std::string& out, Tenths tenths) { AppendSeconds(out, tenths); }
-
-void AppendKey(std::string& out, std::string_view key) {
-  out += '"';
-  out += key;
-  out += "\": ";
+std::string& OpenedObject(std::string& out) {
+  out += '{';
+  return out;
 }
 
-void AppendNumberKey(std::string& out, unsigned number) {
-  out += '"';
-  AppendUnsigned(out, number);
-  out += "\": ";
+// [item, item, ...], each item as `append_item` writes it.
+template <typename Item, typename AppendItem>
+void AppendJsonArray(std::string& out, const std::vector<Item>& items, AppendItem&& append_item) {
+  out += '[';
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i != 0) out += ", ";
+    append_item(items[i]);
+  }
+  out += ']';
 }
 
-void AppendTiming(std::string& out, std::string_view key, const Timing& timing) {
-  AppendKey(out, key);
-  out += "{\"time\": ";
-  AppendJsonSeconds(out, timing.time);
-  out += ", \"delay\": ";
-  AppendJsonSeconds(out, timing.delay);
-  out += '}';
+void AppendTiming(JsonMembers& members, std::string_view key, const Timing& timing) {
+  JsonObject object(members.Key(key));
+  object.Seconds("time", timing.time);
+  object.Seconds("delay", timing.delay);
 }
 
 // "channels": {"1": 100, ...} and, when any level was written as a byte,
 // "channel_bytes": {"7": 255, ...} beside it.
-void AppendLevelObjects(std::string& out, std::string_view key, std::string_view bytes_key,
+void AppendLevelObjects(JsonMembers& members, std::string_view key, std::string_view bytes_key,
                         const std::vector<NumberedLevel>& levels) {
-  AppendKey(out, key);
-  out += '{';
   bool any_byte = false;
-  for (std::size_t i = 0; i < levels.size(); ++i) {
-    if (i != 0) out += ", ";
-    AppendNumberKey(out, levels[i].number);
-    AppendJsonPercent(out, levels[i].level);
-    any_byte = any_byte || levels[i].level.is_byte;
+  {
+    JsonObject object(members.Key(key));
+    for (const NumberedLevel& item : levels) {
+      AppendJsonPercent(object.NumberKey(item.number), item.level);
+      any_byte = any_byte || item.level.is_byte;
+    }
   }
-  out += '}';
   if (!any_byte) return;
-  out += ", ";
-  AppendKey(out, bytes_key);
-  out += '{';
-  bool first = true;
+  JsonObject bytes(members.Key(bytes_key));
   for (const NumberedLevel& item : levels) {
-    if (!item.level.is_byte) continue;
-    if (!first) out += ", ";
-    first = false;
-    AppendNumberKey(out, item.number);
-    AppendUnsigned(out, item.level.value);
+    if (item.level.is_byte) AppendDecimal(bytes.NumberKey(item.number), item.level.value);
   }
-  out += '}';
 }
 
-void AppendNumberArray(std::string& out, std::string_view key, const std::vector<unsigned>& numbers) {
-  AppendKey(out, key);
-  out += '[';
-  for (std::size_t i = 0; i < numbers.size(); ++i) {
-    if (i != 0) out += ", ";
-    AppendUnsigned(out, numbers[i]);
-  }
-  out += ']';
+void AppendNumberArray(JsonMembers& members, std::string_view key, const std::vector<unsigned>& numbers) {
+  std::string& out = members.Key(key);
+  AppendJsonArray(out, numbers, [&](unsigned number) { AppendDecimal(out, number); });
 }
 
-void AppendJsonSpots(std::string& out, const std::vector<SpotValues>& spots) {
-  AppendKey(out, "spots");
-  out += '[';
+void AppendJsonSpots(JsonMembers& members, const std::vector<SpotValues>& spots) {
+  std::string& out = members.Key("spots");
   SpotValues scratch;
-  for (std::size_t i = 0; i < spots.size(); ++i) {
-    const SpotValues& spot = ValuesInRisingOrder(spots[i], scratch);
-    if (i != 0) out += ", ";
-    out += "{\"spot\": ";
-    AppendUnsigned(out, spot.spot);
-    out += ", ";
-    AppendLevelObjects(out, "attributes", "attribute_bytes", spot.attributes);
-    out += ", \"palettes\": {\"position\": ";
-    AppendUnsigned(out, spot.palettes.position);
-    out += ", \"gobo\": ";
-    AppendUnsigned(out, spot.palettes.gobo);
-    out += ", \"colour\": ";
-    AppendUnsigned(out, spot.palettes.colour);
-    out += "}}";
-  }
-  out += ']';
+  AppendJsonArray(out, spots, [&](const SpotValues& given) {
+    const SpotValues& spot = ValuesInRisingOrder(given, scratch);
+    JsonObject object(out);
+    object.Number("spot", spot.spot);
+    AppendLevelObjects(object, "attributes", "attribute_bytes", spot.attributes);
+    JsonObject palettes(object.Key("palettes"));
+    palettes.Number("position", spot.palettes.position);
+    palettes.Number("gobo", spot.palettes.gobo);
+    palettes.Number("colour", spot.palettes.colour);
+  });
+}
+
+void AppendJsonPart(std::string& out, const Part& part) {
+  JsonObject object(out);
+  object.Number("number", part.number);
+  object.Seconds("time", part.timing.time);
+  object.Seconds("delay", part.timing.delay);
+  AppendNumberArray(object, "channels", part.channels);
+  AppendNumberArray(object, "scrollers", part.scrollers);
+  AppendJsonArray(object.Key("spot_values"), part.spot_values, [&](const SpotAttribute& value) {
+    JsonObject member(out);
+    member.Number("spot", value.spot);
+    member.Number("attribute", value.attribute);
+  });
 }
 
 void AppendJsonCue(std::string& out, const Cue& cue) {
-  out += "{\"number\": ";
-  AppendJsonString(out, cue.number);
-  out += ", \"label\": ";
-  AppendJsonString(out, cue.label);
-  out += ", ";
-  AppendTiming(out, "up", cue.up);
-  out += ", ";
-  AppendTiming(out, "down", cue.down);
-  out += ", \"extra_delay\": ";
-  AppendJsonSeconds(out, cue.extra_delay);
-  out += ", \"link\": ";
-  AppendJsonString(out, cue.link);
-  out += ", \"loop\": {\"cue\": ";
-  AppendJsonString(out, cue.loop_cue);
-  out += ", \"count\": ";
-  AppendUnsigned(out, cue.loop_count);
-  out += "}, ";
-  AppendLevelObjects(out, "channels", "channel_bytes", cue.channels);
-  out += ", ";
-  AppendLevelObjects(out, "scrollers", "scroller_bytes", cue.scrollers);
-  out += ", ";
-  AppendJsonSpots(out, cue.spots);
-  out += ", \"parts\": [";
-  for (std::size_t i = 0; i < cue.parts.size(); ++i) {
-    const Part& part = cue.parts[i];
-    if (i != 0) out += ", ";
-    out += "{\"number\": ";
-    AppendUnsigned(out, part.number);
-    out += ", \"time\": ";
-    AppendJsonSeconds(out, part.timing.time);
-    out += ", \"delay\": ";
-    AppendJsonSeconds(out, part.timing.delay);
-    out += ", ";
-    AppendNumberArray(out, "channels", part.channels);
-    out += ", ";
-    AppendNumberArray(out, "scrollers", part.scrollers);
-    out += ", \"spot_values\": [";
-    for (std::size_t j = 0; j < part.spot_values.size(); ++j) {
-      if (j != 0) out += ", ";
-      out += "{\"spot\": ";
-      AppendUnsigned(out, part.spot_values[j].spot);
-      out += ", \"attribute\": ";
-      AppendUnsigned(out, part.spot_values[j].attribute);
-      out += '}';
-    }
-    out += "]}";
+  JsonObject object(out);
+  object.String("number", cue.number);
+  object.String("label", cue.label);
+  AppendTiming(object, "up", cue.up);
+  AppendTiming(object, "down", cue.down);
+  object.Seconds("extra_delay", cue.extra_delay);
+  object.String("link", cue.link);
+  {
+    JsonObject loop(object.Key("loop"));
+    loop.String("cue", cue.loop_cue);
+    loop.Number("count", cue.loop_count);
   }
-  out += "]}";
+  AppendLevelObjects(object, "channels", "channel_bytes", cue.channels);
+  AppendLevelObjects(object, "scrollers", "scroller_bytes", cue.scrollers);
+  AppendJsonSpots(object, cue.spots);
+  AppendJsonArray(object.Key("parts"), cue.parts, [&](const Part& part) { AppendJsonPart(out, part); });
 }
 
 // About the length of the JSON of cues first to last, for the room of the text.
@@ -261,50 +214,105 @@ void AppendJsonCues(std::vector<std::string>& pieces_out, const std::vector<Cue>
 
 void AppendOptional(std::string& out, const std::optional<unsigned>& value) {
   if (value) {
-    AppendUnsigned(out, *value);
+    AppendDecimal(out, *value);
   } else {
     out += "null";
   }
 }
 
-// [{"first_key": a, "second_key": b}, ...]
-void AppendPairs(std::string& out, std::string_view key, const std::vector<NumberPair>& pairs, std::string_view first,
-                 std::string_view second) {
-  AppendKey(out, key);
-  out += '[';
-  for (std::size_t i = 0; i < pairs.size(); ++i) {
-    if (i != 0) out += ", ";
-    out += '{';
-    AppendKey(out, first);
-    AppendUnsigned(out, pairs[i].first);
-    out += ", ";
-    AppendKey(out, second);
-    AppendUnsigned(out, pairs[i].second);
-    out += '}';
-  }
-  out += ']';
+// "key": [{"first_key": a, "second_key": b}, ...]
+void AppendPairs(JsonMembers& members, std::string_view key, const std::vector<NumberPair>& pairs,
+                 std::string_view first, std::string_view second) {
+  std::string& out = members.Key(key);
+  AppendJsonArray(out, pairs, [&](const NumberPair& pair) {
+    JsonObject object(out);
+    object.Number(first, pair.first);
+    object.Number(second, pair.second);
+  });
 }
 
-void AppendPatch(std::string& out, std::string_view key, const std::vector<PatchEntry>& patch,
+void AppendPatch(JsonMembers& members, std::string_view key, const std::vector<PatchEntry>& patch,
                  std::string_view channel_key) {
-  AppendKey(out, key);
-  out += '[';
-  for (std::size_t i = 0; i < patch.size(); ++i) {
-    if (i != 0) out += ", ";
-    out += '{';
-    AppendKey(out, channel_key);
-    AppendUnsigned(out, patch[i].channel);
-    out += ", \"dimmer\": ";
-    AppendUnsigned(out, patch[i].dimmer);
-    out += ", \"level\": ";
-    AppendJsonPercent(out, patch[i].level);
-    if (patch[i].level.is_byte) {
-      out += ", \"level_byte\": ";
-      AppendUnsigned(out, patch[i].level.value);
-    }
-    out += '}';
+  std::string& out = members.Key(key);
+  AppendJsonArray(out, patch, [&](const PatchEntry& entry) {
+    JsonObject object(out);
+    object.Number(channel_key, entry.channel);
+    object.Number("dimmer", entry.dimmer);
+    AppendJsonPercent(object.Key("level"), entry.level);
+    if (entry.level.is_byte) object.Number("level_byte", entry.level.value);
+  });
+}
+
+// The show's facts and counts.
+void AppendJsonHead(JsonMembers& members, const Show& show) {
+  members.String("family", show.family);
+  members.Bool("from_show_file", show.from_show_file);
+  members.String("manufacturer", show.manufacturer);
+  members.String("console", show.console);
+  AppendOptional(members.Key("show_number"), show.show_number);
+  AppendOptional(members.Key("disk_version"), show.disk_version);
+  const std::pair<std::string_view, unsigned> counts[] = {{"channels", show.channels}, {"dimmers", show.dimmers},
+                                                          {"scrollers", show.scrollers}, {"frames", show.frames},
+                                                          {"spots", show.spots},       {"inputs", show.inputs}};
+  for (const auto& [key, value] : counts) members.Number(key, value);
+  std::string& out = members.Key("counts");
+  AppendJsonArray(out, show.counts, [&](const HeaderCount& count) {
+    JsonObject object(out);
+    object.String("keyword", count.keyword);
+    object.Number("value", count.value);
+  });
+}
+
+// The patch, the scroller and input patch, the devices and the spot patch.
+void AppendJsonRig(JsonMembers& members, const Show& show) {
+  AppendPatch(members, "patch", show.patch, "channel");
+  AppendPatch(members, "scroller_patch", show.scroller_patch, "scroller");
+  AppendPairs(members, "scroller_to_channel", show.scroller_to_channel, "scroller", "channel");
+  AppendPairs(members, "input_to_channel", show.input_to_channel, "input", "channel");
+  AppendPairs(members, "spot_xy", show.spot_xy, "spot", "setting");
+  std::string& out = members.Key("devices");
+  AppendJsonArray(out, show.devices, [&](const Device& device) {
+    JsonObject object(out);
+    object.Number("type", device.type);
+    AppendPairs(object, "slots", device.slots, "slot", "parameter");
+  });
+  AppendJsonArray(members.Key("spot_patch"), show.spot_patch, [&](const SpotPatchEntry& entry) {
+    JsonObject object(out);
+    object.Number("spot", entry.spot);
+    object.Number("device", entry.device);
+    object.Number("dimmer", entry.dimmer);
+    object.Number("line", entry.line);
+  });
+}
+
+// "cue_lists": [{"number": 1, "cues": [...]}, ...]; the cues of a long list
+// go into pieces of their own, and what follows into the last.
+void AppendJsonCueLists(std::vector<std::string>& pieces, const std::vector<CueList>& lists) {
+  pieces.back() += '[';
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    if (i != 0) pieces.back() += ", ";
+    pieces.back() += "{\"number\": ";
+    AppendDecimal(pieces.back(), lists[i].number);
+    pieces.back() += ", \"cues\": [";
+    AppendJsonCues(pieces, lists[i].cues);
+    pieces.back() += "]}";
   }
-  out += ']';
+  pieces.back() += ']';
+}
+
+// The libraries and the play text.
+void AppendJsonTail(JsonMembers& members, const Show& show) {
+  std::string& out = members.Key("libraries");
+  AppendJsonArray(out, show.libraries, [&](const LibraryEntry& entry) {
+    JsonObject object(out);
+    object.Key("kind") += '"';
+    out += LibraryKindName(entry.kind);
+    out += '"';
+    object.String("number", entry.number);
+    object.String("label", entry.label);
+    AppendJsonSpots(object, entry.spots);
+  });
+  members.String("play_text", show.play_text);
 }
 
 }  // namespace
@@ -329,12 +337,12 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 void AppendJsonPercent(std::string& out, Level level) {
   if (!level.is_byte) {
-    AppendUnsigned(out, level.value);
+    AppendDecimal(out, level.value);
     return;
   }
   // byte * 100 / 255 to two decimals, rounded half up.
   const unsigned hundredths = (level.value * 20000u + 255u) / 510u;
-  AppendUnsigned(out, hundredths / 100);
+  AppendDecimal(out, hundredths / 100);
   if (hundredths % 100 != 0) {
     out += '.';
     out += static_cast<char>('0' + hundredths % 100 / 10);
@@ -348,57 +356,93 @@ std::string FormName(const Show& show) {
   return name;
 }
 
-std::string CueListing(const Show& show, std::optional<unsigned> list) {
-  std::string out;
-  out.reserve(64 + show.cue_count() * 64);
+namespace {
+
+// The listing's head line: the form, console and show number, the counts.
+void AppendListingHead(std::string& out, const Show& show) {
   out += FormName(show);
   if (!show.console.empty()) (out += ", console ") += show.console;
   if (show.show_number) {
     out += ", show ";
     const unsigned whole = *show.show_number / 10;
     if (whole < 100) out += whole < 10 ? "00" : "0";
-    AppendUnsigned(out, whole);
+    AppendDecimal(out, whole);
     out += '.';
-    AppendUnsigned(out, *show.show_number % 10);
+    AppendDecimal(out, *show.show_number % 10);
   }
   out += ": ";
-  AppendUnsigned(out, show.channels);
+  AppendDecimal(out, show.channels);
   out += " channels, ";
-  AppendUnsigned(out, show.dimmers);
+  AppendDecimal(out, show.dimmers);
   out += " dimmers, ";
-  AppendUnsigned(out, show.scrollers);
+  AppendDecimal(out, show.scrollers);
   out += " scrollers, ";
-  AppendUnsigned(out, show.spots);
+  AppendDecimal(out, show.spots);
   out += " spots; ";
-  AppendUnsigned(out, show.cue_count());
+  AppendDecimal(out, show.cue_count());
   out += show.cue_count() == 1 ? " cue in " : " cues in ";
-  AppendUnsigned(out, show.cue_lists.size());
+  AppendDecimal(out, show.cue_lists.size());
   out += show.cue_lists.size() == 1 ? " cue list\n" : " cue lists\n";
+}
+
+// A time and, when there is one, "/" and its delay.
+void AppendTimingColumn(std::string& out, const Timing& timing) {
+  std::string field;
+  AppendSeconds(field, timing.time);
+  if (timing.delay != 0) (field += '/') += FormatSeconds(timing.delay);
+  AppendColumn(out, field, 8);
+}
+
+void AppendListingLine(std::string& out, std::string_view list_number, const Cue& cue) {
+  AppendColumn(out, list_number, 4);
+  AppendColumn(out, cue.number, 8);
+  AppendTimingColumn(out, cue.up);
+  AppendTimingColumn(out, cue.down);
+  AppendColumn(out, FormatSeconds(cue.extra_delay), 8);
+  AppendColumn(out, OrNone(cue.link), 8);
+  AppendColumn(out, std::to_string(cue.parts.size()), 5);
+  AppendColumn(out, std::to_string(cue.channels.size()), 8);
+  out += cue.label;
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out += '\n';
+}
+
+void AppendPartState(std::string& out, const Part& part) {
+  out += "part ";
+  AppendDecimal(out, part.number);
+  out += ": time ";
+  AppendSeconds(out, part.timing.time);
+  out += " delay ";
+  AppendSeconds(out, part.timing.delay);
+  if (!part.channels.empty()) {
+    out += "; channels";
+    for (unsigned channel : part.channels) (out += ' ') += std::to_string(channel);
+  }
+  if (!part.scrollers.empty()) {
+    out += "; scrollers";
+    for (unsigned scroller : part.scrollers) (out += ' ') += std::to_string(scroller);
+  }
+  if (!part.spot_values.empty()) {
+    out += "; spot attributes";
+    for (const SpotAttribute& item : part.spot_values) {
+      ((out += ' ') += std::to_string(item.spot)) += '.';
+      out += std::to_string(item.attribute);
+    }
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+std::string CueListing(const Show& show, std::optional<unsigned> list) {
+  std::string out;
+  out.reserve(64 + show.cue_count() * 64);
+  AppendListingHead(out, show);
   out += "list cue     up       down     delay    link     parts channels label\n";
   for (const CueList& cue_list : show.cue_lists) {
     if (list && cue_list.number != *list) continue;
     const std::string list_number = std::to_string(cue_list.number);
-    for (const Cue& cue : cue_list.cues) {
-      AppendColumn(out, list_number, 4);
-      AppendColumn(out, cue.number, 8);
-      std::string field;
-      AppendSeconds(field, cue.up.time);
-      if (cue.up.delay != 0) (field += '/') += FormatSeconds(cue.up.delay);
-      AppendColumn(out, field, 8);
-      field.clear();
-      AppendSeconds(field, cue.down.time);
-      if (cue.down.delay != 0) (field += '/') += FormatSeconds(cue.down.delay);
-      AppendColumn(out, field, 8);
-      field.clear();
-      AppendSeconds(field, cue.extra_delay);
-      AppendColumn(out, field, 8);
-      AppendColumn(out, OrNone(cue.link), 8);
-      AppendColumn(out, std::to_string(cue.parts.size()), 5);
-      AppendColumn(out, std::to_string(cue.channels.size()), 8);
-      out += cue.label;
-      while (!out.empty() && out.back() == ' ') out.pop_back();
-      out += '\n';
-    }
+    for (const Cue& cue : cue_list.cues) AppendListingLine(out, list_number, cue);
   }
   return out;
 }
@@ -408,7 +452,7 @@ std::string CueState(unsigned list, const Cue& cue) {
   out += "cue ";
   out += cue.number;
   out += " (list ";
-  AppendUnsigned(out, list);
+  AppendDecimal(out, list);
   out += ")";
   if (!cue.label.empty()) (out += ": ") += cue.label;
   out += "\nup ";
@@ -435,30 +479,7 @@ std::string CueState(unsigned list, const Cue& cue) {
     out += '\n';
   }
   AppendSpots(out, cue.spots, "");
-  for (const Part& part : cue.parts) {
-    out += "part ";
-    AppendUnsigned(out, part.number);
-    out += ": time ";
-    AppendSeconds(out, part.timing.time);
-    out += " delay ";
-    AppendSeconds(out, part.timing.delay);
-    if (!part.channels.empty()) {
-      out += "; channels";
-      for (unsigned channel : part.channels) (out += ' ') += std::to_string(channel);
-    }
-    if (!part.scrollers.empty()) {
-      out += "; scrollers";
-      for (unsigned scroller : part.scrollers) (out += ' ') += std::to_string(scroller);
-    }
-    if (!part.spot_values.empty()) {
-      out += "; spot attributes";
-      for (const SpotAttribute& item : part.spot_values) {
-        ((out += ' ') += std::to_string(item.spot)) += '.';
-        out += std::to_string(item.attribute);
-      }
-    }
-    out += '\n';
-  }
+  for (const Part& part : cue.parts) AppendPartState(out, part);
   return out;
 }
 
@@ -481,99 +502,59 @@ std::string ShowJson(const Show& show) {
 
 std::vector<std::string> ShowJsonPieces(const Show& show) {
   std::vector<std::string> pieces(1);
-  // The piece being written: the last.
-  std::string* out = &pieces.back();
-  out->reserve(4096 + 64 * show.patch.size());
-  *out += "{\"family\": ";
-  AppendJsonString(*out, show.family);
-  *out += ", \"from_show_file\": ";
-  *out += show.from_show_file ? "true" : "false";
-  *out += ", \"manufacturer\": ";
-  AppendJsonString(*out, show.manufacturer);
-  *out += ", \"console\": ";
-  AppendJsonString(*out, show.console);
-  *out += ", \"show_number\": ";
-  AppendOptional(*out, show.show_number);
-  *out += ", \"disk_version\": ";
-  AppendOptional(*out, show.disk_version);
-  const std::pair<std::string_view, unsigned> counts[] = {{"channels", show.channels}, {"dimmers", show.dimmers},
-                                                          {"scrollers", show.scrollers}, {"frames", show.frames},
-                                                          {"spots", show.spots},       {"inputs", show.inputs}};
-  for (const auto& [key, value] : counts) {
-    *out += ", ";
-    AppendKey(*out, key);
-    AppendUnsigned(*out, value);
+  pieces.back().reserve(4096 + 64 * show.patch.size());
+  pieces.back() += '{';
+  {
+    JsonMembers members(pieces.back());
+    AppendJsonHead(members, show);
+    AppendJsonRig(members, show);
+    members.Key("cue_lists");
   }
-  *out += ", \"counts\": [";
-  for (std::size_t i = 0; i < show.counts.size(); ++i) {
-    if (i != 0) *out += ", ";
-    *out += "{\"keyword\": ";
-    AppendJsonString(*out, show.counts[i].keyword);
-    *out += ", \"value\": ";
-    AppendUnsigned(*out, show.counts[i].value);
-    *out += '}';
-  }
-  *out += "], ";
-  AppendPatch(*out, "patch", show.patch, "channel");
-  *out += ", ";
-  AppendPatch(*out, "scroller_patch", show.scroller_patch, "scroller");
-  *out += ", ";
-  AppendPairs(*out, "scroller_to_channel", show.scroller_to_channel, "scroller", "channel");
-  *out += ", ";
-  AppendPairs(*out, "input_to_channel", show.input_to_channel, "input", "channel");
-  *out += ", ";
-  AppendPairs(*out, "spot_xy", show.spot_xy, "spot", "setting");
-  *out += ", \"devices\": [";
-  for (std::size_t i = 0; i < show.devices.size(); ++i) {
-    if (i != 0) *out += ", ";
-    *out += "{\"type\": ";
-    AppendUnsigned(*out, show.devices[i].type);
-    *out += ", ";
-    AppendPairs(*out, "slots", show.devices[i].slots, "slot", "parameter");
-    *out += '}';
-  }
-  *out += "], \"spot_patch\": [";
-  for (std::size_t i = 0; i < show.spot_patch.size(); ++i) {
-    const SpotPatchEntry& entry = show.spot_patch[i];
-    if (i != 0) *out += ", ";
-    *out += "{\"spot\": ";
-    AppendUnsigned(*out, entry.spot);
-    *out += ", \"device\": ";
-    AppendUnsigned(*out, entry.device);
-    *out += ", \"dimmer\": ";
-    AppendUnsigned(*out, entry.dimmer);
-    *out += ", \"line\": ";
-    AppendUnsigned(*out, entry.line);
-    *out += '}';
-  }
-  *out += "], \"cue_lists\": [";
-  for (std::size_t i = 0; i < show.cue_lists.size(); ++i) {
-    if (i != 0) *out += ", ";
-    *out += "{\"number\": ";
-    AppendUnsigned(*out, show.cue_lists[i].number);
-    *out += ", \"cues\": [";
-    AppendJsonCues(pieces, show.cue_lists[i].cues);
-    out = &pieces.back();
-    *out += "]}";
-  }
-  *out += "], \"libraries\": [";
-  for (std::size_t i = 0; i < show.libraries.size(); ++i) {
-    const LibraryEntry& entry = show.libraries[i];
-    if (i != 0) *out += ", ";
-    *out += "{\"kind\": \"";
-    *out += LibraryKindName(entry.kind);
-    *out += "\", \"number\": ";
-    AppendJsonString(*out, entry.number);
-    *out += ", \"label\": ";
-    AppendJsonString(*out, entry.label);
-    *out += ", ";
-    AppendJsonSpots(*out, entry.spots);
-    *out += '}';
-  }
-  *out += "], \"play_text\": ";
-  AppendJsonString(*out, show.play_text);
-  *out += "}\n";
+  AppendJsonCueLists(pieces, show.cue_lists);
+  JsonMembers members(pieces.back(), false);
+  AppendJsonTail(members, show);
+  pieces.back() += "}\n";
   return pieces;
 }
+
+JsonMembers::JsonMembers(std::string& out, bool first) : out_(out), first_(first) {}
+
+std::string& JsonMembers::Key(std::string_view key) {
+  using namespace std::string_view_literals;
+  if (!first_) out_ += ", "sv;
+  first_ = false;
+  out_ += '"';
+  out_ += key;
+  out_ += "\": "sv;
+  return out_;
+}
+
+std::string& JsonMembers::NumberKey(unsigned number) {
+  // ", \"4294967295\": " at the most, put together before it is appended.
+  char key[24];
+  char* end = key;
+  if (!first_) {
+    *end++ = ',';
+    *end++ = ' ';
+  }
+  first_ = false;
+  *end++ = '"';
+  end = PutDecimal(end, number);
+  for (char c : {'"', ':', ' '}) *end++ = c;
+  out_.append(key, end);
+  return out_;
+}
+
+void JsonMembers::Number(std::string_view key, unsigned long long value) { AppendDecimal(Key(key), value); }
+
+void JsonMembers::String(std::string_view key, std::string_view value) { AppendJsonString(Key(key), value); }
+
+void JsonMembers::Bool(std::string_view key, bool value) { Key(key) += value ? "true" : "false"; }
+
+void JsonMembers::Seconds(std::string_view key, Tenths tenths) { AppendSeconds(Key(key), tenths); }
+
+JsonObject::JsonObject(std::string& out) : JsonMembers(OpenedObject(out)) {}
+
+JsonObject::~JsonObject() { out() += '}'; }
 
 }  // namespace ustconv::show

@@ -38,6 +38,41 @@ std::string ShowJson(const Show& show);
 // written on several threads), so that a long text is not copied whole.
 std::vector<std::string> ShowJsonPieces(const Show& show);
 
+// The members of a JSON object in turn: "key": value, with ", " between
+// them.
+class JsonMembers {
+ public:
+  // `first`: no member before; else the members go on after others.
+  explicit JsonMembers(std::string& out, bool first = true);
+  JsonMembers(const JsonMembers&) = delete;
+  JsonMembers& operator=(const JsonMembers&) = delete;
+
+  // Starts a member; its value goes into the text returned.
+  std::string& Key(std::string_view key);
+  // A member whose key is a number: "12": value.
+  std::string& NumberKey(unsigned number);
+  void Number(std::string_view key, unsigned long long value);
+  void String(std::string_view key, std::string_view value);
+  void Bool(std::string_view key, bool value);
+  // Tenths as seconds with one decimal.
+  void Seconds(std::string_view key, Tenths tenths);
+
+ protected:
+  std::string& out() { return out_; }
+
+ private:
+  std::string& out_;
+  bool first_;
+};
+
+// A JSON object: its opening brace, its members, and its closing brace when
+// it goes out of scope.
+class JsonObject : public JsonMembers {
+ public:
+  explicit JsonObject(std::string& out);
+  ~JsonObject();
+};
+
 // JSON of a level: the percentage it stands for (a byte as byte * 100 / 255,
 // to two decimals).
 void AppendJsonPercent(std::string& out, Level level);

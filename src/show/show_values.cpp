@@ -11,16 +11,10 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-void AppendUnsigned(std::string& out, unsigned long long value) {
-  char digits[24];
-  char* end = PutDecimal(digits, value);
-  out.append(digits, end);
-}
-
 }  // namespace
 
 void AppendSeconds(std::string& out, Tenths tenths) {
-  AppendUnsigned(out, tenths / 10);
+  AppendDecimal(out, tenths / 10);
   out += '.';
   out += static_cast<char>('0' + tenths % 10);
 }
@@ -31,9 +25,9 @@ std::string FormatSeconds(Tenths tenths) {
   return text;
 }
 
-void AppendLevel(std::string& out, Level level) {
+void AppendLevel(std::string& out, Level level, int width) {
   if (!level.is_byte) {
-    AppendUnsigned(out, level.value);
+    AppendDecimal(out, level.value, width);
     return;
   }
   static constexpr char kHex[] = "0123456789ABCDEF";

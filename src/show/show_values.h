@@ -8,17 +8,25 @@
 #include <string_view>
 
 #include "show/show.h"
+#include "showtext/formatting.h"
 
 namespace ustconv::show {
+
+// `value` in decimal, padded with zeros to `width` digits.
+inline void AppendDecimal(std::string& out, std::uint64_t value, int width = 0) {
+  char digits[24];
+  out.append(digits, PutDecimal(digits, value, width));
+}
 
 // Tenths of a second as seconds with one decimal: 905 gives "90.5".
 std::string FormatSeconds(Tenths tenths);
 // Appends the same to `out`.
 void AppendSeconds(std::string& out, Tenths tenths);
 
-// A level as the text writes it: "60" for a percentage, "H7F" for a byte.
+// A level as the text writes it: "60" for a percentage, "H7F" for a byte;
+// appended, the percentage padded with zeros to `width` digits.
 std::string FormatLevel(Level level);
-void AppendLevel(std::string& out, Level level);
+void AppendLevel(std::string& out, Level level, int width = 0);
 
 // The byte a level sets on the console: a byte as it is, a percentage as
 // the imports turn it into a byte.

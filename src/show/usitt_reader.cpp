@@ -122,32 +122,7 @@ class UsittParser {
       ended_ = true;
       return;
     }
-    if (Names(keyword, "MANUFACTURER") || Names(keyword, "CONSOLE")) {
-      CloseBlock();
-      ++reading_.show_lines;
-      std::string& field = Names(keyword, "CONSOLE") ? reading_.show.console : reading_.show.manufacturer;
-      field = std::string(RestOfLine(line));
-      if (&field == &reading_.show.manufacturer) own_maker_ = EqualsUpperCase(field, kOwnMaker);
-      return;
-    }
-    if (Names(keyword, "SET")) {
-      CloseBlock();
-      ++reading_.show_lines;
-      ParseSet();
-      return;
-    }
-    if (Names(keyword, "PATCH")) {
-      CloseBlock();
-      ++reading_.show_lines;
-      ParsePatch();
-      return;
-    }
-    if (Names(keyword, "CUE")) {
-      CloseBlock();
-      ++reading_.show_lines;
-      OpenCue();
-      return;
-    }
+    if (ParseShowLine(keyword, line)) return;
     switch (ClassifyForeignKeyword(word)) {
       case ForeignKeyword::kOpensBlock:
         CloseBlock();
@@ -162,6 +137,31 @@ class UsittParser {
     }
     if (in_skipped_block_ || !cue_open_) return;
     ParseCueLine(keyword, line);
+  }
+
+  // MANUFACTURER, CONSOLE, SET, PATCH and CUE: each closes the block open
+  // before it. False for any other line.
+  bool ParseShowLine(const Keyword& keyword, std::string_view line) {
+    const bool maker = Names(keyword, "MANUFACTURER");
+    const bool console = Names(keyword, "CONSOLE");
+    const bool set = Names(keyword, "SET");
+    const bool patch = Names(keyword, "PATCH");
+    const bool cue = Names(keyword, "CUE");
+    if (!maker && !console && !set && !patch && !cue) return false;
+    CloseBlock();
+    ++reading_.show_lines;
+    if (maker || console) {
+      std::string& field = console ? reading_.show.console : reading_.show.manufacturer;
+      field = std::string(RestOfLine(line));
+      if (maker) own_maker_ = EqualsUpperCase(field, kOwnMaker);
+    } else if (set) {
+      ParseSet();
+    } else if (patch) {
+      ParsePatch();
+    } else {
+      OpenCue();
+    }
+    return true;
   }
 
   void CloseBlock() {
