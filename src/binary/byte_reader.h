@@ -1,16 +1,44 @@
-// Bounds-checked reading of packed little-endian data.
+// Bounds-checked reading of packed little-endian data: every read of a show
+// file's bytes goes through a ByteReader.
 //
 // A read either takes the whole value or nothing: a read that does not fit
 // returns 0 (or an empty span), leaves the offset where it was and marks the
 // reader failed. The failure sticks, so a caller can read a whole structure
-// and test ok() once at the end.
+// and test ok() once at the end. Random access goes through the loads at an
+// offset and SubReaderAt, which fail the same way.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
+#include <type_traits>
 
 namespace ustconv {
+
+// N bytes that a run of ByteReader::ReadEntries has found whole. Its values
+// lie at offsets fixed when the code is compiled, checked then: the entries
+// of a long run pay for no bounds check of their own.
+template <std::size_t N>
+class ByteEntry {
+ public:
+  template <std::size_t At>
+  std::uint8_t U8() const {
+    static_assert(At < N);
+    return bytes_[At];
+  }
+  template <std::size_t At>
+  std::uint16_t U16LittleEndian() const {
+    static_assert(At + 2 <= N);
+    return static_cast<std::uint16_t>(bytes_[At] | (bytes_[At + 1] << 8));
+  }
+
+ private:
+  friend class ByteReader;
+  explicit ByteEntry(const std::uint8_t* bytes) : bytes_(bytes) {}
+  const std::uint8_t* bytes_;
+};
 
 class ByteReader {
  public:
@@ -35,21 +63,57 @@ class ByteReader {
   // Random access: the value at `offset` from the start of the data, the
   // reader's place unchanged. Past the end the value is 0 and the reader
   // failed, as for any other read.
+  std::uint8_t U8At(std::size_t offset) {
+    if (!Fits(offset, 1)) return 0;
+    return data_[offset];
+  }
   std::uint16_t U16LittleEndianAt(std::size_t offset) {
-    if (failed_ || offset > data_.size() || data_.size() - offset < 2) {
-      failed_ = true;
-      return 0;
-    }
+    if (!Fits(offset, 2)) return 0;
     return static_cast<std::uint16_t>(data_[offset] | (data_[offset + 1] << 8));
   }
-  std::uint32_t U32LittleEndianAt(std::size_t offset);
+  // A reader over the `count` bytes at `offset`, this reader's place
+  // unchanged; a failed one (and this reader failed) when they are not all
+  // there.
+  ByteReader SubReaderAt(std::size_t offset, std::size_t count);
 
   // The next `count` bytes, or an empty span when fewer are left.
   std::span<const std::uint8_t> ReadBytes(std::size_t count);
+  // The next `count` bytes, fewer at the end of the data: a read that takes
+  // what there is and never fails.
+  std::span<const std::uint8_t> ReadUpTo(std::size_t count) { return ReadBytes(std::min(count, remaining())); }
+  // The text of a field of `field_size` bytes (fewer at the end of the
+  // data): its bytes up to the first NUL. The reader moves past the field.
+  std::string_view ReadNulEndedText(std::size_t field_size);
   // Copies exactly out.size() bytes, or fails and leaves `out` untouched.
   bool ReadInto(std::span<std::uint8_t> out);
   // A reader over the next `count` bytes; this reader moves past them.
   ByteReader ReadSubReader(std::size_t count);
+
+  // Calls visit(i, entry) for the entries i = 0 to count - 1 of N bytes
+  // each that follow, as many of them as the data holds whole, and moves past
+  // them. When it holds fewer the reader fails after
+  // the whole ones have been visited. `visit` may return a bool: false
+  // stops the run there, the reader unmoved. True when every entry was
+  // visited; false for a reader that has failed.
+  template <std::size_t N, typename Visit>
+  bool ReadEntries(std::size_t count, Visit visit) {
+    if (failed_) return false;
+    const std::size_t whole = std::min(count, remaining() / N);
+    const std::uint8_t* entry = data_.data() + offset_;
+    for (std::size_t i = 0; i < whole; ++i, entry += N) {
+      if constexpr (std::is_same_v<std::invoke_result_t<Visit&, std::size_t, ByteEntry<N>>, bool>) {
+        if (!visit(i, ByteEntry<N>(entry))) return false;
+      } else {
+        visit(i, ByteEntry<N>(entry));
+      }
+    }
+    if (whole < count) {
+      failed_ = true;
+      return false;
+    }
+    offset_ += whole * N;
+    return true;
+  }
 
   bool Skip(std::size_t count);
   // Moves to an absolute offset (at most size()).
@@ -60,12 +124,21 @@ class ByteReader {
   std::size_t remaining() const { return failed_ ? 0 : data_.size() - offset_; }
   bool AtEnd() const { return offset_ >= data_.size(); }
   bool ok() const { return !failed_; }
+  // The bytes the reader reads, for a reader of a part of them.
   std::span<const std::uint8_t> data() const { return data_; }
 
  private:
   // True when `count` more bytes can be read; marks the failure otherwise.
   bool Has(std::size_t count) {
     if (failed_ || count > data_.size() - offset_) {
+      failed_ = true;
+      return false;
+    }
+    return true;
+  }
+  // True when the `count` bytes at `offset` can be read; marks the failure otherwise.
+  bool Fits(std::size_t offset, std::size_t count) {
+    if (failed_ || offset > data_.size() || count > data_.size() - offset) {
       failed_ = true;
       return false;
     }

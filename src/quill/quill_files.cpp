@@ -13,11 +13,6 @@ namespace ustconv::quill {
 
 namespace {
 
-// True when [offset, offset + length) lies inside a span of `size` bytes.
-bool Fits(std::size_t size, std::size_t offset, std::size_t length) {
-  return offset <= size && length <= size - offset;
-}
-
 // The u16 words of `block` one after another, as many as it holds whole.
 template <typename Word>
 std::vector<Word> WordsOf(std::span<const std::uint8_t> block) {
@@ -464,40 +459,45 @@ std::uint8_t SixteenBitToSpotValue(std::uint16_t value) {
   return static_cast<std::uint8_t>((value >> 7) & 0xFF);
 }
 
+namespace {
+
+// A reader over the block of `entries` entries of N bytes at `offset` of a
+// data area: a failed one, from which no entry is read, when the area does
+// not hold the whole block.
+template <std::size_t N>
+ByteReader BlockAt(std::span<const std::uint8_t> area, std::size_t offset, std::size_t entries) {
+  return ByteReader(area).SubReaderAt(offset, N * entries);
+}
+
+}  // namespace
+
 bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uint8_t> area, std::size_t spots,
                      std::size_t slot, SpotValueTable& values) {
   if (descriptor.count == 0) return true;
   if (slot >= SpotValueTable::kSlots || spots > SpotValueTable::kSpots) return false;
   const std::size_t o = descriptor.offset;
   const std::size_t count = descriptor.count;
-  ByteReader words(area);  // every word is inside: Fits says so first
+  // A sparse entry naming a spot beyond the table stops the block.
+  auto set = [&](std::size_t spot, std::uint8_t value) {
+    if (spot >= SpotValueTable::kSpots) return false;
+    values.set(spot, slot, value);
+    return true;
+  };
   switch (descriptor.kind) {
     case kFullEightBitBlock:
-      if (!Fits(area.size(), o, spots)) return false;
-      for (std::size_t spot = 0; spot < spots; ++spot) values.set(spot, slot, area[o + spot]);
-      return true;
+      return BlockAt<1>(area, o, spots).ReadEntries<1>(
+          spots, [&](std::size_t spot, ByteEntry<1> entry) { values.set(spot, slot, entry.U8<0>()); });
     case kSparseEightBitBlock:
-      if (!Fits(area.size(), o, 2 * count)) return false;
-      for (std::size_t i = 0; i < count; ++i) {
-        std::size_t spot = area[o + 2 * i + 1];
-        if (spot >= SpotValueTable::kSpots) return false;
-        values.set(spot, slot, area[o + 2 * i]);
-      }
-      return true;
+      return BlockAt<2>(area, o, count).ReadEntries<2>(
+          count, [&](std::size_t, ByteEntry<2> entry) { return set(entry.U8<1>(), entry.U8<0>()); });
     case kFullSixteenBitBlock:
-      if (!Fits(area.size(), o, 2 * spots)) return false;
-      for (std::size_t spot = 0; spot < spots; ++spot) {
-        values.set(spot, slot, SixteenBitToSpotValue(words.U16LittleEndianAt(o + 2 * spot)));
-      }
-      return true;
+      return BlockAt<2>(area, o, spots).ReadEntries<2>(spots, [&](std::size_t spot, ByteEntry<2> entry) {
+        values.set(spot, slot, SixteenBitToSpotValue(entry.U16LittleEndian<0>()));
+      });
     case kSparseSixteenBitBlock:
-      if (!Fits(area.size(), o, 3 * count)) return false;
-      for (std::size_t i = 0; i < count; ++i) {
-        std::size_t spot = area[o + 3 * i + 2];
-        if (spot >= SpotValueTable::kSpots) return false;
-        values.set(spot, slot, SixteenBitToSpotValue(words.U16LittleEndianAt(o + 3 * i)));
-      }
-      return true;
+      return BlockAt<3>(area, o, count).ReadEntries<3>(count, [&](std::size_t, ByteEntry<3> entry) {
+        return set(entry.U8<2>(), SixteenBitToSpotValue(entry.U16LittleEndian<0>()));
+      });
     default:
       return true;
   }
@@ -508,22 +508,22 @@ bool DecodeChannelEntries(const BlockDescriptor& descriptor, std::span<const std
   out.clear();
   const std::size_t o = descriptor.offset;
   switch (descriptor.kind) {
-    case kFullChannelBlock:  // every index, whatever the count says
-      if (!Fits(area.size(), o, channel_indices)) return false;
+    case kFullChannelBlock: {  // every index, whatever the count says
+      ByteReader block = BlockAt<1>(area, o, channel_indices);
+      if (!block.ok()) return false;
       out.resize(channel_indices);
-      for (std::size_t index = 0; index < channel_indices; ++index) {
-        out[index] = {static_cast<std::uint16_t>(index), area[o + index]};
-      }
-      return true;
+      return block.ReadEntries<1>(channel_indices, [&](std::size_t index, ByteEntry<1> entry) {
+        out[index] = {static_cast<std::uint16_t>(index), entry.U8<0>()};
+      });
+    }
     case kSparseChannelBlock: {
       const std::size_t count = descriptor.count;
-      if (!Fits(area.size(), o, 3 * count)) return false;
+      ByteReader block = BlockAt<3>(area, o, count);
+      if (!block.ok()) return false;
       out.resize(count);
-      const std::uint8_t* triple = area.data() + o;
-      for (std::size_t i = 0; i < count; ++i, triple += 3) {
-        out[i] = {static_cast<std::uint16_t>(triple[1] | (triple[2] << 8)), triple[0]};
-      }
-      return true;
+      return block.ReadEntries<3>(count, [&](std::size_t i, ByteEntry<3> entry) {
+        out[i] = {entry.U16LittleEndian<1>(), entry.U8<0>()};
+      });
     }
     default:
       return true;
@@ -534,10 +534,10 @@ bool ApplyWordBlock(std::span<std::uint8_t> area, std::size_t word_block_offset)
   ByteReader block(area);
   const std::size_t length = block.U16LittleEndianAt(word_block_offset);
   const std::size_t target = block.U16LittleEndianAt(word_block_offset + 2);
+  const std::span<const std::uint8_t> words = block.SubReaderAt(word_block_offset + 4, length).data();
+  block.SubReaderAt(target, length);  // where they go lies inside the area too
   if (!block.ok()) return false;
-  const std::size_t source = word_block_offset + 4;
-  if (!Fits(area.size(), source, length) || !Fits(area.size(), target, length)) return false;
-  if (length != 0) std::memmove(area.data() + target, area.data() + source, length);
+  if (length != 0) std::memmove(area.data() + target, words.data(), length);
   return true;
 }
 
@@ -564,7 +564,7 @@ CompanionIndex::CompanionIndex(std::span<const std::uint8_t> file, std::size_t a
   for (std::size_t kind = 0; kind < std::size(kTypes); ++kind) list_of_type[kTypes[kind]] = &records_[kind];
   ByteReader reader(file);  // a record the walk visits has its whole header
   whole_ = WalkRecords(file, kFileHeaderSize, announced, [&](std::size_t at) {
-    if (std::vector<Entry>* list = list_of_type[file[at]]) {
+    if (std::vector<Entry>* list = list_of_type[reader.U8At(at)]) {
       list->push_back({static_cast<std::uint32_t>(at), reader.U16LittleEndianAt(at + 1)});
     }
   });
@@ -710,25 +710,32 @@ std::optional<std::string> ReadPlayText(std::span<const std::uint8_t> file) {
   static constexpr std::size_t kMaxReadLength = 99;
   ByteReader reader(file);
   reader.Skip(kFileHeaderSize);
-  auto bytes = ReadBlock(reader);
+  ByteReader text(ReadBlock(reader));
   if (!reader.ok()) return std::nullopt;
-  bytes = bytes.first(std::min(bytes.size(), kMaxReadLength));
-  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+  return std::string(text.ReadNulEndedText(kMaxReadLength));
 }
 
 // ---------------------------------------------------------------------------
 // Device file
 
+namespace {
+constexpr std::size_t kDeviceTypeOffset = 20;
+constexpr std::size_t kAttributeNumbersOffset = 25;
+constexpr std::size_t kAttributeEntrySize = 6;
+constexpr std::size_t kDeviceFunctions = 32;
+constexpr std::size_t kSkippedSectionBase = 30;  // bytes after its length word with no entries
+}  // namespace
+
 std::uint8_t DeviceFile::DeviceType(std::size_t record) const {
   if (record >= kDeviceRecords) return kNoDevice;
-  std::uint8_t type = library[record * kDeviceRecordSize + 20];
+  const std::uint8_t type = ByteReader(library).U8At(record * kDeviceRecordSize + kDeviceTypeOffset);
   if (type == kNoDevice || type < 0x20) return type;
   return static_cast<std::uint8_t>((type & 0xF0) | record);
 }
 
 std::uint8_t DeviceFile::AttributeNumber(std::size_t record, std::size_t function) const {
-  if (record >= kDeviceRecords || function >= 32) return kNoAttribute;
-  return library[record * kDeviceRecordSize + 25 + 6 * function];
+  if (record >= kDeviceRecords || function >= kDeviceFunctions) return kNoAttribute;
+  return ByteReader(library).U8At(record * kDeviceRecordSize + kAttributeNumbersOffset + kAttributeEntrySize * function);
 }
 
 std::uint8_t DeviceFile::SpotAttributeNumber(std::size_t spot, std::size_t slot) const {
@@ -753,14 +760,6 @@ std::optional<DeviceFile> ReadDeviceFile(std::span<const std::uint8_t> file, std
   if (!reader.ok()) return std::nullopt;
   return device;
 }
-
-namespace {
-constexpr std::size_t kDeviceTypeOffset = 20;
-constexpr std::size_t kAttributeNumbersOffset = 25;
-constexpr std::size_t kAttributeEntrySize = 6;
-constexpr std::size_t kDeviceFunctions = 32;
-constexpr std::size_t kSkippedSectionBase = 30;  // bytes after its length word with no entries
-}  // namespace
 
 DeviceFile DeviceFile::WithoutDevices() {
   DeviceFile device;

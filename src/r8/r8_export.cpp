@@ -168,7 +168,7 @@ void WriteR8Header(std::span<const std::uint8_t> patch_file, ShowTextWriter& out
 // the table holds what the file holds of it.
 bool ReadWordTable(ByteReader& reader, std::size_t words, std::vector<std::uint16_t>& table, MessageSink& messages,
                    const char* memory_message, SourcePlace where = {__builtin_LINE(), __builtin_FILE()}) {
-  const auto bytes = reader.ReadBytes(std::min(2 * words, reader.remaining()));
+  const auto bytes = reader.ReadUpTo(2 * words);
   if (!AllocateBuffer(table, bytes.size() / 2, messages, memory_message, where)) return false;
   ByteReader table_reader(bytes);
   for (std::uint16_t& word : table) word = table_reader.ReadU16LittleEndian();
@@ -190,7 +190,7 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowText
       return kStatusFailure;
     // The count is read before what is left is measured.
     const std::uint16_t level_count = reader.ReadU16LittleEndian();
-    const auto levels = reader.ReadBytes(std::min<std::size_t>(level_count, reader.remaining()));
+    const auto levels = reader.ReadUpTo(level_count);
     if (!AllocateBuffer(dimmer_levels, levels.size(), messages, kDimmerTableMemoryMessage)) return kStatusFailure;
     std::copy(levels.begin(), levels.end(), dimmer_levels.begin());
   }
@@ -240,13 +240,12 @@ ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, ShowTex
     ShowError(messages, kPatchMismatchMessage);
     return kStatusFailure;
   }
-  const auto xy = reader.ReadBytes(std::min<std::size_t>(length, reader.remaining()));
   out.Write("\n");
   EntryList xy_list(out, "\n$PATCHXY       ", 8);
-  for (std::size_t s = 0; s < xy.size(); ++s) {
+  reader.ReadEntries<1>(std::min<std::size_t>(length, reader.remaining()), [&](std::size_t s, ByteEntry<1> xy) {
     xy_list.BeginEntry();
-    out.Print("%03d<%02d ", static_cast<int>(s + 1), xy[s] + 1);
-  }
+    out.Print("%03d<%02d ", static_cast<int>(s + 1), xy.U8<0>() + 1);
+  });
   out.Write("\n");
   return kStatusSuccess;
 }

@@ -24,9 +24,10 @@ CueFields CueFieldsOf(std::span<const std::uint8_t> data) {
   constexpr std::size_t kFrom = kCueFieldsOffset - kRecordHeaderSize;
   constexpr std::size_t kSize = kFlagsOffset + 4 - kCueFieldsOffset;  // to the cue delay
   std::array<std::uint8_t, kSize> copy{};
-  if (data.size() > kFrom) {
-    std::copy_n(data.begin() + kFrom, std::min(data.size() - kFrom, copy.size()), copy.begin());
-  }
+  ByteReader record(data);
+  record.Skip(kFrom);
+  const auto fields_read = record.ReadUpTo(copy.size());
+  std::copy(fields_read.begin(), fields_read.end(), copy.begin());
   ByteReader reader(copy);
   FieldReader io(reader);
   CueFields fields;
@@ -149,7 +150,7 @@ std::optional<std::string_view> R8ShowWalker::FindCueText(const RecordHeader& cu
   if (head_offset == 0) return std::nullopt;
   ShowFileCursor record(cue_file_);
   record.SeekTo(head_offset + kRecordHeaderSize);
-  return CueTextView(record.Read(kBodySize));
+  return CueRecordText(record.Read(kBodySize), kCueTextFieldSize);
 }
 
 R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHeader& cue) {
@@ -243,7 +244,7 @@ ConversionStatus R8ShowWalker::WriteR8Cues() {
     const auto data = cue_walk_.Read(head->body_length);
     const bool whole = data.size() == head->body_length;
     if (head->type != kCueRecord) break;  // the records of the cues follow all cue records
-    const auto record = cue_file_.subspan(head_offset, kRecordHeaderSize + data.size());
+    const auto record = ByteReader(cue_file_).SubReaderAt(head_offset, kRecordHeaderSize + data.size()).data();
     if (const ConversionStatus status = WriteCueBlock(*head, CueFieldsOf(data), record); status != kStatusSuccess)
       return status;
     if (!whole || head->body_length == 0) break;
@@ -309,13 +310,13 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
   std::array<bool, kPartTimeCount> present{};
   present[0] = true;
   // What the file did not hold of the table stays 0: part 0, present already.
-  for (std::size_t i = 0; i < part.table_bytes; ++i) {
-    const std::uint8_t number = part_table_[i];
-    if (number > kHighestPart) continue;
+  ByteReader(part_table_).ReadEntries<1>(part.table_bytes, [&](std::size_t i, ByteEntry<1> entry) {
+    const std::uint8_t number = entry.U8<0>();
+    if (number > kHighestPart) return;
     present[number] = true;
     // The first N bytes are the parts of the presence bytes: they mark no part.
     if (i >= shape_.spot_count) used_parts_[number] = true;
-  }
+  });
   UnpackIntoLevels(record);
   for (int p = 0; p < kPartTimeCount; ++p) {
     if (p >= 1 && used_parts_[p]) {
@@ -336,7 +337,8 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
 }
 
 std::uint8_t R8ShowWalker::PartAt(std::size_t index) const {
-  return index < part_table_.size() ? part_table_[index] : 0;
+  // 0 beyond the table, as the reader's load gives.
+  return ByteReader(part_table_).U8At(index);
 }
 
 void R8ShowWalker::GatherSetValues() {
@@ -518,8 +520,8 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
     if (library.at_end() || head->body_length == 0 || data.size() < head->body_length) {
       messages_.Show(MessageKind::kError, FormatLineMessage("\nerror reading lib tail&data line: %d", read_line));
     }
-    const auto record = library_file_.subspan(head_offset, kRecordHeaderSize + data.size());
-    std::string text = LibraryEntryText(record, kLibraryTextLimit);
+    const auto record = ByteReader(library_file_).SubReaderAt(head_offset, kRecordHeaderSize + data.size()).data();
+    std::string text(LibraryEntryText(record));
     ShowControlBytes(text);
     const std::string number = FormatOneDecimal(head->number);
     switch (head->type) {

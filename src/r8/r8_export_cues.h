@@ -48,7 +48,6 @@ class R8ShowWalker {
 
  private:
   static constexpr std::size_t kSpotDataTableSize = 384;
-  static constexpr std::size_t kLibraryTextLimit = 99;
   // Sections 1 to 31 but the level slot: the most values one spot can list.
   static constexpr std::size_t kSpotValueLimit = kSectionCount - 2;
 

@@ -103,14 +103,6 @@ void WriteLevelRecord(ByteWriter& writer, const LevelRecord& record) {
   }
 }
 
-std::string LibraryEntryText(std::span<const std::uint8_t> record, std::size_t limit) {
-  std::string text;
-  for (std::size_t i = kLibraryTextOffset; i < record.size() && text.size() < limit && record[i] != 0; ++i) {
-    text.push_back(static_cast<char>(record[i]));
-  }
-  return text;
-}
-
 template <typename Io>
 void Fields(Io& io, PartBody& part) {
   io(part.data_size);
@@ -142,17 +134,6 @@ void WriteCueTextRecord(ByteWriter& writer, const RecordHeader& cue_head, std::s
   WriteRecordHeader(writer, head);
   writer.WriteBytes(kCueTextLead);
   writer.WriteFixedText(text.substr(0, kCueTextLimit), kCueTextFieldSize);
-}
-
-std::string CueTextOf(std::span<const std::uint8_t> data) { return std::string(CueTextView(data)); }
-
-std::string_view CueTextView(std::span<const std::uint8_t> data) {
-  const std::size_t end = std::min(data.size(), kCueTextLead.size() + kCueTextFieldSize);
-  std::size_t i = kCueTextLead.size();
-  while (i < end && data[i] != 0) ++i;
-  if (i <= kCueTextLead.size()) return {};
-  const auto* const text = reinterpret_cast<const char*>(data.data()) + kCueTextLead.size();
-  return std::string_view(text, i - kCueTextLead.size());
 }
 
 void WritePaletteRecord(ByteWriter& writer, const RecordHeader& cue_head, std::uint8_t type,
@@ -238,9 +219,7 @@ std::optional<std::string> ReadPlayText(std::span<const std::uint8_t> file) {
   reader.Skip(kFileHeaderSize);
   const std::uint16_t length = reader.ReadU16LittleEndian();
   if (!reader.ok()) return std::nullopt;
-  auto bytes = reader.data().subspan(reader.offset());
-  bytes = bytes.first(std::min<std::size_t>({bytes.size(), length, kPlayTextLength - 1u}));
-  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+  return std::string(reader.ReadNulEndedText(std::min<std::size_t>(length, kPlayTextLength - 1u)));
 }
 
 }  // namespace ustconv::r8

@@ -87,7 +87,6 @@ inline constexpr std::size_t kPackedDataOffset = kRecordHeaderSize + kBodySize; 
 
 // Record offsets of the cue body fields, counted from the record header.
 inline constexpr std::size_t kPackedSizeOffset = 16;
-inline constexpr std::size_t kLibraryTextOffset = 20;
 inline constexpr std::size_t kCueFieldsOffset = 34;  // up time, the first of the CueFields
 inline constexpr std::size_t kFlagsOffset = 49;
 inline constexpr std::size_t kExtensionOffsetOffset = 53;
@@ -146,10 +145,6 @@ struct LevelRecord {
 // descriptors: 16 + head.body_length bytes for a record PackR8Levels filled.
 void WriteLevelRecord(ByteWriter& writer, const LevelRecord& record);
 
-// The library entry text of a raw library record: the NUL-terminated string
-// at record offset 20, at most `limit` characters, cut at the record's end.
-std::string LibraryEntryText(std::span<const std::uint8_t> record, std::size_t limit);
-
 // --- Part record (type 0x30) ---
 
 inline constexpr int kPartTimeCount = 9;  // part 0 and parts numbered 1 to 8
@@ -185,11 +180,6 @@ inline constexpr std::size_t kCueTextLimit = kCueTextFieldSize - 1;
 // Writes a cue text record: head (type 0xF0, length 135), 00 00 0B 00 and the
 // 131-byte text field holding at most 130 characters and a NUL.
 void WriteCueTextRecord(ByteWriter& writer, const RecordHeader& cue_head, std::string_view text);
-// The text of a cue text record's data block: the string in its text field,
-// ended by a NUL or by the end of the field.
-std::string CueTextOf(std::span<const std::uint8_t> data);
-// The same text where it lies in `data`.
-std::string_view CueTextView(std::span<const std::uint8_t> data);
 
 // --- Spot-data record (types 0xA8, 0xA9, 0xAA) ---
 

@@ -146,13 +146,59 @@ void WalkInspectedRecords(std::span<const std::uint8_t> file, ByteReader& reader
 }
 
 // Where the export stops reading a file, for the inspection to say as it
-// would: a record it cannot decode, or a table the file ends inside.
-Damage RefusedRecordDamage(std::size_t offset, std::uint8_t type);
+// would: the record of `file` at `offset` that it cannot decode (a cue
+// record, type 0, when the offset is the file's end), or a table the file
+// ends inside.
+Damage RefusedRecordDamage(std::span<const std::uint8_t> file, std::size_t offset);
 Damage CutTableDamage(std::size_t file_size, std::string_view tables);
 // Makes the inspection say what the export says of the file: damaged
 // exactly when `refusal` is given. The walk's own damage, more exact, is
 // kept when there is one; records from the damage on are not listed.
 void KeepExportVerdict(ShowFileInspection& inspection, std::optional<Damage> refusal);
+
+// What an inspection says of a family's files.
+struct InspectedFamily {
+  std::string_view name;        // "Quill", "R8"
+  std::string_view named;       // "a Quill", "an R8": as a header that is not one names it
+  std::size_t header_size = 0;  // of every file of the family
+};
+
+// Either family's inspection of `file`: the damage of a file shorter than
+// the family's header, or the header read with `read_header` and listed by
+// `header_fields`, then `walk(header, reader, inspection)` checks it and,
+// for a cue or library file, walks the records from `reader`'s place (with
+// WalkInspectedRecords). Last, the inspection keeps the verdict of the
+// export, `refusal(file, kind)`.
+template <typename ReadHeader, typename HeaderFields, typename Walk, typename Refusal>
+ShowFileInspection InspectShowFile(std::span<const std::uint8_t> file, InspectedFileKind kind,
+                                   const InspectedFamily& family, ReadHeader read_header, HeaderFields header_fields,
+                                   Walk walk, Refusal refusal) {
+  ShowFileInspection inspection = StartInspection(family.name, kind);
+  if (file.size() < family.header_size) {
+    inspection.damage = HeaderDamage(file.size(), 0, family.header_size, family.named);
+  } else {
+    ByteReader reader(file);
+    const auto header = read_header(reader);
+    inspection.header = header_fields(header);
+    walk(header, reader, inspection);
+  }
+  KeepExportVerdict(inspection, refusal(file, kind));
+  return inspection;
+}
+
+// Whether the header of `companion` counts otherwise than the cue file's,
+// both read with `read_header` and compared by `same_counts`: the export
+// refuses such a file as one of another show. False when either header
+// cannot be read (that is damage of its own).
+template <typename ReadHeader, typename SameCounts>
+bool HeaderCountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion,
+                          ReadHeader read_header, SameCounts same_counts) {
+  ByteReader cue_reader(cue_file);
+  ByteReader companion_reader(companion);
+  const auto cue_header = read_header(cue_reader);
+  const auto own = read_header(companion_reader);
+  return cue_reader.ok() && companion_reader.ok() && !same_counts(own, cue_header);
+}
 
 // Where an export's walk writes and speaks while an inspection wants only
 // its verdict.

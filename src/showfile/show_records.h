@@ -1,8 +1,8 @@
 // What the show files of both console families lay out alike: the record
 // kinds of the cue and library files, the flags by which a cue names its
 // companion records, the run of cue fields from the up time to the cue
-// delay, the lead of a cue text record, the scroller frame record of the
-// patch files and the palette references of a cue.
+// delay, the text of a cue text record and of a library entry, the scroller
+// frame record of the patch files and the palette references of a cue.
 #pragma once
 
 #include <array>
@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <span>
 
+#include <string_view>
+
+#include "binary/byte_reader.h"
 #include "binary/byte_writer.h"
 
 namespace ustconv {
@@ -46,6 +49,20 @@ inline constexpr std::uint16_t kHasColourPalettes = 0x0080;
 
 // The four bytes in front of the text of a cue text record.
 inline constexpr std::array<std::uint8_t, 4> kCueTextLead = {0x00, 0x00, 0x0B, 0x00};
+
+// The text of a cue text record's body: the bytes after its lead in a field
+// of `field_size` bytes (cut where the body ends), up to the first NUL.
+std::string_view CueRecordText(std::span<const std::uint8_t> body, std::size_t field_size);
+
+// The text of a library entry starts at record offset 20, four bytes into
+// its body, and the exports read at most 99 bytes of it.
+inline constexpr std::size_t kLibraryTextOffset = 20;
+inline constexpr std::size_t kLibraryTextLimit = 99;
+
+// The text of a library entry: the bytes of `record` (its header included)
+// from offset 20 up to the first NUL, at most 99, cut where the record
+// ends. A label that fills its field goes on into the fields after it.
+std::string_view LibraryEntryText(std::span<const std::uint8_t> record);
 
 // The fields of a cue or library record from its up time to its cue delay,
 // 19 bytes laid out alike in both families.
@@ -105,22 +122,15 @@ void WritePaletteReferences(ByteWriter& writer, std::span<const std::uint8_t> pa
 // False when it stopped early (the count word included).
 template <typename Visit>
 bool ForEachPaletteReference(std::span<const std::uint8_t> data, std::size_t spots, Visit visit) {
-  if (data.size() < 2) return false;
-  const std::size_t count = static_cast<std::size_t>(data[0] | (data[1] << 8));
-  const auto entries = data.subspan(2);
+  ByteReader reader(data);
+  const std::size_t count = reader.ReadU16LittleEndian();
+  if (!reader.ok()) return false;
   if (count > spots / 3) {
-    for (std::size_t spot = 0; spot < spots; ++spot) {
-      if (spot >= entries.size()) return false;
-      visit(spot, entries[spot]);
-    }
-    return true;
+    return reader.ReadEntries<1>(spots, [&](std::size_t spot, ByteEntry<1> entry) { visit(spot, entry.U8<0>()); });
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (entries.size() - 3 * i < 3) return false;
-    const std::size_t spot = static_cast<std::size_t>(entries[3 * i] | (entries[3 * i + 1] << 8));
-    visit(spot, entries[3 * i + 2]);
-  }
-  return true;
+  return reader.ReadEntries<3>(count, [&](std::size_t, ByteEntry<3> entry) {
+    visit(std::size_t{entry.U16LittleEndian<0>()}, entry.U8<2>());
+  });
 }
 
 }  // namespace ustconv
