@@ -15,15 +15,6 @@ std::uint32_t ByteReader::ReadU32LittleEndian() {
   return value;
 }
 
-ByteReader ByteReader::SubReaderAt(std::size_t offset, std::size_t count) {
-  if (!Fits(offset, count)) {
-    ByteReader failed;
-    failed.failed_ = true;
-    return failed;
-  }
-  return ByteReader(data_.subspan(offset, count));
-}
-
 std::span<const std::uint8_t> ByteReader::ReadBytes(std::size_t count) {
   if (!Has(count)) return {};
   auto bytes = data_.subspan(offset_, count);

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -64,7 +65,10 @@ class ByteReader {
   // reader's place unchanged. Past the end the value is 0 and the reader
   // failed, as for any other read.
   std::uint8_t U8At(std::size_t offset) {
-    if (!Fits(offset, 1)) return 0;
+    if (failed_ || offset >= data_.size()) {
+      failed_ = true;
+      return 0;
+    }
     return data_[offset];
   }
   std::uint16_t U16LittleEndianAt(std::size_t offset) {
@@ -74,7 +78,15 @@ class ByteReader {
   // A reader over the `count` bytes at `offset`, this reader's place
   // unchanged; a failed one (and this reader failed) when they are not all
   // there.
-  ByteReader SubReaderAt(std::size_t offset, std::size_t count);
+  ByteReader SubReaderAt(std::size_t offset, std::size_t count) {
+    ByteReader sub;
+    if (Fits(offset, count)) {
+      sub.data_ = data_.subspan(offset, count);
+    } else {
+      sub.failed_ = true;
+    }
+    return sub;
+  }
 
   // The next `count` bytes, or an empty span when fewer are left.
   std::span<const std::uint8_t> ReadBytes(std::size_t count);
@@ -99,20 +111,27 @@ class ByteReader {
   bool ReadEntries(std::size_t count, Visit visit) {
     if (failed_) return false;
     const std::size_t whole = std::min(count, remaining() / N);
-    const std::uint8_t* entry = data_.data() + offset_;
-    for (std::size_t i = 0; i < whole; ++i, entry += N) {
-      if constexpr (std::is_same_v<std::invoke_result_t<Visit&, std::size_t, ByteEntry<N>>, bool>) {
-        if (!visit(i, ByteEntry<N>(entry))) return false;
-      } else {
-        visit(i, ByteEntry<N>(entry));
-      }
-    }
+    if (!VisitEntries<N>(data_.data() + offset_, whole, visit)) return false;
     if (whole < count) {
       failed_ = true;
       return false;
     }
     offset_ += whole * N;
     return true;
+  }
+
+  // Random access to a block of `count` entries of N bytes each at `offset`:
+  // calls visit(i, entry) for each of them, the reader's place unchanged,
+  // when the data holds the whole block; else visits none and fails.
+  // `visit` may return a bool: false stops the block there. True when
+  // every entry was visited.
+  template <std::size_t N, typename Visit>
+  bool EntriesAt(std::size_t offset, std::size_t count, Visit visit) {
+    if (count > std::numeric_limits<std::size_t>::max() / N || !Fits(offset, N * count)) {
+      failed_ = true;
+      return false;
+    }
+    return VisitEntries<N>(data_.data() + offset, count, visit);
   }
 
   bool Skip(std::size_t count);
@@ -133,6 +152,19 @@ class ByteReader {
     if (failed_ || count > data_.size() - offset_) {
       failed_ = true;
       return false;
+    }
+    return true;
+  }
+  // Calls visit(i, entry) for `count` entries of N bytes from `entry` on,
+  // all of them inside the data; false when `visit` stopped them.
+  template <std::size_t N, typename Visit>
+  static bool VisitEntries(const std::uint8_t* entry, std::size_t count, Visit& visit) {
+    for (std::size_t i = 0; i < count; ++i, entry += N) {
+      if constexpr (std::is_same_v<std::invoke_result_t<Visit&, std::size_t, ByteEntry<N>>, bool>) {
+        if (!visit(i, ByteEntry<N>(entry))) return false;
+      } else {
+        visit(i, ByteEntry<N>(entry));
+      }
     }
     return true;
   }

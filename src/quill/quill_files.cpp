@@ -459,18 +459,6 @@ std::uint8_t SixteenBitToSpotValue(std::uint16_t value) {
   return static_cast<std::uint8_t>((value >> 7) & 0xFF);
 }
 
-namespace {
-
-// A reader over the block of `entries` entries of N bytes at `offset` of a
-// data area: a failed one, from which no entry is read, when the area does
-// not hold the whole block.
-template <std::size_t N>
-ByteReader BlockAt(std::span<const std::uint8_t> area, std::size_t offset, std::size_t entries) {
-  return ByteReader(area).SubReaderAt(offset, N * entries);
-}
-
-}  // namespace
-
 bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uint8_t> area, std::size_t spots,
                      std::size_t slot, SpotValueTable& values) {
   if (descriptor.count == 0) return true;
@@ -483,19 +471,21 @@ bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uin
     values.set(spot, slot, value);
     return true;
   };
+  // Each block lies inside the area whole, or nothing of it is read.
+  ByteReader blocks(area);
   switch (descriptor.kind) {
     case kFullEightBitBlock:
-      return BlockAt<1>(area, o, spots).ReadEntries<1>(
-          spots, [&](std::size_t spot, ByteEntry<1> entry) { values.set(spot, slot, entry.U8<0>()); });
+      return blocks.EntriesAt<1>(
+          o, spots, [&](std::size_t spot, ByteEntry<1> entry) { values.set(spot, slot, entry.U8<0>()); });
     case kSparseEightBitBlock:
-      return BlockAt<2>(area, o, count).ReadEntries<2>(
-          count, [&](std::size_t, ByteEntry<2> entry) { return set(entry.U8<1>(), entry.U8<0>()); });
+      return blocks.EntriesAt<2>(
+          o, count, [&](std::size_t, ByteEntry<2> entry) { return set(entry.U8<1>(), entry.U8<0>()); });
     case kFullSixteenBitBlock:
-      return BlockAt<2>(area, o, spots).ReadEntries<2>(spots, [&](std::size_t spot, ByteEntry<2> entry) {
+      return blocks.EntriesAt<2>(o, spots, [&](std::size_t spot, ByteEntry<2> entry) {
         values.set(spot, slot, SixteenBitToSpotValue(entry.U16LittleEndian<0>()));
       });
     case kSparseSixteenBitBlock:
-      return BlockAt<3>(area, o, count).ReadEntries<3>(count, [&](std::size_t, ByteEntry<3> entry) {
+      return blocks.EntriesAt<3>(o, count, [&](std::size_t, ByteEntry<3> entry) {
         return set(entry.U8<2>(), SixteenBitToSpotValue(entry.U16LittleEndian<0>()));
       });
     default:
@@ -507,23 +497,21 @@ bool DecodeChannelEntries(const BlockDescriptor& descriptor, std::span<const std
                           std::size_t channel_indices, std::vector<ChannelEntry>& out) {
   out.clear();
   const std::size_t o = descriptor.offset;
+  ByteReader blocks(area);
   switch (descriptor.kind) {
     case kFullChannelBlock: {  // every index, whatever the count says
-      ByteReader block = BlockAt<1>(area, o, channel_indices);
-      if (!block.ok()) return false;
+      if (!blocks.SubReaderAt(o, channel_indices).ok()) return false;
       out.resize(channel_indices);
-      return block.ReadEntries<1>(channel_indices, [&](std::size_t index, ByteEntry<1> entry) {
+      return blocks.EntriesAt<1>(o, channel_indices, [&](std::size_t index, ByteEntry<1> entry) {
         out[index] = {static_cast<std::uint16_t>(index), entry.U8<0>()};
       });
     }
     case kSparseChannelBlock: {
       const std::size_t count = descriptor.count;
-      ByteReader block = BlockAt<3>(area, o, count);
-      if (!block.ok()) return false;
+      if (!blocks.SubReaderAt(o, 3 * count).ok()) return false;
       out.resize(count);
-      return block.ReadEntries<3>(count, [&](std::size_t i, ByteEntry<3> entry) {
-        out[i] = {entry.U16LittleEndian<1>(), entry.U8<0>()};
-      });
+      return blocks.EntriesAt<3>(
+          o, count, [&](std::size_t i, ByteEntry<3> entry) { out[i] = {entry.U16LittleEndian<1>(), entry.U8<0>()}; });
     }
     default:
       return true;
