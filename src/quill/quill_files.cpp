@@ -40,12 +40,7 @@ void Fields(Io& io, QuillFileHeader& header) {
   io(header.level_image_size);
   io(header.slot_table);
   io(header.attribute_table);
-  io(header.parts);
-  io(header.channels);
-  io(header.scrollers);
-  io(header.frames_per_scroller);
-  io(header.dimmers);
-  io(header.inputs);
+  Fields(io, static_cast<RigCounts&>(header));
   io(header.reserved_72);
   io(header.declared_spots);
   io(header.reserved_76);
@@ -55,10 +50,9 @@ QuillFileHeader ReadFileHeader(ByteReader& reader) { return ReadFields<QuillFile
 
 bool SameCounts(const QuillFileHeader& first, const QuillFileHeader& second) {
   auto counts = [](const QuillFileHeader& h) {
-    return std::tuple(h.spots, h.slots_per_spot, h.eight_bit_slots, h.level_image_size, h.parts, h.channels, h.scrollers,
-                      h.frames_per_scroller, h.dimmers, h.inputs, h.declared_spots);
+    return std::tuple(h.spots, h.slots_per_spot, h.eight_bit_slots, h.level_image_size, h.declared_spots);
   };
-  return counts(first) == counts(second);
+  return counts(first) == counts(second) && static_cast<const RigCounts&>(first) == second;
 }
 
 void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header) { WriteFields(writer, header); }
@@ -165,17 +159,6 @@ void Fields(Io& io, CueBody& body) {
 CueBody ReadCueBody(ByteReader& reader) { return ReadFields<CueBody>(reader, kBodySize); }
 
 void WriteCueBody(ByteWriter& writer, const CueBody& body) { WriteFields(writer, body); }
-
-template <typename Io>
-void Fields(Io& io, PartBody& body) {
-  io(body.data_size);
-  io(body.part_mask);
-  io(body.entry_count);
-  for (PartTiming& timing : body.timing) {
-    io(timing.time);
-    io(timing.delay);
-  }
-}
 
 PartBody ReadPartBody(ByteReader& reader) { return ReadFields<PartBody>(reader, kBodySize); }
 

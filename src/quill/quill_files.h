@@ -43,7 +43,6 @@ inline constexpr std::size_t kMaxSpots = 192;
 inline constexpr std::size_t kMaxChannelIndices = 1024;  // channels + scrollers
 inline constexpr std::size_t kMaxChannelDescriptorCount = 255;
 inline constexpr std::size_t kPartTimingEntries = 24;        // entry 0 unused
-inline constexpr std::uint8_t kPartTimingEntryCount = 0x24;  // 24 in packed BCD
 inline constexpr std::size_t kLabelFieldSize = 14;
 inline constexpr std::size_t kMaxLabelLength = 13;
 inline constexpr std::size_t kCueTextFieldSize = 99;
@@ -84,7 +83,13 @@ inline constexpr std::array<std::uint8_t, 20> kFunctionTable = {0x00, 0x01, 0x02
 // ---------------------------------------------------------------------------
 // File header: 84 bytes at offset 0 of every Quill show file.
 
-struct QuillFileHeader {
+// Its rig counts lie at offset 62.
+struct QuillFileHeader : RigCounts {
+  QuillFileHeader() {
+    channels = 512;
+    dimmers = 512;
+  }
+
   std::uint16_t header_size = kFileHeaderSize;
   std::uint16_t file_word = 0;  // records, library entries, patch content flags or 41
   std::uint16_t constant = 119;
@@ -96,12 +101,6 @@ struct QuillFileHeader {
   std::uint16_t level_image_size = 1152;
   std::array<std::uint8_t, 16> slot_table = kSlotTable;
   std::array<std::uint8_t, 32> attribute_table = kAttributeTable;
-  std::uint8_t parts = 8;
-  std::uint16_t channels = 512;
-  std::uint16_t scrollers = 0;
-  std::uint8_t frames_per_scroller = 0;
-  std::uint16_t dimmers = 512;
-  std::uint16_t inputs = 0;
   std::array<std::uint8_t, 3> reserved_72{};
   std::uint8_t declared_spots = 0;  // SET $SPOTS, 0 if none
   std::array<std::uint8_t, 8> reserved_76{};
@@ -216,20 +215,8 @@ void WriteCueBody(ByteWriter& writer, const CueBody& body);
 // ---------------------------------------------------------------------------
 // Part body (103 bytes) and part data.
 
-struct PartTiming {
-  std::uint16_t time = 0x0040;
-  std::uint16_t delay = 0;
-  friend bool operator==(const PartTiming&, const PartTiming&) = default;
-};
-
-struct PartBody {
-  std::uint16_t data_size = 0;  // spots x slots per spot + channels + scrollers
-  std::uint32_t part_mask = 0;  // bit p - 1 for every part p used
-  std::uint8_t entry_count = kPartTimingEntryCount;
-  std::array<PartTiming, kPartTimingEntries> timing{};  // index = part number
-
-  friend bool operator==(const PartBody&, const PartBody&) = default;
-};
+// The whole body; its part data is spots x slots per spot + channels + scrollers bytes.
+using PartBody = PartFields<kPartTimingEntries>;
 
 PartBody ReadPartBody(ByteReader& reader);
 void WritePartBody(ByteWriter& writer, const PartBody& body);

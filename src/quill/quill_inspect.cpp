@@ -11,7 +11,7 @@ namespace ustconv::quill {
 
 namespace {
 
-constexpr InspectedFamily kQuill = {"Quill", "a Quill", kFileHeaderSize};
+constexpr InspectedFamily kQuill = {"Quill", "a Quill", kFileHeaderSize, kCueTextFieldSize};
 constexpr std::string_view kCountsBeyondLimits = "the header's counts lie beyond what a Quill show holds";
 
 std::vector<InspectedField> HeaderFields(const QuillFileHeader& header) {
@@ -181,27 +181,19 @@ void WalkQuillFile(const QuillFileHeader& header, ByteReader& reader, std::span<
     if (IsLevelRecord(record.type) && body.size() >= kBodySize) {
       ByteReader body_reader(body);
       const CueBody cue_body = ReadCueBody(body_reader);
-      record.companion_flags = cue_body.companion_flags;
-      record.has_companion_flags = true;
+      NoteCompanions(record, cue_body);
       if (record.type != kCueRecord) record.text = cue_body.LabelText();
       if (levels && data_record) DecodeLevels(header, record_header, body, record);
-    } else if (record.type == kCueTextRecord) {
-      record.text = std::string(CueRecordText(body, kCueTextFieldSize));
     }
     return std::nullopt;
   };
-  WalkInspectedRecords(file, reader, header.file_word, result, ReadRecordHeader, body_size, describe);
+  WalkInspectedRecords(file, reader, header.file_word, kQuill, result, ReadRecordHeader, body_size, describe);
 }
 
 }  // namespace
 
 ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
-  return InspectShowFile(
-      file, kind, kQuill, ReadFileHeader, HeaderFields,
-      [&](const QuillFileHeader& header, ByteReader& reader, ShowFileInspection& result) {
-        WalkQuillFile(header, reader, file, kind, levels, result);
-      },
-      ExportRefusal);
+  return InspectShowFile(file, kind, levels, kQuill, ReadFileHeader, HeaderFields, WalkQuillFile, ExportRefusal);
 }
 
 const std::initializer_list<const char*> kCountedCompanions = {".lib", ".txt", ".pat"};

@@ -25,12 +25,7 @@ void Fields(Io& io, R8FileHeader& header) {
   io(header.table_set_code);
   io(header.medium_spots);
   io(header.level_buffer_size);
-  io(header.part_count);
-  io(header.channels);
-  io(header.scrollers);
-  io(header.frames_per_scroller);
-  io(header.dimmers);
-  io(header.inputs);
+  Fields(io, static_cast<RigCounts&>(header));
   io(header.spots);
   io(header.large_spots);
   io(header.small_spots);
@@ -43,10 +38,9 @@ R8FileHeader ReadFileHeader(ByteReader& reader) { return ReadFields<R8FileHeader
 
 bool SameCounts(const R8FileHeader& first, const R8FileHeader& second) {
   auto counts = [](const R8FileHeader& h) {
-    return std::tuple(h.medium_spots, h.part_count, h.channels, h.scrollers, h.frames_per_scroller,
-                      h.dimmers, h.inputs, h.spots, h.large_spots, h.small_spots, h.extended_spots);
+    return std::tuple(h.medium_spots, h.spots, h.large_spots, h.small_spots, h.extended_spots);
   };
-  return counts(first) == counts(second);
+  return counts(first) == counts(second) && static_cast<const RigCounts&>(first) == second;
 }
 
 void WriteFileHeader(ByteWriter& writer, const R8FileHeader& header) { WriteFields(writer, header); }
@@ -105,13 +99,7 @@ void WriteLevelRecord(ByteWriter& writer, const LevelRecord& record) {
 
 template <typename Io>
 void Fields(Io& io, PartBody& part) {
-  io(part.data_size);
-  io(part.part_mask);
-  io(part.entry_count);
-  for (PartTiming& timing : part.timing) {
-    io(timing.time);
-    io(timing.delay);
-  }
+  Fields(io, static_cast<PartFields<kPartTimeCount>&>(part));
   io.Zeros(kBodySize - kPartHeadFieldsSize);
 }
 

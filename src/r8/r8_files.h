@@ -44,8 +44,13 @@ inline constexpr std::uint16_t kPatchHasScrollerTable = 0x08;
 inline constexpr std::uint16_t kPlayTextLength = 41;
 
 // The sheader. Defaults are the values a freshly made show carries; offsets
-// 31 to 127 are always 0 and not kept.
-struct R8FileHeader {
+// 31 to 127 are always 0 and not kept. Its rig counts lie at offset 12.
+struct R8FileHeader : RigCounts {
+  R8FileHeader() {
+    channels = 1024;
+    dimmers = 1024;
+  }
+
   std::int16_t head_size = kFileHeaderSize;        // 0
   std::uint16_t file_word = 0;                     // 2: differs from file to file
   std::uint16_t record_head_and_fixed_size = 151;  // 4
@@ -53,12 +58,7 @@ struct R8FileHeader {
   std::uint8_t table_set_code = 8;                 // 8 (13 or 21 in mix files)
   std::uint8_t medium_spots = 0;                   // 9: M, a single byte
   std::uint16_t level_buffer_size = 0;             // 10
-  std::uint8_t part_count = 8;                     // 12
-  std::uint16_t channels = 1024;                   // 13: C
-  std::uint16_t scrollers = 0;                     // 15: R
-  std::uint8_t frames_per_scroller = 0;            // 17
-  std::uint16_t dimmers = 1024;                    // 18
-  std::uint16_t inputs = 0;                        // 20
+  // 12 to 21: the rig counts (C at 13, R at 15)
   std::uint16_t spots = 0;                         // 22: all classes, N
   std::uint16_t large_spots = 0;                   // 24: L
   std::uint16_t small_spots = 0;                   // 26: S
@@ -150,20 +150,8 @@ void WriteLevelRecord(ByteWriter& writer, const LevelRecord& record);
 inline constexpr int kPartTimeCount = 9;  // part 0 and parts numbered 1 to 8
 inline constexpr int kHighestPart = 8;
 
-// The first and second time of a part, BCD tenths.
-struct PartTiming {
-  std::uint16_t time = 0x0040;
-  std::uint16_t delay = 0;
-  friend bool operator==(const PartTiming&, const PartTiming&) = default;
-};
-
 // The 43 meaningful bytes of a part record's 135-byte data block.
-struct PartBody {
-  std::uint16_t data_size = 0;  // size of the part table that follows the block
-  std::uint32_t part_mask = 0;  // bit p - 1 for part p
-  std::uint8_t entry_count = 0x24;
-  std::array<PartTiming, kPartTimeCount> timing{};  // part 0 and each part up to 8
-};
+struct PartBody : PartFields<kPartTimeCount> {};
 
 // Reads a 135-byte part body (43 fields, 92 zero bytes skipped).
 PartBody ReadPartBody(ByteReader& reader);

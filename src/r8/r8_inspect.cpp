@@ -14,7 +14,7 @@ namespace ustconv::r8 {
 
 namespace {
 
-constexpr InspectedFamily kR8 = {"R8", "an R8", kFileHeaderSize};
+constexpr InspectedFamily kR8 = {"R8", "an R8", kFileHeaderSize, kCueTextFieldSize};
 
 std::vector<InspectedField> HeaderFields(const R8FileHeader& header) {
   return {{"head_size", header.head_size},
@@ -24,7 +24,7 @@ std::vector<InspectedField> HeaderFields(const R8FileHeader& header) {
           {"table_set_code", header.table_set_code},
           {"medium_spots", header.medium_spots},
           {"level_buffer_size", header.level_buffer_size},
-          {"part_count", header.part_count},
+          {"part_count", header.parts},
           {"channels", header.channels},
           {"scrollers", header.scrollers},
           {"frames_per_scroller", header.frames_per_scroller},
@@ -170,28 +170,19 @@ void WalkR8File(const R8FileHeader& header, ByteReader& reader, std::span<const 
     // The export reads what a short record holds and takes the rest as 0.
     if (IsLevelRecord(head.type) && data.size() >= kBodySize) {
       ByteReader fixed_reader(data);
-      const CueBody fixed = ReadCueBody(fixed_reader);
-      record.companion_flags = fixed.companion_flags;
-      record.has_companion_flags = true;
+      NoteCompanions(record, ReadCueBody(fixed_reader));
       if (head.type != kCueRecord) record.text = std::string(LibraryEntryText(whole_record));
       if (levels) DecodeLevels(layout, whole_record, record);
-    } else if (head.type == kCueTextRecord) {
-      record.text = std::string(CueRecordText(data, kCueTextFieldSize));
     }
     return std::nullopt;
   };
-  WalkInspectedRecords(file, reader, header.file_word, result, ReadRecordHeader, body_size, describe);
+  WalkInspectedRecords(file, reader, header.file_word, kR8, result, ReadRecordHeader, body_size, describe);
 }
 
 }  // namespace
 
 ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
-  return InspectShowFile(
-      file, kind, kR8, ReadFileHeader, HeaderFields,
-      [&](const R8FileHeader& header, ByteReader& reader, ShowFileInspection& result) {
-        WalkR8File(header, reader, file, kind, levels, result);
-      },
-      ExportRefusal);
+  return InspectShowFile(file, kind, levels, kR8, ReadFileHeader, HeaderFields, WalkR8File, ExportRefusal);
 }
 
 const std::initializer_list<const char*> kCountedCompanions = {".pat", ".lib"};

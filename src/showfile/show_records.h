@@ -1,6 +1,7 @@
-// What the show files of both console families lay out alike: the record
-// kinds of the cue and library files, the flags by which a cue names its
-// companion records, the run of cue fields from the up time to the cue
+// What the show files of both console families lay out alike: the counts
+// of a show's rig in the file headers, the record kinds of the cue and
+// library files, the flags by which a cue names its
+// companion records, the fields of a part record, the run of cue fields from the up time to the cue
 // delay, the text of a cue text record and of a library entry, the scroller
 // frame record of the patch files and the palette references of a cue.
 #pragma once
@@ -19,6 +20,29 @@ namespace ustconv {
 
 // The first word of a show file saved compressed by the console.
 inline constexpr std::uint16_t kCompressedFileMark = 0x72E0;
+
+// The counts of a show's rig, ten bytes laid out alike in both families'
+// file headers. Each family's header gives its own defaults.
+struct RigCounts {
+  std::uint8_t parts = 8;
+  std::uint16_t channels = 0;
+  std::uint16_t scrollers = 0;
+  std::uint8_t frames_per_scroller = 0;
+  std::uint16_t dimmers = 0;
+  std::uint16_t inputs = 0;
+
+  friend bool operator==(const RigCounts&, const RigCounts&) = default;
+};
+
+template <typename Io>
+void Fields(Io& io, RigCounts& counts) {
+  io(counts.parts);
+  io(counts.channels);
+  io(counts.scrollers);
+  io(counts.frames_per_scroller);
+  io(counts.dimmers);
+  io(counts.inputs);
+}
 
 // Every record of a cue or library file begins with a 16-byte header.
 inline constexpr std::size_t kRecordHeaderSize = 16;
@@ -46,6 +70,36 @@ inline constexpr std::uint16_t kHasPart = 0x0004;
 inline constexpr std::uint16_t kHasPositionPalettes = 0x0020;
 inline constexpr std::uint16_t kHasGoboPalettes = 0x0040;
 inline constexpr std::uint16_t kHasColourPalettes = 0x0080;
+
+// The first and second time of a part, BCD tenths.
+struct PartTiming {
+  std::uint16_t time = 0x0040;
+  std::uint16_t delay = 0;
+  friend bool operator==(const PartTiming&, const PartTiming&) = default;
+};
+
+// The fields of a part record's body, laid out alike in both families with
+// a timing for part 0 and for each part a family's cues can have.
+template <std::size_t Timings>
+struct PartFields {
+  std::uint16_t data_size = 0;              // bytes of the part table after the body
+  std::uint32_t part_mask = 0;              // bit p - 1 for every part p used
+  std::uint8_t entry_count = 0x24;          // 24 in packed BCD
+  std::array<PartTiming, Timings> timing{};  // index = part number
+
+  friend bool operator==(const PartFields&, const PartFields&) = default;
+};
+
+template <typename Io, std::size_t Timings>
+void Fields(Io& io, PartFields<Timings>& part) {
+  io(part.data_size);
+  io(part.part_mask);
+  io(part.entry_count);
+  for (PartTiming& timing : part.timing) {
+    io(timing.time);
+    io(timing.delay);
+  }
+}
 
 // The four bytes in front of the text of a cue text record.
 inline constexpr std::array<std::uint8_t, 4> kCueTextLead = {0x00, 0x00, 0x0B, 0x00};
