@@ -57,6 +57,12 @@ bool SameCounts(const QuillFileHeader& first, const QuillFileHeader& second) {
 
 void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header) { WriteFields(writer, header); }
 
+const std::initializer_list<const char*> kCountedCompanions = {".lib", ".txt", ".pat"};
+
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
+  return HeaderCountsDisagree(cue_file, companion, ReadFileHeader, SameCounts);
+}
+
 std::uint16_t LevelImageSize(const QuillFileHeader& header) {
   return static_cast<std::uint16_t>(header.channels + 2u * header.slots_per_spot * header.spots + header.scrollers);
 }

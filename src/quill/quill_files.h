@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <cstring>
 #include <iterator>
 #include <optional>
@@ -113,6 +114,11 @@ void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header);
 // True when two headers count the same spots and their slots, channels,
 // scrollers and frames, dimmers, inputs and parts: files of one show.
 bool SameCounts(const QuillFileHeader& first, const QuillFileHeader& second);
+// The companions whose headers the export compares with the cue file's
+// (extensions as in the show's own name): the library, play-text and patch
+// file. HeaderCountsDisagree over Quill headers.
+extern const std::initializer_list<const char*> kCountedCompanions;
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion);
 
 // channels + 2 x slots per spot x spots + scrollers.
 std::uint16_t LevelImageSize(const QuillFileHeader& header);

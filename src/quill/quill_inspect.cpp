@@ -196,10 +196,4 @@ ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, Inspecte
   return InspectShowFile(file, kind, levels, kQuill, ReadFileHeader, HeaderFields, WalkQuillFile, ExportRefusal);
 }
 
-const std::initializer_list<const char*> kCountedCompanions = {".lib", ".txt", ".pat"};
-
-bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
-  return HeaderCountsDisagree(cue_file, companion, ReadFileHeader, SameCounts);
-}
-
 }  // namespace ustconv::quill

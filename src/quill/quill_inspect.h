@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 
 #include "showfile/show_inspection.h"
@@ -14,10 +13,5 @@ namespace ustconv::quill {
 // decoded channel levels and the spot values by attribute slot of each cue
 // and library entry.
 ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels);
-
-// The library, play-text and patch file, whose headers the export compares
-// with the cue file's, and HeaderCountsDisagree over Quill headers.
-extern const std::initializer_list<const char*> kCountedCompanions;
-bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion);
 
 }  // namespace ustconv::quill

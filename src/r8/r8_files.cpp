@@ -45,6 +45,12 @@ bool SameCounts(const R8FileHeader& first, const R8FileHeader& second) {
 
 void WriteFileHeader(ByteWriter& writer, const R8FileHeader& header) { WriteFields(writer, header); }
 
+const std::initializer_list<const char*> kCountedCompanions = {".pat", ".lib"};
+
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
+  return HeaderCountsDisagree(cue_file, companion, ReadFileHeader, SameCounts);
+}
+
 std::uint16_t PatchContentFlags(const R8FileHeader& header) {
   std::uint16_t flags = kPatchHasLeadBlock;
   if (header.spots != 0) flags |= kPatchHasXyTable;

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -74,6 +75,11 @@ void WriteFileHeader(ByteWriter& writer, const R8FileHeader& header);
 // spots of each class and parts: files of one show. (The level buffer size
 // follows from them; the cue file's own is checked against its layout.)
 bool SameCounts(const R8FileHeader& first, const R8FileHeader& second);
+// The companions whose sheaders the export compares with the cue file's
+// (extensions as in the show's own name): the patch and library file.
+// HeaderCountsDisagree over R8 sheaders.
+extern const std::initializer_list<const char*> kCountedCompanions;
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion);
 
 // Patch file content flags for a show with these counts.
 std::uint16_t PatchContentFlags(const R8FileHeader& header);

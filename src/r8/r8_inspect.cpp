@@ -185,10 +185,4 @@ ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFi
   return InspectShowFile(file, kind, levels, kR8, ReadFileHeader, HeaderFields, WalkR8File, ExportRefusal);
 }
 
-const std::initializer_list<const char*> kCountedCompanions = {".pat", ".lib"};
-
-bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
-  return HeaderCountsDisagree(cue_file, companion, ReadFileHeader, SameCounts);
-}
-
 }  // namespace ustconv::r8

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 
 #include "showfile/show_inspection.h"
@@ -14,10 +13,5 @@ namespace ustconv::r8 {
 // unpacked channel and scroller levels and spot section values of each cue
 // and library record (sections 21 and 22 as their 16-bit values).
 ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels);
-
-// The patch and library file, whose sheaders the export compares with the
-// cue file's, and HeaderCountsDisagree over R8 sheaders.
-extern const std::initializer_list<const char*> kCountedCompanions;
-bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion);
 
 }  // namespace ustconv::r8

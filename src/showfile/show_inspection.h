@@ -198,20 +198,6 @@ ShowFileInspection InspectShowFile(std::span<const std::uint8_t> file, Inspected
   return inspection;
 }
 
-// Whether the header of `companion` counts otherwise than the cue file's,
-// both read with `read_header` and compared by `same_counts`: the export
-// refuses such a file as one of another show. False when either header
-// cannot be read (that is damage of its own).
-template <typename ReadHeader, typename SameCounts>
-bool HeaderCountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion,
-                          ReadHeader read_header, SameCounts same_counts) {
-  ByteReader cue_reader(cue_file);
-  ByteReader companion_reader(companion);
-  const auto cue_header = read_header(cue_reader);
-  const auto own = read_header(companion_reader);
-  return cue_reader.ok() && companion_reader.ok() && !same_counts(own, cue_header);
-}
-
 // Where an export's walk writes and speaks while an inspection wants only
 // its verdict.
 class DiscardedOutput final : public OutputFile {
