@@ -194,9 +194,8 @@ bool RecordExporter::ReadPaletteReferences(std::size_t kind, std::uint16_t numbe
 }
 
 bool RecordExporter::CopyExtensionTable() {
-  const std::size_t offset = cue_body_.block_size;
-  if (offset > work_.size() || work_.size() - offset < extension_.byte_size()) return false;
-  ByteReader reader(std::span<const std::uint8_t>(work_).subspan(offset));
+  ByteReader reader = ByteReader(work_).SubReaderAt(cue_body_.block_size, extension_.byte_size());
+  if (!reader.ok()) return false;
   extension_ = ReadExtensionTable(reader, extension_entries_);
   return reader.ok();
 }
@@ -364,7 +363,7 @@ bool RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t> library_fi
     ClearWorkTables();
     record_offset_ = library.offset();
     if (library.remaining() < kRecordHeaderSize) {
-      const bool whole = IsCopyPadding(library.data().subspan(library.offset())) && entries >= header_.file_word;
+      const bool whole = IsCopyPadding(library.ReadBytes(library.remaining())) && entries >= header_.file_word;
       return whole;
     }
     RecordHeader header = ReadRecordHeader(library);

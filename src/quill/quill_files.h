@@ -451,8 +451,9 @@ std::uint16_t PatchWordChannel(std::uint16_t patch_word);
 // Header (file word := content flags), then the tables in file order.
 void WritePatchFile(ByteWriter& writer, QuillFileHeader header, const PatchTables& tables);
 
-// A patch file as read back. Blocks 1 to 3 are always present; 4 to 6 only
-// with scrollers, 7 to 9 only with inputs.
+// A patch file as read back: tables of values the exporter owns. Blocks 1
+// to 3 are always present; 4 to 6 only with scrollers, 7 to 9 only with
+// inputs.
 struct PatchFileContents {
   std::vector<std::uint8_t> spot_numbers;
   std::vector<std::uint8_t> xy_settings;
@@ -478,6 +479,8 @@ std::optional<std::string> ReadPlayText(std::span<const std::uint8_t> file);
 // ---------------------------------------------------------------------------
 // Device file (.MIX), read only.
 
+// The library holds the file's bytes, read through a ByteReader; the spot
+// tables are values read from the file.
 struct DeviceFile {
   std::array<std::uint8_t, kDeviceLibrarySize> library{};  // 16 device records of 213 bytes
   std::array<std::uint8_t, kMaxSpots> spot_device{};       // device record index per spot

@@ -56,8 +56,8 @@ bool DecodeLevels(const QuillFileHeader& header, const RecordHeader& record, std
   const std::span<const std::uint8_t> data_area = reader.ReadBytes(reader.remaining());
   std::vector<std::uint8_t> area(data_area.begin(), data_area.end());
   const std::uint8_t entries = ExtensionEntriesFor(header.disk_version);
-  if (cue_body.block_size > area.size()) return false;
-  ByteReader extension_reader(std::span<const std::uint8_t>(area).subspan(cue_body.block_size));
+  ByteReader extension_reader(area);
+  extension_reader.Skip(cue_body.block_size);
   const ExtensionTable extension = ReadExtensionTable(extension_reader, entries);
   if (!extension_reader.ok()) return false;
   const bool cue = record.type == kCueRecord;

@@ -125,6 +125,8 @@ class R8ShowWalker {
   // pass over the cue file serves every lookup.
   std::vector<std::pair<std::uint32_t, std::size_t>> lookup_index_;
 
+  // The level image unpacked from a record: the converter's own bytes, read
+  // by index. The part table is the file's, read through a ByteReader.
   std::vector<std::uint8_t> levels_;
   std::vector<std::uint8_t> part_table_;
   bool part_table_loaded_ = false;  // else it is all 0

@@ -72,7 +72,8 @@ inline constexpr std::uint8_t kMixCodeWithSixteenBlocks = 21;
 inline constexpr std::uint8_t kMixCodeWithOneBlock = 13;
 
 // The mix file's tables, cleared for every conversion; what a short block
-// does not give stays 0.
+// does not give stays 0. The device block holds the file's bytes, read
+// through a ByteReader; the spot tables are values read from the file.
 struct MixTables {
   std::uint8_t table_set_code = 0;
   std::uint16_t spot_count = 0;  // sheader offset 22 of the mix file
