@@ -712,7 +712,8 @@ std::uint8_t DeviceFile::DeviceType(std::size_t record) const {
 
 std::uint8_t DeviceFile::AttributeNumber(std::size_t record, std::size_t function) const {
   if (record >= kDeviceRecords || function >= kDeviceFunctions) return kNoAttribute;
-  return ByteReader(library).U8At(record * kDeviceRecordSize + kAttributeNumbersOffset + kAttributeEntrySize * function);
+  const std::size_t offset = record * kDeviceRecordSize + kAttributeNumbersOffset + kAttributeEntrySize * function;
+  return ByteReader(library).U8At(offset);
 }
 
 std::uint8_t DeviceFile::SpotAttributeNumber(std::size_t spot, std::size_t slot) const {

@@ -1,6 +1,6 @@
 // R8 show to show text: the converter, the checks of the show files and the
 // show-wide divisions (header, patch, spot XY, devices and spot patch). The
-// cue and library divisions are written by R8ShowWalker.
+// cue and library divisions are written by RecordExporter.
 #include "r8/r8_export.h"
 
 #include <algorithm>
@@ -148,7 +148,7 @@ R8FileHeader HeaderOf(std::span<const std::uint8_t> file) {
 }
 
 // Division 1.
-void WriteR8Header(std::span<const std::uint8_t> patch_file, ShowTextWriter& out) {
+void WriteHeaderDivision(std::span<const std::uint8_t> patch_file, ShowTextWriter& out) {
   const R8FileHeader header = HeaderOf(patch_file);
   out.Write("MANUFACTURER\tKARDENTIS\n");
   out.Write("CONSOLE\tHALCYONR8\n");
@@ -176,7 +176,8 @@ bool ReadWordTable(ByteReader& reader, std::size_t words, std::vector<std::uint1
 }
 
 // Division 2.
-ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowTextWriter& out, MessageSink& messages) {
+ConversionStatus WritePatchDivision(std::span<const std::uint8_t> patch_file, ShowTextWriter& out,
+                                    MessageSink& messages) {
   ByteReader reader(patch_file);
   const R8FileHeader header = ReadFileHeader(reader);
   const std::uint16_t flags = header.file_word;
@@ -230,7 +231,8 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowText
 }
 
 // Division 3. The XY table is read in a fixed order, whatever the flags say.
-ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, ShowTextWriter& out, MessageSink& messages) {
+ConversionStatus WriteSpotXyDivision(std::span<const std::uint8_t> patch_file, ShowTextWriter& out,
+                                     MessageSink& messages) {
   ByteReader reader(patch_file);
   const R8FileHeader header = ReadFileHeader(reader);
   if (header.spots == 0) return kStatusSuccess;
@@ -251,7 +253,7 @@ ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, ShowTex
 }
 
 // Division 4.
-void WriteR8Devices(const MixTables& mix, ShowTextWriter& out) {
+void WriteDeviceDivision(const MixTables& mix, ShowTextWriter& out) {
   for (std::size_t record = 0; record < kMixDeviceRecordCount; ++record) {
     const std::uint8_t type = mix.DeviceType(record);
     if (type == kNoDevice) continue;
@@ -331,10 +333,10 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
     std::optional<MixTables> mix_tables = ReadMixTables(*mix_file);
     if (!mix_tables) return refuse(show.mix, *mix_file, InspectedFileKind::kDeviceFile);
     mix = *mix_tables;
-    WriteR8Header(*patch_file, out);
-    if (WriteR8Patch(*patch_file, out, messages) != kStatusSuccess) return kStatusFailure;
-    WriteR8SpotXY(*patch_file, out, messages);
-    WriteR8Devices(mix, out);
+    WriteHeaderDivision(*patch_file, out);
+    if (WritePatchDivision(*patch_file, out, messages) != kStatusSuccess) return kStatusFailure;
+    WriteSpotXyDivision(*patch_file, out, messages);
+    WriteDeviceDivision(mix, out);
   }
 
   if (!CheckFileHeader(show.cue, *cue_file, InspectedFileKind::kCueFile, messages)) return kStatusFailure;
@@ -371,10 +373,10 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
   }
   shape.part_data_len = header.level_buffer_size - std::min<std::uint32_t>(header.level_buffer_size, spot_words);
 
-  R8ShowWalker walker(out, messages, shape, mix, *cue_file, *library_file);
-  if (!walker.AllocateBuffers()) return kStatusFailure;
-  if (const ConversionStatus status = walker.WriteR8Cues(); status != kStatusSuccess) return status;
-  walker.WriteR8Libraries();
+  RecordExporter records(out, messages, shape, mix, *cue_file, *library_file);
+  if (!records.AllocateBuffers()) return kStatusFailure;
+  if (const ConversionStatus status = records.WriteCueBlocks(); status != kStatusSuccess) return status;
+  records.WriteLibraryBlocks();
   out.Write("\n\nENDDATA");
   return kStatusSuccess;
 }

@@ -120,10 +120,10 @@ std::optional<Damage> ExportRefusal(std::span<const std::uint8_t> file, Inspecte
       ShowTextWriter text(discarded);
       UnheardMessages messages;
       const MixTables mix = MixTables::WithoutDevices();
-      R8ShowWalker walker(text, messages, shape, mix, file, file.first(kFileHeaderSize));
+      RecordExporter records(text, messages, shape, mix, file, file.first(kFileHeaderSize));
       // Memory that cannot be had says nothing of the file.
-      if (!walker.AllocateBuffers()) return std::nullopt;
-      if (walker.WriteR8Cues() != kStatusSuccess) return RefusedRecordDamage(file, walker.cue_offset());
+      if (!records.AllocateBuffers()) return std::nullopt;
+      if (records.WriteCueBlocks() != kStatusSuccess) return RefusedRecordDamage(file, records.record_offset());
       return std::nullopt;
     }
     case InspectedFileKind::kPatchFile:

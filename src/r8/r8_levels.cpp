@@ -491,7 +491,9 @@ class LevelUnpacker {
     const std::size_t first = layout_.ChannelLevelIndex(0);
     if (n < static_cast<int>(layout_.level_threshold)) {
       packed.ReadEntries<3>(static_cast<std::size_t>(n), [&](std::size_t, ByteEntry<3> entry) {
-        if (const std::uint32_t index = entry.U16LittleEndian<1>(); index < items) SetByte(first + index, entry.U8<0>());
+        if (const std::uint32_t index = entry.U16LittleEndian<1>(); index < items) {
+          SetByte(first + index, entry.U8<0>());
+        }
       });
       return;
     }
