@@ -1,7 +1,5 @@
 #include "quill/quill_files.h"
 
-#include <tuple>
-
 #include <algorithm>
 #include <memory>
 
@@ -48,19 +46,12 @@ void Fields(Io& io, QuillFileHeader& header) {
 
 QuillFileHeader ReadFileHeader(ByteReader& reader) { return ReadFields<QuillFileHeader>(reader, kFileHeaderSize); }
 
-bool SameCounts(const QuillFileHeader& first, const QuillFileHeader& second) {
-  auto counts = [](const QuillFileHeader& h) {
-    return std::tuple(h.spots, h.slots_per_spot, h.eight_bit_slots, h.level_image_size, h.declared_spots);
-  };
-  return counts(first) == counts(second) && static_cast<const RigCounts&>(first) == second;
-}
-
 void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header) { WriteFields(writer, header); }
 
 const std::initializer_list<const char*> kCountedCompanions = {".lib", ".txt", ".pat"};
 
 bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
-  return HeaderCountsDisagree(cue_file, companion, ReadFileHeader, SameCounts);
+  return HeaderCountsDisagree(cue_file, companion, ReadFileHeader);
 }
 
 std::uint16_t LevelImageSize(const QuillFileHeader& header) {
@@ -96,8 +87,6 @@ void Fields(Io& io, RecordHeader& header) {
 }
 
 RecordHeader ReadRecordHeader(ByteReader& reader) { return ReadFields<RecordHeader>(reader, kRecordHeaderSize); }
-
-void WriteRecordHeader(ByteWriter& writer, const RecordHeader& header) { WriteFields(writer, header); }
 
 // ---------------------------------------------------------------------------
 // Descriptors
@@ -164,11 +153,7 @@ void Fields(Io& io, CueBody& body) {
 
 CueBody ReadCueBody(ByteReader& reader) { return ReadFields<CueBody>(reader, kBodySize); }
 
-void WriteCueBody(ByteWriter& writer, const CueBody& body) { WriteFields(writer, body); }
-
 PartBody ReadPartBody(ByteReader& reader) { return ReadFields<PartBody>(reader, kBodySize); }
-
-void WritePartBody(ByteWriter& writer, const PartBody& body) { WriteFields(writer, body); }
 
 std::size_t PartDataSize(const QuillFileHeader& header) {
   return std::size_t{header.spots} * header.slots_per_spot + header.channels + header.scrollers;
@@ -407,8 +392,8 @@ void AppendDataRecord(ByteWriter& writer, RecordHeader header, CueBody body, con
   if (word_block && !position_entry) body_length += area.word_block_size();
   header.body_length = static_cast<std::uint16_t>(body_length);
 
-  WriteRecordHeader(writer, header);
-  WriteCueBody(writer, body);
+  WriteFields(writer, header);
+  WriteFields(writer, body);
   writer.WriteBytes(std::span(area.data).first(body.block_size));
   WriteExtensionTable(writer, area.extension);
   if (word_block) area.WriteWordBlock(writer);
@@ -418,15 +403,15 @@ void AppendPartRecord(ByteWriter& writer, RecordHeader header, PartBody body, st
   header.type = kPartRecord;
   header.body_length = static_cast<std::uint16_t>(kBodySize + part_data.size());
   body.data_size = static_cast<std::uint16_t>(part_data.size());
-  WriteRecordHeader(writer, header);
-  WritePartBody(writer, body);
+  WriteFields(writer, header);
+  WriteFields(writer, body);
   writer.WriteBytes(part_data);
 }
 
 void AppendCueTextRecord(ByteWriter& writer, RecordHeader header, std::string_view text) {
   header.type = kCueTextRecord;
   header.body_length = kBodySize;
-  WriteRecordHeader(writer, header);
+  WriteFields(writer, header);
   writer.WriteBytes(kCueTextLead);
   writer.WriteFixedText(text, kCueTextFieldSize);
 }
@@ -435,7 +420,7 @@ void AppendPaletteRecord(ByteWriter& writer, RecordHeader header, std::uint8_t t
                          std::span<const std::uint8_t> reference_per_spot) {
   header.type = type;
   header.body_length = static_cast<std::uint16_t>(PaletteReferencesSize(reference_per_spot));
-  WriteRecordHeader(writer, header);
+  WriteFields(writer, header);
   WritePaletteReferences(writer, reference_per_spot);
 }
 

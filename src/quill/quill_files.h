@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "binary/byte_reader.h"
@@ -106,14 +107,14 @@ struct QuillFileHeader : RigCounts {
   std::uint8_t declared_spots = 0;  // SET $SPOTS, 0 if none
   std::array<std::uint8_t, 8> reserved_76{};
 
+  // The spots and their slots, which SameCounts compares beside the rig counts.
+  auto SpotCounts() const { return std::tie(spots, slots_per_spot, eight_bit_slots, level_image_size, declared_spots); }
+
   friend bool operator==(const QuillFileHeader&, const QuillFileHeader&) = default;
 };
 
 QuillFileHeader ReadFileHeader(ByteReader& reader);
 void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header);
-// True when two headers count the same spots and their slots, channels,
-// scrollers and frames, dimmers, inputs and parts: files of one show.
-bool SameCounts(const QuillFileHeader& first, const QuillFileHeader& second);
 // The companions whose headers the export compares with the cue file's
 // (extensions as in the show's own name): the library, play-text and patch
 // file. HeaderCountsDisagree over Quill headers.
@@ -146,7 +147,6 @@ struct RecordHeader {
 };
 
 RecordHeader ReadRecordHeader(ByteReader& reader);
-void WriteRecordHeader(ByteWriter& writer, const RecordHeader& header);
 
 // ---------------------------------------------------------------------------
 // Block descriptors and the extension table.
@@ -216,7 +216,6 @@ struct CueBody : CueFields {
 };
 
 CueBody ReadCueBody(ByteReader& reader);
-void WriteCueBody(ByteWriter& writer, const CueBody& body);
 
 // ---------------------------------------------------------------------------
 // Part body (103 bytes) and part data.
@@ -225,7 +224,6 @@ void WriteCueBody(ByteWriter& writer, const CueBody& body);
 using PartBody = PartFields<kPartTimingEntries>;
 
 PartBody ReadPartBody(ByteReader& reader);
-void WritePartBody(ByteWriter& writer, const PartBody& body);
 
 // spots x slots per spot + channels + scrollers: the bytes of a part record's part data.
 std::size_t PartDataSize(const QuillFileHeader& header);

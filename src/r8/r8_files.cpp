@@ -1,7 +1,5 @@
 #include "r8/r8_files.h"
 
-#include <tuple>
-
 #include <algorithm>
 
 #include "binary/fields.h"
@@ -36,19 +34,12 @@ void Fields(Io& io, R8FileHeader& header) {
 
 R8FileHeader ReadFileHeader(ByteReader& reader) { return ReadFields<R8FileHeader>(reader, kFileHeaderSize); }
 
-bool SameCounts(const R8FileHeader& first, const R8FileHeader& second) {
-  auto counts = [](const R8FileHeader& h) {
-    return std::tuple(h.medium_spots, h.spots, h.large_spots, h.small_spots, h.extended_spots);
-  };
-  return counts(first) == counts(second) && static_cast<const RigCounts&>(first) == second;
-}
-
 void WriteFileHeader(ByteWriter& writer, const R8FileHeader& header) { WriteFields(writer, header); }
 
 const std::initializer_list<const char*> kCountedCompanions = {".pat", ".lib"};
 
 bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
-  return HeaderCountsDisagree(cue_file, companion, ReadFileHeader, SameCounts);
+  return HeaderCountsDisagree(cue_file, companion, ReadFileHeader);
 }
 
 std::uint16_t PatchContentFlags(const R8FileHeader& header) {
@@ -73,8 +64,6 @@ void Fields(Io& io, RecordHeader& head) {
 
 RecordHeader ReadRecordHeader(ByteReader& reader) { return ReadFields<RecordHeader>(reader, kRecordHeaderSize); }
 
-void WriteRecordHeader(ByteWriter& writer, const RecordHeader& head) { WriteFields(writer, head); }
-
 template <typename Io>
 void Fields(Io& io, SectionDescriptor& descriptor) {
   io(descriptor.count);
@@ -92,11 +81,9 @@ void Fields(Io& io, CueBody& fixed) {
 
 CueBody ReadCueBody(ByteReader& reader) { return ReadFields<CueBody>(reader, kBodySize); }
 
-void WriteCueBody(ByteWriter& writer, const CueBody& fixed) { WriteFields(writer, fixed); }
-
 void WriteLevelRecord(ByteWriter& writer, const LevelRecord& record) {
-  WriteRecordHeader(writer, record.head);
-  WriteCueBody(writer, record.fixed);
+  WriteFields(writer, record.head);
+  WriteFields(writer, record.fixed);
   writer.WriteBytes(record.packed_data);
   if (record.has_extension) {
     for (const SectionDescriptor& descriptor : record.extension_descriptors) WriteFields(writer, descriptor);
@@ -116,7 +103,7 @@ void WritePartRecord(ByteWriter& writer, const RecordHeader& cue_head, const Par
   RecordHeader head = cue_head;
   head.type = kPartRecord;
   head.body_length = static_cast<std::uint16_t>(kBodySize + part_table.size());
-  WriteRecordHeader(writer, head);
+  WriteFields(writer, head);
   WriteFields(writer, part);
   writer.WriteBytes(part_table);
 }
@@ -125,7 +112,7 @@ void WriteCueTextRecord(ByteWriter& writer, const RecordHeader& cue_head, std::s
   RecordHeader head = cue_head;
   head.type = kCueTextRecord;
   head.body_length = static_cast<std::uint16_t>(kBodySize);
-  WriteRecordHeader(writer, head);
+  WriteFields(writer, head);
   writer.WriteBytes(kCueTextLead);
   writer.WriteFixedText(text.substr(0, kCueTextLimit), kCueTextFieldSize);
 }
@@ -135,7 +122,7 @@ void WritePaletteRecord(ByteWriter& writer, const RecordHeader& cue_head, std::u
   RecordHeader head = cue_head;
   head.type = type;
   head.body_length = static_cast<std::uint16_t>(PaletteReferencesSize(palettes));
-  WriteRecordHeader(writer, head);
+  WriteFields(writer, head);
   WritePaletteReferences(writer, palettes);
 }
 

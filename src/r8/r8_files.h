@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "binary/byte_reader.h"
@@ -65,16 +66,17 @@ struct R8FileHeader : RigCounts {
   std::uint16_t small_spots = 0;                   // 26: S
   std::uint8_t byte_28 = 3;                        // 28
   std::uint16_t extended_spots = 0;                // 29: E
+
+  // The spots of each class, which SameCounts compares beside the rig
+  // counts. (The level buffer size follows from them; the cue file's own is
+  // checked against its layout.)
+  auto SpotCounts() const { return std::tie(medium_spots, spots, large_spots, small_spots, extended_spots); }
 };
 
 // Reads the 128 bytes of a sheader; the reader fails when fewer are left.
 R8FileHeader ReadFileHeader(ByteReader& reader);
 // Writes the 128 bytes of a sheader.
 void WriteFileHeader(ByteWriter& writer, const R8FileHeader& header);
-// True when two sheaders count the same channels, dimmers, scrollers, inputs,
-// spots of each class and parts: files of one show. (The level buffer size
-// follows from them; the cue file's own is checked against its layout.)
-bool SameCounts(const R8FileHeader& first, const R8FileHeader& second);
 // The companions whose sheaders the export compares with the cue file's
 // (extensions as in the show's own name): the patch and library file.
 // HeaderCountsDisagree over R8 sheaders.
@@ -108,7 +110,6 @@ struct RecordHeader {
 };
 
 RecordHeader ReadRecordHeader(ByteReader& reader);
-void WriteRecordHeader(ByteWriter& writer, const RecordHeader& head);
 
 // Where a section's stored data lies: the stored count (0: nothing stored)
 // and the offset from the start of the packed data.
@@ -134,7 +135,6 @@ struct CueBody : CueFields {
 
 // Reads the 135 bytes of a cue body.
 CueBody ReadCueBody(ByteReader& reader);
-void WriteCueBody(ByteWriter& writer, const CueBody& fixed);
 
 // A cue record (type 0x00) or library record (0xF8, 0xF9, 0xFA) in memory.
 // PackR8Levels (r8_levels.h) fills the length, packed size, extension

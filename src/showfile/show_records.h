@@ -44,18 +44,26 @@ void Fields(Io& io, RigCounts& counts) {
   io(counts.inputs);
 }
 
+// True when two file headers of a family count the same rig and the same
+// spots (each family's header gives its spot counts with SpotCounts()):
+// files of one show.
+template <typename Header>
+bool SameCounts(const Header& first, const Header& second) {
+  return static_cast<const RigCounts&>(first) == second && first.SpotCounts() == second.SpotCounts();
+}
+
 // Whether the header of `companion` counts otherwise than the cue file's,
-// both read with `read_header` and compared by `same_counts`: the export
-// refuses such a file as one of another show. False when either header
-// cannot be read (that is damage of its own).
-template <typename ReadHeader, typename SameCounts>
+// both read with `read_header`: the export refuses such a file as one of
+// another show. False when either header cannot be read (that is damage of
+// its own).
+template <typename ReadHeader>
 bool HeaderCountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion,
-                          ReadHeader read_header, SameCounts same_counts) {
+                          ReadHeader read_header) {
   ByteReader cue_reader(cue_file);
   ByteReader companion_reader(companion);
   const auto cue_header = read_header(cue_reader);
   const auto own = read_header(companion_reader);
-  return cue_reader.ok() && companion_reader.ok() && !same_counts(own, cue_header);
+  return cue_reader.ok() && companion_reader.ok() && !SameCounts(own, cue_header);
 }
 
 // Every record of a cue or library file begins with a 16-byte header.
