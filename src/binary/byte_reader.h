@@ -18,9 +18,10 @@
 
 namespace ustconv {
 
-// N bytes that a run of ByteReader::ReadEntries has found whole. Its values
-// lie at offsets fixed when the code is compiled, checked then: the entries
-// of a long run pay for no bounds check of their own.
+// N bytes that a run of entries (ByteReader::ReadEntries, EntriesAt) has
+// found whole. Its values lie at offsets fixed when the code is compiled,
+// checked then: the entries of a long run pay for no bounds check of their
+// own.
 template <std::size_t N>
 class ByteEntry {
  public:
@@ -102,11 +103,11 @@ class ByteReader {
   ByteReader ReadSubReader(std::size_t count);
 
   // Calls visit(i, entry) for the entries i = 0 to count - 1 of N bytes
-  // each that follow, as many of them as the data holds whole, and moves past
-  // them. When it holds fewer the reader fails after
-  // the whole ones have been visited. `visit` may return a bool: false
-  // stops the run there, the reader unmoved. True when every entry was
-  // visited; false for a reader that has failed.
+  // each that follow, as many of them as the data holds whole, and moves
+  // past them. When it holds fewer, the reader fails once the whole ones
+  // have been visited. `visit` may return a bool: false stops the run there,
+  // the reader unmoved. True when every entry was visited; false for a
+  // reader that has failed.
   template <std::size_t N, typename Visit>
   bool ReadEntries(std::size_t count, Visit visit) {
     if (failed_) return false;
@@ -143,7 +144,8 @@ class ByteReader {
   std::size_t remaining() const { return failed_ ? 0 : data_.size() - offset_; }
   bool AtEnd() const { return offset_ >= data_.size(); }
   bool ok() const { return !failed_; }
-  // The bytes the reader reads, for a reader of a part of them.
+  // All the bytes the reader reads (a sub-reader's part of them), to hand on
+  // to what reads them with a reader of its own.
   std::span<const std::uint8_t> data() const { return data_; }
 
  private:

@@ -1,6 +1,5 @@
 #include "quill/quill_inspect.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
