@@ -7,18 +7,12 @@ namespace ustconv {
 std::int16_t ByteReader::ReadI16LittleEndian() { return static_cast<std::int16_t>(ReadU16LittleEndian()); }
 
 std::uint32_t ByteReader::ReadU32LittleEndian() {
-  const std::uint32_t value = U32LittleEndianAt(offset_);
-  if (ok()) offset_ += 4;
+  if (!Has(4)) return 0;
+  const std::uint32_t value =
+      static_cast<std::uint32_t>(data_[offset_]) | (static_cast<std::uint32_t>(data_[offset_ + 1]) << 8) |
+      (static_cast<std::uint32_t>(data_[offset_ + 2]) << 16) | (static_cast<std::uint32_t>(data_[offset_ + 3]) << 24);
+  offset_ += 4;
   return value;
-}
-
-std::uint32_t ByteReader::U32LittleEndianAt(std::size_t offset) {
-  if (failed_ || offset > data_.size() || data_.size() - offset < 4) {
-    failed_ = true;
-    return 0;
-  }
-  return static_cast<std::uint32_t>(data_[offset]) | (static_cast<std::uint32_t>(data_[offset + 1]) << 8) |
-         (static_cast<std::uint32_t>(data_[offset + 2]) << 16) | (static_cast<std::uint32_t>(data_[offset + 3]) << 24);
 }
 
 std::span<const std::uint8_t> ByteReader::ReadBytes(std::size_t count) {
@@ -26,6 +20,12 @@ std::span<const std::uint8_t> ByteReader::ReadBytes(std::size_t count) {
   auto bytes = data_.subspan(offset_, count);
   offset_ += count;
   return bytes;
+}
+
+std::string_view ByteReader::ReadNulEndedText(std::size_t field_size) {
+  const std::span<const std::uint8_t> field = ReadUpTo(field_size);
+  const auto end = std::find(field.begin(), field.end(), 0);
+  return std::string_view(reinterpret_cast<const char*>(field.data()), static_cast<std::size_t>(end - field.begin()));
 }
 
 bool ByteReader::ReadInto(std::span<std::uint8_t> out) {

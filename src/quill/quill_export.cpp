@@ -149,7 +149,7 @@ class QuillShowExport {
   bool CountsDisagree(std::span<const std::uint8_t> companion, const QuillFileHeader& header) const {
     ByteReader reader(companion);
     const QuillFileHeader own = quill::ReadFileHeader(reader);
-    return reader.ok() && !quill::SameCounts(own, header);
+    return reader.ok() && !SameCounts(own, header);
   }
   ConversionStatus RefuseCompanion(const std::string& path) {
     return Fail(Failure::kDamaged, path);

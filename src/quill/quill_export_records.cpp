@@ -166,9 +166,7 @@ bool RecordExporter::ReadCueBlock(ByteReader& main, const RecordHeader& header) 
 bool RecordExporter::ReadCueText(std::uint16_t number) {
   auto found = text_cursor_.Find(number);
   if (!found) return true;
-  auto text = found->body.subspan(std::min<std::size_t>(4, found->body.size()));
-  text = text.first(std::min(text.size(), kCueTextFieldSize));
-  text_.assign(text.begin(), std::find(text.begin(), text.end(), 0));
+  text_.assign(CueRecordText(found->body, kCueTextFieldSize));
   ShowControlBytes(text_);
   return true;
 }
@@ -183,7 +181,7 @@ bool RecordExporter::ReadPartRecord(std::uint16_t number) {
   parts_present_.fill(false);
   // The rest of the area is 0.
   if (part_data_used_ < part_data_.size()) parts_present_[0] = true;
-  for (std::size_t i = 0; i < part_data_used_; ++i) parts_present_[part_data_[i]] = true;
+  for (const std::uint8_t part : ByteReader(part_data_).ReadBytes(part_data_used_)) parts_present_[part] = true;
   return true;
 }
 
@@ -196,9 +194,8 @@ bool RecordExporter::ReadPaletteReferences(std::size_t kind, std::uint16_t numbe
 }
 
 bool RecordExporter::CopyExtensionTable() {
-  const std::size_t offset = cue_body_.block_size;
-  if (offset > work_.size() || work_.size() - offset < extension_.byte_size()) return false;
-  ByteReader reader(std::span<const std::uint8_t>(work_).subspan(offset));
+  ByteReader reader = ByteReader(work_).SubReaderAt(cue_body_.block_size, extension_.byte_size());
+  if (!reader.ok()) return false;
   extension_ = ReadExtensionTable(reader, extension_entries_);
   return reader.ok();
 }
@@ -230,7 +227,8 @@ bool RecordExporter::DecodeChannels() {
 }
 
 std::uint8_t RecordExporter::PartOf(std::size_t part_index) const {
-  return part_index < part_data_.size() ? part_data_[part_index] : 0;
+  // 0 beyond the area, as the reader's load gives.
+  return ByteReader(part_data_).U8At(part_index);
 }
 
 void RecordExporter::WriteCueBlock(const RecordHeader& header) {
@@ -365,7 +363,7 @@ bool RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t> library_fi
     ClearWorkTables();
     record_offset_ = library.offset();
     if (library.remaining() < kRecordHeaderSize) {
-      const bool whole = IsCopyPadding(library.data().subspan(library.offset())) && entries >= header_.file_word;
+      const bool whole = IsCopyPadding(library.ReadBytes(library.remaining())) && entries >= header_.file_word;
       return whole;
     }
     RecordHeader header = ReadRecordHeader(library);
@@ -392,14 +390,11 @@ bool RecordExporter::WriteLibraryBlocks(std::span<const std::uint8_t> library_fi
 
 bool RecordExporter::ReadLibraryEntry(ByteReader& library, const RecordHeader& header) {
   ClearStaleWork(0);
-  const std::size_t body_start = library.offset();
   cue_body_ = ReadCueBody(library);
   if (!library.ok()) return false;
-  // The label is the text from offset 4 of the body to its first NUL: a
-  // label that fills its 14 bytes goes on into the fields after it, at most
-  // to the end of the body (99 characters).
-  auto label = library.data().subspan(body_start + 4, kBodySize - 4);
-  text_.assign(label.begin(), std::find(label.begin(), label.end(), 0));
+  // The text runs on from the label at most to the end of the body.
+  static_assert(kLibraryTextOffset + kLibraryTextLimit == kRecordHeaderSize + kBodySize);
+  text_.assign(LibraryEntryText(library.SubReaderAt(record_offset_, kRecordHeaderSize + kBodySize).data()));
   ShowControlBytes(text_);
 
   const bool position_entry = header.type == kPositionLibraryRecord;

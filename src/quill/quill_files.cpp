@@ -1,7 +1,5 @@
 #include "quill/quill_files.h"
 
-#include <tuple>
-
 #include <algorithm>
 #include <memory>
 
@@ -12,11 +10,6 @@
 namespace ustconv::quill {
 
 namespace {
-
-// True when [offset, offset + length) lies inside a span of `size` bytes.
-bool Fits(std::size_t size, std::size_t offset, std::size_t length) {
-  return offset <= size && length <= size - offset;
-}
 
 // The u16 words of `block` one after another, as many as it holds whole.
 template <typename Word>
@@ -45,12 +38,7 @@ void Fields(Io& io, QuillFileHeader& header) {
   io(header.level_image_size);
   io(header.slot_table);
   io(header.attribute_table);
-  io(header.parts);
-  io(header.channels);
-  io(header.scrollers);
-  io(header.frames_per_scroller);
-  io(header.dimmers);
-  io(header.inputs);
+  Fields(io, static_cast<RigCounts&>(header));
   io(header.reserved_72);
   io(header.declared_spots);
   io(header.reserved_76);
@@ -58,15 +46,13 @@ void Fields(Io& io, QuillFileHeader& header) {
 
 QuillFileHeader ReadFileHeader(ByteReader& reader) { return ReadFields<QuillFileHeader>(reader, kFileHeaderSize); }
 
-bool SameCounts(const QuillFileHeader& first, const QuillFileHeader& second) {
-  auto counts = [](const QuillFileHeader& h) {
-    return std::tuple(h.spots, h.slots_per_spot, h.eight_bit_slots, h.level_image_size, h.parts, h.channels, h.scrollers,
-                      h.frames_per_scroller, h.dimmers, h.inputs, h.declared_spots);
-  };
-  return counts(first) == counts(second);
-}
-
 void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header) { WriteFields(writer, header); }
+
+const std::initializer_list<const char*> kCountedCompanions = {".lib", ".txt", ".pat"};
+
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
+  return HeaderCountsDisagree(cue_file, companion, ReadFileHeader);
+}
 
 std::uint16_t LevelImageSize(const QuillFileHeader& header) {
   return static_cast<std::uint16_t>(header.channels + 2u * header.slots_per_spot * header.spots + header.scrollers);
@@ -101,8 +87,6 @@ void Fields(Io& io, RecordHeader& header) {
 }
 
 RecordHeader ReadRecordHeader(ByteReader& reader) { return ReadFields<RecordHeader>(reader, kRecordHeaderSize); }
-
-void WriteRecordHeader(ByteWriter& writer, const RecordHeader& header) { WriteFields(writer, header); }
 
 // ---------------------------------------------------------------------------
 // Descriptors
@@ -169,22 +153,7 @@ void Fields(Io& io, CueBody& body) {
 
 CueBody ReadCueBody(ByteReader& reader) { return ReadFields<CueBody>(reader, kBodySize); }
 
-void WriteCueBody(ByteWriter& writer, const CueBody& body) { WriteFields(writer, body); }
-
-template <typename Io>
-void Fields(Io& io, PartBody& body) {
-  io(body.data_size);
-  io(body.part_mask);
-  io(body.entry_count);
-  for (PartTiming& timing : body.timing) {
-    io(timing.time);
-    io(timing.delay);
-  }
-}
-
 PartBody ReadPartBody(ByteReader& reader) { return ReadFields<PartBody>(reader, kBodySize); }
-
-void WritePartBody(ByteWriter& writer, const PartBody& body) { WriteFields(writer, body); }
 
 std::size_t PartDataSize(const QuillFileHeader& header) {
   return std::size_t{header.spots} * header.slots_per_spot + header.channels + header.scrollers;
@@ -423,8 +392,8 @@ void AppendDataRecord(ByteWriter& writer, RecordHeader header, CueBody body, con
   if (word_block && !position_entry) body_length += area.word_block_size();
   header.body_length = static_cast<std::uint16_t>(body_length);
 
-  WriteRecordHeader(writer, header);
-  WriteCueBody(writer, body);
+  WriteFields(writer, header);
+  WriteFields(writer, body);
   writer.WriteBytes(std::span(area.data).first(body.block_size));
   WriteExtensionTable(writer, area.extension);
   if (word_block) area.WriteWordBlock(writer);
@@ -434,15 +403,15 @@ void AppendPartRecord(ByteWriter& writer, RecordHeader header, PartBody body, st
   header.type = kPartRecord;
   header.body_length = static_cast<std::uint16_t>(kBodySize + part_data.size());
   body.data_size = static_cast<std::uint16_t>(part_data.size());
-  WriteRecordHeader(writer, header);
-  WritePartBody(writer, body);
+  WriteFields(writer, header);
+  WriteFields(writer, body);
   writer.WriteBytes(part_data);
 }
 
 void AppendCueTextRecord(ByteWriter& writer, RecordHeader header, std::string_view text) {
   header.type = kCueTextRecord;
   header.body_length = kBodySize;
-  WriteRecordHeader(writer, header);
+  WriteFields(writer, header);
   writer.WriteBytes(kCueTextLead);
   writer.WriteFixedText(text, kCueTextFieldSize);
 }
@@ -451,7 +420,7 @@ void AppendPaletteRecord(ByteWriter& writer, RecordHeader header, std::uint8_t t
                          std::span<const std::uint8_t> reference_per_spot) {
   header.type = type;
   header.body_length = static_cast<std::uint16_t>(PaletteReferencesSize(reference_per_spot));
-  WriteRecordHeader(writer, header);
+  WriteFields(writer, header);
   WritePaletteReferences(writer, reference_per_spot);
 }
 
@@ -470,34 +439,29 @@ bool DecodeSlotBlock(const BlockDescriptor& descriptor, std::span<const std::uin
   if (slot >= SpotValueTable::kSlots || spots > SpotValueTable::kSpots) return false;
   const std::size_t o = descriptor.offset;
   const std::size_t count = descriptor.count;
-  ByteReader words(area);  // every word is inside: Fits says so first
+  // A sparse entry naming a spot beyond the table stops the block.
+  auto set = [&](std::size_t spot, std::uint8_t value) {
+    if (spot >= SpotValueTable::kSpots) return false;
+    values.set(spot, slot, value);
+    return true;
+  };
+  // Each block lies inside the area whole, or nothing of it is read.
+  ByteReader blocks(area);
   switch (descriptor.kind) {
     case kFullEightBitBlock:
-      if (!Fits(area.size(), o, spots)) return false;
-      for (std::size_t spot = 0; spot < spots; ++spot) values.set(spot, slot, area[o + spot]);
-      return true;
+      return blocks.EntriesAt<1>(
+          o, spots, [&](std::size_t spot, ByteEntry<1> entry) { values.set(spot, slot, entry.U8<0>()); });
     case kSparseEightBitBlock:
-      if (!Fits(area.size(), o, 2 * count)) return false;
-      for (std::size_t i = 0; i < count; ++i) {
-        std::size_t spot = area[o + 2 * i + 1];
-        if (spot >= SpotValueTable::kSpots) return false;
-        values.set(spot, slot, area[o + 2 * i]);
-      }
-      return true;
+      return blocks.EntriesAt<2>(
+          o, count, [&](std::size_t, ByteEntry<2> entry) { return set(entry.U8<1>(), entry.U8<0>()); });
     case kFullSixteenBitBlock:
-      if (!Fits(area.size(), o, 2 * spots)) return false;
-      for (std::size_t spot = 0; spot < spots; ++spot) {
-        values.set(spot, slot, SixteenBitToSpotValue(words.U16LittleEndianAt(o + 2 * spot)));
-      }
-      return true;
+      return blocks.EntriesAt<2>(o, spots, [&](std::size_t spot, ByteEntry<2> entry) {
+        values.set(spot, slot, SixteenBitToSpotValue(entry.U16LittleEndian<0>()));
+      });
     case kSparseSixteenBitBlock:
-      if (!Fits(area.size(), o, 3 * count)) return false;
-      for (std::size_t i = 0; i < count; ++i) {
-        std::size_t spot = area[o + 3 * i + 2];
-        if (spot >= SpotValueTable::kSpots) return false;
-        values.set(spot, slot, SixteenBitToSpotValue(words.U16LittleEndianAt(o + 3 * i)));
-      }
-      return true;
+      return blocks.EntriesAt<3>(o, count, [&](std::size_t, ByteEntry<3> entry) {
+        return set(entry.U8<2>(), SixteenBitToSpotValue(entry.U16LittleEndian<0>()));
+      });
     default:
       return true;
   }
@@ -507,23 +471,21 @@ bool DecodeChannelEntries(const BlockDescriptor& descriptor, std::span<const std
                           std::size_t channel_indices, std::vector<ChannelEntry>& out) {
   out.clear();
   const std::size_t o = descriptor.offset;
+  ByteReader blocks(area);
   switch (descriptor.kind) {
-    case kFullChannelBlock:  // every index, whatever the count says
-      if (!Fits(area.size(), o, channel_indices)) return false;
+    case kFullChannelBlock: {  // every index, whatever the count says
+      if (!blocks.SubReaderAt(o, channel_indices).ok()) return false;
       out.resize(channel_indices);
-      for (std::size_t index = 0; index < channel_indices; ++index) {
-        out[index] = {static_cast<std::uint16_t>(index), area[o + index]};
-      }
-      return true;
+      return blocks.EntriesAt<1>(o, channel_indices, [&](std::size_t index, ByteEntry<1> entry) {
+        out[index] = {static_cast<std::uint16_t>(index), entry.U8<0>()};
+      });
+    }
     case kSparseChannelBlock: {
       const std::size_t count = descriptor.count;
-      if (!Fits(area.size(), o, 3 * count)) return false;
+      if (!blocks.SubReaderAt(o, 3 * count).ok()) return false;
       out.resize(count);
-      const std::uint8_t* triple = area.data() + o;
-      for (std::size_t i = 0; i < count; ++i, triple += 3) {
-        out[i] = {static_cast<std::uint16_t>(triple[1] | (triple[2] << 8)), triple[0]};
-      }
-      return true;
+      return blocks.EntriesAt<3>(
+          o, count, [&](std::size_t i, ByteEntry<3> entry) { out[i] = {entry.U16LittleEndian<1>(), entry.U8<0>()}; });
     }
     default:
       return true;
@@ -534,10 +496,10 @@ bool ApplyWordBlock(std::span<std::uint8_t> area, std::size_t word_block_offset)
   ByteReader block(area);
   const std::size_t length = block.U16LittleEndianAt(word_block_offset);
   const std::size_t target = block.U16LittleEndianAt(word_block_offset + 2);
+  const std::span<const std::uint8_t> words = block.SubReaderAt(word_block_offset + 4, length).data();
+  block.SubReaderAt(target, length);  // where they go lies inside the area too
   if (!block.ok()) return false;
-  const std::size_t source = word_block_offset + 4;
-  if (!Fits(area.size(), source, length) || !Fits(area.size(), target, length)) return false;
-  if (length != 0) std::memmove(area.data() + target, area.data() + source, length);
+  if (length != 0) std::memmove(area.data() + target, words.data(), length);
   return true;
 }
 
@@ -564,7 +526,7 @@ CompanionIndex::CompanionIndex(std::span<const std::uint8_t> file, std::size_t a
   for (std::size_t kind = 0; kind < std::size(kTypes); ++kind) list_of_type[kTypes[kind]] = &records_[kind];
   ByteReader reader(file);  // a record the walk visits has its whole header
   whole_ = WalkRecords(file, kFileHeaderSize, announced, [&](std::size_t at) {
-    if (std::vector<Entry>* list = list_of_type[file[at]]) {
+    if (std::vector<Entry>* list = list_of_type[reader.U8At(at)]) {
       list->push_back({static_cast<std::uint32_t>(at), reader.U16LittleEndianAt(at + 1)});
     }
   });
@@ -710,25 +672,33 @@ std::optional<std::string> ReadPlayText(std::span<const std::uint8_t> file) {
   static constexpr std::size_t kMaxReadLength = 99;
   ByteReader reader(file);
   reader.Skip(kFileHeaderSize);
-  auto bytes = ReadBlock(reader);
+  ByteReader text(ReadBlock(reader));
   if (!reader.ok()) return std::nullopt;
-  bytes = bytes.first(std::min(bytes.size(), kMaxReadLength));
-  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+  return std::string(text.ReadNulEndedText(kMaxReadLength));
 }
 
 // ---------------------------------------------------------------------------
 // Device file
 
+namespace {
+constexpr std::size_t kDeviceTypeOffset = 20;
+constexpr std::size_t kAttributeNumbersOffset = 25;
+constexpr std::size_t kAttributeEntrySize = 6;
+constexpr std::size_t kDeviceFunctions = 32;
+constexpr std::size_t kSkippedSectionBase = 30;  // bytes after its length word with no entries
+}  // namespace
+
 std::uint8_t DeviceFile::DeviceType(std::size_t record) const {
   if (record >= kDeviceRecords) return kNoDevice;
-  std::uint8_t type = library[record * kDeviceRecordSize + 20];
+  const std::uint8_t type = ByteReader(library).U8At(record * kDeviceRecordSize + kDeviceTypeOffset);
   if (type == kNoDevice || type < 0x20) return type;
   return static_cast<std::uint8_t>((type & 0xF0) | record);
 }
 
 std::uint8_t DeviceFile::AttributeNumber(std::size_t record, std::size_t function) const {
-  if (record >= kDeviceRecords || function >= 32) return kNoAttribute;
-  return library[record * kDeviceRecordSize + 25 + 6 * function];
+  if (record >= kDeviceRecords || function >= kDeviceFunctions) return kNoAttribute;
+  const std::size_t offset = record * kDeviceRecordSize + kAttributeNumbersOffset + kAttributeEntrySize * function;
+  return ByteReader(library).U8At(offset);
 }
 
 std::uint8_t DeviceFile::SpotAttributeNumber(std::size_t spot, std::size_t slot) const {
@@ -753,14 +723,6 @@ std::optional<DeviceFile> ReadDeviceFile(std::span<const std::uint8_t> file, std
   if (!reader.ok()) return std::nullopt;
   return device;
 }
-
-namespace {
-constexpr std::size_t kDeviceTypeOffset = 20;
-constexpr std::size_t kAttributeNumbersOffset = 25;
-constexpr std::size_t kAttributeEntrySize = 6;
-constexpr std::size_t kDeviceFunctions = 32;
-constexpr std::size_t kSkippedSectionBase = 30;  // bytes after its length word with no entries
-}  // namespace
 
 DeviceFile DeviceFile::WithoutDevices() {
   DeviceFile device;

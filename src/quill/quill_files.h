@@ -14,12 +14,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <cstring>
 #include <iterator>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "binary/byte_reader.h"
@@ -43,7 +45,6 @@ inline constexpr std::size_t kMaxSpots = 192;
 inline constexpr std::size_t kMaxChannelIndices = 1024;  // channels + scrollers
 inline constexpr std::size_t kMaxChannelDescriptorCount = 255;
 inline constexpr std::size_t kPartTimingEntries = 24;        // entry 0 unused
-inline constexpr std::uint8_t kPartTimingEntryCount = 0x24;  // 24 in packed BCD
 inline constexpr std::size_t kLabelFieldSize = 14;
 inline constexpr std::size_t kMaxLabelLength = 13;
 inline constexpr std::size_t kCueTextFieldSize = 99;
@@ -84,7 +85,13 @@ inline constexpr std::array<std::uint8_t, 20> kFunctionTable = {0x00, 0x01, 0x02
 // ---------------------------------------------------------------------------
 // File header: 84 bytes at offset 0 of every Quill show file.
 
-struct QuillFileHeader {
+// Its rig counts lie at offset 62.
+struct QuillFileHeader : RigCounts {
+  QuillFileHeader() {
+    channels = 512;
+    dimmers = 512;
+  }
+
   std::uint16_t header_size = kFileHeaderSize;
   std::uint16_t file_word = 0;  // records, library entries, patch content flags or 41
   std::uint16_t constant = 119;
@@ -96,24 +103,23 @@ struct QuillFileHeader {
   std::uint16_t level_image_size = 1152;
   std::array<std::uint8_t, 16> slot_table = kSlotTable;
   std::array<std::uint8_t, 32> attribute_table = kAttributeTable;
-  std::uint8_t parts = 8;
-  std::uint16_t channels = 512;
-  std::uint16_t scrollers = 0;
-  std::uint8_t frames_per_scroller = 0;
-  std::uint16_t dimmers = 512;
-  std::uint16_t inputs = 0;
   std::array<std::uint8_t, 3> reserved_72{};
   std::uint8_t declared_spots = 0;  // SET $SPOTS, 0 if none
   std::array<std::uint8_t, 8> reserved_76{};
+
+  // The spots and their slots, which SameCounts compares beside the rig counts.
+  auto SpotCounts() const { return std::tie(spots, slots_per_spot, eight_bit_slots, level_image_size, declared_spots); }
 
   friend bool operator==(const QuillFileHeader&, const QuillFileHeader&) = default;
 };
 
 QuillFileHeader ReadFileHeader(ByteReader& reader);
 void WriteFileHeader(ByteWriter& writer, const QuillFileHeader& header);
-// True when two headers count the same spots and their slots, channels,
-// scrollers and frames, dimmers, inputs and parts: files of one show.
-bool SameCounts(const QuillFileHeader& first, const QuillFileHeader& second);
+// The companions whose headers the export compares with the cue file's
+// (extensions as in the show's own name): the library, play-text and patch
+// file. HeaderCountsDisagree over Quill headers.
+extern const std::initializer_list<const char*> kCountedCompanions;
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion);
 
 // channels + 2 x slots per spot x spots + scrollers.
 std::uint16_t LevelImageSize(const QuillFileHeader& header);
@@ -141,7 +147,6 @@ struct RecordHeader {
 };
 
 RecordHeader ReadRecordHeader(ByteReader& reader);
-void WriteRecordHeader(ByteWriter& writer, const RecordHeader& header);
 
 // ---------------------------------------------------------------------------
 // Block descriptors and the extension table.
@@ -211,28 +216,14 @@ struct CueBody : CueFields {
 };
 
 CueBody ReadCueBody(ByteReader& reader);
-void WriteCueBody(ByteWriter& writer, const CueBody& body);
 
 // ---------------------------------------------------------------------------
 // Part body (103 bytes) and part data.
 
-struct PartTiming {
-  std::uint16_t time = 0x0040;
-  std::uint16_t delay = 0;
-  friend bool operator==(const PartTiming&, const PartTiming&) = default;
-};
-
-struct PartBody {
-  std::uint16_t data_size = 0;  // spots x slots per spot + channels + scrollers
-  std::uint32_t part_mask = 0;  // bit p - 1 for every part p used
-  std::uint8_t entry_count = kPartTimingEntryCount;
-  std::array<PartTiming, kPartTimingEntries> timing{};  // index = part number
-
-  friend bool operator==(const PartBody&, const PartBody&) = default;
-};
+// The whole body; its part data is spots x slots per spot + channels + scrollers bytes.
+using PartBody = PartFields<kPartTimingEntries>;
 
 PartBody ReadPartBody(ByteReader& reader);
-void WritePartBody(ByteWriter& writer, const PartBody& body);
 
 // spots x slots per spot + channels + scrollers: the bytes of a part record's part data.
 std::size_t PartDataSize(const QuillFileHeader& header);
@@ -458,8 +449,9 @@ std::uint16_t PatchWordChannel(std::uint16_t patch_word);
 // Header (file word := content flags), then the tables in file order.
 void WritePatchFile(ByteWriter& writer, QuillFileHeader header, const PatchTables& tables);
 
-// A patch file as read back. Blocks 1 to 3 are always present; 4 to 6 only
-// with scrollers, 7 to 9 only with inputs.
+// A patch file as read back: tables of values the exporter owns. Blocks 1
+// to 3 are always present; 4 to 6 only with scrollers, 7 to 9 only with
+// inputs.
 struct PatchFileContents {
   std::vector<std::uint8_t> spot_numbers;
   std::vector<std::uint8_t> xy_settings;
@@ -485,6 +477,8 @@ std::optional<std::string> ReadPlayText(std::span<const std::uint8_t> file);
 // ---------------------------------------------------------------------------
 // Device file (.MIX), read only.
 
+// The library holds the file's bytes, read through a ByteReader; the spot
+// tables are values read from the file.
 struct DeviceFile {
   std::array<std::uint8_t, kDeviceLibrarySize> library{};  // 16 device records of 213 bytes
   std::array<std::uint8_t, kMaxSpots> spot_device{};       // device record index per spot

@@ -1,6 +1,5 @@
 #include "quill/quill_inspect.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@ namespace ustconv::quill {
 
 namespace {
 
+constexpr InspectedFamily kQuill = {"Quill", "a Quill", kFileHeaderSize, kCueTextFieldSize};
 constexpr std::string_view kCountsBeyondLimits = "the header's counts lie beyond what a Quill show holds";
 
 std::vector<InspectedField> HeaderFields(const QuillFileHeader& header) {
@@ -51,10 +51,12 @@ bool DecodeLevels(const QuillFileHeader& header, const RecordHeader& record, std
                   InspectedRecord& out) {
   ByteReader reader(body);
   const CueBody cue_body = ReadCueBody(reader);
-  std::vector<std::uint8_t> area(body.begin() + kBodySize, body.end());
+  // A copy: the word block is restored in place.
+  const std::span<const std::uint8_t> data_area = reader.ReadBytes(reader.remaining());
+  std::vector<std::uint8_t> area(data_area.begin(), data_area.end());
   const std::uint8_t entries = ExtensionEntriesFor(header.disk_version);
-  if (cue_body.block_size > area.size()) return false;
-  ByteReader extension_reader(std::span<const std::uint8_t>(area).subspan(cue_body.block_size));
+  ByteReader extension_reader(area);
+  extension_reader.Skip(cue_body.block_size);
   const ExtensionTable extension = ReadExtensionTable(extension_reader, entries);
   if (!extension_reader.ok()) return false;
   const bool cue = record.type == kCueRecord;
@@ -104,19 +106,16 @@ bool DecodeLevels(const QuillFileHeader& header, const RecordHeader& record, std
 std::optional<Damage> ExportRefusal(std::span<const std::uint8_t> file, InspectedFileKind kind) {
   ByteReader reader(file);
   const QuillFileHeader header = ReadFileHeader(reader);
-  const Damage cut_header = HeaderDamage(file.size(), 0, kFileHeaderSize, "a Quill");
+  const Damage cut_header = HeaderDamage(file.size(), 0, kFileHeaderSize, kQuill.named);
   DiscardedOutput discarded;
   ShowTextWriter text(discarded);
   const DeviceFile devices = DeviceFile::WithoutDevices();
   RecordExporter records(header, devices, text);
-  auto refused_record = [&file, &records] {
-    const std::size_t offset = records.record_offset();
-    return RefusedRecordDamage(offset, offset < file.size() ? file[offset] : kCueRecord);
-  };
+  auto refused_record = [&file, &records] { return RefusedRecordDamage(file, records.record_offset()); };
   switch (kind) {
     case InspectedFileKind::kCueFile: {
       if (!reader.ok() || header.header_size != kFileHeaderSize) {
-        return HeaderDamage(file.size(), ByteReader(file).U16LittleEndianAt(0), kFileHeaderSize, "a Quill");
+        return HeaderDamage(file.size(), ByteReader(file).U16LittleEndianAt(0), kFileHeaderSize, kQuill.named);
       }
       if (!HeaderWithinLimits(header)) return Damage{0, std::string(kCountsBeyondLimits)};
       const CompanionIndex companions(file, header.file_word);
@@ -148,27 +147,20 @@ std::optional<Damage> ExportRefusal(std::span<const std::uint8_t> file, Inspecte
   return std::nullopt;
 }
 
-// The header and, for a cue or library file, the records as far as they
-// can be walked.
-ShowFileInspection WalkQuillFile(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
-  ShowFileInspection result = StartInspection("Quill", kind);
-  if (file.size() < kFileHeaderSize) {
-    result.damage = HeaderDamage(file.size(), 0, kFileHeaderSize, "a Quill");
-    return result;
-  }
-  ByteReader reader(file);
-  const QuillFileHeader header = ReadFileHeader(reader);
-  result.header = HeaderFields(header);
-  if (kind != InspectedFileKind::kCueFile && kind != InspectedFileKind::kLibraryFile) return result;
+// The checks of the header and, for a cue or library file, the records as
+// far as they can be walked.
+void WalkQuillFile(const QuillFileHeader& header, ByteReader& reader, std::span<const std::uint8_t> file,
+                   InspectedFileKind kind, bool levels, ShowFileInspection& result) {
+  if (kind != InspectedFileKind::kCueFile && kind != InspectedFileKind::kLibraryFile) return;
   // Only the cue file's header size is the export's concern; a library
   // file's counts are, as for the cue file's, those its tables can hold.
   if (kind == InspectedFileKind::kCueFile && header.header_size != kFileHeaderSize) {
-    result.damage = HeaderDamage(file.size(), header.header_size, kFileHeaderSize, "a Quill");
-    return result;
+    result.damage = HeaderDamage(file.size(), header.header_size, kFileHeaderSize, kQuill.named);
+    return;
   }
   if (!HeaderWithinLimits(header)) {
     result.damage = Damage{0, std::string(kCountsBeyondLimits)};
-    return result;
+    return;
   }
   const std::uint8_t extension_entries = ExtensionEntriesFor(header.disk_version);
   const bool library = kind == InspectedFileKind::kLibraryFile;
@@ -188,37 +180,19 @@ ShowFileInspection WalkQuillFile(std::span<const std::uint8_t> file, InspectedFi
     if (IsLevelRecord(record.type) && body.size() >= kBodySize) {
       ByteReader body_reader(body);
       const CueBody cue_body = ReadCueBody(body_reader);
-      record.companion_flags = cue_body.companion_flags;
-      record.has_companion_flags = true;
+      NoteCompanions(record, cue_body);
       if (record.type != kCueRecord) record.text = cue_body.LabelText();
       if (levels && data_record) DecodeLevels(header, record_header, body, record);
-    } else if (record.type == kCueTextRecord) {
-      auto text = body.subspan(std::min<std::size_t>(kCueTextLead.size(), body.size()));
-      text = text.first(std::min(text.size(), kCueTextFieldSize));
-      record.text = std::string(text.begin(), std::find(text.begin(), text.end(), 0));
     }
     return std::nullopt;
   };
-  WalkInspectedRecords(file, reader, header.file_word, result, ReadRecordHeader, body_size, describe);
-  return result;
+  WalkInspectedRecords(file, reader, header.file_word, kQuill, result, ReadRecordHeader, body_size, describe);
 }
 
 }  // namespace
 
 ShowFileInspection InspectQuillFile(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
-  ShowFileInspection result = WalkQuillFile(file, kind, levels);
-  KeepExportVerdict(result, ExportRefusal(file, kind));
-  return result;
-}
-
-const std::initializer_list<const char*> kCountedCompanions = {".lib", ".txt", ".pat"};
-
-bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
-  ByteReader cue_reader(cue_file);
-  ByteReader companion_reader(companion);
-  const QuillFileHeader cue_header = ReadFileHeader(cue_reader);
-  const QuillFileHeader own = ReadFileHeader(companion_reader);
-  return cue_reader.ok() && companion_reader.ok() && !SameCounts(own, cue_header);
+  return InspectShowFile(file, kind, levels, kQuill, ReadFileHeader, HeaderFields, WalkQuillFile, ExportRefusal);
 }
 
 }  // namespace ustconv::quill

@@ -1,6 +1,6 @@
 // R8 show to show text: the converter, the checks of the show files and the
 // show-wide divisions (header, patch, spot XY, devices and spot patch). The
-// cue and library divisions are written by R8ShowWalker.
+// cue and library divisions are written by RecordExporter.
 #include "r8/r8_export.h"
 
 #include <algorithm>
@@ -148,7 +148,7 @@ R8FileHeader HeaderOf(std::span<const std::uint8_t> file) {
 }
 
 // Division 1.
-void WriteR8Header(std::span<const std::uint8_t> patch_file, ShowTextWriter& out) {
+void WriteHeaderDivision(std::span<const std::uint8_t> patch_file, ShowTextWriter& out) {
   const R8FileHeader header = HeaderOf(patch_file);
   out.Write("MANUFACTURER\tKARDENTIS\n");
   out.Write("CONSOLE\tHALCYONR8\n");
@@ -168,7 +168,7 @@ void WriteR8Header(std::span<const std::uint8_t> patch_file, ShowTextWriter& out
 // the table holds what the file holds of it.
 bool ReadWordTable(ByteReader& reader, std::size_t words, std::vector<std::uint16_t>& table, MessageSink& messages,
                    const char* memory_message, SourcePlace where = {__builtin_LINE(), __builtin_FILE()}) {
-  const auto bytes = reader.ReadBytes(std::min(2 * words, reader.remaining()));
+  const auto bytes = reader.ReadUpTo(2 * words);
   if (!AllocateBuffer(table, bytes.size() / 2, messages, memory_message, where)) return false;
   ByteReader table_reader(bytes);
   for (std::uint16_t& word : table) word = table_reader.ReadU16LittleEndian();
@@ -176,7 +176,8 @@ bool ReadWordTable(ByteReader& reader, std::size_t words, std::vector<std::uint1
 }
 
 // Division 2.
-ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowTextWriter& out, MessageSink& messages) {
+ConversionStatus WritePatchDivision(std::span<const std::uint8_t> patch_file, ShowTextWriter& out,
+                                    MessageSink& messages) {
   ByteReader reader(patch_file);
   const R8FileHeader header = ReadFileHeader(reader);
   const std::uint16_t flags = header.file_word;
@@ -190,7 +191,7 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowText
       return kStatusFailure;
     // The count is read before what is left is measured.
     const std::uint16_t level_count = reader.ReadU16LittleEndian();
-    const auto levels = reader.ReadBytes(std::min<std::size_t>(level_count, reader.remaining()));
+    const auto levels = reader.ReadUpTo(level_count);
     if (!AllocateBuffer(dimmer_levels, levels.size(), messages, kDimmerTableMemoryMessage)) return kStatusFailure;
     std::copy(levels.begin(), levels.end(), dimmer_levels.begin());
   }
@@ -230,7 +231,8 @@ ConversionStatus WriteR8Patch(std::span<const std::uint8_t> patch_file, ShowText
 }
 
 // Division 3. The XY table is read in a fixed order, whatever the flags say.
-ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, ShowTextWriter& out, MessageSink& messages) {
+ConversionStatus WriteSpotXyDivision(std::span<const std::uint8_t> patch_file, ShowTextWriter& out,
+                                     MessageSink& messages) {
   ByteReader reader(patch_file);
   const R8FileHeader header = ReadFileHeader(reader);
   if (header.spots == 0) return kStatusSuccess;
@@ -240,19 +242,18 @@ ConversionStatus WriteR8SpotXY(std::span<const std::uint8_t> patch_file, ShowTex
     ShowError(messages, kPatchMismatchMessage);
     return kStatusFailure;
   }
-  const auto xy = reader.ReadBytes(std::min<std::size_t>(length, reader.remaining()));
   out.Write("\n");
   EntryList xy_list(out, "\n$PATCHXY       ", 8);
-  for (std::size_t s = 0; s < xy.size(); ++s) {
+  reader.ReadEntries<1>(std::min<std::size_t>(length, reader.remaining()), [&](std::size_t s, ByteEntry<1> xy) {
     xy_list.BeginEntry();
-    out.Print("%03d<%02d ", static_cast<int>(s + 1), xy[s] + 1);
-  }
+    out.Print("%03d<%02d ", static_cast<int>(s + 1), xy.U8<0>() + 1);
+  });
   out.Write("\n");
   return kStatusSuccess;
 }
 
 // Division 4.
-void WriteR8Devices(const MixTables& mix, ShowTextWriter& out) {
+void WriteDeviceDivision(const MixTables& mix, ShowTextWriter& out) {
   for (std::size_t record = 0; record < kMixDeviceRecordCount; ++record) {
     const std::uint8_t type = mix.DeviceType(record);
     if (type == kNoDevice) continue;
@@ -332,10 +333,10 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
     std::optional<MixTables> mix_tables = ReadMixTables(*mix_file);
     if (!mix_tables) return refuse(show.mix, *mix_file, InspectedFileKind::kDeviceFile);
     mix = *mix_tables;
-    WriteR8Header(*patch_file, out);
-    if (WriteR8Patch(*patch_file, out, messages) != kStatusSuccess) return kStatusFailure;
-    WriteR8SpotXY(*patch_file, out, messages);
-    WriteR8Devices(mix, out);
+    WriteHeaderDivision(*patch_file, out);
+    if (WritePatchDivision(*patch_file, out, messages) != kStatusSuccess) return kStatusFailure;
+    WriteSpotXyDivision(*patch_file, out, messages);
+    WriteDeviceDivision(mix, out);
   }
 
   if (!CheckFileHeader(show.cue, *cue_file, InspectedFileKind::kCueFile, messages)) return kStatusFailure;
@@ -372,10 +373,10 @@ ConversionStatus ExportShow(FileSystem& files, const R8ShowFiles& show, ShowText
   }
   shape.part_data_len = header.level_buffer_size - std::min<std::uint32_t>(header.level_buffer_size, spot_words);
 
-  R8ShowWalker walker(out, messages, shape, mix, *cue_file, *library_file);
-  if (!walker.AllocateBuffers()) return kStatusFailure;
-  if (const ConversionStatus status = walker.WriteR8Cues(); status != kStatusSuccess) return status;
-  walker.WriteR8Libraries();
+  RecordExporter records(out, messages, shape, mix, *cue_file, *library_file);
+  if (!records.AllocateBuffers()) return kStatusFailure;
+  if (const ConversionStatus status = records.WriteCueBlocks(); status != kStatusSuccess) return status;
+  records.WriteLibraryBlocks();
   out.Write("\n\nENDDATA");
   return kStatusSuccess;
 }

@@ -24,9 +24,10 @@ CueFields CueFieldsOf(std::span<const std::uint8_t> data) {
   constexpr std::size_t kFrom = kCueFieldsOffset - kRecordHeaderSize;
   constexpr std::size_t kSize = kFlagsOffset + 4 - kCueFieldsOffset;  // to the cue delay
   std::array<std::uint8_t, kSize> copy{};
-  if (data.size() > kFrom) {
-    std::copy_n(data.begin() + kFrom, std::min(data.size() - kFrom, copy.size()), copy.begin());
-  }
+  ByteReader record(data);
+  record.Skip(kFrom);
+  const auto fields_read = record.ReadUpTo(copy.size());
+  std::copy(fields_read.begin(), fields_read.end(), copy.begin());
   ByteReader reader(copy);
   FieldReader io(reader);
   CueFields fields;
@@ -55,8 +56,9 @@ constexpr std::size_t kPieceRoom = 512;
 
 }  // namespace
 
-R8ShowWalker::R8ShowWalker(ShowTextWriter& out, MessageSink& messages, const CueFileShape& shape, const MixTables& mix,
-                           std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> library_file)
+RecordExporter::RecordExporter(ShowTextWriter& out, MessageSink& messages, const CueFileShape& shape,
+                               const MixTables& mix, std::span<const std::uint8_t> cue_file,
+                               std::span<const std::uint8_t> library_file)
     : out_(out),
       messages_(messages),
       shape_(shape),
@@ -89,7 +91,7 @@ bool LevelBufferMatchesLayout(const R8FileHeader& header, const R8Layout& layout
   return header.level_buffer_size == layout.level_buffer_size && header.level_buffer_size >= 2u * header.spots;
 }
 
-bool R8ShowWalker::AllocateBuffers() {
+bool RecordExporter::AllocateBuffers() {
   static constexpr const char* kMessage = "Not enough memory to allocate buffer\n line:%d, file:%s\n";
   // The set-byte lists have room for the eight offsets a list writes at once.
   const std::size_t items = std::size_t{layout_.counts.channels} + layout_.counts.scrollers;
@@ -108,7 +110,7 @@ bool R8ShowWalker::AllocateBuffers() {
   return true;
 }
 
-void R8ShowWalker::IndexLookupRecords() {
+void RecordExporter::IndexLookupRecords() {
   ShowFileCursor walk(cue_file_);
   walk.SeekTo(kFileHeaderSize);
   for (;;) {
@@ -137,22 +139,22 @@ void R8ShowWalker::IndexLookupRecords() {
   std::sort(lookup_index_.begin(), lookup_index_.end());
 }
 
-std::size_t R8ShowWalker::FindIndexedRecord(std::uint8_t type, const RecordHeader& cue, std::size_t from) const {
+std::size_t RecordExporter::FindIndexedRecord(std::uint8_t type, const RecordHeader& cue, std::size_t from) const {
   const auto found =
       std::lower_bound(lookup_index_.begin(), lookup_index_.end(), std::pair{LookupKey(type, cue), from});
   if (found == lookup_index_.end() || found->first != LookupKey(type, cue)) return 0;
   return found->second;
 }
 
-std::optional<std::string_view> R8ShowWalker::FindCueText(const RecordHeader& cue) const {
+std::optional<std::string_view> RecordExporter::FindCueText(const RecordHeader& cue) const {
   const std::size_t head_offset = FindIndexedRecord(kCueTextRecord, cue, cue_walk_.position());
   if (head_offset == 0) return std::nullopt;
   ShowFileCursor record(cue_file_);
   record.SeekTo(head_offset + kRecordHeaderSize);
-  return CueTextView(record.Read(kBodySize));
+  return CueRecordText(record.Read(kBodySize), kCueTextFieldSize);
 }
 
-R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHeader& cue) {
+RecordExporter::PartLookup RecordExporter::FindPartRecord(const RecordHeader& cue) {
   const std::size_t head_offset = FindIndexedRecord(kPartRecord, cue, cue_walk_.position());
   if (head_offset == 0) return {};
   ShowFileCursor record(cue_file_);
@@ -170,7 +172,7 @@ R8ShowWalker::PartLookup R8ShowWalker::FindPartRecord(const RecordHeader& cue) {
   return {true, true, table.size()};
 }
 
-void R8ShowWalker::LoadSpotData(SpotDataRecords& records, std::uint16_t cue_number, std::span<std::uint8_t> table) {
+void RecordExporter::LoadSpotData(SpotDataRecords& records, std::uint16_t cue_number, std::span<std::uint8_t> table) {
   for (; records.next < records.records.size(); ++records.next) {
     const auto& [number, head_offset] = records.records[records.next];
     if (number != cue_number) continue;
@@ -184,7 +186,7 @@ void R8ShowWalker::LoadSpotData(SpotDataRecords& records, std::uint16_t cue_numb
   }
 }
 
-void R8ShowWalker::ClearSpotTables() {
+void RecordExporter::ClearSpotTables() {
   if (!spot_tables_loaded_) return;
   positions_.fill(0);
   gobos_.fill(0);
@@ -192,13 +194,13 @@ void R8ShowWalker::ClearSpotTables() {
   spot_tables_loaded_ = false;
 }
 
-void R8ShowWalker::ClearPartTable() {
+void RecordExporter::ClearPartTable() {
   if (!part_table_loaded_) return;
   ClearBuffer(part_table_);
   part_table_loaded_ = false;
 }
 
-void R8ShowWalker::ClearSetValues() {
+void RecordExporter::ClearSetValues() {
   std::uint8_t* const levels = levels_.data();
   std::uint8_t* const items = levels + layout_.ChannelLevelIndex(0);
   for (std::size_t k = 0; k < set_item_count_; ++k) items[set_items_[k]] = 0;
@@ -215,7 +217,7 @@ void R8ShowWalker::ClearSetValues() {
   stored_slots_ = 0;
 }
 
-void R8ShowWalker::UnpackIntoLevels(std::span<const std::uint8_t> record) {
+void RecordExporter::UnpackIntoLevels(std::span<const std::uint8_t> record) {
   ClearSetValues();
   // Unpacking sets nothing for a slot whose stored count (signed) is not
   // above 0. A record that stores no levels or no spot data has nothing to
@@ -232,18 +234,18 @@ void R8ShowWalker::UnpackIntoLevels(std::span<const std::uint8_t> record) {
   GatherSetValues();
 }
 
-ConversionStatus R8ShowWalker::WriteR8Cues() {
+ConversionStatus RecordExporter::WriteCueBlocks() {
   for (;;) {
     ClearSpotTables();
     const std::size_t head_offset = cue_walk_.position();
-    cue_offset_ = head_offset;
+    record_offset_ = head_offset;
     const auto head = cue_walk_.ReadHead();
     if (!head) break;
     // Reading from memory, a short record can only be the file's last.
     const auto data = cue_walk_.Read(head->body_length);
     const bool whole = data.size() == head->body_length;
     if (head->type != kCueRecord) break;  // the records of the cues follow all cue records
-    const auto record = cue_file_.subspan(head_offset, kRecordHeaderSize + data.size());
+    const auto record = ByteReader(cue_file_).SubReaderAt(head_offset, kRecordHeaderSize + data.size()).data();
     if (const ConversionStatus status = WriteCueBlock(*head, CueFieldsOf(data), record); status != kStatusSuccess)
       return status;
     if (!whole || head->body_length == 0) break;
@@ -251,7 +253,7 @@ ConversionStatus R8ShowWalker::WriteR8Cues() {
   return kStatusSuccess;
 }
 
-void R8ShowWalker::WriteCueHead(const RecordHeader& head, const CueFields& fixed) {
+void RecordExporter::WriteCueHead(const RecordHeader& head, const CueFields& fixed) {
   char* out = out_.Room(kPieceRoom);
   out = PutLiteral(out, "\n\n$QLIST   ");
   out = PutDecimal(out, head.cue_list);
@@ -283,7 +285,7 @@ void R8ShowWalker::WriteCueHead(const RecordHeader& head, const CueFields& fixed
   out_.Advance(out);
 }
 
-ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const CueFields& fixed,
+ConversionStatus RecordExporter::WriteCueBlock(const RecordHeader& head, const CueFields& fixed,
                                              std::span<const std::uint8_t> record) {
   cue_flags_ = fixed.companion_flags;
   if (cue_flags_ & kHasPositionPalettes) LoadSpotData(position_records_, head.number, positions_);
@@ -296,7 +298,7 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
   if ((cue_flags_ & kHasPart) == 0) {
     UnpackIntoLevels(record);
     WriteLevelLists(0, "\r\n  $$SCROLLER      ");
-    WriteR8SpotLines(0, false);
+    WriteSpotLines(0, false);
     return kStatusSuccess;
   }
 
@@ -309,13 +311,13 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
   std::array<bool, kPartTimeCount> present{};
   present[0] = true;
   // What the file did not hold of the table stays 0: part 0, present already.
-  for (std::size_t i = 0; i < part.table_bytes; ++i) {
-    const std::uint8_t number = part_table_[i];
-    if (number > kHighestPart) continue;
+  ByteReader(part_table_).ReadEntries<1>(part.table_bytes, [&](std::size_t i, ByteEntry<1> entry) {
+    const std::uint8_t number = entry.U8<0>();
+    if (number > kHighestPart) return;
     present[number] = true;
     // The first N bytes are the parts of the presence bytes: they mark no part.
     if (i >= shape_.spot_count) used_parts_[number] = true;
-  }
+  });
   UnpackIntoLevels(record);
   for (int p = 0; p < kPartTimeCount; ++p) {
     if (p >= 1 && used_parts_[p]) {
@@ -330,16 +332,17 @@ ConversionStatus R8ShowWalker::WriteCueBlock(const RecordHeader& head, const Cue
     }
     if (!present[p]) continue;
     WriteLevelLists(p, "\r\n  $$SCROLLER");
-    WriteR8SpotLines(p, false);
+    WriteSpotLines(p, false);
   }
   return kStatusSuccess;
 }
 
-std::uint8_t R8ShowWalker::PartAt(std::size_t index) const {
-  return index < part_table_.size() ? part_table_[index] : 0;
+std::uint8_t RecordExporter::PartAt(std::size_t index) const {
+  // 0 beyond the table, as the reader's load gives.
+  return ByteReader(part_table_).U8At(index);
 }
 
-void R8ShowWalker::GatherSetValues() {
+void RecordExporter::GatherSetValues() {
   // What the slots that store nothing leave is 0 (see UnpackIntoLevels), so
   // these lists hold every byte the record set.
   if (record_has_levels_) {
@@ -355,7 +358,7 @@ void R8ShowWalker::GatherSetValues() {
   GatherSpotValues();
 }
 
-void R8ShowWalker::GatherSpotValues() {
+void RecordExporter::GatherSpotValues() {
   TakeMarkedIndices(spots_with_values_, [this](std::size_t spot) { spot_value_counts_[spot] = 0; });
   if (!record_has_spot_data_) return;
   // Few spot values are set, mostly eight zero bytes in a row: passed over at once.
@@ -379,7 +382,7 @@ void R8ShowWalker::GatherSpotValues() {
   GatherSpotBytes(std::span(extended, set.end()), spots);
 }
 
-void R8ShowWalker::AddSpotValue(std::uint32_t spot, int a, std::uint16_t value, std::uint8_t part) {
+void RecordExporter::AddSpotValue(std::uint32_t spot, int a, std::uint16_t value, std::uint8_t part) {
   const std::uint8_t parameter = parameters_[spot][static_cast<std::size_t>(a)];
   // Stored in any case, kept only with a parameter: no branch on it.
   spot_values_[spot][spot_value_counts_[spot]] = {parameter, part, value};
@@ -388,7 +391,7 @@ void R8ShowWalker::AddSpotValue(std::uint32_t spot, int a, std::uint16_t value, 
   spots_with_values_[spot / 64] |= std::uint64_t{shown} << (spot % 64);
 }
 
-void R8ShowWalker::GatherSpotBytes(std::span<const std::uint32_t> offsets, std::uint32_t spots) {
+void RecordExporter::GatherSpotBytes(std::span<const std::uint32_t> offsets, std::uint32_t spots) {
   for (const std::uint32_t offset : offsets) {
     const int a = section_of_[offset];
     const auto section = static_cast<std::size_t>(a);
@@ -397,7 +400,7 @@ void R8ShowWalker::GatherSpotBytes(std::span<const std::uint32_t> offsets, std::
   }
 }
 
-void R8ShowWalker::GatherSpotWords(int a, std::uint32_t spots) {
+void RecordExporter::GatherSpotWords(int a, std::uint32_t spots) {
   if (!SlotStored(a)) return;
   // A word lists its top nine bits: bits 7 to 15 of each of four words.
   constexpr std::uint64_t kShownBits = 0xFF80FF80FF80FF80ULL;
@@ -414,7 +417,7 @@ void R8ShowWalker::GatherSpotWords(int a, std::uint32_t spots) {
   for (; s < spots; ++s) add(s);
 }
 
-void R8ShowWalker::WriteLevelList(std::span<const std::uint32_t> items, std::size_t first, std::size_t parts, int part,
+void RecordExporter::WriteLevelList(std::span<const std::uint32_t> items, std::size_t first, std::size_t parts, int part,
                                   std::string_view opener) {
   constexpr int kEntriesPerLine = 5;
   const std::uint8_t* const levels = levels_.data() + layout_.ChannelLevelIndex(0);
@@ -440,7 +443,7 @@ void R8ShowWalker::WriteLevelList(std::span<const std::uint32_t> items, std::siz
   }
 }
 
-void R8ShowWalker::WriteLevelLists(int part, std::string_view scroller_opener) {
+void RecordExporter::WriteLevelLists(int part, std::string_view scroller_opener) {
   const std::size_t channels = layout_.counts.channels;
   const std::size_t scrollers = layout_.counts.scrollers;
   // Channel and scroller parts lie at the end of the part table.
@@ -452,7 +455,7 @@ void R8ShowWalker::WriteLevelLists(int part, std::string_view scroller_opener) {
   WriteLevelList(set.subspan(set_channel_count_), channels, scroller_parts, part, scroller_opener);
 }
 
-void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
+void RecordExporter::WriteSpotLines(int part, bool all_spots) {
   constexpr int kEntriesPerLine = 8;
   for (std::size_t w = 0; w < spots_with_values_.size(); ++w) {
     for (std::uint64_t bits = spots_with_values_[w]; bits != 0; bits &= bits - 1) {
@@ -500,7 +503,7 @@ void R8ShowWalker::WriteR8SpotLines(int part, bool all_spots) {
   }
 }
 
-ConversionStatus R8ShowWalker::WriteR8Libraries() {
+ConversionStatus RecordExporter::WriteLibraryBlocks() {
   // Palette references belong to cues only.
   ClearSpotTables();
   cue_flags_ = 0;
@@ -518,8 +521,8 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
     if (library.at_end() || head->body_length == 0 || data.size() < head->body_length) {
       messages_.Show(MessageKind::kError, FormatLineMessage("\nerror reading lib tail&data line: %d", read_line));
     }
-    const auto record = library_file_.subspan(head_offset, kRecordHeaderSize + data.size());
-    std::string text = LibraryEntryText(record, kLibraryTextLimit);
+    const auto record = ByteReader(library_file_).SubReaderAt(head_offset, kRecordHeaderSize + data.size()).data();
+    std::string text(LibraryEntryText(record));
     ShowControlBytes(text);
     const std::string number = FormatOneDecimal(head->number);
     switch (head->type) {
@@ -537,7 +540,7 @@ ConversionStatus R8ShowWalker::WriteR8Libraries() {
     }
     if (!text.empty()) out_.Print("\nTEXT    %s", text.c_str());
     UnpackIntoLevels(record);
-    WriteR8SpotLines(0, true);
+    WriteSpotLines(0, true);
     out_.Write("\n");
   }
   return kStatusSuccess;

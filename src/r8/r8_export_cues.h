@@ -28,27 +28,26 @@ struct CueFileShape {
 // run past the buffer, or the part table have a negative size.
 bool LevelBufferMatchesLayout(const R8FileHeader& header, const R8Layout& layout);
 
-class R8ShowWalker {
+class RecordExporter {
  public:
   // `cue_file` and `library_file` are the whole files; the walks start just
   // after their sheader.
-  R8ShowWalker(ShowTextWriter& out, MessageSink& messages, const CueFileShape& shape, const MixTables& mix,
-               std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> library_file);
+  RecordExporter(ShowTextWriter& out, MessageSink& messages, const CueFileShape& shape, const MixTables& mix,
+                 std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> library_file);
 
   // The part table and the level buffer; false (and the message shown) when
   // memory cannot be had.
   bool AllocateBuffers();
 
   // Division 5. 0, or -30 for a part record that does not match the show.
-  ConversionStatus WriteR8Cues();
+  ConversionStatus WriteCueBlocks();
   // Division 6. Always 0.
-  ConversionStatus WriteR8Libraries();
+  ConversionStatus WriteLibraryBlocks();
   // Where the cue walk read its last record: the record a failure is about.
-  std::size_t cue_offset() const { return cue_offset_; }
+  std::size_t record_offset() const { return record_offset_; }
 
  private:
   static constexpr std::size_t kSpotDataTableSize = 384;
-  static constexpr std::size_t kLibraryTextLimit = 99;
   // Sections 1 to 31 but the level slot: the most values one spot can list.
   static constexpr std::size_t kSpotValueLimit = kSectionCount - 2;
 
@@ -91,7 +90,7 @@ class R8ShowWalker {
   // that of the list's first channel or scroller, `parts` its part-table index.
   void WriteLevelList(std::span<const std::uint32_t> items, std::size_t first, std::size_t parts, int part,
                       std::string_view opener);
-  void WriteR8SpotLines(int part, bool all_spots);
+  void WriteSpotLines(int part, bool all_spots);
 
   // The cue text and the part record of the cue at the walk's position: the
   // first record of that type, number and cue list after it.
@@ -117,7 +116,7 @@ class R8ShowWalker {
   std::span<const std::uint8_t> library_file_;
 
   ShowFileCursor cue_walk_;
-  std::size_t cue_offset_ = 0;
+  std::size_t record_offset_ = 0;
   SpotDataRecords position_records_;
   SpotDataRecords gobo_records_;
   SpotDataRecords colour_records_;
@@ -126,6 +125,8 @@ class R8ShowWalker {
   // pass over the cue file serves every lookup.
   std::vector<std::pair<std::uint32_t, std::size_t>> lookup_index_;
 
+  // The level image unpacked from a record: the converter's own bytes, read
+  // by index. The part table is the file's, read through a ByteReader.
   std::vector<std::uint8_t> levels_;
   std::vector<std::uint8_t> part_table_;
   bool part_table_loaded_ = false;  // else it is all 0

@@ -29,9 +29,8 @@ class ShowFileCursor {
 
   // Up to `count` bytes; fewer only at the end of the file.
   std::span<const std::uint8_t> Read(std::size_t count) {
-    const std::size_t available = std::min(count, reader_.remaining());
-    if (available < count) at_end_ = true;
-    return reader_.ReadBytes(available);
+    if (count > reader_.remaining()) at_end_ = true;
+    return reader_.ReadUpTo(count);
   }
   // Like a seek forward: never past the end, and clears the end mark.
   void Skip(std::size_t count) {
@@ -73,7 +72,8 @@ inline constexpr std::uint8_t kMixCodeWithSixteenBlocks = 21;
 inline constexpr std::uint8_t kMixCodeWithOneBlock = 13;
 
 // The mix file's tables, cleared for every conversion; what a short block
-// does not give stays 0.
+// does not give stays 0. The device block holds the file's bytes, read
+// through a ByteReader; the spot tables are values read from the file.
 struct MixTables {
   std::uint8_t table_set_code = 0;
   std::uint16_t spot_count = 0;  // sheader offset 22 of the mix file
@@ -83,12 +83,14 @@ struct MixTables {
 
   bool IsDeviceRecord(std::size_t record) const { return record < kMixDeviceRecordCount; }
   std::uint8_t DeviceType(std::size_t record) const {
-    return IsDeviceRecord(record) ? device_block[kMixDeviceLeadSize + kMixDeviceRecordSize * record] : kNoDevice;
+    return IsDeviceRecord(record) ? ByteReader(device_block).U8At(kMixDeviceLeadSize + kMixDeviceRecordSize * record)
+                                  : kNoDevice;
   }
   // The parameter number of section 1 to 31 in a device record.
   std::uint8_t Parameter(std::size_t record, int section) const {
     if (!IsDeviceRecord(record)) return kNoParameter;
-    return device_block[kMixDeviceLeadSize + kMixDeviceRecordSize * record + 5 + 6 * static_cast<std::size_t>(section)];
+    return ByteReader(device_block)
+        .U8At(kMixDeviceLeadSize + kMixDeviceRecordSize * record + 5 + 6 * static_cast<std::size_t>(section));
   }
   // The device record of spot s (0-based); spots beyond the table have none.
   std::size_t DeviceRecordOf(std::size_t spot) const {

@@ -1,7 +1,5 @@
 #include "r8/r8_files.h"
 
-#include <tuple>
-
 #include <algorithm>
 
 #include "binary/fields.h"
@@ -25,12 +23,7 @@ void Fields(Io& io, R8FileHeader& header) {
   io(header.table_set_code);
   io(header.medium_spots);
   io(header.level_buffer_size);
-  io(header.part_count);
-  io(header.channels);
-  io(header.scrollers);
-  io(header.frames_per_scroller);
-  io(header.dimmers);
-  io(header.inputs);
+  Fields(io, static_cast<RigCounts&>(header));
   io(header.spots);
   io(header.large_spots);
   io(header.small_spots);
@@ -41,15 +34,13 @@ void Fields(Io& io, R8FileHeader& header) {
 
 R8FileHeader ReadFileHeader(ByteReader& reader) { return ReadFields<R8FileHeader>(reader, kFileHeaderSize); }
 
-bool SameCounts(const R8FileHeader& first, const R8FileHeader& second) {
-  auto counts = [](const R8FileHeader& h) {
-    return std::tuple(h.medium_spots, h.part_count, h.channels, h.scrollers, h.frames_per_scroller,
-                      h.dimmers, h.inputs, h.spots, h.large_spots, h.small_spots, h.extended_spots);
-  };
-  return counts(first) == counts(second);
-}
-
 void WriteFileHeader(ByteWriter& writer, const R8FileHeader& header) { WriteFields(writer, header); }
+
+const std::initializer_list<const char*> kCountedCompanions = {".pat", ".lib"};
+
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
+  return HeaderCountsDisagree(cue_file, companion, ReadFileHeader);
+}
 
 std::uint16_t PatchContentFlags(const R8FileHeader& header) {
   std::uint16_t flags = kPatchHasLeadBlock;
@@ -73,8 +64,6 @@ void Fields(Io& io, RecordHeader& head) {
 
 RecordHeader ReadRecordHeader(ByteReader& reader) { return ReadFields<RecordHeader>(reader, kRecordHeaderSize); }
 
-void WriteRecordHeader(ByteWriter& writer, const RecordHeader& head) { WriteFields(writer, head); }
-
 template <typename Io>
 void Fields(Io& io, SectionDescriptor& descriptor) {
   io(descriptor.count);
@@ -92,34 +81,18 @@ void Fields(Io& io, CueBody& fixed) {
 
 CueBody ReadCueBody(ByteReader& reader) { return ReadFields<CueBody>(reader, kBodySize); }
 
-void WriteCueBody(ByteWriter& writer, const CueBody& fixed) { WriteFields(writer, fixed); }
-
 void WriteLevelRecord(ByteWriter& writer, const LevelRecord& record) {
-  WriteRecordHeader(writer, record.head);
-  WriteCueBody(writer, record.fixed);
+  WriteFields(writer, record.head);
+  WriteFields(writer, record.fixed);
   writer.WriteBytes(record.packed_data);
   if (record.has_extension) {
     for (const SectionDescriptor& descriptor : record.extension_descriptors) WriteFields(writer, descriptor);
   }
 }
 
-std::string LibraryEntryText(std::span<const std::uint8_t> record, std::size_t limit) {
-  std::string text;
-  for (std::size_t i = kLibraryTextOffset; i < record.size() && text.size() < limit && record[i] != 0; ++i) {
-    text.push_back(static_cast<char>(record[i]));
-  }
-  return text;
-}
-
 template <typename Io>
 void Fields(Io& io, PartBody& part) {
-  io(part.data_size);
-  io(part.part_mask);
-  io(part.entry_count);
-  for (PartTiming& timing : part.timing) {
-    io(timing.time);
-    io(timing.delay);
-  }
+  Fields(io, static_cast<PartFields<kPartTimeCount>&>(part));
   io.Zeros(kBodySize - kPartHeadFieldsSize);
 }
 
@@ -130,7 +103,7 @@ void WritePartRecord(ByteWriter& writer, const RecordHeader& cue_head, const Par
   RecordHeader head = cue_head;
   head.type = kPartRecord;
   head.body_length = static_cast<std::uint16_t>(kBodySize + part_table.size());
-  WriteRecordHeader(writer, head);
+  WriteFields(writer, head);
   WriteFields(writer, part);
   writer.WriteBytes(part_table);
 }
@@ -139,20 +112,9 @@ void WriteCueTextRecord(ByteWriter& writer, const RecordHeader& cue_head, std::s
   RecordHeader head = cue_head;
   head.type = kCueTextRecord;
   head.body_length = static_cast<std::uint16_t>(kBodySize);
-  WriteRecordHeader(writer, head);
+  WriteFields(writer, head);
   writer.WriteBytes(kCueTextLead);
   writer.WriteFixedText(text.substr(0, kCueTextLimit), kCueTextFieldSize);
-}
-
-std::string CueTextOf(std::span<const std::uint8_t> data) { return std::string(CueTextView(data)); }
-
-std::string_view CueTextView(std::span<const std::uint8_t> data) {
-  const std::size_t end = std::min(data.size(), kCueTextLead.size() + kCueTextFieldSize);
-  std::size_t i = kCueTextLead.size();
-  while (i < end && data[i] != 0) ++i;
-  if (i <= kCueTextLead.size()) return {};
-  const auto* const text = reinterpret_cast<const char*>(data.data()) + kCueTextLead.size();
-  return std::string_view(text, i - kCueTextLead.size());
 }
 
 void WritePaletteRecord(ByteWriter& writer, const RecordHeader& cue_head, std::uint8_t type,
@@ -160,7 +122,7 @@ void WritePaletteRecord(ByteWriter& writer, const RecordHeader& cue_head, std::u
   RecordHeader head = cue_head;
   head.type = type;
   head.body_length = static_cast<std::uint16_t>(PaletteReferencesSize(palettes));
-  WriteRecordHeader(writer, head);
+  WriteFields(writer, head);
   WritePaletteReferences(writer, palettes);
 }
 
@@ -238,9 +200,7 @@ std::optional<std::string> ReadPlayText(std::span<const std::uint8_t> file) {
   reader.Skip(kFileHeaderSize);
   const std::uint16_t length = reader.ReadU16LittleEndian();
   if (!reader.ok()) return std::nullopt;
-  auto bytes = reader.data().subspan(reader.offset());
-  bytes = bytes.first(std::min<std::size_t>({bytes.size(), length, kPlayTextLength - 1u}));
-  return std::string(bytes.begin(), std::find(bytes.begin(), bytes.end(), 0));
+  return std::string(reader.ReadNulEndedText(std::min<std::size_t>(length, kPlayTextLength - 1u)));
 }
 
 }  // namespace ustconv::r8

@@ -12,10 +12,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "binary/byte_reader.h"
@@ -44,8 +46,13 @@ inline constexpr std::uint16_t kPatchHasScrollerTable = 0x08;
 inline constexpr std::uint16_t kPlayTextLength = 41;
 
 // The sheader. Defaults are the values a freshly made show carries; offsets
-// 31 to 127 are always 0 and not kept.
-struct R8FileHeader {
+// 31 to 127 are always 0 and not kept. Its rig counts lie at offset 12.
+struct R8FileHeader : RigCounts {
+  R8FileHeader() {
+    channels = 1024;
+    dimmers = 1024;
+  }
+
   std::int16_t head_size = kFileHeaderSize;        // 0
   std::uint16_t file_word = 0;                     // 2: differs from file to file
   std::uint16_t record_head_and_fixed_size = 151;  // 4
@@ -53,27 +60,28 @@ struct R8FileHeader {
   std::uint8_t table_set_code = 8;                 // 8 (13 or 21 in mix files)
   std::uint8_t medium_spots = 0;                   // 9: M, a single byte
   std::uint16_t level_buffer_size = 0;             // 10
-  std::uint8_t part_count = 8;                     // 12
-  std::uint16_t channels = 1024;                   // 13: C
-  std::uint16_t scrollers = 0;                     // 15: R
-  std::uint8_t frames_per_scroller = 0;            // 17
-  std::uint16_t dimmers = 1024;                    // 18
-  std::uint16_t inputs = 0;                        // 20
+  // 12 to 21: the rig counts (C at 13, R at 15)
   std::uint16_t spots = 0;                         // 22: all classes, N
   std::uint16_t large_spots = 0;                   // 24: L
   std::uint16_t small_spots = 0;                   // 26: S
   std::uint8_t byte_28 = 3;                        // 28
   std::uint16_t extended_spots = 0;                // 29: E
+
+  // The spots of each class, which SameCounts compares beside the rig
+  // counts. (The level buffer size follows from them; the cue file's own is
+  // checked against its layout.)
+  auto SpotCounts() const { return std::tie(medium_spots, spots, large_spots, small_spots, extended_spots); }
 };
 
 // Reads the 128 bytes of a sheader; the reader fails when fewer are left.
 R8FileHeader ReadFileHeader(ByteReader& reader);
 // Writes the 128 bytes of a sheader.
 void WriteFileHeader(ByteWriter& writer, const R8FileHeader& header);
-// True when two sheaders count the same channels, dimmers, scrollers, inputs,
-// spots of each class and parts: files of one show. (The level buffer size
-// follows from them; the cue file's own is checked against its layout.)
-bool SameCounts(const R8FileHeader& first, const R8FileHeader& second);
+// The companions whose sheaders the export compares with the cue file's
+// (extensions as in the show's own name): the patch and library file.
+// HeaderCountsDisagree over R8 sheaders.
+extern const std::initializer_list<const char*> kCountedCompanions;
+bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion);
 
 // Patch file content flags for a show with these counts.
 std::uint16_t PatchContentFlags(const R8FileHeader& header);
@@ -87,7 +95,6 @@ inline constexpr std::size_t kPackedDataOffset = kRecordHeaderSize + kBodySize; 
 
 // Record offsets of the cue body fields, counted from the record header.
 inline constexpr std::size_t kPackedSizeOffset = 16;
-inline constexpr std::size_t kLibraryTextOffset = 20;
 inline constexpr std::size_t kCueFieldsOffset = 34;  // up time, the first of the CueFields
 inline constexpr std::size_t kFlagsOffset = 49;
 inline constexpr std::size_t kExtensionOffsetOffset = 53;
@@ -103,7 +110,6 @@ struct RecordHeader {
 };
 
 RecordHeader ReadRecordHeader(ByteReader& reader);
-void WriteRecordHeader(ByteWriter& writer, const RecordHeader& head);
 
 // Where a section's stored data lies: the stored count (0: nothing stored)
 // and the offset from the start of the packed data.
@@ -129,7 +135,6 @@ struct CueBody : CueFields {
 
 // Reads the 135 bytes of a cue body.
 CueBody ReadCueBody(ByteReader& reader);
-void WriteCueBody(ByteWriter& writer, const CueBody& fixed);
 
 // A cue record (type 0x00) or library record (0xF8, 0xF9, 0xFA) in memory.
 // PackR8Levels (r8_levels.h) fills the length, packed size, extension
@@ -146,29 +151,13 @@ struct LevelRecord {
 // descriptors: 16 + head.body_length bytes for a record PackR8Levels filled.
 void WriteLevelRecord(ByteWriter& writer, const LevelRecord& record);
 
-// The library entry text of a raw library record: the NUL-terminated string
-// at record offset 20, at most `limit` characters, cut at the record's end.
-std::string LibraryEntryText(std::span<const std::uint8_t> record, std::size_t limit);
-
 // --- Part record (type 0x30) ---
 
 inline constexpr int kPartTimeCount = 9;  // part 0 and parts numbered 1 to 8
 inline constexpr int kHighestPart = 8;
 
-// The first and second time of a part, BCD tenths.
-struct PartTiming {
-  std::uint16_t time = 0x0040;
-  std::uint16_t delay = 0;
-  friend bool operator==(const PartTiming&, const PartTiming&) = default;
-};
-
 // The 43 meaningful bytes of a part record's 135-byte data block.
-struct PartBody {
-  std::uint16_t data_size = 0;  // size of the part table that follows the block
-  std::uint32_t part_mask = 0;  // bit p - 1 for part p
-  std::uint8_t entry_count = 0x24;
-  std::array<PartTiming, kPartTimeCount> timing{};  // part 0 and each part up to 8
-};
+struct PartBody : PartFields<kPartTimeCount> {};
 
 // Reads a 135-byte part body (43 fields, 92 zero bytes skipped).
 PartBody ReadPartBody(ByteReader& reader);
@@ -185,11 +174,6 @@ inline constexpr std::size_t kCueTextLimit = kCueTextFieldSize - 1;
 // Writes a cue text record: head (type 0xF0, length 135), 00 00 0B 00 and the
 // 131-byte text field holding at most 130 characters and a NUL.
 void WriteCueTextRecord(ByteWriter& writer, const RecordHeader& cue_head, std::string_view text);
-// The text of a cue text record's data block: the string in its text field,
-// ended by a NUL or by the end of the field.
-std::string CueTextOf(std::span<const std::uint8_t> data);
-// The same text where it lies in `data`.
-std::string_view CueTextView(std::span<const std::uint8_t> data);
 
 // --- Spot-data record (types 0xA8, 0xA9, 0xAA) ---
 

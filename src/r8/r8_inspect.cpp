@@ -14,8 +14,7 @@ namespace ustconv::r8 {
 
 namespace {
 
-// As many characters of a library record's entry text as the export reads.
-constexpr std::size_t kLibraryTextLimit = 99;
+constexpr InspectedFamily kR8 = {"R8", "an R8", kFileHeaderSize, kCueTextFieldSize};
 
 std::vector<InspectedField> HeaderFields(const R8FileHeader& header) {
   return {{"head_size", header.head_size},
@@ -25,7 +24,7 @@ std::vector<InspectedField> HeaderFields(const R8FileHeader& header) {
           {"table_set_code", header.table_set_code},
           {"medium_spots", header.medium_spots},
           {"level_buffer_size", header.level_buffer_size},
-          {"part_count", header.part_count},
+          {"part_count", header.parts},
           {"channels", header.channels},
           {"scrollers", header.scrollers},
           {"frames_per_scroller", header.frames_per_scroller},
@@ -84,7 +83,7 @@ void DecodeLevels(const R8Layout& layout, std::span<const std::uint8_t> record, 
 std::optional<Damage> SheaderDamage(std::span<const std::uint8_t> file) {
   const std::uint16_t head_size = ByteReader(file).U16LittleEndianAt(0);
   if (file.size() < kFileHeaderSize || head_size != kFileHeaderSize) {
-    return HeaderDamage(file.size(), head_size, kFileHeaderSize, "an R8");
+    return HeaderDamage(file.size(), head_size, kFileHeaderSize, kR8.named);
   }
   return std::nullopt;
 }
@@ -121,13 +120,10 @@ std::optional<Damage> ExportRefusal(std::span<const std::uint8_t> file, Inspecte
       ShowTextWriter text(discarded);
       UnheardMessages messages;
       const MixTables mix = MixTables::WithoutDevices();
-      R8ShowWalker walker(text, messages, shape, mix, file, file.first(kFileHeaderSize));
+      RecordExporter records(text, messages, shape, mix, file, file.first(kFileHeaderSize));
       // Memory that cannot be had says nothing of the file.
-      if (!walker.AllocateBuffers()) return std::nullopt;
-      if (walker.WriteR8Cues() != kStatusSuccess) {
-        const std::size_t offset = walker.cue_offset();
-        return RefusedRecordDamage(offset, offset < file.size() ? file[offset] : kCueRecord);
-      }
+      if (!records.AllocateBuffers()) return std::nullopt;
+      if (records.WriteCueBlocks() != kStatusSuccess) return RefusedRecordDamage(file, records.record_offset());
       return std::nullopt;
     }
     case InspectedFileKind::kPatchFile:
@@ -136,7 +132,7 @@ std::optional<Damage> ExportRefusal(std::span<const std::uint8_t> file, Inspecte
       return std::nullopt;
     case InspectedFileKind::kDeviceFile:
       if (!ReadMixTables(file)) {
-        if (file.size() < kFileHeaderSize) return HeaderDamage(file.size(), 0, kFileHeaderSize, "an R8");
+        if (file.size() < kFileHeaderSize) return HeaderDamage(file.size(), 0, kFileHeaderSize, kR8.named);
         return CutTableDamage(file.size(), "device tables");
       }
       return std::nullopt;
@@ -147,29 +143,22 @@ std::optional<Damage> ExportRefusal(std::span<const std::uint8_t> file, Inspecte
   return std::nullopt;
 }
 
-// The sheader and, for a cue or library file, the records as far as they
-// can be walked.
-ShowFileInspection WalkR8File(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
-  ShowFileInspection result = StartInspection("R8", kind);
-  if (file.size() < kFileHeaderSize) {
-    result.damage = HeaderDamage(file.size(), 0, kFileHeaderSize, "an R8");
-    return result;
-  }
-  ByteReader reader(file);
-  const R8FileHeader header = ReadFileHeader(reader);
-  result.header = HeaderFields(header);
+// The checks of the sheader and, for a cue or library file, the records as
+// far as they can be walked.
+void WalkR8File(const R8FileHeader& header, ByteReader& reader, std::span<const std::uint8_t> file,
+                InspectedFileKind kind, bool levels, ShowFileInspection& result) {
   if (kind == InspectedFileKind::kCueFile || kind == InspectedFileKind::kPatchFile) {
     if (auto damage = SheaderDamage(file)) {
       result.damage = damage;
-      return result;
+      return;
     }
   }
-  if (kind != InspectedFileKind::kCueFile && kind != InspectedFileKind::kLibraryFile) return result;
+  if (kind != InspectedFileKind::kCueFile && kind != InspectedFileKind::kLibraryFile) return;
   const R8Layout layout = ComputeR8Layout(CountsOf(header));
   if (kind == InspectedFileKind::kCueFile && file.size() > kFileHeaderSize &&
       !LevelBufferMatchesLayout(header, layout)) {
     result.damage = Damage{0, std::string(kLevelBufferMismatch)};
-    return result;
+    return;
   }
 
   auto body_size = [](const RecordHeader& head, std::span<const std::uint8_t>) {
@@ -177,40 +166,23 @@ ShowFileInspection WalkR8File(std::span<const std::uint8_t> file, InspectedFileK
   };
   auto describe = [&](InspectedRecord& record, const RecordHeader& head, std::span<const std::uint8_t> data,
                       std::span<const std::uint8_t> rest) -> std::optional<Damage> {
-    const auto whole_record = rest.first(kRecordHeaderSize + head.body_length);
+    const auto whole_record = ByteReader(rest).ReadBytes(kRecordHeaderSize + head.body_length);
     // The export reads what a short record holds and takes the rest as 0.
     if (IsLevelRecord(head.type) && data.size() >= kBodySize) {
       ByteReader fixed_reader(data);
-      const CueBody fixed = ReadCueBody(fixed_reader);
-      record.companion_flags = fixed.companion_flags;
-      record.has_companion_flags = true;
-      if (head.type != kCueRecord) record.text = LibraryEntryText(whole_record, kLibraryTextLimit);
+      NoteCompanions(record, ReadCueBody(fixed_reader));
+      if (head.type != kCueRecord) record.text = std::string(LibraryEntryText(whole_record));
       if (levels) DecodeLevels(layout, whole_record, record);
-    } else if (head.type == kCueTextRecord) {
-      record.text = CueTextOf(data);
     }
     return std::nullopt;
   };
-  WalkInspectedRecords(file, reader, header.file_word, result, ReadRecordHeader, body_size, describe);
-  return result;
+  WalkInspectedRecords(file, reader, header.file_word, kR8, result, ReadRecordHeader, body_size, describe);
 }
 
 }  // namespace
 
 ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels) {
-  ShowFileInspection result = WalkR8File(file, kind, levels);
-  KeepExportVerdict(result, ExportRefusal(file, kind));
-  return result;
-}
-
-const std::initializer_list<const char*> kCountedCompanions = {".pat", ".lib"};
-
-bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion) {
-  ByteReader cue_reader(cue_file);
-  ByteReader companion_reader(companion);
-  const R8FileHeader cue_header = ReadFileHeader(cue_reader);
-  const R8FileHeader own = ReadFileHeader(companion_reader);
-  return cue_reader.ok() && companion_reader.ok() && !SameCounts(own, cue_header);
+  return InspectShowFile(file, kind, levels, kR8, ReadFileHeader, HeaderFields, WalkR8File, ExportRefusal);
 }
 
 }  // namespace ustconv::r8

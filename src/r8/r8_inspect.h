@@ -2,26 +2,16 @@
 #pragma once
 
 #include <cstdint>
-#include <initializer_list>
 #include <span>
 
 #include "showfile/show_inspection.h"
 
 namespace ustconv::r8 {
 
-// The sheader and, for a cue or library file, every record in file order;
-// with `levels` the unpacked channel and scroller levels and spot section
-// values of each cue and library record (sections 21 and 22 as their 16-bit
-// values). Reading stops at the first record the file does not hold whole,
-// which becomes the damage.
+// An R8 cue, library, patch, play-text or mix file inspected as
+// InspectShowFile (showfile/show_inspection.h) says; with `levels` the
+// unpacked channel and scroller levels and spot section values of each cue
+// and library record (sections 21 and 22 as their 16-bit values).
 ShowFileInspection InspectR8File(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels);
-
-// The companions whose header the export compares with the cue file's
-// (extensions as in the show's own name), and whether `companion` counts
-// otherwise than `cue_file`: the export refuses such a file as one of
-// another show. False when either header cannot be read (that is damage of
-// its own).
-extern const std::initializer_list<const char*> kCountedCompanions;
-bool CountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion);
 
 }  // namespace ustconv::r8

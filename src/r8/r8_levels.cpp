@@ -116,72 +116,6 @@ ByteSections ListByteSections(const R8Layout& layout, R8RecordKind kind) {
 
 bool WordIsSet(const std::uint8_t* words, std::uint32_t spot) { return (words[2 * spot] | words[2 * spot + 1]) != 0; }
 
-// The spot sections' part of CountR8Sections: the set entries of each
-// listed 8-bit section (and the highest index among them) and of the two
-// 16-bit sections decide what is stored.
-void CountSpotSections(const R8Layout& layout, std::span<const std::uint8_t> levels, const ByteSections& sections,
-                       const SpotList& spots, R8SectionCounts& result) {
-  if (layout.spot_count == 0) return;
-  std::array<std::uint32_t, kSectionCount> set{};
-  std::array<std::uint32_t, kSectionCount> highest_index{};
-  std::array<std::uint32_t, 2> words_set{};
-  const std::uint8_t* buffer = levels.data();
-  std::size_t start = 0;
-  for (int j = 0; j < sections.count; ++j) {
-    const int a = sections.slot[j];
-    const std::uint8_t* section = buffer + sections.base[j];  // indexed by spot
-    const std::uint32_t first = sections.first_spot[j];
-    const std::span<const std::uint32_t> held = spots.From(first, start);
-    std::uint32_t count = 0;
-    if (!IsWide(layout.threshold[a]) && layout.entries[a] > kNarrowIndexLimit + 1) {
-      // Where an 8-bit index may not reach, the highest set one matters.
-      std::uint32_t highest = 0;
-      for (std::uint32_t spot : held) {
-        const bool value = section[spot] != 0;
-        count += value ? 1 : 0;
-        highest = value ? spot - first : highest;
-      }
-      highest_index[j] = highest;
-    } else {
-      for (std::uint32_t spot : held) count += section[spot] != 0 ? 1 : 0;
-    }
-    set[j] = count;
-  }
-  const std::uint8_t* first_words = buffer + layout.start[kFirstWordSection];
-  const std::uint8_t* second_words = buffer + layout.start[kSecondWordSection];
-  for (std::uint32_t spot : spots.all()) {
-    words_set[0] += WordIsSet(first_words, spot) ? 1 : 0;
-    words_set[1] += WordIsSet(second_words, spot) ? 1 : 0;
-  }
-  for (int j = 0; j < sections.count; ++j) {
-    const int a = sections.slot[j];
-    const std::uint32_t threshold = layout.threshold[a];
-    const bool wide = IsWide(threshold);
-    // A set entry beyond an 8-bit index's reach.
-    const bool unreachable = !wide && set[j] > 0 && highest_index[j] > kNarrowIndexLimit;
-    if (set[j] >= (threshold & kThresholdMask) || unreachable) {
-      result.dense[a] = true;
-      result.stored[a] = static_cast<std::uint16_t>(layout.entries[a]);
-      result.packed_size += layout.entries[a];
-    } else {
-      result.stored[a] = static_cast<std::uint16_t>(set[j]);
-      result.packed_size += (wide ? 3 : 2) * set[j];
-    }
-  }
-  for (int w = 0; w < 2; ++w) {
-    const int a = kFirstWordSection + w;
-    const std::uint32_t threshold = layout.threshold[a];
-    if (words_set[w] >= (threshold & kThresholdMask)) {
-      result.dense[a] = true;
-      result.stored[a] = static_cast<std::uint16_t>(layout.spot_count);
-      result.packed_size += 2 * layout.spot_count;
-    } else {
-      result.stored[a] = static_cast<std::uint16_t>(words_set[w]);
-      result.packed_size += (IsWide(threshold) ? 4 : 3) * words_set[w];
-    }
-  }
-}
-
 }  // namespace
 
 R8Counts CountsOf(const R8FileHeader& header) {
@@ -268,37 +202,6 @@ void StoreLevelWord(std::span<std::uint8_t> levels, std::size_t offset, std::uin
   if (offset > levels.size() || levels.size() - offset < 2) return;
   levels[offset] = static_cast<std::uint8_t>(value & 0xFF);
   levels[offset + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uint8_t> given, R8RecordKind kind,
-                                std::span<const std::uint64_t> marked_items, std::span<const std::uint64_t> marked_spots) {
-  std::vector<std::uint8_t> padded;
-  const std::span<const std::uint8_t> levels = WholeLevels(layout, given, padded);
-  R8SectionCounts result;
-  CountSpotSections(layout, levels, ListByteSections(layout, kind), SpotList(layout, marked_spots), result);
-  if (layout.counts.channels > 0) {
-    const std::uint32_t items = LevelItemCount(layout);
-    std::uint32_t set = 0;
-    const std::uint8_t* level = levels.data() + layout.ChannelLevelIndex(0);
-    if (!marked_items.empty()) {
-      ForEachMarkedIndex(marked_items, items, [&](std::size_t i) {
-        set += LevelItemIsSet(layout, static_cast<std::uint32_t>(i), level[i]) ? 1 : 0;
-      });
-    } else {
-      // Channel levels of 1 do not count: all set levels less those of 1.
-      set = static_cast<std::uint32_t>(CountNonZeroBytes(std::span(level, items)));
-      set -= static_cast<std::uint32_t>(CountBytesEqualTo(std::span(level, layout.counts.channels), 1));
-    }
-    if (set >= layout.level_threshold) {
-      result.dense[kLevelSlot] = true;
-      result.stored[kLevelSlot] = static_cast<std::uint16_t>(items);
-      result.packed_size += items;
-    } else {
-      result.stored[kLevelSlot] = static_cast<std::uint16_t>(set);
-      result.packed_size += 3 * set;
-    }
-  }
-  return result;
 }
 
 SectionDescriptor& FindSectionDescriptor(LevelRecord& record, int slot) {
@@ -493,35 +396,6 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
 
 namespace {
 
-// The packed data of a record, read entry by entry: an entry that the data
-// does not hold whole ends the unpacking, and what was read before it stays.
-// Each run takes the entries that are there at once, so that no entry pays
-// for its own bounds checks.
-class PackedEntries {
- public:
-  explicit PackedEntries(std::span<const std::uint8_t> data) : next_(data.data()), left_(data.size()) {}
-
-  // Calls take(entry) for each of up to `count` entries of `size` bytes that
-  // the data holds; false when it held fewer.
-  template <typename Take>
-  bool Run(std::size_t count, std::size_t size, Take take) {
-    const std::size_t whole = std::min(count, left_ / size);
-    for (std::size_t i = 0; i < whole; ++i, next_ += size) take(i, next_);
-    left_ -= whole * size;
-    return whole == count;
-  }
-
- private:
-  const std::uint8_t* next_;
-  std::size_t left_;
-};
-
-std::uint32_t Word(const std::uint8_t* bytes) { return bytes[0] | std::uint32_t{bytes[1]} << 8; }
-
-}  // namespace
-
-namespace {
-
 // The stored count (signed) of every slot of a raw record, 0 where the
 // record does not hold its descriptor.
 std::array<std::int16_t, kSectionCount> StoredCounts(std::span<const std::uint8_t> record) {
@@ -535,86 +409,127 @@ std::array<std::int16_t, kSectionCount> StoredCounts(std::span<const std::uint8_
   return counts;
 }
 
+// Unpacks the packed data of one record, read entry by entry from `packed`:
+// an entry that the data does not hold whole ends the unpacking (the reader
+// fails), and what was read before it stays. Every write lands inside its
+// section and inside `levels`.
+class LevelUnpacker {
+ public:
+  LevelUnpacker(const R8Layout& layout, const std::array<std::int16_t, kSectionCount>& counts,
+                std::span<std::uint8_t> levels)
+      : layout_(layout), counts_(counts), levels_(levels) {}
+
+  // False when the data ended inside a section.
+  bool UnpackByteSections(ByteReader& packed) const {
+    for (int a = 0; a < kSectionCount && layout_.entries[a] != 0; ++a) {
+      if (layout_.entries[a] == kMarkerEntries) continue;
+      const int n = StoredCount(a);
+      if (n <= 0) continue;
+      const std::uint32_t entries = layout_.entries[a];
+      const std::uint32_t threshold = layout_.threshold[a];
+      const std::size_t start = layout_.start[a];
+      const auto count = static_cast<std::size_t>(n);
+      bool whole = true;
+      if (n >= static_cast<int>(threshold & kThresholdMask)) {
+        whole = packed.ReadEntries<1>(count, [&](std::size_t i, ByteEntry<1> entry) {
+          if (entry.U8<0>() != 0 && i < entries) SetByte(start + i, entry.U8<0>());
+        });
+      } else if (IsWide(threshold)) {
+        whole = packed.ReadEntries<3>(count, [&](std::size_t, ByteEntry<3> entry) {
+          if (const std::uint32_t index = entry.U16LittleEndian<1>(); index < entries) {
+            SetByte(start + index, entry.U8<0>());
+          }
+        });
+      } else {
+        whole = packed.ReadEntries<2>(count, [&](std::size_t, ByteEntry<2> entry) {
+          if (entry.U8<1>() < entries) SetByte(start + entry.U8<1>(), entry.U8<0>());
+        });
+      }
+      if (!whole) return false;
+    }
+    return true;
+  }
+
+  bool UnpackWordSections(ByteReader& packed) const {
+    const std::uint32_t spots = layout_.spot_count;
+    for (int a : {kFirstWordSection, kSecondWordSection}) {
+      const int n = StoredCount(a);
+      if (n <= 0) continue;
+      const std::uint32_t threshold = layout_.threshold[a];
+      auto store = [&](std::uint32_t spot, std::uint16_t value) {
+        StoreLevelWord(levels_, layout_.WordLevelIndex(a, spot), value);
+      };
+      const auto count = static_cast<std::size_t>(n);
+      bool whole = true;
+      if (n >= static_cast<int>(threshold & kThresholdMask)) {
+        whole = packed.ReadEntries<2>(spots, [&](std::size_t i, ByteEntry<2> entry) {
+          if (const std::uint16_t value = entry.U16LittleEndian<0>(); value != 0) {
+            store(static_cast<std::uint32_t>(i), value);
+          }
+        });
+      } else if (IsWide(threshold)) {
+        whole = packed.ReadEntries<4>(count, [&](std::size_t, ByteEntry<4> entry) {
+          if (const std::uint32_t index = entry.U16LittleEndian<2>(); index < spots) {
+            store(index, entry.U16LittleEndian<0>());
+          }
+        });
+      } else {
+        whole = packed.ReadEntries<3>(count, [&](std::size_t, ByteEntry<3> entry) {
+          if (entry.U8<2>() < spots) store(entry.U8<2>(), entry.U16LittleEndian<0>());
+        });
+      }
+      if (!whole) return false;
+    }
+    return true;
+  }
+
+  void UnpackLevelItems(ByteReader& packed) const {
+    if (layout_.counts.channels == 0) return;
+    const int n = StoredCount(kLevelSlot);
+    if (n <= 0) return;
+    const std::uint32_t items = LevelItemCount(layout_);
+    const std::size_t first = layout_.ChannelLevelIndex(0);
+    if (n < static_cast<int>(layout_.level_threshold)) {
+      packed.ReadEntries<3>(static_cast<std::size_t>(n), [&](std::size_t, ByteEntry<3> entry) {
+        if (const std::uint32_t index = entry.U16LittleEndian<1>(); index < items) {
+          SetByte(first + index, entry.U8<0>());
+        }
+      });
+      return;
+    }
+    packed.ReadEntries<1>(items, [&](std::size_t i, ByteEntry<1> entry) {
+      if (entry.U8<0>() != 0) SetByte(first + i, entry.U8<0>());
+    });
+  }
+
+ private:
+  int StoredCount(int slot) const { return counts_[static_cast<std::size_t>(slot)]; }
+  // `levels` is the converter's own buffer: a write outside it is dropped.
+  void SetByte(std::size_t index, std::uint8_t value) const {
+    if (index < levels_.size()) levels_[index] = value;
+  }
+
+  const R8Layout& layout_;
+  const std::array<std::int16_t, kSectionCount>& counts_;
+  const std::span<std::uint8_t> levels_;
+};
+
 }  // namespace
 
 std::uint32_t UnpackR8Record(const R8Layout& layout, std::span<const std::uint8_t> record,
                              std::span<std::uint8_t> levels) {
-  PackedEntries src(record.subspan(std::min(record.size(), kPackedDataOffset)));
   const std::array<std::int16_t, kSectionCount> counts = StoredCounts(record);
   std::uint32_t stored_slots = 0;
   for (int slot = 0; slot < kSectionCount; ++slot) {
     if (counts[static_cast<std::size_t>(slot)] > 0) stored_slots |= std::uint32_t{1} << slot;
   }
-  auto stored_count = [&counts](int slot) { return counts[static_cast<std::size_t>(slot)]; };
-  // Every write lands inside its section and inside `levels`.
-  auto set_byte = [&levels](std::size_t index, std::uint8_t value) {
-    if (index < levels.size()) levels[index] = value;
-  };
-  const std::uint32_t spots = layout.spot_count;
-
-  if (spots > 0) {
-    for (int a = 0; a < kSectionCount && layout.entries[a] != 0; ++a) {
-      if (layout.entries[a] == kMarkerEntries) continue;
-      const int n = stored_count(a);
-      if (n <= 0) continue;
-      const std::uint32_t entries = layout.entries[a];
-      const std::uint32_t threshold = layout.threshold[a];
-      const std::size_t start = layout.start[a];
-      bool whole = true;
-      if (n >= static_cast<int>(threshold & kThresholdMask)) {
-        whole = src.Run(static_cast<std::size_t>(n), 1, [&](std::size_t i, const std::uint8_t* entry) {
-          if (entry[0] != 0 && i < entries) set_byte(start + i, entry[0]);
-        });
-      } else if (IsWide(threshold)) {
-        whole = src.Run(static_cast<std::size_t>(n), 3, [&](std::size_t, const std::uint8_t* entry) {
-          if (const std::uint32_t index = Word(entry + 1); index < entries) set_byte(start + index, entry[0]);
-        });
-      } else {
-        whole = src.Run(static_cast<std::size_t>(n), 2, [&](std::size_t, const std::uint8_t* entry) {
-          if (entry[1] < entries) set_byte(start + entry[1], entry[0]);
-        });
-      }
-      if (!whole) return stored_slots;
-    }
-    for (int a : {kFirstWordSection, kSecondWordSection}) {
-      const int n = stored_count(a);
-      if (n <= 0) continue;
-      const std::uint32_t threshold = layout.threshold[a];
-      auto store = [&](std::uint32_t spot, std::uint32_t value) {
-        StoreLevelWord(levels, layout.WordLevelIndex(a, spot), static_cast<std::uint16_t>(value));
-      };
-      bool whole = true;
-      if (n >= static_cast<int>(threshold & kThresholdMask)) {
-        whole = src.Run(spots, 2, [&](std::size_t i, const std::uint8_t* entry) {
-          if (const std::uint32_t value = Word(entry); value != 0) store(static_cast<std::uint32_t>(i), value);
-        });
-      } else if (IsWide(threshold)) {
-        whole = src.Run(static_cast<std::size_t>(n), 4, [&](std::size_t, const std::uint8_t* entry) {
-          if (const std::uint32_t index = Word(entry + 2); index < spots) store(index, Word(entry));
-        });
-      } else {
-        whole = src.Run(static_cast<std::size_t>(n), 3, [&](std::size_t, const std::uint8_t* entry) {
-          if (entry[2] < spots) store(entry[2], Word(entry));
-        });
-      }
-      if (!whole) return stored_slots;
-    }
-  }
-
-  if (layout.counts.channels == 0) return stored_slots;
-  const int n = stored_count(kLevelSlot);
-  if (n <= 0) return stored_slots;
-  const std::uint32_t items = LevelItemCount(layout);
-  const std::size_t first = layout.ChannelLevelIndex(0);
-  if (n < static_cast<int>(layout.level_threshold)) {
-    src.Run(static_cast<std::size_t>(n), 3, [&](std::size_t, const std::uint8_t* entry) {
-      if (const std::uint32_t index = Word(entry + 1); index < items) set_byte(first + index, entry[0]);
-    });
+  ByteReader packed(record);
+  packed.Skip(std::min(record.size(), kPackedDataOffset));
+  const LevelUnpacker unpacker(layout, counts, levels);
+  if (layout.spot_count > 0 && !(unpacker.UnpackByteSections(packed) && unpacker.UnpackWordSections(packed))) {
     return stored_slots;
   }
-  src.Run(items, 1, [&](std::size_t i, const std::uint8_t* entry) {
-    if (entry[0] != 0) set_byte(first + i, entry[0]);
-  });
+  unpacker.UnpackLevelItems(packed);
   return stored_slots;
 }
 

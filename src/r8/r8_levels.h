@@ -98,32 +98,18 @@ void StoreLevelWord(std::span<std::uint8_t> levels, std::size_t offset, std::uin
 // Section 0 (the presence bytes) is stored in cue records, not in library records.
 enum class R8RecordKind { kCue, kLibrary };
 
-// What CountR8Sections finds for one record. Slots 0 to 31 are the spot
-// sections, slot 23 the levels.
-struct R8SectionCounts {
-  std::array<std::uint16_t, kSectionCount> stored{};  // 0: nothing stored
-  std::array<bool, kSectionCount> dense{};
-  std::uint32_t packed_size = 0;  // P
-};
-
-// `levels` holds level_buffer_size bytes (missing bytes count as 0).
-// `marked_items`, when not empty, marks (as MarkIndex in binary/zero_bytes.h)
-// every level item, channels then scrollers, whose level is not 0; others
-// may be marked too. The levels are then counted and listed over the marks
-// alone, as a cue sets few of a rig's channels. `marked_spots` likewise
-// marks every spot (0-based) with a value not 0 in any of its sections, and
-// the spot sections are then walked over the marked spots alone.
-R8SectionCounts CountR8Sections(const R8Layout& layout, std::span<const std::uint8_t> levels, R8RecordKind kind,
-                                std::span<const std::uint64_t> marked_items = {},
-                                std::span<const std::uint64_t> marked_spots = {});
-
 // Fills the record's length, packed size, extension offset, descriptors,
 // packed data and extension descriptors from the level buffer. Channel
 // levels of 1 are stored as 0; section 0 of a library record is not stored.
 // A sparse section whose 8-bit index cannot reach one of its set entries
 // (more than 256 medium, large and extended spots) is stored dense, which
 // every reader reads back alike.
-// `marked_items` and `marked_spots` as for CountR8Sections.
+// `marked_items`, when not empty, marks (as MarkIndex in binary/zero_bytes.h)
+// every level item, channels then scrollers, whose level is not 0; others
+// may be marked too. The levels are then counted and listed over the marks
+// alone, as a cue sets few of a rig's channels. `marked_spots` likewise
+// marks every spot (0-based) with a value not 0 in any of its sections, and
+// the spot sections are then walked over the marked spots alone.
 void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> levels, LevelRecord& record, R8RecordKind kind,
                   std::span<const std::uint64_t> marked_items = {}, std::span<const std::uint64_t> marked_spots = {});
 

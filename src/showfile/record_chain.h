@@ -38,6 +38,7 @@ bool WalkRecords(std::span<const std::uint8_t> file, std::size_t header_size, st
   std::size_t fetched = at;
   ByteReader lengths(file);  // each header read is whole: the loop's test says so
   while (file.size() - at >= kRecordHeaderSize) {
+    // A fetch reads nothing the program sees: it stays inside the file all the same.
     for (; fetched < at + kAhead && fetched < file.size(); fetched += kLine) __builtin_prefetch(file.data() + fetched);
     visit(at);
     const std::size_t length = lengths.U16LittleEndianAt(at + kRecordLengthOffset);

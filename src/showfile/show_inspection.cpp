@@ -1,5 +1,7 @@
 #include "showfile/show_inspection.h"
 
+#include "binary/byte_reader.h"
+
 #include "showfile/record_chain.h"
 #include "showfile/show_records.h"
 
@@ -36,7 +38,10 @@ ShowFileInspection StartInspection(std::string_view family, InspectedFileKind ki
   return inspection;
 }
 
-Damage RefusedRecordDamage(std::size_t offset, std::uint8_t type) {
+Damage RefusedRecordDamage(std::span<const std::uint8_t> file, std::size_t offset) {
+  // Past the end the load gives 0, the type of a cue record.
+  static_assert(kCueRecord == 0);
+  const std::uint8_t type = ByteReader(file).U8At(offset);
   return {offset,
           "the " + std::string(RecordKindName(type)) + " record does not decode: the export says \"" +
               std::string(kBadFileDataText) + "\"",

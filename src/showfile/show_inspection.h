@@ -108,20 +108,35 @@ Damage RecordPastEndDamage(std::size_t offset, std::uint8_t type, std::size_t le
 // header counts more records than it holds (a console may count none).
 void CheckRecordCount(ShowFileInspection& inspection, std::size_t end_of_records, std::size_t announced);
 
+// What an inspection says of a family's files.
+struct InspectedFamily {
+  std::string_view name;        // "Quill", "R8"
+  std::string_view named;       // "a Quill", "an R8": as a header that is not one names it
+  std::size_t header_size = 0;  // of every file of the family
+  std::size_t cue_text_field_size = 0;
+};
+
+// The companion flags of a cue or library record, from its cue fields.
+inline void NoteCompanions(InspectedRecord& record, const CueFields& fields) {
+  record.companion_flags = fields.companion_flags;
+  record.has_companion_flags = true;
+}
+
 // The record walk of both families' inspections, from `reader`'s place to
 // the end of `file`: each record's header read with `read_header` (the
 // family's), the length of its body given by `body_size(header, rest)`
 // (nothing when it cannot be told), then `describe(record, header, body,
 // rest)` fills in the record and returns the damage that stops the walk,
-// if any. Ends with the check of the `announced` record count.
+// if any; the text of a cue text record is the walk's own. Ends with the
+// check of the `announced` record count.
 template <typename ReadHeader, typename BodySize, typename Describe>
 void WalkInspectedRecords(std::span<const std::uint8_t> file, ByteReader& reader, std::size_t announced,
-                          ShowFileInspection& inspection, ReadHeader read_header, BodySize body_size,
-                          Describe describe) {
+                          const InspectedFamily& family, ShowFileInspection& inspection, ReadHeader read_header,
+                          BodySize body_size, Describe describe) {
   std::size_t end_of_records = reader.offset();
   for (; !reader.AtEnd(); end_of_records = reader.offset()) {
     const std::size_t offset = reader.offset();
-    const auto rest = file.subspan(offset);
+    const auto rest = file.subspan(offset);  // the reader's place is inside the file
     if (rest.size() < kRecordHeaderSize) {
       inspection.damage = TailDamage(offset, rest);
       break;
@@ -138,6 +153,7 @@ void WalkInspectedRecords(std::span<const std::uint8_t> file, ByteReader& reader
       inspection.damage = std::move(damage);
       break;
     }
+    if (record.type == kCueTextRecord) record.text = std::string(CueRecordText(body, family.cue_text_field_size));
     inspection.records.push_back(std::move(record));
   }
   // The file word of a cue or library file counts its records (a console
@@ -146,13 +162,41 @@ void WalkInspectedRecords(std::span<const std::uint8_t> file, ByteReader& reader
 }
 
 // Where the export stops reading a file, for the inspection to say as it
-// would: a record it cannot decode, or a table the file ends inside.
-Damage RefusedRecordDamage(std::size_t offset, std::uint8_t type);
+// would: the record of `file` at `offset` that it cannot decode (a cue
+// record, type 0, when the offset is the file's end), or a table the file
+// ends inside.
+Damage RefusedRecordDamage(std::span<const std::uint8_t> file, std::size_t offset);
 Damage CutTableDamage(std::size_t file_size, std::string_view tables);
 // Makes the inspection say what the export says of the file: damaged
 // exactly when `refusal` is given. The walk's own damage, more exact, is
 // kept when there is one; records from the damage on are not listed.
 void KeepExportVerdict(ShowFileInspection& inspection, std::optional<Damage> refusal);
+
+// Either family's inspection of `file`, the header and, for a cue or
+// library file, every record in file order; reading stops at the first
+// record the file does not hold whole, which becomes the damage. In steps:
+// the damage of a file shorter than
+// the family's header, or the header read with `read_header` and listed by
+// `header_fields`, then `walk(header, reader, file, kind, levels,
+// inspection)` checks it and, for a cue or library file, walks the records
+// from `reader`'s place (with WalkInspectedRecords). Last, the inspection
+// keeps the verdict of the export, `refusal(file, kind)`.
+template <typename ReadHeader, typename HeaderFields, typename Walk, typename Refusal>
+ShowFileInspection InspectShowFile(std::span<const std::uint8_t> file, InspectedFileKind kind, bool levels,
+                                   const InspectedFamily& family, ReadHeader read_header, HeaderFields header_fields,
+                                   Walk walk, Refusal refusal) {
+  ShowFileInspection inspection = StartInspection(family.name, kind);
+  if (file.size() < family.header_size) {
+    inspection.damage = HeaderDamage(file.size(), 0, family.header_size, family.named);
+  } else {
+    ByteReader reader(file);
+    const auto header = read_header(reader);
+    inspection.header = header_fields(header);
+    walk(header, reader, file, kind, levels, inspection);
+  }
+  KeepExportVerdict(inspection, refusal(file, kind));
+  return inspection;
+}
 
 // Where an export's walk writes and speaks while an inspection wants only
 // its verdict.

@@ -16,6 +16,18 @@ std::array<std::uint8_t, kScrollerFrameRecordSize> ScrollerFrameRecord(std::uint
   return record;
 }
 
+std::string_view CueRecordText(std::span<const std::uint8_t> body, std::size_t field_size) {
+  ByteReader reader(body);
+  reader.Skip(kCueTextLead.size());
+  return reader.ReadNulEndedText(field_size);
+}
+
+std::string_view LibraryEntryText(std::span<const std::uint8_t> record) {
+  ByteReader reader(record);
+  reader.Skip(kLibraryTextOffset);
+  return reader.ReadNulEndedText(kLibraryTextLimit);
+}
+
 namespace {
 
 std::size_t CountSet(std::span<const std::uint8_t> palette_per_spot) { return CountNonZeroBytes(palette_per_spot); }

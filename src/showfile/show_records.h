@@ -1,8 +1,9 @@
-// What the show files of both console families lay out alike: the record
-// kinds of the cue and library files, the flags by which a cue names its
-// companion records, the run of cue fields from the up time to the cue
-// delay, the lead of a cue text record, the scroller frame record of the
-// patch files and the palette references of a cue.
+// What the show files of both console families lay out alike: the counts
+// of a show's rig in the file headers, the record kinds of the cue and
+// library files, the flags by which a cue names its
+// companion records, the fields of a part record, the run of cue fields from the up time to the cue
+// delay, the text of a cue text record and of a library entry, the scroller
+// frame record of the patch files and the palette references of a cue.
 #pragma once
 
 #include <array>
@@ -10,12 +11,60 @@
 #include <cstdint>
 #include <span>
 
+#include <string_view>
+
+#include "binary/byte_reader.h"
 #include "binary/byte_writer.h"
 
 namespace ustconv {
 
 // The first word of a show file saved compressed by the console.
 inline constexpr std::uint16_t kCompressedFileMark = 0x72E0;
+
+// The counts of a show's rig, ten bytes laid out alike in both families'
+// file headers. Each family's header gives its own defaults.
+struct RigCounts {
+  std::uint8_t parts = 8;
+  std::uint16_t channels = 0;
+  std::uint16_t scrollers = 0;
+  std::uint8_t frames_per_scroller = 0;
+  std::uint16_t dimmers = 0;
+  std::uint16_t inputs = 0;
+
+  friend bool operator==(const RigCounts&, const RigCounts&) = default;
+};
+
+template <typename Io>
+void Fields(Io& io, RigCounts& counts) {
+  io(counts.parts);
+  io(counts.channels);
+  io(counts.scrollers);
+  io(counts.frames_per_scroller);
+  io(counts.dimmers);
+  io(counts.inputs);
+}
+
+// True when two file headers of a family count the same rig and the same
+// spots (each family's header gives its spot counts with SpotCounts()):
+// files of one show.
+template <typename Header>
+bool SameCounts(const Header& first, const Header& second) {
+  return static_cast<const RigCounts&>(first) == second && first.SpotCounts() == second.SpotCounts();
+}
+
+// Whether the header of `companion` counts otherwise than the cue file's,
+// both read with `read_header`: the export refuses such a file as one of
+// another show. False when either header cannot be read (that is damage of
+// its own).
+template <typename ReadHeader>
+bool HeaderCountsDisagree(std::span<const std::uint8_t> cue_file, std::span<const std::uint8_t> companion,
+                          ReadHeader read_header) {
+  ByteReader cue_reader(cue_file);
+  ByteReader companion_reader(companion);
+  const auto cue_header = read_header(cue_reader);
+  const auto own = read_header(companion_reader);
+  return cue_reader.ok() && companion_reader.ok() && !SameCounts(own, cue_header);
+}
 
 // Every record of a cue or library file begins with a 16-byte header.
 inline constexpr std::size_t kRecordHeaderSize = 16;
@@ -44,8 +93,52 @@ inline constexpr std::uint16_t kHasPositionPalettes = 0x0020;
 inline constexpr std::uint16_t kHasGoboPalettes = 0x0040;
 inline constexpr std::uint16_t kHasColourPalettes = 0x0080;
 
+// The first and second time of a part, BCD tenths.
+struct PartTiming {
+  std::uint16_t time = 0x0040;
+  std::uint16_t delay = 0;
+  friend bool operator==(const PartTiming&, const PartTiming&) = default;
+};
+
+// The fields of a part record's body, laid out alike in both families with
+// a timing for part 0 and for each part a family's cues can have.
+template <std::size_t Timings>
+struct PartFields {
+  std::uint16_t data_size = 0;              // bytes of the part table after the body
+  std::uint32_t part_mask = 0;              // bit p - 1 for every part p used
+  std::uint8_t entry_count = 0x24;          // 24 in packed BCD
+  std::array<PartTiming, Timings> timing{};  // index = part number
+
+  friend bool operator==(const PartFields&, const PartFields&) = default;
+};
+
+template <typename Io, std::size_t Timings>
+void Fields(Io& io, PartFields<Timings>& part) {
+  io(part.data_size);
+  io(part.part_mask);
+  io(part.entry_count);
+  for (PartTiming& timing : part.timing) {
+    io(timing.time);
+    io(timing.delay);
+  }
+}
+
 // The four bytes in front of the text of a cue text record.
 inline constexpr std::array<std::uint8_t, 4> kCueTextLead = {0x00, 0x00, 0x0B, 0x00};
+
+// The text of a cue text record's body: the bytes after its lead in a field
+// of `field_size` bytes (cut where the body ends), up to the first NUL.
+std::string_view CueRecordText(std::span<const std::uint8_t> body, std::size_t field_size);
+
+// The text of a library entry starts at record offset 20, four bytes into
+// its body, and the exports read at most 99 bytes of it.
+inline constexpr std::size_t kLibraryTextOffset = 20;
+inline constexpr std::size_t kLibraryTextLimit = 99;
+
+// The text of a library entry: the bytes of `record` (its header included)
+// from offset 20 up to the first NUL, at most 99, cut where the record
+// ends. A label that fills its field goes on into the fields after it.
+std::string_view LibraryEntryText(std::span<const std::uint8_t> record);
 
 // The fields of a cue or library record from its up time to its cue delay,
 // 19 bytes laid out alike in both families.
@@ -105,22 +198,15 @@ void WritePaletteReferences(ByteWriter& writer, std::span<const std::uint8_t> pa
 // False when it stopped early (the count word included).
 template <typename Visit>
 bool ForEachPaletteReference(std::span<const std::uint8_t> data, std::size_t spots, Visit visit) {
-  if (data.size() < 2) return false;
-  const std::size_t count = static_cast<std::size_t>(data[0] | (data[1] << 8));
-  const auto entries = data.subspan(2);
+  ByteReader reader(data);
+  const std::size_t count = reader.ReadU16LittleEndian();
+  if (!reader.ok()) return false;
   if (count > spots / 3) {
-    for (std::size_t spot = 0; spot < spots; ++spot) {
-      if (spot >= entries.size()) return false;
-      visit(spot, entries[spot]);
-    }
-    return true;
+    return reader.ReadEntries<1>(spots, [&](std::size_t spot, ByteEntry<1> entry) { visit(spot, entry.U8<0>()); });
   }
-  for (std::size_t i = 0; i < count; ++i) {
-    if (entries.size() - 3 * i < 3) return false;
-    const std::size_t spot = static_cast<std::size_t>(entries[3 * i] | (entries[3 * i + 1] << 8));
-    visit(spot, entries[3 * i + 2]);
-  }
-  return true;
+  return reader.ReadEntries<3>(count, [&](std::size_t, ByteEntry<3> entry) {
+    visit(std::size_t{entry.U16LittleEndian<0>()}, entry.U8<2>());
+  });
 }
 
 }  // namespace ustconv

@@ -124,7 +124,7 @@ TEST(RecordTest, HeadAndFixedPartBytes) {
   EXPECT_EQ(U16At(bytes, 147), 0x1234);
   EXPECT_EQ(U16At(bytes, 149), 0x5678);
   EXPECT_EQ(bytes[151], 0xAB);
-  EXPECT_EQ(LibraryEntryText(bytes, 99), "A");
+  EXPECT_EQ(LibraryEntryText(bytes), "A");
 
   ByteReader reader(bytes);
   const RecordHeader read_head = ReadRecordHeader(reader);
@@ -136,14 +136,6 @@ TEST(RecordTest, HeadAndFixedPartBytes) {
   EXPECT_EQ(read_head.body_length, 137);
   EXPECT_EQ(read_fixed.loop_cue, 0x0055);
   EXPECT_EQ(read_fixed.descriptors[23].offset, 0x5678);
-}
-
-TEST(RecordTest, LibraryEntryTextIsCut) {
-  Bytes record(151, 0);
-  for (std::size_t i = 20; i < 151; ++i) record[i] = 'x';  // no NUL at all
-  EXPECT_EQ(LibraryEntryText(record, 99), std::string(99, 'x'));
-  EXPECT_EQ(LibraryEntryText(Bytes(22, 'y'), 99), "yy");
-  EXPECT_EQ(LibraryEntryText(Bytes(10, 'y'), 99), "");
 }
 
 TEST(RecordTest, PartRecordLayout) {
@@ -162,7 +154,9 @@ TEST(RecordTest, PartRecordLayout) {
   EXPECT_EQ(bytes[3], 2);
   EXPECT_EQ(U16At(bytes, 4), 140);
   EXPECT_EQ(U16At(bytes, 16), 5);
-  EXPECT_EQ(ByteReader(bytes).U32LittleEndianAt(18), 3u);
+  ByteReader mask(bytes);
+  mask.Skip(18);
+  EXPECT_EQ(mask.ReadU32LittleEndian(), 3u);
   EXPECT_EQ(bytes[22], 0x24);
   EXPECT_EQ(U16At(bytes, 16 + 7), 0x0040);  // part 0 first time
   EXPECT_EQ(U16At(bytes, 16 + 7 + 8), 0x0125);
@@ -192,12 +186,8 @@ TEST(RecordTest, CueTextFieldKeepsItsLastByteNul) {
     EXPECT_EQ(U16At(bytes, 4), 135);
     EXPECT_EQ(Bytes(bytes.begin() + 16, bytes.begin() + 20), (Bytes{0, 0, 0x0B, 0}));
     EXPECT_EQ(bytes[150], 0);
-    EXPECT_EQ(CueTextOf(std::span<const std::uint8_t>(bytes).subspan(16)), text.substr(0, 130));
+    EXPECT_EQ(CueRecordText(std::span<const std::uint8_t>(bytes).subspan(16), kCueTextFieldSize), text.substr(0, 130));
   }
-  // A field without a NUL ends at the field's end.
-  Bytes data(4 + 131 + 10, 'z');
-  EXPECT_EQ(CueTextOf(data).size(), 131u);
-  EXPECT_EQ(CueTextOf(Bytes{0, 0, 0x0B}), "");
 }
 
 TEST(SpotDataTest, SparseAndDenseForms) {

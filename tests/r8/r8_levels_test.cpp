@@ -280,6 +280,47 @@ std::vector<std::uint8_t> ExpectedAfterRoundTrip(const R8Layout& layout, std::ve
   return levels;
 }
 
+// The packed size the storage rules give for `levels`, counted the plain
+// way, section by section: a section is stored whole from its threshold
+// (bits 0 to 14) on, or when an 8-bit index cannot reach one of its set
+// entries; else as entries of value and index (16-bit with bit 15).
+std::size_t ExpectedPackedSize(const R8Layout& layout, const std::vector<std::uint8_t>& levels, R8RecordKind kind) {
+  std::size_t size = 0;
+  auto add = [&size](std::size_t set, std::uint32_t threshold, bool reachable, std::size_t whole, std::size_t entry) {
+    size += set >= (threshold & 0x7FFF) || !reachable ? whole : entry * set;
+  };
+  const bool wide_index = layout.spot_count >= 256;
+  for (int a = 0; layout.spot_count > 0 && a < kSectionCount && layout.entries[a] != 0; ++a) {
+    if (!layout.HasByteSection(a) || (a == 0 && kind == R8RecordKind::kLibrary)) continue;
+    const bool wide = (layout.threshold[a] & kWideIndex) != 0;
+    std::size_t set = 0;
+    std::size_t highest = 0;
+    for (std::size_t i = 0; i < layout.entries[a]; ++i) {
+      if (levels[layout.start[a] + i] == 0) continue;
+      ++set;
+      highest = i;
+    }
+    add(set, layout.threshold[a], wide || highest <= 0xFF, layout.entries[a], wide ? 3 : 2);
+  }
+  for (int a : {kFirstWordSection, kSecondWordSection}) {
+    if (layout.spot_count == 0) break;
+    std::size_t set = 0;
+    for (std::uint32_t spot = 0; spot < layout.spot_count; ++spot) {
+      set += LoadLevelWord(levels, layout.WordLevelIndex(a, spot)) != 0 ? 1 : 0;
+    }
+    add(set, layout.threshold[a], true, 2 * std::size_t{layout.spot_count}, wide_index ? 4 : 3);
+  }
+  if (layout.counts.channels > 0) {
+    const std::size_t items = std::size_t{layout.counts.channels} + layout.counts.scrollers;
+    std::size_t set = 0;
+    for (std::size_t i = 0; i < items; ++i) {
+      set += levels[layout.ChannelLevelIndex(0) + i] > (i < layout.counts.channels ? 1 : 0) ? 1 : 0;
+    }
+    add(set, layout.level_threshold, true, items, 3);
+  }
+  return size;
+}
+
 TEST(PackR8LevelsTest, UnpackInvertsPackOverRandomLayoutsAndBuffers) {
   std::mt19937 random(20261218);
   auto below = [&](unsigned limit) { return static_cast<std::uint16_t>(random() % limit); };
@@ -299,10 +340,10 @@ TEST(PackR8LevelsTest, UnpackInvertsPackOverRandomLayoutsAndBuffers) {
       std::vector<std::uint8_t> bytes;
       const auto unpacked = PackAndUnpack(layout, levels, kind, &bytes);
       ASSERT_EQ(unpacked, ExpectedAfterRoundTrip(layout, levels, kind)) << "round " << round;
-      const R8SectionCounts sections = CountR8Sections(layout, levels, kind);
-      EXPECT_EQ(ByteReader(bytes).U16LittleEndianAt(kPackedSizeOffset), sections.packed_size);
+      const std::size_t packed_size = ExpectedPackedSize(layout, levels, kind);
+      EXPECT_EQ(ByteReader(bytes).U16LittleEndianAt(kPackedSizeOffset), packed_size) << "round " << round;
       EXPECT_EQ(bytes.size(), 16u + ByteReader(bytes).U16LittleEndianAt(4));
-      EXPECT_LE(sections.packed_size, layout.level_buffer_size);
+      EXPECT_LE(packed_size, layout.level_buffer_size);
 
       // Marks on every level item that is set, and on some that are not,
       // give the same record byte for byte.
@@ -330,7 +371,6 @@ TEST(PackR8LevelsTest, UnpackInvertsPackOverRandomLayoutsAndBuffers) {
       LevelRecord spots_marked;
       PackR8Levels(layout, levels, spots_marked, kind, marks, spot_marks);
       EXPECT_EQ(RecordBytes(spots_marked), bytes) << "round " << round;
-      EXPECT_EQ(CountR8Sections(layout, levels, kind, marks, spot_marks).packed_size, sections.packed_size);
     }
   }
 }

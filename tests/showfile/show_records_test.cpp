@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,25 @@ namespace ustconv {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+TEST(RecordTextTest, EndsAtTheFirstNulTheFieldOrTheRecord) {
+  // A cue text field without a NUL ends at the field's end; a body shorter
+  // than its lead holds no text.
+  const Bytes body = {0, 0, 0x0B, 0, 'a', 'b', 'c', 0, 'd'};
+  EXPECT_EQ(CueRecordText(body, 99), "abc");
+  EXPECT_EQ(CueRecordText(Bytes(4 + 131 + 10, 'z'), 131), std::string(131, 'z'));
+  EXPECT_EQ(CueRecordText(Bytes{0, 0, 0x0B, 0, 'q'}, 131), "q");
+  EXPECT_EQ(CueRecordText(Bytes{0, 0, 0x0B}, 131), "");
+
+  // A library entry's text runs from record offset 20 for at most 99 bytes.
+  Bytes record(151, 0);
+  for (std::size_t i = 20; i < 151; ++i) record[i] = 'x';  // no NUL at all
+  EXPECT_EQ(LibraryEntryText(record), std::string(99, 'x'));
+  record[25] = 0;
+  EXPECT_EQ(LibraryEntryText(record), "xxxxx");
+  EXPECT_EQ(LibraryEntryText(Bytes(22, 'y')), "yy");
+  EXPECT_EQ(LibraryEntryText(Bytes(10, 'y')), "");
+}
 
 TEST(ScrollerFrameRecordTest, MarkFrameValuesAndZeros) {
   struct Case {
