@@ -127,7 +127,8 @@ ConversionStatus RefuseDamagedShow(const std::string& path, std::span<const std:
 bool CheckFileHeader(const std::string& path, std::span<const std::uint8_t> file, InspectedFileKind kind,
                      MessageSink& messages) {
   if (file.size() < kFileHeaderSize) {
-    Report(messages, Direction::kExport, Failure::kHeaderCut);
+    // The message of its own a cut sheader has, with the place as for any damage.
+    Report(messages, Direction::kExport, Failure::kHeaderCut, DamageLine(path, InspectR8File(file, kind, false)));
     return false;
   }
   const auto head_size = static_cast<std::int16_t>(ByteReader(file).ReadU16LittleEndian());

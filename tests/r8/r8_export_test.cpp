@@ -725,8 +725,7 @@ TEST_F(R8ExportTest, EveryCutOfEveryShowFileIsRefused) {
             << name << extension << " cut at " << size << ": " << message;
         // A refusal names the cut file and the byte where reading stopped.
         const std::string where = testing::DamageLineOf(run.messages.back().second);
-        ASSERT_TRUE(message != "Bad file data !!!" || (where.starts_with(Base() + extension + ": ") &&
-                                                       where.find(" at byte ") != std::string::npos))
+        ASSERT_TRUE(where.starts_with(Base() + extension + ": ") && where.find(" at byte ") != std::string::npos)
             << name << extension << " cut at " << size << ": " << where;
         ASSERT_EQ(run.raw_text, whole.raw_text) << name << extension << " cut at " << size;
       }

@@ -17,18 +17,29 @@
 namespace ustconv::testing {
 
 inline constexpr std::string_view kBadFileDataText = "Bad file data !!!";
+// What the R8 export says of a patch or cue file shorter than its sheader.
+inline constexpr std::string_view kShortHeaderText = "error reading sheader";
 
-// A refusal of a damaged show says "Bad file data !!!" and then, on a line
-// of its own, the file and where reading stopped: the text without that
-// line. Any other text as it is.
+// A refusal of a damaged show says "Bad file data !!!" (or, for an R8
+// sheader cut short, "error reading sheader") and then, on a line of its
+// own, the file and where reading stopped.
+inline std::size_t DamageRefusalLength(std::string_view text) {
+  for (std::string_view refusal : {kBadFileDataText, kShortHeaderText}) {
+    if (text.size() > refusal.size() && text.starts_with(refusal) && text[refusal.size()] == '\n') {
+      return refusal.size();
+    }
+  }
+  return 0;
+}
+// The text without the line that says where; any other text as it is.
 inline std::string WithoutDamageLine(std::string_view text) {
-  if (!text.starts_with(std::string(kBadFileDataText) + "\n")) return std::string(text);
-  return std::string(kBadFileDataText);
+  const std::size_t refusal = DamageRefusalLength(text);
+  return std::string(refusal == 0 ? text : text.substr(0, refusal));
 }
 // The line that says where: empty when there is none.
 inline std::string DamageLineOf(std::string_view text) {
-  if (!text.starts_with(std::string(kBadFileDataText) + "\n")) return {};
-  return std::string(text.substr(kBadFileDataText.size() + 1));
+  const std::size_t refusal = DamageRefusalLength(text);
+  return refusal == 0 ? std::string{} : std::string(text.substr(refusal + 1));
 }
 
 // Keeps every message in the order shown.
