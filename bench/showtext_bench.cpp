@@ -5,15 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "binary/byte_writer.h"
-#include "binary/memory_files.h"
 #include "quill/quill_import.h"
 #include "quill/quill_show_text.h"
 #include "r8/r8_import.h"
@@ -22,6 +21,7 @@
 #include "showtext/formatting.h"
 #include "showtext/scanner.h"
 #include "showtext/text_file.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -88,12 +88,12 @@ void BM_WriteShowText(benchmark::State& state) {
 BENCHMARK(BM_WriteShowText)->Arg(0)->Arg(1);
 
 // The scanner's work per line (read, split, upper-cased) over a text fed as
-// the importers feed a file. The text is fed through a file of MemoryFiles
+// the importers feed a file. The text is fed through a file held in memory
 // and its text-mode reader, so the figure also holds the reader's pass over
 // each byte (line ends and Ctrl-Z) and the copy into the scanner's buffer.
 void BM_ScanLines(benchmark::State& state) {
   const std::string text = SampleText(4000);
-  ustconv::MemoryFiles files;
+  ustconv::testing::TestFiles files;
   files.Put("show.ust", text);
   ustconv::TextScanner scanner;
   const bool stop = false;
@@ -205,7 +205,7 @@ void BM_ImportFillerText(benchmark::State& state) {
   const std::string text(8 << 20, static_cast<char>(state.range(0)));
   setenv("TEMP", "/temp", 1);  // the work directory, in memory too
   for (auto _ : state) {
-    ustconv::MemoryFiles files;
+    ustconv::testing::TestFiles files;
     files.Put("/shows/filler.ust", text);
     SilentMessages messages;
     ustconv::ImportAccount account;

@@ -9,12 +9,12 @@
 #include <span>
 #include <string_view>
 
-#include "binary/memory_files.h"
 #include "showtext/scanner.h"
 #include "showtext/text_file.h"
+#include "support/test_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ustconv::MemoryFiles files;
+  ustconv::testing::TestFiles files;
   files.Put("show.ust", std::span<const std::uint8_t>(data, size));
   ustconv::InputFailure failure;
   std::unique_ptr<ustconv::InputFile> input = files.OpenInput("show.ust", ustconv::kMaxShowTextSize, failure);

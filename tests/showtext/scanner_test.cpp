@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "binary/memory_files.h"
 #include "showtext/text_file.h"
 #include "support/show_text_feed.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -304,7 +304,7 @@ class FeedLoopTest : public ::testing::Test {
     return std::make_unique<ShowTextReader>(*input_);
   }
 
-  MemoryFiles files_;
+  testing::TestFiles files_;
   std::unique_ptr<InputFile> input_;
   // What the reader of the last FeedLines said of a Ctrl-Z.
   bool ended_at_ctrl_z_ = false;

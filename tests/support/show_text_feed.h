@@ -1,5 +1,5 @@
 // Show text held in memory, fed through a scanner as the importers feed a
-// file: a show text file of MemoryFiles, its text-mode reader and the feed
+// file: a file of TestFiles, its text-mode reader and the feed
 // loop, each line read by the line operation itself (ReadAndSplitLine).
 #pragma once
 
@@ -8,10 +8,10 @@
 #include <string_view>
 #include <utility>
 
-#include "binary/memory_files.h"
 #include "core/conversion.h"
 #include "showtext/scanner.h"
 #include "showtext/text_file.h"
+#include "support/test_files.h"
 
 namespace ustconv::testing {
 
@@ -21,7 +21,7 @@ namespace ustconv::testing {
 template <typename LineOperation, typename EmptyLines = std::nullptr_t>
 ConversionStatus FeedShowText(TextScanner& scanner, std::string_view text, const bool& stop, LineOperation&& parse_line,
                               EmptyLines&& empty_lines = nullptr) {
-  MemoryFiles files;
+  testing::TestFiles files;
   files.Put("show.ust", text);
   InputFailure failure;
   std::unique_ptr<InputFile> input = files.OpenInput("show.ust", kMaxShowTextSize, failure);
