@@ -90,7 +90,8 @@ BENCHMARK(BM_WriteShowText)->Arg(0)->Arg(1);
 // The scanner's work per line (read, split, upper-cased) over a text fed as
 // the importers feed a file. The text is fed through a file held in memory
 // and its text-mode reader, so the figure also holds the reader's pass over
-// each byte (line ends and Ctrl-Z) and the copy into the scanner's buffer.
+// each byte (line ends and Ctrl-Z) and the copy into the scanner's buffer:
+// about half as much again as the scanner's own work on this text.
 void BM_ScanLines(benchmark::State& state) {
   const std::string text = SampleText(4000);
   ustconv::testing::TestFiles files;
