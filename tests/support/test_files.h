@@ -22,7 +22,7 @@ class TestFiles : public MemoryFiles {
  public:
   // Places a file (replacing one of that name).
   void Put(const std::string& path, std::span<const std::uint8_t> bytes) {
-    // Written in place, as a work file is, whatever the path.
+    // Written in place, as a work file is.
     MemoryFiles::CreateWorkFile(path)->Write(bytes);
   }
   void Put(const std::string& path, std::string_view text) {
