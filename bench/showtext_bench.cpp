@@ -5,13 +5,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "binary/byte_writer.h"
-#include "binary/memory_files.h"
 #include "quill/quill_import.h"
 #include "quill/quill_show_text.h"
 #include "r8/r8_import.h"
@@ -20,6 +21,7 @@
 #include "showtext/formatting.h"
 #include "showtext/scanner.h"
 #include "showtext/text_file.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -85,38 +87,49 @@ void BM_WriteShowText(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteShowText)->Arg(0)->Arg(1);
 
+// The scanner's work per line (read, split, upper-cased) over a text fed as
+// the importers feed a file. The text is fed through a file held in memory
+// and its text-mode reader, so the figure also holds the reader's pass over
+// each byte (line ends and Ctrl-Z) and the copy into the scanner's buffer:
+// about half as much again as the scanner's own work on this text.
 void BM_ScanLines(benchmark::State& state) {
   const std::string text = SampleText(4000);
+  ustconv::testing::TestFiles files;
+  files.Put("show.ust", text);
   ustconv::TextScanner scanner;
+  const bool stop = false;
   std::size_t tokens = 0;
   for (auto _ : state) {
-    scanner.LoadForTest(text);
-    for (int line = 0; line < 4000; ++line) {
+    ustconv::InputFailure failure;
+    std::unique_ptr<ustconv::InputFile> input = files.OpenInput("show.ust", ustconv::kMaxShowTextSize, failure);
+    ustconv::ShowTextReader reader(*input);
+    scanner.Feed(reader, stop, [&] {
       scanner.ReadAndSplitLine();
       scanner.UpperCaseTokens();
       tokens += scanner.token_count();
-    }
+      return ustconv::kStatusSuccess;
+    });
   }
   benchmark::DoNotOptimize(tokens);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ScanLines);
 
-void BM_ParseNumbers(benchmark::State& state) {
-  const std::vector<ustconv::Token> tokens = {ustconv::MakeToken("0345"), ustconv::MakeToken("100"),
-                                              ustconv::MakeToken("12.5"), ustconv::MakeToken("H80"),
-                                              ustconv::MakeToken("1:30.5")};
+// The importers' readers of a value, each over tokens of every form.
+void BM_ReadValues(benchmark::State& state) {
+  const std::vector<std::string_view> tokens = {"0345", "100", "12.5", "H80", "1:30.5"};
   for (auto _ : state) {
-    for (ustconv::Token token : tokens) {
-      benchmark::DoNotOptimize(ustconv::ParseNumber(token));
+    for (std::string_view token : tokens) {
+      benchmark::DoNotOptimize(ustconv::ReadWholeNumber(token));
+      benchmark::DoNotOptimize(ustconv::ReadLevel(token));
+      benchmark::DoNotOptimize(ustconv::ReadTime(token));
+      benchmark::DoNotOptimize(ustconv::ReadCueNumber(token));
       benchmark::DoNotOptimize(ustconv::ParseCueNumber(token));
-      benchmark::DoNotOptimize(ustconv::ParseTime(token));
-      benchmark::DoNotOptimize(ustconv::PercentToLevel(50));
     }
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * tokens.size()));
 }
-BENCHMARK(BM_ParseNumbers);
+BENCHMARK(BM_ReadValues);
 
 void BM_FormatValues(benchmark::State& state) {
   char text[16];
@@ -193,7 +206,7 @@ void BM_ImportFillerText(benchmark::State& state) {
   const std::string text(8 << 20, static_cast<char>(state.range(0)));
   setenv("TEMP", "/temp", 1);  // the work directory, in memory too
   for (auto _ : state) {
-    ustconv::MemoryFiles files;
+    ustconv::testing::TestFiles files;
     files.Put("/shows/filler.ust", text);
     SilentMessages messages;
     ustconv::ImportAccount account;

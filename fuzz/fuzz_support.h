@@ -12,10 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "binary/memory_files.h"
 #include "core/conversion.h"
+#include "support/test_files.h"
 
 namespace ustconv::fuzzing {
+
+using testing::TestFiles;
 
 class SilentMessages final : public MessageSink {
  public:
@@ -38,7 +40,7 @@ inline constexpr std::string_view kOldDestination = "an earlier conversion's fil
 
 // Every file of `files` other than those named, and any directory: a failed
 // or finished conversion leaves nothing of its own behind.
-inline void ExpectOnly(const MemoryFiles& files, const std::vector<std::string>& names) {
+inline void ExpectOnly(const TestFiles& files, const std::vector<std::string>& names) {
   for (const std::string& path : files.Paths()) {
     bool named = false;
     for (const std::string& name : names) named = named || path == name;
@@ -51,7 +53,7 @@ inline std::span<const std::uint8_t> Bytes(std::string_view text) {
   return std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
 }
 
-inline void ExpectContent(const MemoryFiles& files, const std::string& path, std::span<const std::uint8_t> expected) {
+inline void ExpectContent(const TestFiles& files, const std::string& path, std::span<const std::uint8_t> expected) {
   if (!files.Holds(path, expected)) Fail("changed", path);
 }
 
@@ -61,7 +63,7 @@ inline void ExpectContent(const MemoryFiles& files, const std::string& path, std
 template <typename Import>
 void ImportAndCheck(std::span<const std::uint8_t> text, const std::vector<std::string>& destinations, Import import) {
   const std::string source = "/shows/show.ust";
-  MemoryFiles files;
+  TestFiles files;
   files.Put(source, text);
   for (const std::string& destination : destinations) files.Put(destination, kOldDestination);
 
@@ -88,7 +90,7 @@ struct ShowFile {
 template <typename Export>
 void ExportAndCheck(const std::vector<ShowFile>& show, Export convert) {
   const std::string destination = "/shows/show.ust";
-  MemoryFiles files;
+  TestFiles files;
   for (const ShowFile& file : show) files.Put(file.path, file.bytes);
   files.Put(destination, kOldDestination);
 

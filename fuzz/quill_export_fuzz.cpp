@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((flag & 4) == 0) show.push_back({base + ".MIX", {device.begin(), device.end()}});
   if ((flag & 8) == 0) show.push_back({base + ".txt", {play_text.begin(), play_text.end()}});
 
-  ExportAndCheck(show, [](const std::string& source, const std::string& destination, ustconv::MemoryFiles& files) {
+  ExportAndCheck(show, [](const std::string& source, const std::string& destination, TestFiles& files) {
     SilentMessages messages;
     ustconv::NoProgress progress;
     return ustconv::quill::Export(source, destination, messages, progress, files);

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                         "/shows/c0011.txt"};
   ustconv::fuzzing::ImportAndCheck(
       std::span<const std::uint8_t>(data, size), destinations,
-      [](const std::string& source, const std::string& destination, ustconv::MemoryFiles& files) {
+      [](const std::string& source, const std::string& destination, ustconv::fuzzing::TestFiles& files) {
         ustconv::fuzzing::SilentMessages messages;
         ustconv::ImportAccount account;
         return ustconv::quill::Import(source, destination, messages, account, files);

@@ -55,10 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string base = "/shows/v0011";
   const std::vector<fuzzing::ShowFile> show = {
       {base + ".cue", files[0]}, {base + ".pat", files[1]}, {base + ".lib", files[2]}, {base + ".MIX", files[3]}};
-  fuzzing::ExportAndCheck(show, [](const std::string& source, const std::string& destination, MemoryFiles& memory) {
-    fuzzing::SilentMessages messages;
-    NoProgress progress;
-    return r8::Export(source, destination, messages, progress, memory);
-  });
+  fuzzing::ExportAndCheck(show,
+                          [](const std::string& source, const std::string& destination, fuzzing::TestFiles& memory) {
+                            fuzzing::SilentMessages messages;
+                            NoProgress progress;
+                            return r8::Export(source, destination, messages, progress, memory);
+                          });
   return 0;
 }

@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                         "/shows/v0011.lib"};
   ustconv::fuzzing::ImportAndCheck(
       std::span<const std::uint8_t>(data, size), destinations,
-      [](const std::string& source, const std::string& destination, ustconv::MemoryFiles& files) {
+      [](const std::string& source, const std::string& destination, ustconv::fuzzing::TestFiles& files) {
         ustconv::fuzzing::SilentMessages messages;
         ustconv::ImportAccount account;
         return ustconv::r8::Import(source, destination, messages, account, files);

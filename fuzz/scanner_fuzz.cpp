@@ -1,7 +1,7 @@
 // Any bytes as a show text fed through the scanner, as the importers feed
-// it: the text-mode reader, the read buffer, lines, tokens and the number,
-// cue number, time and level readers, the field readers and what follows a
-// Ctrl-Z. ENDDATA stops the feed, as it does for the importers.
+// it: the text-mode reader, the read buffer, lines, tokens, the readers of
+// numbers, levels, times and cue numbers, and what follows a Ctrl-Z.
+// ENDDATA stops the feed, as it does for the importers.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,12 +9,12 @@
 #include <span>
 #include <string_view>
 
-#include "binary/memory_files.h"
 #include "showtext/scanner.h"
 #include "showtext/text_file.h"
+#include "support/test_files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ustconv::MemoryFiles files;
+  ustconv::testing::TestFiles files;
   files.Put("show.ust", std::span<const std::uint8_t>(data, size));
   ustconv::InputFailure failure;
   std::unique_ptr<ustconv::InputFile> input = files.OpenInput("show.ust", ustconv::kMaxShowTextSize, failure);
@@ -41,11 +41,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           number.value != ustconv::ReadWholeNumber(scanner->written_token(i), 255).value) {
         std::abort();
       }
+      // The values worked out while the line was split: those of the whole token.
+      const ustconv::FieldValue whole = ustconv::ReadWholeNumber(scanner->whole_token(i), 255);
+      const ustconv::FieldValue spot = scanner->ReadTokenLevel(i, 200, 0x1FF);
+      const ustconv::FieldValue whole_spot = ustconv::ReadLevel(scanner->whole_token(i), 200, 0x1FF);
+      if (number.value != whole.value || number.reading != whole.reading || spot.value != whole_spot.value ||
+          spot.reading != whole_spot.reading) {
+        std::abort();
+      }
       if (scanner->written_token(i).size() < scanner->token_text(i).size()) std::abort();
       ustconv::ParseCueNumber(scanner->token_text(i));
-      ustconv::ParseTime(scanner->token_text(i));
-      ustconv::PercentToLevel(scanner->ParseTokenNumber(i));
-      ustconv::ParseNumber(scanner->token_text(i));
     }
     return std::int16_t{0};
   });

@@ -14,10 +14,10 @@
 #include <span>
 #include <string>
 
-#include "binary/memory_files.h"
 #include "quill/quill_show_text.h"
 #include "r8/r8_show_text.h"
 #include "showtext/text_file.h"
+#include "support/test_files.h"
 
 namespace {
 
@@ -41,7 +41,7 @@ void CheckFixedPoint(const Show& show, Read read, Write write, bool quill) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  ustconv::MemoryFiles files;
+  ustconv::testing::TestFiles files;
   files.Put("show.ust", std::span<const std::uint8_t>(data, size));
   ustconv::InputFailure failure;
   std::unique_ptr<ustconv::InputFile> input = files.OpenInput("show.ust", ustconv::kMaxShowTextSize, failure);

@@ -1,7 +1,8 @@
 // The one way the converters reach files: inputs read with a size cap,
 // destinations staged beside themselves and committed only when a whole
 // conversion succeeded, work files and their private directory. DiskFiles
-// does it on disk, MemoryFiles in memory (tests, fuzzing).
+// does it on disk, MemoryFiles in memory (an export kept in memory, tests,
+// fuzzing).
 #pragma once
 
 #include <cstddef>

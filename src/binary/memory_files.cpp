@@ -38,16 +38,11 @@ class MemoryInput final : public InputFile {
 class MemoryOutput final : public StagedOutput {
  public:
   MemoryOutput(MemoryFiles& files, std::string_view key, bool staged)
-      : files_(files), key_(key), failed_(files.WritesFail(key_)) {
-    content_ = std::make_shared<std::vector<std::uint8_t>>();
-    if (!staged) {
-      files_.files_.insert_or_assign(key_, content_);
-      committed_ = true;
-    }
+      : files_(files), key_(key), content_(std::make_shared<std::vector<std::uint8_t>>()) {
+    if (!staged) files_.files_.insert_or_assign(key_, content_);
   }
 
   void Write(std::span<const std::uint8_t> bytes) override {
-    if (failed_) return;
     content_->insert(content_->end(), bytes.begin(), bytes.end());
   }
   // A file of this file system is appended straight from its content, as
@@ -56,15 +51,13 @@ class MemoryOutput final : public StagedOutput {
     auto* memory = dynamic_cast<MemoryInput*>(&input);
     if (memory == nullptr) {
       OutputFile::CopyFrom(input);
-    } else if (!failed_) {
+    } else {
       memory->ReadRestInto(*content_);
     }
   }
-  bool Finish() override { return !failed_; }
+  bool Finish() override { return true; }
   bool Commit() override {
-    if (failed_) return false;
     files_.files_.insert_or_assign(key_, content_);
-    committed_ = true;
     return true;
   }
 
@@ -72,8 +65,6 @@ class MemoryOutput final : public StagedOutput {
   MemoryFiles& files_;
   std::string key_;
   MemoryFiles::Content content_;
-  bool failed_;
-  bool committed_ = false;
 };
 
 namespace {
@@ -98,50 +89,6 @@ std::string_view MemoryFiles::Key(const std::string& path, std::string& storage)
   if (IsPlainlyNormal(path)) return path;
   storage = std::filesystem::path(path).lexically_normal().generic_string();
   return storage;
-}
-
-void MemoryFiles::Put(const std::string& path, std::span<const std::uint8_t> bytes) {
-  std::string storage;
-  files_.insert_or_assign(std::string(Key(path, storage)),
-                          std::make_shared<std::vector<std::uint8_t>>(bytes.begin(), bytes.end()));
-}
-
-void MemoryFiles::Put(const std::string& path, std::string_view text) {
-  Put(path, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
-
-std::optional<std::vector<std::uint8_t>> MemoryFiles::Get(const std::string& path) const {
-  std::string storage;
-  auto found = files_.find(Key(path, storage));
-  if (found == files_.end()) return std::nullopt;
-  return *found->second;
-}
-
-bool MemoryFiles::Holds(const std::string& path, std::span<const std::uint8_t> bytes) const {
-  std::string storage;
-  auto found = files_.find(Key(path, storage));
-  return found != files_.end() && std::ranges::equal(*found->second, bytes);
-}
-
-std::vector<std::string> MemoryFiles::Paths() const {
-  std::vector<std::string> paths;
-  for (const auto& [path, content] : files_) paths.push_back(path);
-  return paths;
-}
-
-std::vector<std::string> MemoryFiles::Directories() const {
-  return std::vector<std::string>(directories_.begin(), directories_.end());
-}
-
-void MemoryFiles::FailWritesTo(const std::string& path) {
-  std::string storage;
-  failing_.emplace(Key(path, storage));
-}
-
-void MemoryFiles::Clear() {
-  files_.clear();
-  directories_.clear();
-  failing_.clear();
 }
 
 std::unique_ptr<InputFile> MemoryFiles::OpenInput(const std::string& path, std::uint64_t size_limit,

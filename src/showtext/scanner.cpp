@@ -39,10 +39,6 @@ bool IsLineEnd(char c) { return ClassOf(c) == kLineEnd; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::size_t TokenLength(const Token& token) {
-  return static_cast<std::size_t>(std::find(token.begin(), token.end(), '\0') - token.begin());
-}
-
 std::size_t SkipSeparators(std::string_view text, std::size_t i) {
   while (i < text.size() && ClassOf(text[i]) == kSeparator) ++i;
   return i;
@@ -72,65 +68,6 @@ std::string_view TextAfterFirstWord(std::string_view line, bool skip_leading_sep
   return line.substr(start, end - start);
 }
 
-Token MakeToken(std::string_view text) {
-  Token token{};
-  std::copy_n(text.begin(), std::min(text.size(), kMaxTokenLength), token.begin());
-  return token;
-}
-
-std::string_view TokenText(const Token& token) { return std::string_view(token.data(), TokenLength(token)); }
-
-std::uint16_t ParseNumber(std::string_view token) {
-  // Plain decimal digits, the usual token, in one pass.
-  std::uint16_t value = 0;
-  std::size_t i = 0;
-  for (; i < token.size() && IsDigit(token[i]); ++i) value = static_cast<std::uint16_t>(value * 10 + (token[i] - '0'));
-  if (i == token.size() && i != 0) return value;
-
-  // A point before the last character is left out: the number is read from
-  // the characters before it and the last one.
-  const bool point = token.size() >= 2 && token[token.size() - 2] == '.';
-  const std::string_view head = point ? token.substr(0, token.size() - 2) : token;
-  const std::string_view last = point ? token.substr(token.size() - 1) : std::string_view();
-  const std::size_t length = head.size() + last.size();
-  auto at = [head, last](std::size_t k) { return k < head.size() ? head[k] : last[k - head.size()]; };
-  if (length == 0) return kInvalidNumber;
-  value = 0;
-  if (IsDigit(at(0))) {
-    for (std::size_t k = 0; k < length; ++k) {
-      if (!IsDigit(at(k))) return kInvalidNumber;
-      value = static_cast<std::uint16_t>(value * 10 + (at(k) - '0'));
-    }
-    return value;
-  }
-  if (at(0) == 'H') {
-    for (std::size_t k = 1; k < length; ++k) {
-      const char c = at(k);
-      int digit;
-      if (IsDigit(c)) {
-        digit = c - '0';
-      } else if (c >= 'A' && c <= 'F') {
-        digit = c - 'A' + 10;
-      } else {
-        return kInvalidNumber;
-      }
-      value = static_cast<std::uint16_t>(value * 16 + digit);
-    }
-    return value;
-  }
-  return kInvalidNumber;
-}
-
-std::uint16_t ParseNumber(Token& token) {
-  const std::uint16_t value = ParseNumber(TokenText(token));
-  const std::size_t length = TokenLength(token);
-  if (length >= 2 && token[length - 2] == '.') {
-    token[length - 2] = token[length - 1];
-    token[length - 1] = '\0';
-  }
-  return value;
-}
-
 std::uint16_t ParseCueNumber(std::string_view token) {
   std::size_t length = token.size();
   unsigned value = 0;
@@ -147,48 +84,6 @@ std::uint16_t ParseCueNumber(std::string_view token) {
   }
   return static_cast<std::uint16_t>(value);
 }
-
-std::uint16_t ParseCueNumber(const Token& token) { return ParseCueNumber(TokenText(token)); }
-
-std::uint16_t ParseTime(std::string_view token) {
-  // Components: up to three colon-separated ones, then the tenths after a
-  // point. A component holds no point, so ParseNumber reads it unchanged.
-  constexpr std::size_t kTenths = 3;
-  std::array<std::array<char, kMaxTokenLength>, 4> components{};
-  std::array<std::size_t, 4> lengths{};
-  std::size_t current = 0;
-  bool past_last = false;
-  for (char c : token) {
-    if (c == ':') {
-      if (current + 1 < kTenths) {
-        ++current;
-      } else {
-        past_last = true;  // a fourth colon-separated component is outside the grammar: dropped
-      }
-    } else if (c == '.') {
-      current = kTenths;
-      past_last = false;
-    } else if (!past_last && lengths[current] < kMaxTokenLength) {
-      components[current][lengths[current]++] = c;
-    }
-  }
-  auto component = [&](std::size_t i) { return ParseNumber(std::string_view(components[i].data(), lengths[i])); };
-  std::uint16_t total = 0;
-  for (std::size_t i = 0; i < kTenths; ++i) {
-    if (lengths[i] != 0) total = static_cast<std::uint16_t>(total * 60 + component(i));
-  }
-  total = static_cast<std::uint16_t>(total * 10);
-  if (lengths[kTenths] != 0) total = static_cast<std::uint16_t>(total + component(kTenths));
-
-  std::uint16_t packed = 0;
-  for (unsigned shift = 0; shift < 16; shift += 4) {
-    packed = static_cast<std::uint16_t>(packed | ((total % 10) << shift));
-    total = static_cast<std::uint16_t>(total / 10);
-  }
-  return packed;
-}
-
-std::uint16_t ParseTime(const Token& token) { return ParseTime(TokenText(token)); }
 
 namespace {
 
@@ -400,49 +295,19 @@ const char* TextScanner::SplitAt(const char* const begin) {
   first_word_length_ = first_word_length;
   lower_case_ = (line_classes & kLowerCaseBit) != 0;
   tokens_ = begin;
-  copied_ = false;
   return c;
 }
 
 void TextScanner::UpperCaseTokens() {
   // Most lines of a show text hold no lower-case letter at all.
   if (!lower_case_) return;
-  CopyLine();
+  // From here on the tokens are read from a copy of the line (same offsets).
+  copy_.assign(line_);
   for (char& c : copy_) {
     if (ClassOf(c) == kLowerCaseChar) c = static_cast<char>(c - 'a' + 'A');
   }
-  lower_case_ = false;
-}
-
-void TextScanner::CopyLine() {
-  if (copied_) return;
-  copy_.assign(line_);
   tokens_ = copy_.data();
-  copied_ = true;
-}
-
-std::uint16_t TextScanner::ParseOtherTokenNumber(std::size_t index) {
-  if (index >= token_count_) return kInvalidNumber;
-  const std::uint16_t value = ParseNumber(token_text(index));
-  TokenSpan& span = spans_[index];
-  if (span.length >= 2 && tokens_[span.offset + span.length - 2] == '.') {
-    CopyLine();
-    char* const token = copy_.data() + span.offset;
-    token[span.length - 2] = token[span.length - 1];
-    --span.length;
-    span.small_number = false;
-  }
-  return value;
-}
-
-void TextScanner::LoadForTest(std::string_view text) {
-  capacity_ = text.size() + 1;
-  buffer_ = std::make_unique_for_overwrite<char[]>(capacity_);
-  std::memcpy(buffer_.get(), text.data(), text.size());
-  size_ = text.size();
-  buffer_[size_] = '\0';
-  position_ = 0;
-  whole_lines_end_ = 0;
+  lower_case_ = false;
 }
 
 }  // namespace ustconv

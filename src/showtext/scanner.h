@@ -24,12 +24,6 @@ inline constexpr std::size_t kMaxTokenLength = 10;
 
 inline constexpr std::uint16_t kInvalidNumber = 0xFFFF;
 
-// A token held on its own: at most 10 characters and a NUL.
-using Token = std::array<char, kMaxTokenLength + 1>;
-
-Token MakeToken(std::string_view text);
-std::string_view TokenText(const Token& token);
-
 // Blank, tab, backspace, comma, slash, <, >, = and @ separate tokens.
 bool IsTokenSeparator(char c);
 // The first word of a raw line as written (neither cut nor upper-cased),
@@ -40,20 +34,9 @@ std::string_view FirstWordOf(std::string_view line);
 // empty first word.
 std::string_view TextAfterFirstWord(std::string_view line, bool skip_leading_separators);
 
-// Decimal (a point before the last character only shifts it: 12.5 reads as
-// 125) or H followed by upper-case hexadecimal digits. 0xFFFF when invalid.
-// The text itself is left as it is.
-std::uint16_t ParseNumber(std::string_view token);
-// The same number; the point before the last character is removed from the
-// token in place (12.5 becomes 125).
-std::uint16_t ParseNumber(Token& token);
 // Up to three integer digits and an optional point and decimal digit, packed
 // BCD; 0xFFFF when invalid.
 std::uint16_t ParseCueNumber(std::string_view token);
-std::uint16_t ParseCueNumber(const Token& token);
-// [[h:]m:]s[.t] as packed BCD tenths of a second; a fifth digit is lost.
-std::uint16_t ParseTime(std::string_view token);
-std::uint16_t ParseTime(const Token& token);
 
 // How a token stands in a field of the show text: a value the field holds,
 // a number beyond what it holds, or no number of the field at all (a word,
@@ -159,14 +142,6 @@ class TextScanner {
     if (index >= token_count_) return {};
     return std::string_view(tokens_ + spans_[index].offset, spans_[index].length);
   }
-  // ParseNumber of token `index` (0xFFFF past the last one). A point before
-  // its last character is removed from the token, as ParseNumber(Token&)
-  // does: what is read of the token afterwards is the shortened text.
-  std::uint16_t ParseTokenNumber(std::size_t index) {
-    // The usual token, a few decimal digits, was read by ReadAndSplitLine.
-    if (index < token_count_ && spans_[index].small_number) return spans_[index].value;
-    return ParseOtherTokenNumber(index);
-  }
   // ReadWholeNumber of token `index`, as written (a token cut to 10
   // characters is read whole); the token is left as it is.
   FieldValue ReadTokenNumber(std::size_t index, std::uint32_t limit = kMaxFieldNumber) const {
@@ -197,10 +172,6 @@ class TextScanner {
     return FirstWordOf(line_.substr(spans_[index].offset));
   }
 
-  // Places text in the buffer as if it had been read, for the importers'
-  // parser tests and the scanner's benchmark.
-  void LoadForTest(std::string_view text);
-
  private:
   // Where a token lies in the line (and in its copy), and the value of a
   // token of at most five decimal digits whose value fits 16 bits.
@@ -211,8 +182,6 @@ class TextScanner {
     std::uint16_t value = 0;
   };
 
-  // ParseTokenNumber of any other token.
-  std::uint16_t ParseOtherTokenNumber(std::size_t index);
   // Keeps the unread bytes and appends the next read of the source; false
   // when the source was already at its end.
   bool ReadMore(ShowTextReader& source);
@@ -227,9 +196,6 @@ class TextScanner {
   // Makes the bytes from position_ to `end` (a line end) the current line
   // and moves past `end`.
   void TakeLine(const char* end);
-  // From here on the tokens are read from copy_, a copy of the line that
-  // may be changed.
-  void CopyLine();
 
   // The bytes read from the file; those not yet consumed start at
   // position_. buffer_[size_] is always a NUL.
@@ -245,12 +211,10 @@ class TextScanner {
   std::string_view line_ = std::string_view("", 0);
   std::size_t line_number_ = 0;
 
-  // The tokens are read from the line itself as long as nothing has to
-  // change them; a line with lower-case letters, or a token shortened by
-  // ParseTokenNumber, moves them to copy_ (same offsets).
+  // The tokens are read from the line itself; UpperCaseTokens of a line
+  // with lower-case letters moves them to copy_ (same offsets).
   const char* tokens_ = "";
   std::string copy_;
-  bool copied_ = false;
   std::vector<TokenSpan> spans_ = std::vector<TokenSpan>(64);
   std::size_t token_count_ = 0;
   std::size_t first_word_length_ = 0;

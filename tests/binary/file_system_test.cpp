@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "binary/disk_files.h"
-#include "binary/memory_files.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -33,7 +33,7 @@ class FileSystemContract : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (GetParam()) {
-      files_ = std::make_unique<MemoryFiles>();
+      files_ = std::make_unique<testing::TestFiles>();
       folder_ = "/show";
     } else {
       files_ = std::make_unique<DiskFiles>();
@@ -44,7 +44,7 @@ class FileSystemContract : public ::testing::TestWithParam<bool> {
   }
 
   void Put(const std::string& name, std::string_view text) {
-    if (auto* memory = dynamic_cast<MemoryFiles*>(files_.get())) {
+    if (auto* memory = dynamic_cast<testing::TestFiles*>(files_.get())) {
       memory->Put(Path(name), text);
     } else {
       testing::WriteFile(Path(name), std::string(text));
@@ -291,7 +291,7 @@ TEST(MemoryFiles, KnowsAFileByEverySpellingOfItsPath) {
       "show/a.cue",  "./show/a.cue",  "/show/..cue",  "/show/.a.cue",     "/show/a.cue/..", "//show/a.cue",
       "/show/.",     "/show/",        "/show",        "a.cue",            "",               "/"};
   for (const std::string& put : spellings) {
-    MemoryFiles files;
+    testing::TestFiles files;
     files.Put(put, std::string_view("x"));
     for (const std::string& other : spellings) {
       // (On Windows "//show" is a share: another file than "/show".)
@@ -304,7 +304,7 @@ TEST(MemoryFiles, KnowsAFileByEverySpellingOfItsPath) {
 }
 
 TEST(MemoryFiles, FailsWritesWhereTold) {
-  MemoryFiles files;
+  testing::TestFiles files;
   files.Put("/show/a.cue", std::string_view("old"));
   files.FailWritesTo("/show/a.cue");
   auto staged = files.StageOutput("/show/a.cue");

@@ -1,8 +1,5 @@
 #include "commands/batch.h"
 
-#include "binary/memory_files.h"
-#include "command_named.h"
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -10,6 +7,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "command_named.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
 // the later one moves on, past the names of its own batch, and a name whose
 // conversion failed (left empty) goes again.
 TEST(ReserveChosenNamesTest, ANameTakenMeanwhileMovesOnAndAFailedOneGoes) {
-  MemoryFiles files;
+  testing::TestFiles files;
   const CommandInfo& command = CommandNamed("text-to-quill");
   const std::vector<std::string> sources = {"a.ust", "b.ust", "c0012.ust"};
   std::vector<BatchItem> items = PlanBatch(command, sources, "out", {});

@@ -1,5 +1,4 @@
 #include "commands/convert.h"
-#include "commands/families.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -11,9 +10,10 @@
 #include <vector>
 
 #include "binary/environment_values.h"
-#include "binary/memory_files.h"
 #include "commands/batch.h"
+#include "commands/families.h"
 #include "support/sinks.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -38,7 +38,7 @@ class ConvertShowTest : public ::testing::Test {
     return ConvertShow(source, destination, ShowConverters(files_), files_, messages_, progress);
   }
 
-  MemoryFiles files_;
+  testing::TestFiles files_;
   testing::RecordingMessages messages_;
 };
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "binary/memory_files.h"
 #include "command_named.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -14,7 +14,7 @@ namespace {
 // The plan names the files as the converters will open them, so an overlap
 // hidden by the case of a name is found.
 TEST(FilePlanTest, NamesCompanionsWhateverTheirCase) {
-  MemoryFiles files;
+  testing::TestFiles files;
   for (const char* name : {"shows/C0021.CUE", "shows/C0021.LIB", "shows/c0021.pat", "shows/c0021.txt"}) {
     files.Put(name, "x");
   }
@@ -28,7 +28,7 @@ TEST(FilePlanTest, NamesCompanionsWhateverTheirCase) {
 }
 
 TEST(FilePlanTest, RefusesWhatWouldLoseAFile) {
-  MemoryFiles files;
+  testing::TestFiles files;
   files.Put("shows/c0021.cue", "x");
   files.Put("shows/c0031.txt", "a show text named as a play-text file");
   std::string folder = *files.CreateWorkDirectory("shows");

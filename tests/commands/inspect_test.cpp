@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "binary/memory_files.h"
 #include "quill/quill_export.h"
 #include "quill/quill_files.h"
 #include "quill/quill_inspect.h"
@@ -16,6 +15,7 @@
 #include "r8/r8_files.h"
 #include "r8/r8_inspect.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -155,7 +155,8 @@ class InspectVerdictTest : public ::testing::TestWithParam<ShowUnderTest> {
   // True when the export refuses the show with `changed` in place of the
   // file of that extension.
   // The example show in memory, with `changed` in place of the file of that extension.
-  void PutShow(MemoryFiles& files, const std::string& changed_extension, const std::vector<std::uint8_t>& changed) {
+  void PutShow(testing::TestFiles& files, const std::string& changed_extension,
+               const std::vector<std::uint8_t>& changed) {
     for (const char* extension : GetParam().extensions) {
       files.Put(Base() + extension,
                 extension == changed_extension ? changed : ReadAll(ExampleFile(GetParam().base + std::string(extension))));
@@ -164,7 +165,7 @@ class InspectVerdictTest : public ::testing::TestWithParam<ShowUnderTest> {
   std::string Base() const { return std::string("/show/") + GetParam().base; }
 
   bool ExportRefuses(const std::string& changed_extension, const std::vector<std::uint8_t>& changed) {
-    MemoryFiles files;
+    testing::TestFiles files;
     PutShow(files, changed_extension, changed);
     const std::string base = Base();
     UnheardMessages messages;
@@ -176,7 +177,7 @@ class InspectVerdictTest : public ::testing::TestWithParam<ShowUnderTest> {
 
   // Inspected as the command line does, with the rest of the show beside it.
   bool InspectCallsDamaged(const std::string& extension, const std::vector<std::uint8_t>& bytes, bool levels) {
-    MemoryFiles files;
+    testing::TestFiles files;
     PutShow(files, extension, bytes);
     std::string error;
     const std::optional<ShowFileInspection> inspection = InspectShowFile(files, Base() + extension, levels, error);

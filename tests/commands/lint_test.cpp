@@ -1,13 +1,14 @@
 // ustconv lint: each fault of a small text named on its own line, and a
 // text within the standard, makers' lines and all, left without findings.
+#include "commands/lint.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "binary/memory_files.h"
-#include "commands/lint.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -79,7 +80,7 @@ TEST(Lint, ListsMakersKeywordsAsNotesOnly) {
 }
 
 TEST(Lint, ReadsTheFileInTextMode) {
-  MemoryFiles files;
+  testing::TestFiles files;
   files.Put("desk.asc", "IDENT 3:0\r\nCUE 1\r\nCHAN 0@50\r\nENDDATA\r\n\x1A" "BROKEN\r\n");
   const LintFileResult result = LintShowTextFile(files, "desk.asc");
   ASSERT_TRUE(result.read);

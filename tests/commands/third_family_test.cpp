@@ -2,9 +2,8 @@
 // must reach it through the registry alone. Its show file (lXXXY.cue) is the
 // word "LANTERN" and a line break, then plain USITT ASCII as written; its
 // dialect is plain USITT ASCII.
-#include "commands/families.h"
-
 #include <gtest/gtest.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,18 +14,19 @@
 
 #include "binary/file_system.h"
 #include "cli/command_line.h"
-#include "binary/memory_files.h"
+#include "command_named.h"
 #include "commands/batch.h"
 #include "commands/check.h"
 #include "commands/commands.h"
 #include "commands/convert.h"
+#include "commands/families.h"
 #include "commands/inspect.h"
 #include "commands/show_reading.h"
 #include "show/usitt_reader.h"
 #include "show/usitt_writer.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
-#include "command_named.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -125,7 +125,7 @@ class ThirdFamilyTest : public ::testing::Test {
   testing::ScopedTempVariable temp_{"/temp"};
   LanternFamily lantern_;
   FamilyRegistration registration_{lantern_};
-  MemoryFiles files_;
+  testing::TestFiles files_;
   testing::RecordingMessages messages_;
 };
 

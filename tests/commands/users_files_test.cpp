@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "binary/memory_files.h"
+#include "command_named.h"
 #include "commands/commands.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
-#include "command_named.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -49,7 +49,7 @@ class InMemoryConversions : public ::testing::Test {
   }
 
   testing::ScopedTempVariable temp_{"/temp"};
-  MemoryFiles files_;
+  testing::TestFiles files_;
   Converters converters_ = ShowConverters(files_);
   RecordingMessages messages_;
 };

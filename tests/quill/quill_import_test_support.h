@@ -18,6 +18,7 @@
 #include "quill/quill_import_parser.h"
 #include "quill/quill_record_writer.h"
 #include "showtext/scanner.h"
+#include "support/show_text_feed.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
 
@@ -35,15 +36,12 @@ inline ConversionStatus ImportText(const std::string& source, const std::string&
 
 class ImportParser {
  public:
-  // Parses `text` line by line, as the feed loop hands the lines over,
-  // until ENDDATA.
+  // Parses `text` as the import does, fed through the scanner line by line,
+  // until ENDDATA; the lines count on from those of the texts before.
   void Parse(std::string_view text) {
-    while (!text.empty() && !model_->stop) {
-      std::size_t end = text.find('\n');
-      scanner_->LoadForTest(text.substr(0, end));
-      ParseLine(*scanner_, *model_, writer_);
-      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
+    ustconv::testing::FeedShowText(
+        *scanner_, text, model_->stop, [&] { return ParseLine(*scanner_, *model_, writer_); },
+        [&](std::size_t count) { model_->account.EmptyLines(count); });
   }
   // The end of the input.
   void Finish() { FinishShowText(*model_, writer_); }

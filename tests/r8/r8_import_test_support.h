@@ -22,6 +22,7 @@
 #include "r8/r8_import_parser.h"
 #include "r8/r8_record_writer.h"
 #include "showtext/scanner.h"
+#include "support/show_text_feed.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
 
@@ -43,16 +44,13 @@ inline ConversionStatus ImportText(const std::string& source, const std::string&
 
 class R8TextParser {
  public:
-  // Hands `text` to ParseLine line by line, as the feed loop does, until
-  // ENDDATA or a non-zero status, which it returns.
+  // Parses `text` as the import does, fed through the scanner line by line,
+  // until ENDDATA or a non-zero status, which it returns; the lines count
+  // on from those of the texts before.
   std::int16_t Parse(std::string_view text) {
-    while (!text.empty() && !model_->stop) {
-      const std::size_t end = text.find('\n');
-      scanner_->LoadForTest(text.substr(0, end));
-      if (std::int16_t status = ParseLine(*scanner_, *model_, writer_); status != 0) return status;
-      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-    }
-    return 0;
+    return ustconv::testing::FeedShowText(
+        *scanner_, text, model_->stop, [&] { return ParseLine(*scanner_, *model_, writer_); },
+        [&](std::size_t count) { model_->account.EmptyLines(count); });
   }
 
   // What the converter does after the last line of the text.

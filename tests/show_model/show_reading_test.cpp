@@ -9,9 +9,9 @@
 #include <fstream>
 #include <sstream>
 
-#include "binary/memory_files.h"
 #include "quill/quill_show_text.h"
 #include "r8/r8_show_text.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -100,7 +100,7 @@ std::string Example(const std::string& name) {
 }
 
 TEST(ShowReading, AShowFileIsReadThroughItsExportAndNothingIsWritten) {
-  MemoryFiles files;
+  testing::TestFiles files;
   for (const char* extension : {".cue", ".lib", ".pat", ".txt", ".MIX"}) {
     files.Put(std::string("show/c0021") + extension, Example(std::string("c0021") + extension));
   }
@@ -122,7 +122,7 @@ TEST(ShowReading, AShowFileIsReadThroughItsExportAndNothingIsWritten) {
 }
 
 TEST(ShowReading, TextModeAsOnEveryHost) {
-  MemoryFiles files;
+  testing::TestFiles files;
   // CR LF ends a line, a Ctrl-Z the text.
   files.Put("a.ust", std::string("CONSOLE\tHALCYONR8\r\nCUE        1.0\r\n  TEXT       A B\r\n\x1A$QLIST 2\nCUE 2.0\n"));
   const ShowReading reading = ReadShowFile(files, "a.ust");

@@ -13,11 +13,11 @@
 #include <string_view>
 #include <vector>
 
-#include "binary/memory_files.h"
 #include "showfile/unreadable_work_file.h"
 #include "showtext/scanner.h"
 #include "support/sinks.h"
 #include "support/temp_dir.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -105,7 +105,7 @@ class TextImportTest : public ::testing::Test {
   Bytes File(const std::string& path) const { return files_.Get(path).value_or(Bytes{}); }
 
   ScopedTempVariable temp_{"/temp"};
-  MemoryFiles files_;
+  testing::TestFiles files_;
   RecordingMessages messages_;
   ImportAccount account_;
   bool refuse_show_ = false;
@@ -182,7 +182,7 @@ TEST(TextImportWordsTest, AnUnreadableWorkFileIsToldAsTheFamilySaysIt) {
     ImportDescription description = kDescription;
     description.tells_unread_work_file = tells_unread_work_file;
     ScopedTempVariable temp("/temp");
-    testing::UnreadablePartWorkFile<MemoryFiles> files;
+    testing::UnreadablePartWorkFile<testing::TestFiles> files;
     files.Put("/shows/night.ust", "CUE 1\n");
     RecordingMessages messages;
     ImportAccount account;

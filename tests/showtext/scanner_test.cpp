@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "binary/memory_files.h"
 #include "showtext/text_file.h"
+#include "support/show_text_feed.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -24,21 +25,15 @@ std::vector<std::string> TokensOf(const TextScanner& scanner) {
 // do: each line read and split in one pass and upper-cased, then handed to
 // `on_line`.
 void FeedText(const std::string& bytes, const std::function<void(TextScanner&)>& on_line) {
-  MemoryFiles files;
-  files.Put("show.ust", bytes);
-  InputFailure failure;
-  std::unique_ptr<InputFile> input = files.OpenInput("show.ust", kMaxShowTextSize, failure);
-  ASSERT_TRUE(input);
-  ShowTextReader reader(*input);
   TextScanner scanner;
   const bool stop = false;
-  EXPECT_EQ(scanner.Feed(reader, stop,
-                         [&]() -> ConversionStatus {
-                           scanner.ReadAndSplitLine();
-                           scanner.UpperCaseTokens();
-                           on_line(scanner);
-                           return kStatusSuccess;
-                         }),
+  EXPECT_EQ(testing::FeedShowText(scanner, bytes, stop,
+                                  [&]() -> ConversionStatus {
+                                    scanner.ReadAndSplitLine();
+                                    scanner.UpperCaseTokens();
+                                    on_line(scanner);
+                                    return kStatusSuccess;
+                                  }),
             kStatusSuccess);
 }
 
@@ -106,23 +101,36 @@ TEST(SplitTokens, KeepsEveryTokenOfALongLine) {
 }
 
 // What the importers read of a line: the line, its number, its first word,
-// its tokens and each token's number, the token read again after its number.
+// its tokens, each token whole and the number the scanner reads of it.
 struct ReadLineOfText {
   std::string line;
   std::size_t number = 0;
   std::string first_word;
   Tokens tokens;
-  std::vector<std::uint16_t> numbers;
-  Tokens after_numbers;
+  Tokens whole_tokens;
+  std::vector<std::pair<std::uint32_t, ValueReading>> numbers;
   friend bool operator==(const ReadLineOfText&, const ReadLineOfText&) = default;
 };
+
+bool Same(FieldValue a, FieldValue b) { return a.value == b.value && a.reading == b.reading; }
 
 ReadLineOfText TakeLine(TextScanner& scanner) {
   ReadLineOfText read{std::string(scanner.line()), scanner.line_number(), std::string(scanner.first_word()),
                       TokensOf(scanner), {}, {}};
   for (std::size_t i = 0; i < scanner.token_count(); ++i) {
-    read.numbers.push_back(scanner.ParseTokenNumber(i));
-    read.after_numbers.emplace_back(scanner.token_text(i));
+    const std::string_view whole = scanner.whole_token(i);
+    read.whole_tokens.emplace_back(whole);
+    const FieldValue number = scanner.ReadTokenNumber(i);
+    read.numbers.emplace_back(number.value, number.reading);
+    // The values worked out while the line was split are those the readers
+    // give of the whole token, whatever the limits.
+    for (std::uint32_t limit : {0xFFFFu, 255u, 1u}) {
+      EXPECT_TRUE(Same(scanner.ReadTokenNumber(i, limit), ReadWholeNumber(whole, limit))) << whole << " " << limit;
+    }
+    for (auto [max_percent, max_level] : {std::pair<std::uint16_t, std::uint16_t>{100, 0xFF}, {200, 0x1FF}, {10, 9}}) {
+      EXPECT_TRUE(Same(scanner.ReadTokenLevel(i, max_percent, max_level), ReadLevel(whole, max_percent, max_level)))
+          << whole << " " << max_percent;
+    }
   }
   return read;
 }
@@ -133,27 +141,29 @@ TEST(ReadAndSplitLine, ReadsLinesTokensAndNumbersOfEveryKind) {
   // Line ends of every kind, lines of separators only, lower case, long
   // tokens, numbers with points, hexadecimal and other words.
   using std::string_literals::operator""s;
+  using enum ValueReading;
   const std::string text =
       "CHAN 01@48 05@100\ncue 12.5\r\n\n  , / \nA\rB\r\nC\0D\nManufacturer Quill\n"
       "$$SPOT 40 PO.S<3 h80 12345678901 65536 1.2.3 .5 H8G 12A\n\t a=b>c\b\nLAST 7"s;
-  constexpr std::uint16_t no = kInvalidNumber;
+  const std::pair<std::uint32_t, ValueReading> no{0, kNotANumber};
+  const std::pair<std::uint32_t, ValueReading> beyond{0xFFFF, kBeyondField};
   const ReadLineOfText expected[] = {
-      {"CHAN 01@48 05@100", 1, "CHAN", {"CHAN", "01", "48", "05", "100"}, {no, 1, 48, 5, 100},
-       {"CHAN", "01", "48", "05", "100"}},
-      {"cue 12.5", 2, "cue", {"CUE", "12.5"}, {no, 125}, {"CUE", "125"}},
-      {"", 3, "", {""}, {no}, {""}},
-      {"  , / ", 4, "", {""}, {no}, {""}},
-      {"A", 5, "A", {"A"}, {no}, {"A"}},
-      {"B", 6, "B", {"B"}, {no}, {"B"}},
-      {"C", 7, "C", {"C"}, {no}, {"C"}},
-      {"D", 8, "D", {"D"}, {no}, {"D"}},
-      {"Manufacturer Quill", 9, "Manufacturer", {"MANUFACTUR", "QUILL"}, {no, no}, {"MANUFACTUR", "QUILL"}},
+      {"CHAN 01@48 05@100", 1, "CHAN", {"CHAN", "01", "48", "05", "100"}, {"CHAN", "01", "48", "05", "100"},
+       {no, {1, kRead}, {48, kRead}, {5, kRead}, {100, kRead}}},
+      {"cue 12.5", 2, "cue", {"CUE", "12.5"}, {"CUE", "12.5"}, {no, no}},
+      {"", 3, "", {""}, {""}, {no}},
+      {"  , / ", 4, "", {""}, {""}, {no}},
+      {"A", 5, "A", {"A"}, {"A"}, {no}},
+      {"B", 6, "B", {"B"}, {"B"}, {no}},
+      {"C", 7, "C", {"C"}, {"C"}, {no}},
+      {"D", 8, "D", {"D"}, {"D"}, {no}},
+      {"Manufacturer Quill", 9, "Manufacturer", {"MANUFACTUR", "QUILL"}, {"Manufacturer", "QUILL"}, {no, no}},
       {"$$SPOT 40 PO.S<3 h80 12345678901 65536 1.2.3 .5 H8G 12A", 10, "$$SPOT",
        {"$$SPOT", "40", "PO.S", "3", "H80", "1234567890", "65536", "1.2.3", ".5", "H8G", "12A"},
-       {no, 40, no, 3, 0x80, static_cast<std::uint16_t>(1234567890u), 0, no, 5, no, no},
-       {"$$SPOT", "40", "POS", "3", "H80", "1234567890", "65536", "1.23", "5", "H8G", "12A"}},
-      {"\t a=b>c\b", 11, "a", {"A", "B", "C"}, {no, no, no}, {"A", "B", "C"}},
-      {"LAST 7", 12, "LAST", {"LAST", "7"}, {no, 7}, {"LAST", "7"}},
+       {"$$SPOT", "40", "PO.S", "3", "H80", "12345678901", "65536", "1.2.3", ".5", "H8G", "12A"},
+       {no, {40, kRead}, no, {3, kRead}, {0x80, kRead}, beyond, beyond, no, no, no, no}},
+      {"\t a=b>c\b", 11, "a", {"A", "B", "C"}, {"A", "B", "C"}, {no, no, no}},
+      {"LAST 7", 12, "LAST", {"LAST", "7"}, {"LAST", "7"}, {no, {7, kRead}}},
   };
   std::vector<ReadLineOfText> lines;
   FeedText(text, [&](TextScanner& scanner) { lines.push_back(TakeLine(scanner)); });
@@ -161,55 +171,12 @@ TEST(ReadAndSplitLine, ReadsLinesTokensAndNumbersOfEveryKind) {
   for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(lines[i], expected[i]) << expected[i];
 }
 
-TEST(ParseTokenNumber, ReadsTokensAsParseNumberDoesAndShortensThem) {
-  FeedText("$$SPOT 12345678901 0065536 12.5 PO.S h80 007\n", [](TextScanner& scanner) {
-    const std::vector<std::pair<std::string, std::uint16_t>> expected = {
-        {"1234567890", static_cast<std::uint16_t>(1234567890u)}, {"0065536", 0}, {"125", 125},
-        {"POS", kInvalidNumber}, {"H80", 0x80}, {"007", 7}};
-    ASSERT_EQ(scanner.token_count(), expected.size() + 1);
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      EXPECT_EQ(scanner.ParseTokenNumber(i + 1), expected[i].second) << expected[i].first;
-      EXPECT_EQ(scanner.token_text(i + 1), expected[i].first);
-    }
-    EXPECT_EQ(scanner.ParseTokenNumber(expected.size() + 1), kInvalidNumber);
-    // The line itself is what was read.
-    EXPECT_EQ(scanner.line(), "$$SPOT 12345678901 0065536 12.5 PO.S h80 007");
-  });
-}
-
-TEST(ParseNumber, ReadsDecimalAndHexadecimalTokens) {
-  const std::pair<const char*, std::uint16_t> cases[] = {
-      {"0", 0},          {"255", 255},    {"12.5", 125},   {"H80", 128},      {"H", 0},
-      {"HFFFF", 0xFFFF}, {"65536", 0},    {"H8G", 0xFFFF}, {"12A", 0xFFFF},   {"", 0xFFFF},
-      {"X1", 0xFFFF},    {"h80", 0xFFFF}, {".5", 5},       {"1.2.3", 0xFFFF},
-  };
-  for (auto [text, value] : cases) {
-    Token token = MakeToken(text);
-    EXPECT_EQ(ParseNumber(token), value) << text;
-  }
-}
-
-TEST(ParseNumber, RemovesThePointInPlace) {
-  Token token = MakeToken("12.5");
-  ParseNumber(token);
-  EXPECT_EQ(TokenText(token), "125");
-}
-
 TEST(ParseCueNumber, PacksDigitsAsBcd) {
   const std::pair<const char*, std::uint16_t> cases[] = {
       {"12.5", 0x0125}, {"12", 0x0120},  {".5", 0x0005}, {"1234", 0x2340}, {"999.9", 0x9999},
       {"0", 0x0000},    {"1.A", 0xFFFF}, {"1A", 0xFFFF}, {"12.", 0xFFFF},
   };
-  for (auto [text, value] : cases) EXPECT_EQ(ParseCueNumber(MakeToken(text)), value) << text;
-}
-
-TEST(ParseTime, PacksTenthsOfASecondAsBcd) {
-  const std::pair<const char*, std::uint16_t> cases[] = {
-      {"2.5", 0x0025},     {"5", 0x0050},     {"0", 0x0000},   {"1:30", 0x0900},  {"1:30.5", 0x0905},
-      {"1:00:00", 0x6000}, {"100.0", 0x1000}, {"100", 0x1000}, {"999.9", 0x9999}, {"0:5", 0x0050},
-      {"12.5", 0x0125},    {".5", 0x0005},    {"", 0x0000},
-  };
-  for (auto [text, value] : cases) EXPECT_EQ(ParseTime(MakeToken(text)), value) << text;
+  for (auto [text, value] : cases) EXPECT_EQ(ParseCueNumber(text), value) << text;
 }
 
 // Each field's reader takes the forms the dialects and the standard write
@@ -235,6 +202,8 @@ TEST(FieldReaders, TakeOnlyTheFormsOfTheirField) {
       {"H80", {0x80, kRead}, {0x80, kRead}, no, no},
       {"h7f", {0x7F, kRead}, {0x7F, kRead}, no, no},
       {"H1FF", {0x1FF, kRead}, {0xFF, kBeyondField}, no, no},
+      {"HFFFF", {0xFFFF, kRead}, {0xFF, kBeyondField}, no, no},
+      {"H10000", {0xFFFF, kBeyondField}, {0xFF, kBeyondField}, no, no},
       {"H", no, no, no, no},
       {"H8G", no, no, no, no},
       {"FL", no, {255, kRead}, no, no},
@@ -243,6 +212,7 @@ TEST(FieldReaders, TakeOnlyTheFormsOfTheirField) {
       {"%", no, no, no, no},
       {"50%", no, no, no, no},
       {"x9", no, no, no, no},
+      {"12A", no, no, no, no},
       {"1e2", no, no, no, no},
       {"-5", no, no, no, no},
       {"", no, no, no, no},
@@ -250,8 +220,11 @@ TEST(FieldReaders, TakeOnlyTheFormsOfTheirField) {
       {"12.55", no, no, no, no},
       {".5", no, no, no, {0x0005, kRead}},
       {"5.", no, no, no, no},
+      {"1.2.3", no, no, no, no},
+      {"999.9", no, no, {0x9999, kRead}, {0x9999, kRead}},
       {"1:30.5", no, no, {0x0905, kRead}, no},
       {"1:5.0", no, no, {0x0650, kRead}, no},
+      {"0:5", no, no, {0x0050, kRead}, no},
       {"16:39.9", no, no, {0x9999, kRead}, no},
       {"16:40", no, no, {0x9999, kBeyondField}, no},
       {"6555.0", no, no, {0x9999, kBeyondField}, {0, kBeyondField}},
@@ -261,18 +234,17 @@ TEST(FieldReaders, TakeOnlyTheFormsOfTheirField) {
       {"1:", no, no, no, no},
       {"1005.0", no, no, {0x9999, kBeyondField}, {0, kBeyondField}},
   };
-  auto same = [](FieldValue a, FieldValue b) { return a.value == b.value && a.reading == b.reading; };
   for (const Case& c : cases) {
-    EXPECT_TRUE(same(ReadWholeNumber(c.token), c.number)) << "number " << c.token;
-    EXPECT_TRUE(same(ReadLevel(c.token), c.level)) << "level " << c.token;
-    EXPECT_TRUE(same(ReadTime(c.token), c.time)) << "time " << c.token;
-    EXPECT_TRUE(same(ReadCueNumber(c.token), c.cue)) << "cue number " << c.token;
+    EXPECT_TRUE(Same(ReadWholeNumber(c.token), c.number)) << "number " << c.token;
+    EXPECT_TRUE(Same(ReadLevel(c.token), c.level)) << "level " << c.token;
+    EXPECT_TRUE(Same(ReadTime(c.token), c.time)) << "time " << c.token;
+    EXPECT_TRUE(Same(ReadCueNumber(c.token), c.cue)) << "cue number " << c.token;
   }
   // The spot words of R8 shows hold up to 200 percent, and 0x1FF.
-  EXPECT_TRUE(same(ReadLevel("200", 200, 0x1FF), {510, kRead}));
-  EXPECT_TRUE(same(ReadLevel("201", 200, 0x1FF), {510, kBeyondField}));
-  EXPECT_TRUE(same(ReadLevel("H1FF", 200, 0x1FF), {0x1FF, kRead}));
-  EXPECT_TRUE(same(ReadWholeNumber("256", 255), {255, kBeyondField}));
+  EXPECT_TRUE(Same(ReadLevel("200", 200, 0x1FF), {510, kRead}));
+  EXPECT_TRUE(Same(ReadLevel("201", 200, 0x1FF), {510, kBeyondField}));
+  EXPECT_TRUE(Same(ReadLevel("H1FF", 200, 0x1FF), {0x1FF, kRead}));
+  EXPECT_TRUE(Same(ReadWholeNumber("256", 255), {255, kBeyondField}));
 }
 
 // The scanner's own readers of a token give what the readers give of the
@@ -332,7 +304,7 @@ class FeedLoopTest : public ::testing::Test {
     return std::make_unique<ShowTextReader>(*input_);
   }
 
-  MemoryFiles files_;
+  testing::TestFiles files_;
   std::unique_ptr<InputFile> input_;
   // What the reader of the last FeedLines said of a Ctrl-Z.
   bool ended_at_ctrl_z_ = false;

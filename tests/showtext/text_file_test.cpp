@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "binary/memory_files.h"
+#include "support/test_files.h"
 
 namespace ustconv {
 namespace {
@@ -21,19 +21,19 @@ std::string ReadAll(ShowTextReader& reader, std::size_t chunk) {
   return text;
 }
 
-std::string Written(const MemoryFiles& files) {
+std::string Written(const testing::TestFiles& files) {
   auto bytes = files.Get(kPath);
   return bytes ? std::string(bytes->begin(), bytes->end()) : "<none>";
 }
 
-std::unique_ptr<InputFile> Input(MemoryFiles& files, std::string_view raw) {
+std::unique_ptr<InputFile> Input(testing::TestFiles& files, std::string_view raw) {
   files.Put(kPath, raw);
   InputFailure failure;
   return files.OpenInput(kPath, kMaxShowTextSize, failure);
 }
 
 TEST(ShowTextWriter, WritesEveryLineBreakAsCrLf) {
-  MemoryFiles files;
+  testing::TestFiles files;
   auto out = files.StageOutput(kPath);
   ShowTextWriter writer(*out);
   writer.Write("\nCUE 1");
@@ -44,7 +44,7 @@ TEST(ShowTextWriter, WritesEveryLineBreakAsCrLf) {
 }
 
 TEST(ShowTextWriter, PrintsFragmentsOfAnyLength) {
-  MemoryFiles files;
+  testing::TestFiles files;
   auto out = files.StageOutput(kPath);
   ShowTextWriter writer(*out);
   writer.Print("\nCUE   \t%s", "12.5");
@@ -72,7 +72,7 @@ std::string Printed(const char* format, auto... values) {
 }
 
 TEST(ShowTextWriter, PrintsWhatPrintfPrints) {
-  MemoryFiles files;
+  testing::TestFiles files;
   auto out = files.StageOutput(kPath);
   ShowTextWriter writer(*out);
   std::string expected;
@@ -101,7 +101,7 @@ TEST(ShowTextWriter, PrintsWhatPrintfPrints) {
 }
 
 TEST(ShowTextWriter, TranslatesLineBreaksAcrossItsBlocks) {
-  MemoryFiles files;
+  testing::TestFiles files;
   auto out = files.StageOutput(kPath);
   ShowTextWriter writer(*out);
   // Fragments of every length up to 97, each ending in a line break, so that
@@ -125,7 +125,7 @@ TEST(ShowTextWriter, TranslatesLineBreaksAcrossItsBlocks) {
 }
 
 TEST(ShowTextWriter, RawRoomTakesTextAsItGoesToTheFileBetweenOtherWrites) {
-  MemoryFiles files;
+  testing::TestFiles files;
   auto out = files.StageOutput(kPath);
   ShowTextWriter writer(*out);
   // Raw runs of every length up to the most RawRoom gives, between translated
@@ -148,7 +148,7 @@ TEST(ShowTextWriter, RawRoomTakesTextAsItGoesToTheFileBetweenOtherWrites) {
 }
 
 TEST(ShowTextWriter, ReportsWritesThatFail) {
-  MemoryFiles files;
+  testing::TestFiles files;
   files.FailWritesTo(kPath);
   auto out = files.StageOutput(kPath);
   ShowTextWriter writer(*out);
@@ -173,7 +173,7 @@ TEST(ShowTextReader, TranslatesLikeTextMode) {
   };
   for (const auto& [raw, text] : cases) {
     for (std::size_t chunk : {1u, 2u, 3896u}) {
-      MemoryFiles files;
+      testing::TestFiles files;
       auto input = Input(files, raw);
       ShowTextReader reader(*input);
       EXPECT_EQ(ReadAll(reader, chunk), text) << "chunk " << chunk;
@@ -207,7 +207,7 @@ TEST(ShowTextReader, TranslatesLongRunsAsOneByteAtATime) {
     std::string raw = lines;
     if (ctrl_z != std::string::npos) raw[ctrl_z] = '\x1A';
     for (std::size_t chunk : {1u, 15u, 16u, 17u, 100u, 65536u}) {
-      MemoryFiles files;
+      testing::TestFiles files;
       auto input = Input(files, raw);
       ShowTextReader reader(*input);
       EXPECT_EQ(ReadAll(reader, chunk), TranslatedOneByteAtATime(raw)) << "chunk " << chunk << ", Ctrl-Z " << ctrl_z;
@@ -219,7 +219,7 @@ TEST(ShowTextReader, JoinsCrLfAcrossItsOwnRefills) {
   // The CR falls on the last byte of the reader's first raw block.
   std::string raw(65535, 'x');
   raw += "\r\nEND";
-  MemoryFiles files;
+  testing::TestFiles files;
   auto input = Input(files, raw);
   ShowTextReader reader(*input);
   EXPECT_EQ(ReadAll(reader, 4096), std::string(65535, 'x') + "\nEND");
@@ -228,13 +228,13 @@ TEST(ShowTextReader, JoinsCrLfAcrossItsOwnRefills) {
 TEST(ShowTextReader, StopsAtItsSizeLimitAndSaysSo) {
   const std::string raw = std::string(70000, 'x') + "\r\n";
   for (std::uint64_t limit : {std::uint64_t{10}, std::uint64_t{65536}, std::uint64_t{70001}}) {
-    MemoryFiles files;
+    testing::TestFiles files;
     auto input = Input(files, raw);
     ShowTextReader reader(*input, limit);
     EXPECT_EQ(ReadAll(reader, 4096).size(), limit) << limit;
     EXPECT_TRUE(reader.too_large()) << limit;
   }
-  MemoryFiles files;
+  testing::TestFiles files;
   auto input = Input(files, raw);
   ShowTextReader reader(*input, raw.size());
   EXPECT_EQ(ReadAll(reader, 4096), std::string(70000, 'x') + "\n");
@@ -242,7 +242,7 @@ TEST(ShowTextReader, StopsAtItsSizeLimitAndSaysSo) {
 }
 
 TEST(ShowTextReader, IsNotAtEndBeforeAReadMeetsTheEnd) {
-  MemoryFiles files;
+  testing::TestFiles files;
   auto input = Input(files, "ABCD");
   ShowTextReader reader(*input);
   char buffer[4];
