@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "binary/file_system.h"
+#include "binary/interruption.h"
 #include "binary/work_directory.h"
 #include "commands/batch.h"
 #include "commands/families.h"
@@ -190,6 +191,10 @@ ConversionStatus ConvertThroughText(const ShowFamily& from, const ShowFamily& to
   }
   devices->Write(written.device_file);
 
+  // The show and its device file are placed as one: an interruption waits
+  // for the import and the device file (the import's own placing holds it
+  // off too), so it never leaves the new show beside the old device file.
+  const InterruptionsHeldOff placing;
   status = Import(to, staged, destination, converters, messages);
   if (status != kStatusSuccess) return status;
   if (!devices->Commit()) {

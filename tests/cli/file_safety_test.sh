@@ -8,7 +8,8 @@
 # whole, and nothing is left behind. Then imports of 10 000-cue shows of
 # both families are killed at 60 random points each: every show left is
 # wholly the old one or wholly the new one, and no staged file or work
-# directory remains.
+# directory remains; so are show-to-show conversions, the device file with
+# the show.
 #
 # A new subcommand joins by a row in the table below (its name, the source
 # it reads and the destinations it writes); a subcommand of --help without
@@ -305,6 +306,47 @@ for family in quill r8; do
     wait $pid 2>/dev/null
     [ -z "$(ls -A "$TEMP")" ] || { fail "$family check killed: TEMP holds $(ls -A "$TEMP")"; rm -rf "${TEMP:?}"/*; }
   done
+done
+
+# --- Show-to-show conversions killed at random points --------------------
+# The show written and its device file are one: wholly old or wholly new.
+same_show_and_devices() {  # folder, folder, base name
+  same_show "$1" "$2" "$3" && cmp -s "$1/$3.MIX" "$2/$3.MIX"
+}
+for family in quill r8; do
+  letter=c other=v other_text=v0011.ust other_import=text-to-r8
+  [ $family = r8 ] && letter=v other=c other_text=c0011.ust other_import=text-to-quill
+  source="$work/kill/$family/new/${letter}0050.cue"
+  cp "$work/kill/$family/big.MIX" "$work/kill/$family/new/${letter}0050.MIX"
+  converted="$work/kill/$family/converted"
+  mkdir -p "$converted/old" "$converted/new"
+  "$ustconv" $other_import "$examples/$other_text" "$converted/old/${other}0060.cue" 2>/dev/null
+  cp "$examples/${other}0011.MIX" "$converted/old/${other}0060.MIX" 2>/dev/null ||
+    cp "$examples/${other}0021.MIX" "$converted/old/${other}0060.MIX"
+  start=$(date +%s%N)
+  "$ustconv" convert "$source" "$converted/new/${other}0060.cue" 2>/dev/null ||
+    fail "$family show to the other family: the conversion that is not killed failed"
+  span_us=$((($(date +%s%N) - start) / 1000 * 5 / 4 + 1))
+  show="$converted/show"
+  whole_old=0 whole_new=0
+  for point in $(seq 1 30); do
+    rm -rf "$show"
+    cp -r "$converted/old" "$show"
+    signal=TERM
+    [ $((point % 2)) -eq 0 ] && signal=INT
+    delay_us=$(((RANDOM * 32768 + RANDOM) % span_us))
+    "$ustconv" convert "$source" "$show/${other}0060.cue" 2>/dev/null &
+    pid=$!
+    sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
+    kill -$signal $pid 2>/dev/null
+    wait $pid 2>/dev/null
+    if same_show_and_devices "$show" "$converted/old" ${other}0060; then whole_old=$((whole_old + 1))
+    elif same_show_and_devices "$show" "$converted/new" ${other}0060; then whole_new=$((whole_new + 1))
+    else fail "$family convert killed (SIG$signal) after ${delay_us} us: a show of two versions: $(ls -l "$show")"; fi
+    left=$(leftovers "$show")
+    [ -z "$left" ] || { fail "$family convert killed (SIG$signal) after ${delay_us} us: left $left"; rm -rf "${TEMP:?}"/*; }
+  done
+  echo "$family to the other family: 30 kills, $whole_old shows left old, $whole_new new"
 done
 
 if [ "$failures" -ne 0 ]; then
