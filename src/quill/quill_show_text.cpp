@@ -22,7 +22,6 @@ namespace {
 // The Quill dialect as the reader of the model takes it.
 constexpr show::dialect::Dialect kQuillDialect{
     .family = "Quill",
-    .device_entries_per_line = 11,
     .scroller_patch_has_levels = true,
 };
 

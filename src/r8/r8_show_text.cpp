@@ -20,7 +20,6 @@ namespace {
 // The R8 dialect as the reader of the model takes it.
 constexpr show::dialect::Dialect kR8Dialect{
     .family = "R8",
-    .device_entries_per_line = 0,
     .scroller_patch_has_levels = false,
 };
 

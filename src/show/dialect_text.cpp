@@ -338,18 +338,14 @@ class TextReading {
   // A device's slots go on over further lines of its type, in rising slot
   // order; a line of the same type that starts lower, or one after a line
   // with room left, is the next device.
+  // Consecutive lines of one type fill one definition, as both imports
+  // read them; a line of another type begins the next.
   void ReadDevice(const Line& line) {
     const unsigned type = NumberAt(line, 1);
-    const bool goes_on = !show_.devices.empty() && show_.devices.back().type == type &&
-                         (dialect_.device_entries_per_line == 0 || device_line_full_) &&
-                         (line.tokens.size() < 4 || show_.devices.back().slots.empty() ||
-                          NumberAt(line, 2) > show_.devices.back().slots.back().first);
-    if (!goes_on) show_.devices.push_back({type, {}});
-    std::size_t entries = 0;
-    for (std::size_t i = 2; i + 1 < line.tokens.size(); i += 2, ++entries) {
+    if (show_.devices.empty() || show_.devices.back().type != type) show_.devices.push_back({type, {}});
+    for (std::size_t i = 2; i + 1 < line.tokens.size(); i += 2) {
       show_.devices.back().slots.push_back({NumberAt(line, i), NumberAt(line, i + 1)});
     }
-    device_line_full_ = entries == dialect_.device_entries_per_line;
   }
 
   void StartCue(const Line& line) {
@@ -454,7 +450,6 @@ class TextReading {
   Part* part_ = nullptr;
   bool part_timed_ = false;
   LibraryEntry* entry_ = nullptr;
-  bool device_line_full_ = false;
 };
 
 }  // namespace

@@ -63,9 +63,6 @@ void DropEmptySpots(Show& show);
 // How a family's dialect differs where the reader has to know.
 struct Dialect {
   std::string_view family;  // "Quill", "R8"
-  // The most entries a $DEVICEDEF line holds before the next line of the
-  // same type goes on with the device (0: any line of its type goes on).
-  std::size_t device_entries_per_line = 0;
   // $PATCHSCRL entries are scroller, dimmer and level (else scroller, dimmer).
   bool scroller_patch_has_levels = false;
 };

@@ -211,6 +211,31 @@ TEST(DialectText, AQuillPartWithNothingToShowKeepsItsTimes) {
   EXPECT_EQ(quill::WriteShowText(show).text, text);
 }
 
+// A Quill definition goes on a new line after eleven entries, even between
+// two entries of one slot, and entries of slots a spot does not have come
+// last: every line of the type is the same device, as the imports read it,
+// and the show reads back as it was written.
+TEST(DialectText, ConsecutiveDefinitionLinesOfOneTypeAreOneDevice) {
+  const std::string text =
+      "MANUFACTURER\t KARDENTIS\nCONSOLE\t QUILL\n$DISKVER\t 60\nSET CHANNELS   0\nSET DIMMERS    0\n"
+      "SET $SPOTS     0\nSET $SPOTS_L   0\nSET $SCROLLERS 0\nSET $FRAMES    0\nSET $INPUT     0\n\n\n"
+      "$DEVICEDEF\t 02  01<01 01<11 02<02 02<12 03<03 03<13 04<04 04<14 05<05 05<15 06<06 \n"
+      "$DEVICEDEF\t 02  06<16 00<30 \n"
+      "$DEVICEDEF\t 03  01<01 \n\n\n\nENDDATA\n";
+  const show::Show read = quill::ReadShowText(text);
+  ASSERT_EQ(read.devices.size(), 2u);
+  EXPECT_EQ(read.devices[0].slots.size(), 13u);
+  EXPECT_EQ(read.devices[0].slots.back(), (show::NumberPair{0, 30}));
+  EXPECT_EQ(quill::WriteShowText(read).text, text);
+
+  // Lines of one type that start again at a lower slot fill the same definition.
+  const show::Show one = quill::ReadShowText("CONSOLE\t QUILL\n$DEVICEDEF\t 02  03<01 \n$DEVICEDEF\t 02  01<07 \n");
+  ASSERT_EQ(one.devices.size(), 1u);
+  EXPECT_EQ(one.devices[0].slots, (std::vector<show::NumberPair>{{3, 1}, {1, 7}}));
+  const show::Show r8_one = r8::ReadShowText("CONSOLE        HALCYONR8\n$DEVICEDEF     002  03<01 \n$DEVICEDEF     002  01<07 \n");
+  EXPECT_EQ(r8_one.devices.size(), 1u);
+}
+
 TEST(DialectText, ValuesAsWritten) {
   // H levels are bytes, times in minutes come in tenths, a cue number keeps
   // its writing, and nothing after ENDDATA is read.
