@@ -131,13 +131,13 @@ void WriteExtensionTable(ByteWriter& writer, const ExtensionTable& table) {
 // Cue body and part body
 
 std::string CueBody::LabelText() const {
-  const auto label = std::span(text_area).subspan<kTextAreaLabelOffset>();
+  const auto label = std::span(text_area).subspan<kLibraryTextInTextArea>();
   auto end = std::find(label.begin(), label.end(), 0);
   return std::string(label.begin(), end);
 }
 
 void CueBody::SetLabel(std::string_view text) {
-  const auto label = std::span(text_area).subspan<kTextAreaLabelOffset>();
+  const auto label = std::span(text_area).subspan<kLibraryTextInTextArea>();
   std::fill(label.begin(), label.end(), 0);
   std::size_t length = std::min(text.size(), kMaxLabelLength);
   std::copy_n(text.begin(), length, label.begin());

@@ -197,12 +197,12 @@ void WriteExtensionTable(ByteWriter& writer, const ExtensionTable& table);
 // ---------------------------------------------------------------------------
 // Cue body (103 bytes): body of cue records and library entries.
 
-// The layout both families share, its fields from offset 18 (up time) to 36
-// (the $$DELAY cue delay) the CueFields. Its data size counts the spot and
-// channel blocks, and a position library entry's word block with them; its
-// extension offset is the bytes of the spot and channel blocks, which the
-// extension table follows. A library entry's label is the 14 bytes of the
-// text area after its 2 reserved bytes.
+// The layout both families share; its fields from offset 18 (up time) to 36
+// (the $$DELAY cue delay) are the CueFields. Its data size counts the spot
+// and channel blocks, and with them a position library entry's word block;
+// its extension offset is the bytes of the spot and channel blocks, which
+// the extension table follows. A library entry's label is the 14 bytes of
+// the text area after 2 reserved bytes.
 struct CueBody : CueBodyFields<BlockDescriptor, kCueBodyDescriptors> {
   // The label up to its first NUL (at most the 14 bytes of the field).
   std::string LabelText() const;

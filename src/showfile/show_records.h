@@ -172,20 +172,21 @@ void Fields(Io& io, CueFields& cue) {
   io(cue.cue_delay);
 }
 
+// The text area of a cue body: 16 bytes at record offset 18, a library
+// entry's text (at kLibraryTextOffset) starting 2 bytes into it.
+inline constexpr std::size_t kTextAreaSize = 16;
+inline constexpr std::size_t kLibraryTextInTextArea = kLibraryTextOffset - kRecordHeaderSize - 2;
+
 // The body of a cue record or library entry, laid out alike in both
-// families from record offset 16: a size word, a 16-byte text area, the
+// families from record offset 16: a size word, the text area, the
 // CueFields, the offset of the descriptors that follow the data, and the
 // descriptors the body holds, `Descriptors` of the family's `Descriptor`.
-// Each family gives the words their own rules (see its CueBody).
-inline constexpr std::size_t kTextAreaSize = 16;
-// Where the text of a library entry starts in the text area (record offset 20).
-inline constexpr std::size_t kTextAreaLabelOffset = kLibraryTextOffset - kRecordHeaderSize - 2;
-
+// Each family gives the words its own rules (see its CueBody).
 template <typename Descriptor, std::size_t Descriptors>
 struct CueBodyFields : CueFields {
   std::uint16_t data_size = 0;                          // 16: bytes of the data after the body
   std::array<std::uint8_t, kTextAreaSize> text_area{};  // 18
-  std::uint16_t extension_offset = 0;                   // 53: the descriptors after the data, from its start
+  std::uint16_t extension_offset = 0;                   // 53: where the descriptors after the data begin in it
   std::array<Descriptor, Descriptors> descriptors{};    // 55
 
   friend bool operator==(const CueBodyFields&, const CueBodyFields&) = default;
