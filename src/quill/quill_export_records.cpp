@@ -194,7 +194,7 @@ bool RecordExporter::ReadPaletteReferences(std::size_t kind, std::uint16_t numbe
 }
 
 bool RecordExporter::CopyExtensionTable() {
-  ByteReader reader = ByteReader(work_).SubReaderAt(cue_body_.block_size, extension_.byte_size());
+  ByteReader reader = ByteReader(work_).SubReaderAt(cue_body_.extension_offset, extension_.byte_size());
   if (!reader.ok()) return false;
   extension_ = ReadExtensionTable(reader, extension_entries_);
   return reader.ok();
@@ -398,7 +398,7 @@ bool RecordExporter::ReadLibraryEntry(ByteReader& library, const RecordHeader& h
   ShowControlBytes(text_);
 
   const bool position_entry = header.type == kPositionLibraryRecord;
-  const std::size_t size = std::size_t{cue_body_.block_size} + extension_.byte_size();
+  const std::size_t size = std::size_t{cue_body_.extension_offset} + extension_.byte_size();
   GrowWorkBuffer(std::max<std::size_t>(header.body_length, size + (position_entry ? 2 : 0)));
   if (!library.ReadInto(WorkArea(0, size))) return false;
   if (position_entry) {

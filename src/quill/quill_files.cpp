@@ -131,24 +131,16 @@ void WriteExtensionTable(ByteWriter& writer, const ExtensionTable& table) {
 // Cue body and part body
 
 std::string CueBody::LabelText() const {
+  const auto label = std::span(text_area).subspan<kLibraryTextInTextArea>();
   auto end = std::find(label.begin(), label.end(), 0);
   return std::string(label.begin(), end);
 }
 
 void CueBody::SetLabel(std::string_view text) {
-  label.fill(0);
+  const auto label = std::span(text_area).subspan<kLibraryTextInTextArea>();
+  std::fill(label.begin(), label.end(), 0);
   std::size_t length = std::min(text.size(), kMaxLabelLength);
   std::copy_n(text.begin(), length, label.begin());
-}
-
-template <typename Io>
-void Fields(Io& io, CueBody& body) {
-  io(body.data_size);
-  io(body.reserved_2);
-  io(body.label);
-  Fields(io, static_cast<CueFields&>(body));
-  io(body.block_size);
-  for (BlockDescriptor& descriptor : body.descriptors) Fields(io, descriptor);
 }
 
 CueBody ReadCueBody(ByteReader& reader) { return ReadFields<CueBody>(reader, kBodySize); }
@@ -386,15 +378,15 @@ void AppendDataRecord(ByteWriter& writer, RecordHeader header, CueBody body, con
   const bool position_entry = header.type == kPositionLibraryRecord;
   const bool word_block = position_entry || (header.type == kCueRecord && area.extension.HasSixteenBitValues());
   body.descriptors = area.body_descriptors;
-  body.block_size = area.block_size();
-  body.data_size = static_cast<std::uint16_t>(body.block_size + (position_entry ? area.word_block_size() : 0));
-  std::size_t body_length = kBodySize + body.block_size + area.extension.byte_size();
+  body.extension_offset = area.block_size();
+  body.data_size = static_cast<std::uint16_t>(body.extension_offset + (position_entry ? area.word_block_size() : 0));
+  std::size_t body_length = kBodySize + body.extension_offset + area.extension.byte_size();
   if (word_block && !position_entry) body_length += area.word_block_size();
   header.body_length = static_cast<std::uint16_t>(body_length);
 
   WriteFields(writer, header);
   WriteFields(writer, body);
-  writer.WriteBytes(std::span(area.data).first(body.block_size));
+  writer.WriteBytes(std::span(area.data).first(body.extension_offset));
   WriteExtensionTable(writer, area.extension);
   if (word_block) area.WriteWordBlock(writer);
 }

@@ -45,7 +45,6 @@ inline constexpr std::size_t kMaxSpots = 192;
 inline constexpr std::size_t kMaxChannelIndices = 1024;  // channels + scrollers
 inline constexpr std::size_t kMaxChannelDescriptorCount = 255;
 inline constexpr std::size_t kPartTimingEntries = 24;        // entry 0 unused
-inline constexpr std::size_t kLabelFieldSize = 14;
 inline constexpr std::size_t kMaxLabelLength = 13;
 inline constexpr std::size_t kCueTextFieldSize = 99;
 inline constexpr std::uint16_t kPlayTextFieldSize = 41;
@@ -198,15 +197,13 @@ void WriteExtensionTable(ByteWriter& writer, const ExtensionTable& table);
 // ---------------------------------------------------------------------------
 // Cue body (103 bytes): body of cue records and library entries.
 
-// Its fields from offset 18 (up time) to 36 (the $$DELAY cue delay) are the
-// CueFields both families share.
-struct CueBody : CueFields {
-  std::uint16_t data_size = 0;
-  std::array<std::uint8_t, 2> reserved_2{};
-  std::array<std::uint8_t, kLabelFieldSize> label{};
-  std::uint16_t block_size = 0;
-  std::array<BlockDescriptor, kCueBodyDescriptors> descriptors{};
-
+// The layout both families share; its fields from offset 18 (up time) to 36
+// (the $$DELAY cue delay) are the CueFields. Its data size counts the spot
+// and channel blocks, and with them a position library entry's word block;
+// its extension offset is the bytes of the spot and channel blocks, which
+// the extension table follows. A library entry's label is the 14 bytes of
+// the text area after 2 reserved bytes.
+struct CueBody : CueBodyFields<BlockDescriptor, kCueBodyDescriptors> {
   // The label up to its first NUL (at most the 14 bytes of the field).
   std::string LabelText() const;
   // Sets the label, cut to 13 characters and NUL-padded.
@@ -274,7 +271,7 @@ struct EncodedDataArea {
   std::size_t sixteen_bit_start = 0;
   std::size_t channel_block_size = 0;
 
-  // Spot block plus channel block: the block size of the CueBody.
+  // Spot block plus channel block: the extension offset of the CueBody.
   std::uint16_t block_size() const;
   // u16 length, u16 offset, the 16-bit blocks again.
   std::size_t word_block_size() const { return 4 + spot_block_size - sixteen_bit_start; }
@@ -291,7 +288,7 @@ void EncodeDataArea(const RecordValueTables& values, std::uint8_t extension_entr
 // A cue record or library entry: RecordHeader, CueBody, spot block, channel
 // block, ExtensionTable and, for a cue with 16-bit values or any position
 // library entry, the word block. header.type selects the rules; the body's
-// descriptors, block size and data size come from `area`.
+// descriptors, extension offset and data size come from `area`.
 void AppendDataRecord(ByteWriter& writer, RecordHeader header, CueBody body, const EncodedDataArea& area);
 
 // A part record: RecordHeader (type 0x30), PartBody, part data.

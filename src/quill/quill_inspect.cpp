@@ -33,14 +33,15 @@ std::vector<InspectedField> HeaderFields(const QuillFileHeader& header) {
 }
 
 // The bytes a library entry takes after its header, as the export reads it:
-// the CueBody, block size + extension table, and the word block of a
-// position entry. Nothing when the file ends before the sizes can be read.
+// the CueBody, the blocks up to its extension offset, the extension table
+// and the word block of a position entry. Nothing when the file ends before
+// the sizes can be read.
 std::optional<std::size_t> LibraryEntrySize(std::span<const std::uint8_t> rest, std::uint8_t type,
                                             std::uint8_t extension_entries) {
   if (rest.size() < kBodySize) return std::nullopt;
   ByteReader reader(rest);
   const CueBody body = ReadCueBody(reader);
-  std::size_t size = kBodySize + body.block_size + kDescriptorSize * extension_entries;
+  std::size_t size = kBodySize + body.extension_offset + kDescriptorSize * extension_entries;
   if (type != kPositionLibraryRecord) return size;
   if (rest.size() < size + 2) return std::nullopt;
   return size + 4 + ByteReader(rest).U16LittleEndianAt(size);
@@ -56,12 +57,12 @@ bool DecodeLevels(const QuillFileHeader& header, const RecordHeader& record, std
   std::vector<std::uint8_t> area(data_area.begin(), data_area.end());
   const std::uint8_t entries = ExtensionEntriesFor(header.disk_version);
   ByteReader extension_reader(area);
-  extension_reader.Skip(cue_body.block_size);
+  extension_reader.Skip(cue_body.extension_offset);
   const ExtensionTable extension = ReadExtensionTable(extension_reader, entries);
   if (!extension_reader.ok()) return false;
   const bool cue = record.type == kCueRecord;
   if ((cue || record.type == kPositionLibraryRecord) && extension.HasSixteenBitValues()) {
-    const std::size_t word_block = (cue ? cue_body.data_size : cue_body.block_size) + extension.byte_size();
+    const std::size_t word_block = (cue ? cue_body.data_size : cue_body.extension_offset) + extension.byte_size();
     if (!ApplyWordBlock(area, word_block)) return false;
   }
   SpotValueTable spot_values;

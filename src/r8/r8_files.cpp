@@ -70,15 +70,6 @@ void Fields(Io& io, SectionDescriptor& descriptor) {
   io(descriptor.offset);
 }
 
-template <typename Io>
-void Fields(Io& io, CueBody& fixed) {
-  io(fixed.packed_size);
-  io(fixed.text_area);
-  Fields(io, static_cast<CueFields&>(fixed));
-  io(fixed.extension_offset);
-  for (SectionDescriptor& descriptor : fixed.descriptors) Fields(io, descriptor);
-}
-
 CueBody ReadCueBody(ByteReader& reader) { return ReadFields<CueBody>(reader, kBodySize); }
 
 void WriteLevelRecord(ByteWriter& writer, const LevelRecord& record) {

@@ -123,21 +123,19 @@ inline constexpr int kSectionCount = 32;
 inline constexpr int kFixedDescriptorCount = 24;
 inline constexpr int kExtensionDescriptorCount = 8;
 
-// Record offsets 16 to 150 of a cue or library record. Offsets 34 (up time)
-// to 52 (cue delay) are the CueFields both families share; the companion
-// flags lie at 49.
-struct CueBody : CueFields {
-  std::uint16_t packed_size = 0;                                       // 16: P
-  std::array<std::uint8_t, 16> text_area{};                            // 18: library entry text at 20
-  std::uint16_t extension_offset = 0;                                  // 53: P when extended spots exist
-  std::array<SectionDescriptor, kFixedDescriptorCount> descriptors{};  // 55 to 150
-};
+// Record offsets 16 to 150 of a cue or library record, the layout both
+// families share. Offsets 34 (up time) to 52 (cue delay) are the CueFields;
+// the companion flags lie at 49. Its data size is P, the bytes of the packed
+// data; its extension offset is P when extended spots exist (the extension
+// descriptors follow the packed data), else 0. A library entry's text starts
+// 2 bytes into the text area.
+using CueBody = CueBodyFields<SectionDescriptor, kFixedDescriptorCount>;
 
 // Reads the 135 bytes of a cue body.
 CueBody ReadCueBody(ByteReader& reader);
 
 // A cue record (type 0x00) or library record (0xF8, 0xF9, 0xFA) in memory.
-// PackR8Levels (r8_levels.h) fills the length, packed size, extension
+// PackR8Levels (r8_levels.h) fills the length, data size, extension
 // offset, descriptors and packed data.
 struct LevelRecord {
   RecordHeader head;

@@ -387,8 +387,8 @@ void PackR8Levels(const R8Layout& layout, std::span<const std::uint8_t> given, L
   if (items > 0) packer.PackLevelItems(items, marked_items);
 
   const std::size_t packed_size = packer.packed_size();
-  record.fixed.packed_size = static_cast<std::uint16_t>(packed_size);
-  record.fixed.extension_offset = layout.extension_count > 0 ? record.fixed.packed_size : 0;
+  record.fixed.data_size = static_cast<std::uint16_t>(packed_size);
+  record.fixed.extension_offset = layout.extension_count > 0 ? record.fixed.data_size : 0;
   record.head.body_length = static_cast<std::uint16_t>(kBodySize + packed_size + 4 * layout.extension_count);
   record.has_extension = layout.extension_count > 0;
   record.packed_data.resize(packed_size);

@@ -98,7 +98,7 @@ void StoreLevelWord(std::span<std::uint8_t> levels, std::size_t offset, std::uin
 // Section 0 (the presence bytes) is stored in cue records, not in library records.
 enum class R8RecordKind { kCue, kLibrary };
 
-// Fills the record's length, packed size, extension offset, descriptors,
+// Fills the record's length, data size, extension offset, descriptors,
 // packed data and extension descriptors from the level buffer. Channel
 // levels of 1 are stored as 0; section 0 of a library record is not stored.
 // A sparse section whose 8-bit index cannot reach one of its set entries

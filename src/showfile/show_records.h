@@ -2,8 +2,9 @@
 // of a show's rig in the file headers, the record kinds of the cue and
 // library files, the flags by which a cue names its
 // companion records, the fields of a part record, the run of cue fields from the up time to the cue
-// delay, the text of a cue text record and of a library entry, the scroller
-// frame record of the patch files and the palette references of a cue.
+// delay, the body of a cue record or library entry, the text of a cue text
+// record and of a library entry, the scroller frame record of the patch
+// files and the palette references of a cue.
 #pragma once
 
 #include <array>
@@ -169,6 +170,35 @@ void Fields(Io& io, CueFields& cue) {
   io(cue.reserved);
   io(cue.companion_flags);
   io(cue.cue_delay);
+}
+
+// The text area of a cue body: 16 bytes at record offset 18, a library
+// entry's text (at kLibraryTextOffset) starting 2 bytes into it.
+inline constexpr std::size_t kTextAreaSize = 16;
+inline constexpr std::size_t kLibraryTextInTextArea = kLibraryTextOffset - kRecordHeaderSize - 2;
+
+// The body of a cue record or library entry, laid out alike in both
+// families from record offset 16: a size word, the text area, the
+// CueFields, the offset of the descriptors that follow the data, and the
+// descriptors the body holds, `Descriptors` of the family's `Descriptor`.
+// Each family gives the words its own rules (see its CueBody).
+template <typename Descriptor, std::size_t Descriptors>
+struct CueBodyFields : CueFields {
+  std::uint16_t data_size = 0;                          // 16: bytes of the data after the body
+  std::array<std::uint8_t, kTextAreaSize> text_area{};  // 18
+  std::uint16_t extension_offset = 0;                   // 53: where the descriptors after the data begin in it
+  std::array<Descriptor, Descriptors> descriptors{};    // 55
+
+  friend bool operator==(const CueBodyFields&, const CueBodyFields&) = default;
+};
+
+template <typename Io, typename Descriptor, std::size_t Descriptors>
+void Fields(Io& io, CueBodyFields<Descriptor, Descriptors>& body) {
+  io(body.data_size);
+  io(body.text_area);
+  Fields(io, static_cast<CueFields&>(body));
+  io(body.extension_offset);
+  for (Descriptor& descriptor : body.descriptors) Fields(io, descriptor);
 }
 
 // ---------------------------------------------------------------------------

@@ -281,8 +281,7 @@ TEST(QuillImportParserTest, CueListIsDecimal) {
 TEST(QuillImportParserTest, TextBecomesTheCueTextOrTheLabel) {
   ImportParser parser;
   parser.Parse("CUE 1\nTEXT    Storm, with lightning  \n$LIB_C 2\nText   A very long colour name\n");
-  const auto& label = parser.record().body.label;
-  EXPECT_EQ(std::string(label.begin(), std::find(label.begin(), label.end(), 0)), "A very long c");
+  EXPECT_EQ(parser.record().body.LabelText(), "A very long c");
   // The cue's text record went out at once, with the flag on the cue.
   const std::vector<std::uint8_t>& text = parser.file(WorkFile::kText);
   ASSERT_EQ(text.size(), 16u + 103u);

@@ -88,7 +88,7 @@ TEST(ShowHeaderTest, PatchContentFlags) {
 TEST(RecordTest, HeadAndFixedPartBytes) {
   LevelRecord record;
   record.head = {kGoboLibraryRecord, 0x0125, 3, 0};
-  record.fixed.packed_size = 2;
+  record.fixed.data_size = 2;
   record.fixed.text_area[2] = 'A';
   record.fixed.up_time = 0x0905;
   record.fixed.down_time = 0x0011;

@@ -159,7 +159,7 @@ TEST(PackR8LevelsTest, SmallRecordBytesByHand) {
   // threshold 2, sparse: FF 04 00.
   const std::vector<std::uint8_t> expected_packed = {0x80, 0x00, 0x00, 0x40, 0x00, 0x00, 0x80, 0x7F, 0xFF, 0x04, 0x00};
   EXPECT_EQ(record.packed_data, expected_packed);
-  EXPECT_EQ(record.fixed.packed_size, 11);
+  EXPECT_EQ(record.fixed.data_size, 11);
   EXPECT_EQ(record.head.body_length, 135 + 11);
   EXPECT_EQ(record.fixed.extension_offset, 0);
   EXPECT_FALSE(record.has_extension);
