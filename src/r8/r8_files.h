@@ -94,7 +94,7 @@ inline constexpr std::size_t kBodySize = 135;
 inline constexpr std::size_t kPackedDataOffset = kRecordHeaderSize + kBodySize;  // 151
 
 // Record offsets of the cue body fields, counted from the record header.
-inline constexpr std::size_t kPackedSizeOffset = 16;
+inline constexpr std::size_t kDataSizeOffset = 16;
 inline constexpr std::size_t kCueFieldsOffset = 34;  // up time, the first of the CueFields
 inline constexpr std::size_t kFlagsOffset = 49;
 inline constexpr std::size_t kExtensionOffsetOffset = 53;

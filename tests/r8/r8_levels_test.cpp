@@ -231,7 +231,7 @@ TEST(PackR8LevelsTest, ExtendedSpotsAppendExtensionDescriptors) {
   std::vector<std::uint8_t> bytes;
   const auto unpacked = PackAndUnpack(layout, levels, R8RecordKind::kCue, &bytes);
   EXPECT_EQ(unpacked, levels);
-  const std::uint16_t packed_size = ByteReader(bytes).U16LittleEndianAt(kPackedSizeOffset);
+  const std::uint16_t packed_size = ByteReader(bytes).U16LittleEndianAt(kDataSizeOffset);
   EXPECT_EQ(ByteReader(bytes).U16LittleEndianAt(kExtensionOffsetOffset), packed_size);
   EXPECT_EQ(ByteReader(bytes).U16LittleEndianAt(4), 135 + packed_size + 32);
   EXPECT_EQ(bytes.size(), 151u + packed_size + 32u);
@@ -341,7 +341,7 @@ TEST(PackR8LevelsTest, UnpackInvertsPackOverRandomLayoutsAndBuffers) {
       const auto unpacked = PackAndUnpack(layout, levels, kind, &bytes);
       ASSERT_EQ(unpacked, ExpectedAfterRoundTrip(layout, levels, kind)) << "round " << round;
       const std::size_t packed_size = ExpectedPackedSize(layout, levels, kind);
-      EXPECT_EQ(ByteReader(bytes).U16LittleEndianAt(kPackedSizeOffset), packed_size) << "round " << round;
+      EXPECT_EQ(ByteReader(bytes).U16LittleEndianAt(kDataSizeOffset), packed_size) << "round " << round;
       EXPECT_EQ(bytes.size(), 16u + ByteReader(bytes).U16LittleEndianAt(4));
       EXPECT_LE(packed_size, layout.level_buffer_size);
 
