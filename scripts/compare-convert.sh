@@ -6,13 +6,14 @@
 # the tests: it needs an older build to compare with.
 #   scripts/compare-convert.sh OLD_USTCONV [NEW_USTCONV]
 # NEW_USTCONV defaults to build/src/cli/ustconv; the shows are made with
-# build/bench/make_big_show (configure with -DUSTCONV_BUILD_BENCHMARKS=ON).
+# the build's make_big_show (built with the tests, or with
+# -DUSTCONV_BUILD_BENCHMARKS=ON).
 # Exits 1 when any conversion wrote other files or failed in either build.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 old=$(realpath "$1")
 new=$(realpath "${2:-build/src/cli/ustconv}")
-make_big_show=$(realpath build/bench/make_big_show)
+make_big_show=$(realpath "$(ls build/tests/make_big_show build/bench/make_big_show 2>/dev/null | head -1)")
 examples=$(realpath examples)
 work=$(mktemp -d "${TMPDIR:-/tmp}/ustconv-compare-XXXXXX")
 trap 'rm -rf "$work"' EXIT
