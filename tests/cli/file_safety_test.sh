@@ -249,6 +249,32 @@ same_show() {  # folder, folder, base name: the four files alike (or missing ali
   done
 }
 
+# Runs the command and stops it at a random point within `span` µs, with
+# SIGTERM on odd points and SIGINT on even ones (left in $signal, $delay_us).
+kill_at_random_point() {  # point, span in µs, command...
+  local point=$1 span=$2 pid
+  shift 2
+  signal=TERM
+  [ $((point % 2)) -eq 0 ] && signal=INT
+  delay_us=$(((RANDOM * 32768 + RANDOM) % span))
+  "$@" 2>/dev/null &
+  pid=$!
+  sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
+  kill -$signal $pid 2>/dev/null
+  wait $pid 2>/dev/null
+}
+
+# After a kill: the show is wholly the old one or wholly the new one (by the
+# comparison given), and nothing is left behind. Counts in whole_old, whole_new.
+judge_killed_show() {  # what, comparison, show folder, old folder, new folder, base name
+  local what=$1 same=$2 show=$3 left
+  if $same "$show" "$4" "$6"; then whole_old=$((whole_old + 1))
+  elif $same "$show" "$5" "$6"; then whole_new=$((whole_new + 1))
+  else fail "$what killed (SIG$signal) after ${delay_us} us: a show of two versions: $(ls -l "$show")"; fi
+  left=$(leftovers "$show")
+  [ -z "$left" ] || { fail "$what killed (SIG$signal) after ${delay_us} us: left $left"; rm -rf "${TEMP:?}"/*; }
+}
+
 for family in quill r8; do
   letter=c conversion=text-to-quill old_text=c0011.ust
   [ $family = r8 ] && letter=v conversion=text-to-r8 old_text=v0011.ust
@@ -268,20 +294,8 @@ for family in quill r8; do
       rm -rf "$show"
       cp -r "$work/kill/$family/old" "$show"
     fi
-    signal=TERM
-    [ $((point % 2)) -eq 0 ] && signal=INT
-    delay_us=$((RANDOM * 32768 + RANDOM))
-    delay_us=$((delay_us % span_us))
-    "$ustconv" $conversion "$big" "$show/${letter}0050.cue" 2>/dev/null &
-    pid=$!
-    sleep "$(printf '0.%06d' "$delay_us")"
-    kill -$signal $pid 2>/dev/null
-    wait $pid 2>/dev/null
-    if same_show "$show" "$work/kill/$family/old" ${letter}0050; then whole_old=$((whole_old + 1))
-    elif same_show "$show" "$work/kill/$family/new" ${letter}0050; then whole_new=$((whole_new + 1))
-    else fail "$family import killed (SIG$signal) after ${delay_us} us: a show of two versions: $(ls -l "$show")"; fi
-    left=$(leftovers "$show")
-    [ -z "$left" ] || { fail "$family import killed (SIG$signal) after ${delay_us} us: left $left"; rm -rf "${TEMP:?}"/*; }
+    kill_at_random_point $point $span_us "$ustconv" $conversion "$big" "$show/${letter}0050.cue"
+    judge_killed_show "$family import" same_show "$show" "$work/kill/$family/old" "$work/kill/$family/new" ${letter}0050
   done
   echo "$family: 60 kills, $whole_old shows left old, $whole_new new"
   # An export and a check leave nothing behind either.
@@ -332,19 +346,8 @@ for family in quill r8; do
   for point in $(seq 1 30); do
     rm -rf "$show"
     cp -r "$converted/old" "$show"
-    signal=TERM
-    [ $((point % 2)) -eq 0 ] && signal=INT
-    delay_us=$(((RANDOM * 32768 + RANDOM) % span_us))
-    "$ustconv" convert "$source" "$show/${other}0060.cue" 2>/dev/null &
-    pid=$!
-    sleep "$(printf '%d.%06d' $((delay_us / 1000000)) $((delay_us % 1000000)))"
-    kill -$signal $pid 2>/dev/null
-    wait $pid 2>/dev/null
-    if same_show_and_devices "$show" "$converted/old" ${other}0060; then whole_old=$((whole_old + 1))
-    elif same_show_and_devices "$show" "$converted/new" ${other}0060; then whole_new=$((whole_new + 1))
-    else fail "$family convert killed (SIG$signal) after ${delay_us} us: a show of two versions: $(ls -l "$show")"; fi
-    left=$(leftovers "$show")
-    [ -z "$left" ] || { fail "$family convert killed (SIG$signal) after ${delay_us} us: left $left"; rm -rf "${TEMP:?}"/*; }
+    kill_at_random_point $point $span_us "$ustconv" convert "$source" "$show/${other}0060.cue"
+    judge_killed_show "$family convert" same_show_and_devices "$show" "$converted/old" "$converted/new" ${other}0060
   done
   echo "$family to the other family: 30 kills, $whole_old shows left old, $whole_new new"
 done
