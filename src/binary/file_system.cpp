@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/ascii_case.h"
 #include "core/show_names.h"
 
 namespace ustconv {
@@ -18,12 +19,6 @@ constexpr const char* kDirectorySeparators = "/\\";
 constexpr const char* kDirectorySeparators = "/";
 #endif
 
-char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualIgnoringCase(std::string_view first, std::string_view second) {
-  return first.size() == second.size() && std::equal(first.begin(), first.end(), second.begin(),
-                                                     [](char a, char b) { return LowerCase(a) == LowerCase(b); });
-}
 
 }  // namespace
 
@@ -119,7 +114,7 @@ std::optional<std::string> FindFileAnyCase(FileSystem& files, const std::string&
   std::vector<std::string> names = files.NamesIn(directory);
   std::sort(names.begin(), names.end());
   for (const std::string& candidate : names) {
-    if (EqualIgnoringCase(candidate, name)) return directory + candidate;
+    if (EqualsIgnoringCase(candidate, name)) return directory + candidate;
   }
   return std::nullopt;
 }

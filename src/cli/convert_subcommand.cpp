@@ -13,6 +13,7 @@
 #include "commands/convert.h"
 #include "commands/environment.h"
 #include "commands/families.h"
+#include "core/ascii_case.h"
 
 namespace ustconv {
 
@@ -51,7 +52,7 @@ int RunConvert(const ConvertOptions& options) {
 constexpr std::size_t kExampleColumn = 41;
 
 std::string WithCapital(std::string text) {
-  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  if (!text.empty()) text[0] = UpperCaseOf(text[0]);
   return text;
 }
 

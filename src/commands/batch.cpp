@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <condition_variable>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "binary/native_path.h"
 #include "binary/file_system.h"
 #include "binary/interruption.h"
+#include "core/ascii_case.h"
 #include "core/show_names.h"
 
 namespace ustconv {
@@ -24,12 +24,6 @@ namespace {
 constexpr int kFirstFreeShowNumber = 10;  // show 001.0
 constexpr int kLastShowNumber = 9999;
 
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lowered;
-}
 
 std::string JoinPath(const std::string& directory, std::string_view file_name) {
   if (directory.empty()) return std::string(file_name);
@@ -119,7 +113,7 @@ std::vector<BatchItem> PlanBatch(const CommandInfo& command, std::span<const std
   std::vector<std::pair<std::string, std::string>> taken;  // lowered destination, source
   for (BatchItem& item : items) {
     if (item.destination.empty()) continue;
-    std::string key = Lowered(item.destination);
+    std::string key = LowerCased(item.destination);
     auto earlier = std::find_if(taken.begin(), taken.end(), [&key](const auto& entry) { return entry.first == key; });
     if (earlier != taken.end()) {
       item.refusal = earlier->second == item.source
@@ -140,7 +134,7 @@ std::vector<std::string> ReserveChosenNames(const CommandInfo& command, std::vec
   int highest = kFirstFreeShowNumber - 1;
   for (const BatchItem& item : items) {
     if (item.destination.empty()) continue;
-    taken.insert(Lowered(item.destination));
+    taken.insert(LowerCased(item.destination));
     if (auto digits = ShowDigitsOf(command.show_letters, FileNameOf(item.destination))) highest = std::max(highest, *digits);
   }
   std::vector<std::string> reserved;
@@ -158,7 +152,7 @@ std::vector<std::string> ReserveChosenNames(const CommandInfo& command, std::vec
       std::snprintf(name, sizeof name, "%c%04d%s", command.show_letters.front(), ++highest,
                     std::string(command.destination_extension).c_str());
       std::string next = directory + name;
-      if (!taken.insert(Lowered(next)).second) continue;
+      if (!taken.insert(LowerCased(next)).second) continue;
       item.destination = std::move(next);
     }
     if (item.destination.empty()) continue;

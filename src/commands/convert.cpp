@@ -9,6 +9,7 @@
 #include "commands/batch.h"
 #include "commands/families.h"
 #include "commands/file_plan.h"
+#include "core/ascii_case.h"
 #include "core/show_names.h"
 #include "show/dialect_text.h"
 #include "show/show_diff.h"
@@ -18,13 +19,6 @@ namespace ustconv {
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
 
 ConversionStatus Import(const ShowFamily& family, const std::string& source, const std::string& destination,
                         const Converters& converters, MessageSink& messages) {

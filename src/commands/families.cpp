@@ -1,8 +1,8 @@
 #include "commands/families.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "core/ascii_case.h"
 #include "core/show_names.h"
 #include "quill/quill_family.h"
 #include "r8/r8_family.h"
@@ -33,9 +33,7 @@ const ShowFamily* FamilyOfShowName(std::string_view path) {
 const ShowFamily* FamilyWithKey(std::string_view key) {
   for (const ShowFamily* family : Families()) {
     const std::string_view own = family->Key();
-    if (own.size() == key.size() && std::equal(own.begin(), own.end(), key.begin(), [](char a, char b) {
-          return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-        })) {
+    if (EqualsIgnoringCase(own, key)) {
       return family;
     }
   }

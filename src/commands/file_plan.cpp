@@ -1,11 +1,11 @@
 #include "commands/file_plan.h"
 
 #include <algorithm>
-#include <cctype>
 #include <span>
 
 #include "binary/file_system.h"
 #include "commands/families.h"
+#include "core/ascii_case.h"
 #include "core/show_names.h"
 
 namespace ustconv {
@@ -17,12 +17,6 @@ constexpr std::string_view kNotRegularMessage = "\nERROR - destination is not a 
 constexpr std::string_view kReadOnlyMessage = "\nERROR - destination is write-protected (--force replaces it) !!!\n";
 constexpr std::string_view kShowFileMessage = "\nERROR - destination is a show file, not show text !!!\n";
 
-std::string Lowered(std::string_view text) {
-  std::string lowered(text);
-  std::transform(lowered.begin(), lowered.end(), lowered.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lowered;
-}
 
 void AddCompanions(FileSystem& files, const std::string& path, std::span<const std::string_view> extensions,
                    std::vector<std::string>& into) {
@@ -32,7 +26,7 @@ void AddCompanions(FileSystem& files, const std::string& path, std::span<const s
 }  // namespace
 
 bool IsShowFileOfAnyFamily(std::string_view file_name) {
-  const std::string name = Lowered(FileNameOf(file_name));
+  const std::string name = LowerCased(FileNameOf(file_name));
   const std::size_t start = ExtensionStart(name);
   const std::string_view extension = std::string_view(name).substr(start);
   if (std::find(std::begin(kShowFileExtensions), std::end(kShowFileExtensions), extension) ==

@@ -1,11 +1,11 @@
 #include "commands/inspect.h"
 
-#include <cctype>
 #include <filesystem>
 
 #include "binary/byte_reader.h"
 #include "binary/disk_files.h"
 #include "binary/file_system.h"
+#include "core/ascii_case.h"
 #include "core/show_names.h"
 #include "commands/families.h"
 #include "showtext/formatting.h"
@@ -18,8 +18,7 @@ namespace {
 std::string LowerExtension(const std::string& path) {
   std::string file_name = FileNameOf(path);
   std::string extension = file_name.substr(ExtensionStart(file_name));
-  for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return extension;
+  return LowerCased(extension);
 }
 
 std::string CompanionList(const InspectedRecord& record, const char* separator) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "binary/file_system.h"
+#include "core/ascii_case.h"
 #include "showtext/import_account.h"
 #include "showtext/text_file.h"
 
@@ -46,14 +47,13 @@ bool IsSeparator(char c) {
   }
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Compared in any case, on the significant characters only.
 bool SameKeyword(std::string_view word, std::string_view keyword) {
   const std::size_t length = std::min(word.size(), kSignificantKeywordLength);
   if (length != std::min(keyword.size(), kSignificantKeywordLength)) return false;
   for (std::size_t i = 0; i < length; ++i) {
-    if (Upper(word[i]) != keyword[i]) return false;
+    if (UpperCaseOf(word[i]) != keyword[i]) return false;
   }
   return true;
 }
@@ -76,13 +76,13 @@ bool AllDigits(std::string_view text) {
   return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (Upper(c) >= 'A' && Upper(c) <= 'F'); }
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (UpperCaseOf(c) >= 'A' && UpperCaseOf(c) <= 'F'); }
 
 // 0 to 100, FL, or H00 to HFF.
 bool IsLevel(std::string_view level) {
   if (AllDigits(level)) return level.size() <= 3 && std::stoul(std::string(level)) <= 100;
-  if (level.size() == 2 && Upper(level[0]) == 'F' && Upper(level[1]) == 'L') return true;
-  return level.size() >= 2 && level.size() <= 3 && Upper(level[0]) == 'H' &&
+  if (level.size() == 2 && UpperCaseOf(level[0]) == 'F' && UpperCaseOf(level[1]) == 'L') return true;
+  return level.size() >= 2 && level.size() <= 3 && UpperCaseOf(level[0]) == 'H' &&
          std::all_of(level.begin() + 1, level.end(), IsHexDigit);
 }
 
@@ -277,8 +277,7 @@ bool Linter::TakeRole(std::size_t number, const Keyword& keyword) {
 void Linter::NoteMakerKeyword(std::size_t number, const Keyword& keyword) {
   const bool block = keyword.role == KeywordRole::kMaker;
   if (block) block_ = Block::kMaker;
-  std::string name(keyword.name.substr(0, ImportAccount::kQuotedTokenLength));
-  for (char& c : name) c = Upper(c);
+  const std::string name = UpperCased(keyword.name.substr(0, ImportAccount::kQuotedTokenLength));
   MakerKeyword& maker = maker_keywords_[name];
   if (maker.count++ == 0) {
     maker.first_line = number;

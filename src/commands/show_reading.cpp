@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "binary/memory_files.h"
+#include "core/ascii_case.h"
 #include "core/show_names.h"
 #include "show/usitt_reader.h"
 #include "showtext/scanner.h"
@@ -18,8 +19,6 @@ namespace ustconv {
 
 namespace {
 
-char LowerCaseOf(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-char UpperCaseOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EndsWithIgnoringCase(std::string_view text, std::string_view end) {
   if (text.size() < end.size()) return false;

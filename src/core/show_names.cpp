@@ -1,5 +1,7 @@
 #include "core/show_names.h"
 
+#include "core/ascii_case.h"
+
 namespace ustconv {
 
 namespace {
@@ -55,10 +57,7 @@ bool IsShowFileName(std::string_view letters, std::string_view file_name) {
 }
 
 bool IsShowTextName(std::string_view path, std::string_view show_letters) {
-  std::string extension(path.substr(ExtensionStart(path)));
-  for (char& c : extension) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
+  const std::string extension = LowerCased(path.substr(ExtensionStart(path)));
   if (extension == ".ust" || extension == ".asc") return true;
   return extension == ".txt" && !IsShowBaseName(show_letters, BaseNameOf(path));
 }

@@ -1,6 +1,7 @@
 #include "gui/dropped_files.h"
 
 // Before any Qt header: the model has a member named slots.
+#include "core/ascii_case.h"
 #include "gui/show_model.h"
 
 #include <QMimeData>
@@ -18,9 +19,7 @@ namespace {
 
 bool HasExtension(std::string_view path, std::string_view extension) {
   const std::string_view actual = path.substr(ExtensionStart(path));
-  return std::equal(actual.begin(), actual.end(), extension.begin(), extension.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
-  });
+  return EqualsIgnoringCase(actual, extension);
 }
 
 }  // namespace

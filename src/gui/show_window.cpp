@@ -37,6 +37,7 @@
 #include "binary/disk_files.h"
 #include "commands/convert.h"
 #include "commands/usitt_export.h"
+#include "core/ascii_case.h"
 #include "core/show_names.h"
 #include "gui/artwork.h"
 #include "gui/channel_grid.h"
@@ -178,7 +179,7 @@ std::string OtherFamilyName(const std::string& source, char letter) {
   const std::size_t file_name = name.size() - FileNameOf(name).size();
   if (file_name < name.size()) {
     const bool upper = name[file_name] >= 'A' && name[file_name] <= 'Z';
-    name[file_name] = upper ? static_cast<char>(letter - 'a' + 'A') : letter;
+    name[file_name] = upper ? UpperCaseOf(letter) : letter;
   }
   return name;
 }

@@ -6,16 +6,13 @@
 #include <span>
 
 #include "binary/zero_bytes.h"
+#include "core/ascii_case.h"
 #include "showtext/line_values.h"
 
 namespace ustconv::r8 {
 
 namespace {
 
-bool EqualsIgnoringCase(std::string_view text, std::string_view upper) {
-  return std::equal(text.begin(), text.end(), upper.begin(), upper.end(),
-                    [](char a, char b) { return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b; });
-}
 
 constexpr std::uint8_t Low8(std::uint32_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
@@ -282,7 +279,7 @@ class LineParser {
   // dimmer; $PATCHSCRL, as the Quill export writes it, triples with a level.
   void HandleScrollerPatch() {
     if (Number(1, "$PATCHSCRL page") != 1) return;
-    const std::size_t group = EqualsIgnoringCase(FirstWordOf(scanner_.line()), "$PATCHSCRLR") ? 2 : 3;
+    const std::size_t group = EqualsUpperCase(FirstWordOf(scanner_.line()), "$PATCHSCRLR") ? 2 : 3;
     ForEachGroup(2, group, 2, [&](std::size_t i) {
       const std::optional<std::uint16_t> scroller = Number(i, "$PATCHSCRL scroller");
       if (!scroller) return;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "core/ascii_case.h"
 #include "show/show_values.h"
 #include "showtext/keywords.h"
 #include "showtext/scanner.h"
@@ -13,11 +14,10 @@ namespace ustconv::show::dialect {
 
 namespace {
 
-char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::optional<unsigned> DigitValue(char c) {
   if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  const char upper = UpperCase(c);
+  const char upper = UpperCaseOf(c);
   if (upper >= 'A' && upper <= 'F') return static_cast<unsigned>(upper - 'A' + 10);
   return std::nullopt;
 }
@@ -56,7 +56,7 @@ void Split(std::string_view raw, Line& line) {
   line.keyword.clear();
   if (!line.tokens.empty()) {
     const std::string_view first = line.tokens[0].substr(0, kMaxTokenLength);
-    for (char c : first) line.keyword += UpperCase(c);
+    for (char c : first) line.keyword += UpperCaseOf(c);
   }
 }
 
@@ -75,15 +75,10 @@ void ForEachLine(std::string_view text, Take&& take) {
   }
 }
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  std::transform(upper.begin(), upper.end(), upper.begin(), UpperCase);
-  return upper;
-}
 
 // Hexadecimal digits (either case) after an optional H; nothing for anything else.
 std::optional<unsigned> HexNumber(std::string_view token) {
-  if (!token.empty() && UpperCase(token[0]) == 'H') token.remove_prefix(1);
+  if (!token.empty() && UpperCaseOf(token[0]) == 'H') token.remove_prefix(1);
   if (token.empty() || token.size() > 7) return std::nullopt;
   unsigned value = 0;
   for (char c : token) {
@@ -160,7 +155,7 @@ std::optional<unsigned> Number(std::string_view token) {
 }
 
 std::optional<Level> ReadLevel(std::string_view token) {
-  if (!token.empty() && UpperCase(token[0]) == 'H') {
+  if (!token.empty() && UpperCaseOf(token[0]) == 'H') {
     const std::optional<unsigned> byte = HexNumber(token);
     if (!byte || *byte > 0xFF) return std::nullopt;
     return Level{static_cast<std::uint16_t>(*byte), true};
@@ -295,7 +290,7 @@ class TextReading {
   }
 
   void ReadCount(const Line& line) {
-    const std::string name = Upper(line.token(1));
+    const std::string name = UpperCased(line.token(1));
     const unsigned value = NumberAt(line, 2);
     show_.counts.push_back({name, value});
     if (name == "CHANNELS") show_.channels = value;
@@ -426,7 +421,7 @@ class TextReading {
     const unsigned spot_number = NumberAt(line, 1);
     SpotValues& spot = SpotIn(*spots, spot_number);
     for (std::size_t i = 2; i + 1 < line.tokens.size(); i += 2) {
-      const std::string name = Upper(line.token(i));
+      const std::string name = UpperCased(line.token(i));
       if (name == "POS" || name == "GOB" || name == "COL") {
         const unsigned palette = NumberAt(line, i + 1);
         (name == "POS" ? spot.palettes.position : name == "GOB" ? spot.palettes.gobo : spot.palettes.colour) = palette;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/ascii_case.h"
 #include "show/dialect_text.h"
 #include "show/show_values.h"
 #include "showtext/import_account.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::size_t kSignificantKeyword = 10;
 
-char UpperCaseOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool IsSeparator(char c) { return IsTokenSeparator(c) || c == '\r'; }
 
@@ -37,13 +37,6 @@ bool Names(const Keyword& keyword, std::string_view name) {
   return keyword.text() == name.substr(0, std::min(name.size(), kSignificantKeyword));
 }
 
-bool EqualsUpperCase(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (UpperCaseOf(text[i]) != upper[i]) return false;
-  }
-  return true;
-}
 
 std::optional<unsigned> ParseUnsigned(std::string_view token) { return dialect::Number(token); }
 

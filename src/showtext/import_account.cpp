@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "core/ascii_case.h"
 #include "showtext/json.h"
 #include "showtext/scanner.h"
 #include "showtext/text_file.h"
@@ -15,7 +16,6 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-char UpperCaseOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 std::string UpperCase(std::string_view text) {
   std::string upper(text);
@@ -28,14 +28,6 @@ std::string UpperCase(std::string_view text) {
 // Words that begin alike up to there are counted as one.
 std::string_view QuotedPart(std::string_view word) { return word.substr(0, ImportAccount::kQuotedTokenLength); }
 
-// True when `text` upper-cased is `upper`.
-bool EqualsUpperCase(std::string_view text, std::string_view upper) {
-  if (text.size() != upper.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (UpperCaseOf(text[i]) != upper[i]) return false;
-  }
-  return true;
-}
 
 // Lines without a keyword the account names: empty ones and comments.
 bool IsComment(std::string_view first_word) { return first_word.starts_with('!'); }
