@@ -330,9 +330,14 @@ same_show_and_devices() {  # folder, folder, base name
 for family in quill r8; do
   letter=c other=v other_text=v0011.ust other_import=text-to-r8
   [ $family = r8 ] && letter=v other=c other_text=c0011.ust other_import=text-to-quill
-  source="$work/kill/$family/new/${letter}0050.cue"
-  cp "$work/kill/$family/big.MIX" "$work/kill/$family/new/${letter}0050.MIX"
+  # 2 000 cues: a convert reads, writes, checks and imports the show, which
+  # takes long enough under the sanitizers with fewer.
   converted="$work/kill/$family/converted"
+  mkdir -p "$converted/source"
+  "$make_big_show" $family 2000 "$converted/source/medium" >/dev/null
+  source="$converted/source/${letter}0070.cue"
+  "$ustconv" text-to-$family "$converted/source/medium.ust" "$source" 2>/dev/null
+  cp "$converted/source/medium.MIX" "$converted/source/${letter}0070.MIX"
   mkdir -p "$converted/old" "$converted/new"
   "$ustconv" $other_import "$examples/$other_text" "$converted/old/${other}0060.cue" 2>/dev/null
   cp "$examples/${other}0011.MIX" "$converted/old/${other}0060.MIX" 2>/dev/null ||
