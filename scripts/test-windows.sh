@@ -72,6 +72,8 @@ WINEPREFIX=$(mktemp -d)
 export WINEPREFIX WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 wineboot -i >/dev/null 2>&1 || true
+# The new prefix is ready only once its first processes have ended.
+wineserver -w 2>/dev/null || true
 
 # Tests that need what Wine or Windows does not have, and why:
 #   cli_file_safety  FIFOs, symbolic and hard links, chmod, and kill -TERM of
@@ -84,5 +86,8 @@ wineboot -i >/dev/null 2>&1 || true
 # (Wine redraws a terminal through a console of its own).
 not_under_wine='^(cli_file_safety|cli_users_files)$'
 echo "Not run under Wine (POSIX-only features): cli_file_safety cli_users_files"
-ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 900 -E "$not_under_wine"
+# Under load Wine now and then fails to start a program at all (a test that
+# "fails" in a hundredth of a second, with no output): such a test runs once
+# more. A test that fails twice fails the run.
+ctest --test-dir build-windows --output-on-failure -j "$jobs" --timeout 900 --repeat until-pass:2 -E "$not_under_wine"
 echo "Windows tests passed."
