@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "r8/r8_export_show.h"
 #include "r8/r8_show_text.h"
 #include "support/sinks.h"
+#include "support/text_mode.h"
 #include "support/temp_dir.h"
 
 namespace ustconv {
@@ -23,22 +22,10 @@ namespace {
 
 using show::Level;
 using show::NumberedLevel;
+using testing::TextModeContents;
 
 Level Percent(std::uint16_t value) { return Level{value, false}; }
 
-// The file as text mode reads it: CR LF arrives as LF.
-std::string TextModeContents(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  std::string text;
-  const std::string raw = bytes.str();
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    text += raw[i];
-  }
-  return text;
-}
 
 std::string ExampleExport(const std::string& name) {
   testing::TempDir directory;

@@ -4,26 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 
 #include "show/show_values.h"
+#include "support/text_mode.h"
 
 namespace ustconv::show {
 namespace {
 
-// A fixture as text mode reads it: CR LF as LF.
+// A fixture as text mode reads it.
 std::string Fixture(const std::string& name) {
-  std::ifstream in(std::string(USTCONV_FOREIGN_FIXTURES_DIR) + "/" + name, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  std::string text;
-  const std::string raw = bytes.str();
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    text += raw[i];
-  }
-  return text;
+  return testing::TextModeContents(std::string(USTCONV_FOREIGN_FIXTURES_DIR) + "/" + name);
 }
 
 // "1@90 2@40", levels as the text writes them.

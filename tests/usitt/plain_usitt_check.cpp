@@ -17,10 +17,8 @@
 //
 // Fails naming each cue and item that differ.
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "quill/quill_show_text.h"
@@ -29,32 +27,17 @@
 #include "show/usitt_writer.h"
 #include "showtext/formatting.h"
 #include "support/strict_usitt.h"
+#include "support/text_mode.h"
 
 namespace {
 
 using namespace ustconv;
 using ustconv::testing::StrictCue;
 using ustconv::testing::StrictText;
+using ustconv::testing::FileBytes;
+using ustconv::testing::TextModeContents;
 
-std::string Bytes(const char* path) {
-  std::ifstream file(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
 
-// The file as text mode reads it: CR LF arrives as LF, Ctrl-Z ends it.
-std::string TextModeContents(const char* path) {
-  const std::string raw = Bytes(path);
-  std::string text;
-  text.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size(); ++i) {
-    if (raw[i] == '\x1A') break;
-    if (raw[i] == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') continue;
-    text += raw[i];
-  }
-  return text;
-}
 
 show::Show ReadDialect(const std::string& family, const char* path) {
   const std::string text = TextModeContents(path);
@@ -87,7 +70,7 @@ std::string TimingText(unsigned time, unsigned delay) {
 }
 
 void CheckStrict(const show::Show& source, const show::CueList& list, const char* plain_path) {
-  const std::string bytes = Bytes(plain_path);
+  const std::string bytes = FileBytes(plain_path);
   if (!bytes.starts_with("IDENT 3:0\r\n")) Fail("IDENT 3:0 is not the first line");
   for (std::size_t at = bytes.find("\r\nTEXT"); at != std::string::npos; at = bytes.find("\r\nTEXT", at + 1)) {
     const std::size_t end = bytes.find("\r\n", at + 2);
